@@ -126,6 +126,50 @@ void WriteMinuteMap(const std::filesystem::path& path, std::span<const int64_t> 
   WriteBytes(path, MinuteMapBytes(entries));
 }
 
+BuiltFile WriteBuiltFile(const std::filesystem::path& path, BuiltFile built, MapMode map,
+                         std::string_view mapExtension) {
+  built.DataPath = path;
+  WriteBytes(path, built.Bytes);
+  if (map == MapMode::Write) {
+    built.MapPath = WithExtension(path, mapExtension);
+    WriteMinuteMap(built.MapPath, built.MapEntries);
+  }
+  return built;
+}
+
+StreamedFile::StreamedFile(const std::filesystem::path& path, size_t headerSize) : path_(path) {
+  out_.open(path_, std::ios::binary | std::ios::trunc);
+  if (!out_) ThrowIo(path_, "cannot create");
+  pending_.assign(headerSize, 0);
+  written_ = static_cast<int64_t>(headerSize);
+}
+
+void StreamedFile::AddMinute(std::span<const uint8_t> bytes) {
+  minuteOffsets_.push_back(written_);
+  pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  written_ += static_cast<int64_t>(bytes.size());
+  if (pending_.size() >= (8u << 20)) Flush();
+}
+
+void StreamedFile::Flush() {
+  out_.write(reinterpret_cast<const char*>(pending_.data()), static_cast<std::streamsize>(pending_.size()));
+  if (!out_) ThrowIo(path_, "cannot write");
+  pending_.clear();
+}
+
+std::vector<int64_t> StreamedFile::Finish(std::span<const uint8_t> endBlock, std::span<const uint8_t> header) {
+  std::vector<int64_t> offsets = minuteOffsets_;
+  offsets.push_back(written_);
+  pending_.insert(pending_.end(), endBlock.begin(), endBlock.end());
+  written_ += static_cast<int64_t>(endBlock.size());
+  Flush();
+  out_.seekp(0);
+  out_.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  out_.close();
+  if (!out_) ThrowIo(path_, "cannot write");
+  return offsets;
+}
+
 std::vector<uint8_t> RandomBytes(size_t count, uint64_t seed) {
   Rng rng(seed);
   std::vector<uint8_t> bytes(count);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,6 +74,30 @@ class ByteImage {
 
 void ApplyDamage(std::vector<uint8_t>& bytes, const FileDamage& damage);
 
+// What the VN and LK builders share: header, minutes, end block, map (entries are byte offsets
+// divided by `mapUnit`, or `mapOverride`), then the damage.
+// `appendMinute(i, out, offsets)` appends minute i to `out` and the file offset of each item to `offsets`.
+template <class AppendMinute>
+BuiltFile AssembleFile(std::vector<uint8_t> header, size_t minutes, AppendMinute appendMinute,
+                       std::span<const uint8_t> endBlock, int64_t mapUnit,
+                       const std::optional<std::vector<int64_t>>& mapOverride, const FileDamage& damage) {
+  BuiltFile built;
+  built.Bytes = std::move(header);
+  for (size_t i = 0; i < minutes; ++i) {
+    const auto offset = static_cast<int64_t>(built.Bytes.size());
+    built.MinuteOffsets.push_back(offset);
+    built.MapEntries.push_back(offset / mapUnit);
+    built.ItemOffsets.emplace_back();
+    appendMinute(i, built.Bytes, built.ItemOffsets.back());
+  }
+  built.EndOffset = static_cast<int64_t>(built.Bytes.size());
+  built.MapEntries.push_back(built.EndOffset / mapUnit);
+  built.Bytes.insert(built.Bytes.end(), endBlock.begin(), endBlock.end());
+  if (mapOverride) built.MapEntries = *mapOverride;
+  ApplyDamage(built.Bytes, damage);
+  return built;
+}
+
 // The path of a data file with its extension replaced (a minute map beside it).
 std::filesystem::path WithExtension(const std::filesystem::path& data, std::string_view extension);
 
@@ -83,6 +108,46 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
 // A minute map: signed 64-bit little-endian entries, nothing else.
 std::vector<uint8_t> MinuteMapBytes(std::span<const int64_t> entries);
 void WriteMinuteMap(const std::filesystem::path& path, std::span<const int64_t> entries);
+
+// Writes a built file and, unless omitted, its map beside it (the data path with `mapExtension`).
+BuiltFile WriteBuiltFile(const std::filesystem::path& path, BuiltFile built, MapMode map,
+                         std::string_view mapExtension);
+
+// Appends a data file to disk a minute at a time, for files too large to hold in memory. The header,
+// whose counts are known only at the end, is written over the start by Finish.
+class StreamedFile {
+ public:
+  StreamedFile(const std::filesystem::path& path, size_t headerSize);
+  // One minute's bytes, its minute record first.
+  void AddMinute(std::span<const uint8_t> bytes);
+  int64_t BytesWritten() const { return written_; }
+  int64_t Minutes() const { return static_cast<int64_t>(minuteOffsets_.size()); }
+  // Appends the end block and writes the header; returns the byte offset of every minute and,
+  // last, of the end block.
+  std::vector<int64_t> Finish(std::span<const uint8_t> endBlock, std::span<const uint8_t> header);
+
+ private:
+  void Flush();
+  std::filesystem::path path_{};
+  std::ofstream out_{};
+  std::vector<uint8_t> pending_{};
+  std::vector<int64_t> minuteOffsets_{};
+  int64_t written_ = 0;
+};
+
+// Concatenates items and vectors of items in the order given.
+template <class Item, class... Parts>
+std::vector<Item> Concat(const Parts&... parts) {
+  std::vector<Item> out;
+  auto add = [&out](const auto& part) {
+    if constexpr (requires { part.begin(); })
+      out.insert(out.end(), part.begin(), part.end());
+    else
+      out.push_back(part);
+  };
+  (add(parts), ...);
+  return out;
+}
 
 // Deterministic noise for files that are not data files at all.
 std::vector<uint8_t> RandomBytes(size_t count, uint64_t seed);

@@ -199,13 +199,14 @@ std::vector<uint8_t> EncodeHeader(const LkFile& f, const Totals& t, SwitchRange*
 
 bool NewTrainLayout(const LkFile& f) { return f.Header.LK3version >= 2; }
 
-void AppendMinute(std::vector<uint8_t>& out, int64_t base, const LkFile& f, const LkMinute& minute,
-                  std::vector<int64_t>& offsets, int64_t& clicks) {
+// Appends one minute; `offsets` gets the position in `out` of each item.
+void AppendMinute(std::vector<uint8_t>& out, const LkFile& f, const LkMinute& minute, std::vector<int64_t>& offsets,
+                  int64_t& clicks) {
   const auto rec = LkMinuteRecordBytes(f, minute.Record);
   out.insert(out.end(), rec.begin(), rec.end());
   const auto length = static_cast<size_t>(LkRecordLength(f));
   for (const LkItem& item : minute.Items) {
-    offsets.push_back(base + static_cast<int64_t>(out.size()));
+    offsets.push_back(static_cast<int64_t>(out.size()));
     std::vector<uint8_t> bytes;
     if (const auto* c = std::get_if<LkClick>(&item)) {
       bytes = LkClickBytes(f, *c);
@@ -343,44 +344,24 @@ std::vector<uint8_t> LkMinuteRecordBytes(const LkFile& f, const LkMinuteRecord& 
 }
 
 BuiltFile BuildLkFile(const LkFile& file) {
-  BuiltFile built;
-  built.Bytes = LkHeaderBytes(file);
+  const std::vector<uint8_t> end(file.EndBlock ? 2 * static_cast<size_t>(LkRecordLength(file)) : 0, 255);
   int64_t clicks = 0;
-  for (const LkMinute& minute : file.Minutes) {
-    const auto offset = static_cast<int64_t>(built.Bytes.size());
-    built.MinuteOffsets.push_back(offset);
-    built.MapEntries.push_back(offset);
-    std::vector<uint8_t> bytes;
-    built.ItemOffsets.emplace_back();
-    AppendMinute(bytes, offset, file, minute, built.ItemOffsets.back(), clicks);
-    built.Bytes.insert(built.Bytes.end(), bytes.begin(), bytes.end());
-  }
-  built.EndOffset = static_cast<int64_t>(built.Bytes.size());
-  built.MapEntries.push_back(built.EndOffset);
-  if (file.EndBlock) built.Bytes.insert(built.Bytes.end(), 2 * static_cast<size_t>(LkRecordLength(file)), 255);
-  if (file.MapEntries) built.MapEntries = *file.MapEntries;
-  ApplyDamage(built.Bytes, file.Damage);
-  return built;
+  return AssembleFile(
+      LkHeaderBytes(file), file.Minutes.size(),
+      [&](size_t i, std::vector<uint8_t>& out, std::vector<int64_t>& offsets) {
+        AppendMinute(out, file, file.Minutes[i], offsets, clicks);
+      },
+      end, 1, file.MapEntries, file.Damage);
 }
 
 BuiltFile WriteLkFile(const std::filesystem::path& path, const LkFile& file) {
-  BuiltFile built = BuildLkFile(file);
-  built.DataPath = path;
-  WriteBytes(path, built.Bytes);
-  if (file.Map == MapMode::Write) {
-    built.MapPath = WithExtension(path, LkMapExtension(file.Type));
-    WriteMinuteMap(built.MapPath, built.MapEntries);
-  }
-  return built;
+  return WriteBuiltFile(path, BuildLkFile(file), file.Map, LkMapExtension(file.Type));
 }
 
 LkStreamWriter::LkStreamWriter(const std::filesystem::path& path, LkFile description)
-    : path_(path), description_(std::move(description)) {
+    : path_(path), description_(std::move(description)),
+      file_(path, static_cast<size_t>(LkHeaderLength(description_))) {
   description_.Minutes.clear();
-  out_.open(path_, std::ios::binary | std::ios::trunc);
-  if (!out_) throw std::runtime_error("cannot create " + path_.string());
-  pending_.assign(static_cast<size_t>(LkHeaderLength(description_)), 0);  // written by Finish
-  written_ = static_cast<int64_t>(pending_.size());
   SwitchRange range{};
   EncodeHeader(description_, {}, &range);
   switchMin_ = range.Min;
@@ -388,35 +369,17 @@ LkStreamWriter::LkStreamWriter(const std::filesystem::path& path, LkFile descrip
 }
 
 void LkStreamWriter::Add(const LkMinute& minute) {
-  mapEntries_.push_back(written_);
+  minute_.clear();
   std::vector<int64_t> offsets;
-  const size_t before = pending_.size();
-  AppendMinute(pending_, written_, description_, minute, offsets, clicks_);
-  written_ += static_cast<int64_t>(pending_.size() - before);
+  AppendMinute(minute_, description_, minute, offsets, clicks_);
+  file_.AddMinute(minute_);
   loggingMinutes_ += IsLoggingMinute(minute.Record, {switchMin_, switchMax_}) ? 1 : 0;
-  if (pending_.size() >= (8u << 20)) Flush();
-}
-
-void LkStreamWriter::Flush() {
-  out_.write(reinterpret_cast<const char*>(pending_.data()), static_cast<std::streamsize>(pending_.size()));
-  if (!out_) throw std::runtime_error("cannot write " + path_.string());
-  pending_.clear();
 }
 
 std::vector<int64_t> LkStreamWriter::Finish() {
-  std::vector<int64_t> entries = mapEntries_;
-  entries.push_back(written_);
-  if (description_.EndBlock) {
-    const auto end = static_cast<size_t>(2 * LkRecordLength(description_));
-    pending_.insert(pending_.end(), end, 255);
-    written_ += static_cast<int64_t>(end);
-  }
-  Flush();
   const auto header = EncodeHeader(description_, {MinutesWritten(), clicks_, loggingMinutes_});
-  out_.seekp(0);
-  out_.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-  out_.close();
-  if (!out_) throw std::runtime_error("cannot write " + path_.string());
+  const std::vector<uint8_t> end(description_.EndBlock ? 2 * static_cast<size_t>(LkRecordLength(description_)) : 0, 255);
+  std::vector<int64_t> entries = file_.Finish(end, header);
   if (description_.Map == MapMode::Write)
     WriteMinuteMap(WithExtension(path_, LkMapExtension(description_.Type)), entries);
   return entries;

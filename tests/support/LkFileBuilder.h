@@ -17,7 +17,6 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <variant>
@@ -222,18 +221,15 @@ class LkStreamWriter {
  public:
   LkStreamWriter(const std::filesystem::path& path, LkFile description);
   void Add(const LkMinute& minute);
-  int64_t BytesWritten() const { return written_; }
-  int64_t MinutesWritten() const { return static_cast<int64_t>(mapEntries_.size()); }
+  int64_t BytesWritten() const { return file_.BytesWritten(); }
+  int64_t MinutesWritten() const { return file_.Minutes(); }
   std::vector<int64_t> Finish();
 
  private:
-  void Flush();
   std::filesystem::path path_{};
   LkFile description_{};
-  std::ofstream out_{};
-  std::vector<uint8_t> pending_{};
-  std::vector<int64_t> mapEntries_{};
-  int64_t written_ = 0;
+  StreamedFile file_;
+  std::vector<uint8_t> minute_{};
   int64_t clicks_ = 0;
   int64_t loggingMinutes_ = 0;
   int switchMin_ = 0;
@@ -243,15 +239,7 @@ class LkStreamWriter {
 // Concatenates items and vectors of items (LkClick, LkRecord).
 template <class... Parts>
 std::vector<LkItem> LkItems(const Parts&... parts) {
-  std::vector<LkItem> out;
-  auto add = [&out](const auto& part) {
-    if constexpr (requires { part.begin(); })
-      out.insert(out.end(), part.begin(), part.end());
-    else
-      out.push_back(part);
-  };
-  (add(parts), ...);
-  return out;
+  return Concat<LkItem>(parts...);
 }
 
 }  // namespace testsupport

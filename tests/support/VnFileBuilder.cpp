@@ -39,11 +39,15 @@ void PutTick(ByteImage& image, size_t offset, int32_t tick, std::string_view fie
   image.PutBE(offset, tick, 3, field);
 }
 
+bool HasSmoothed(const VnMinute& m) {
+  return std::any_of(m.Items.begin(), m.Items.end(), [](const VnItem& item) {
+    const auto* t = std::get_if<VnTrainClick>(&item);
+    return t && t->Smoothed;
+  });
+}
+
 bool HasSmoothed(const std::vector<VnMinute>& minutes) {
-  for (const VnMinute& m : minutes)
-    for (const VnItem& item : m.Items)
-      if (auto* t = std::get_if<VnTrainClick>(&item); t && t->Smoothed) return true;
-  return false;
+  return std::any_of(minutes.begin(), minutes.end(), [](const VnMinute& m) { return HasSmoothed(m); });
 }
 
 std::array<uint8_t, kHeaderSize> EncodeHeader(const VnFile& f, int64_t minutes, bool smoothed) {
@@ -203,12 +207,11 @@ void AppendClick(std::vector<uint8_t>& out, const VnClick& click) {
     for (const Record& w : VnWaveRecords(click.Wave)) Append(out, w);
 }
 
-// Appends one minute; `offsets` gets the byte offset (counted from `base`) of each item.
-void AppendMinute(std::vector<uint8_t>& out, int64_t base, const VnMinute& minute,
-                  std::vector<int64_t>& offsets) {
+// Appends one minute; `offsets` gets the position in `out` of each item.
+void AppendMinute(std::vector<uint8_t>& out, const VnMinute& minute, std::vector<int64_t>& offsets) {
   Append(out, VnMinuteRecordBytes(minute.Record));
   for (const VnItem& item : minute.Items) {
-    offsets.push_back(base + static_cast<int64_t>(out.size()));
+    offsets.push_back(static_cast<int64_t>(out.size()));
     if (const auto* c = std::get_if<VnClick>(&item)) {
       AppendClick(out, *c);
     } else if (const auto* t = std::get_if<VnTrainClick>(&item)) {
@@ -403,80 +406,38 @@ std::array<uint8_t, 1024> VnHeaderBytes(const VnFile& file) {
 }
 
 BuiltFile BuildVnFile(const VnFile& file) {
-  BuiltFile built;
   const auto header = VnHeaderBytes(file);
-  built.Bytes.assign(header.begin(), header.end());
-  for (const VnMinute& minute : file.Minutes) {
-    const auto offset = static_cast<int64_t>(built.Bytes.size());
-    built.MinuteOffsets.push_back(offset);
-    built.MapEntries.push_back(offset / 16);
-    std::vector<uint8_t> bytes;
-    built.ItemOffsets.emplace_back();
-    AppendMinute(bytes, offset, minute, built.ItemOffsets.back());
-    built.Bytes.insert(built.Bytes.end(), bytes.begin(), bytes.end());
-  }
-  built.EndOffset = static_cast<int64_t>(built.Bytes.size());
-  built.MapEntries.push_back(built.EndOffset / 16);
-  if (file.EndBlock) {
-    const auto end = EndBlockBytes();
-    built.Bytes.insert(built.Bytes.end(), end.begin(), end.end());
-  }
-  if (file.MapEntries) built.MapEntries = *file.MapEntries;
-  ApplyDamage(built.Bytes, file.Damage);
-  return built;
+  const auto end = file.EndBlock ? EndBlockBytes() : std::vector<uint8_t>{};
+  return AssembleFile(
+      std::vector<uint8_t>(header.begin(), header.end()), file.Minutes.size(),
+      [&](size_t i, std::vector<uint8_t>& out, std::vector<int64_t>& offsets) {
+        AppendMinute(out, file.Minutes[i], offsets);
+      },
+      end, 16, file.MapEntries, file.Damage);
 }
 
 BuiltFile WriteVnFile(const std::filesystem::path& path, const VnFile& file) {
-  BuiltFile built = BuildVnFile(file);
-  built.DataPath = path;
-  WriteBytes(path, built.Bytes);
-  if (file.Map == MapMode::Write) {
-    built.MapPath = WithExtension(path, VnMapExtension(file.Type));
-    WriteMinuteMap(built.MapPath, built.MapEntries);
-  }
-  return built;
+  return WriteBuiltFile(path, BuildVnFile(file), file.Map, VnMapExtension(file.Type));
 }
 
 VnStreamWriter::VnStreamWriter(const std::filesystem::path& path, VnFile description)
-    : path_(path), description_(std::move(description)) {
+    : path_(path), description_(std::move(description)), file_(path, kHeaderSize) {
   description_.Minutes.clear();
-  out_.open(path_, std::ios::binary | std::ios::trunc);
-  if (!out_) throw std::runtime_error("cannot create " + path_.string());
-  pending_.assign(kHeaderSize, 0);  // the real header is written by Finish
-  written_ = static_cast<int64_t>(kHeaderSize);
 }
 
 void VnStreamWriter::Add(const VnMinute& minute) {
-  mapEntries_.push_back(written_ / 16);
+  minute_.clear();
   std::vector<int64_t> offsets;
-  const size_t before = pending_.size();
-  AppendMinute(pending_, written_, minute, offsets);
-  written_ += static_cast<int64_t>(pending_.size() - before);
-  for (const VnItem& item : minute.Items)
-    if (auto* t = std::get_if<VnTrainClick>(&item); t && t->Smoothed) smoothed_ = true;
-  if (pending_.size() >= (8u << 20)) Flush();
-}
-
-void VnStreamWriter::Flush() {
-  out_.write(reinterpret_cast<const char*>(pending_.data()), static_cast<std::streamsize>(pending_.size()));
-  if (!out_) throw std::runtime_error("cannot write " + path_.string());
-  pending_.clear();
+  AppendMinute(minute_, minute, offsets);
+  file_.AddMinute(minute_);
+  smoothed_ = smoothed_ || HasSmoothed(minute);
 }
 
 std::vector<int64_t> VnStreamWriter::Finish() {
-  std::vector<int64_t> entries = mapEntries_;
-  entries.push_back(written_ / 16);
-  if (description_.EndBlock) {
-    const auto end = EndBlockBytes();
-    pending_.insert(pending_.end(), end.begin(), end.end());
-    written_ += 16;
-  }
-  Flush();
   const auto header = EncodeHeader(description_, MinutesWritten(), smoothed_);
-  out_.seekp(0);
-  out_.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-  out_.close();
-  if (!out_) throw std::runtime_error("cannot write " + path_.string());
+  const auto end = description_.EndBlock ? EndBlockBytes() : std::vector<uint8_t>{};
+  std::vector<int64_t> entries = file_.Finish(end, header);
+  for (int64_t& e : entries) e /= 16;
   if (description_.Map == MapMode::Write)
     WriteMinuteMap(WithExtension(path_, VnMapExtension(description_.Type)), entries);
   return entries;

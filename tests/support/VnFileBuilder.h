@@ -17,7 +17,6 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <variant>
@@ -316,34 +315,23 @@ class VnStreamWriter {
  public:
   VnStreamWriter(const std::filesystem::path& path, VnFile description);
   void Add(const VnMinute& minute);
-  int64_t BytesWritten() const { return written_; }
-  int64_t MinutesWritten() const { return static_cast<int64_t>(mapEntries_.size()); }
+  int64_t BytesWritten() const { return file_.BytesWritten(); }
+  int64_t MinutesWritten() const { return file_.Minutes(); }
   // End block, final header, map. Returns the map entries.
   std::vector<int64_t> Finish();
 
  private:
-  void Flush();
   std::filesystem::path path_{};
   VnFile description_{};
-  std::ofstream out_{};
-  std::vector<uint8_t> pending_{};
-  std::vector<int64_t> mapEntries_{};
-  int64_t written_ = 0;
+  StreamedFile file_;
+  std::vector<uint8_t> minute_{};
   bool smoothed_ = false;
 };
 
 // Concatenates items and vectors of items (VnClick, VnTrainClick, VnRecord) in the order given.
 template <class... Parts>
 std::vector<VnItem> Items(const Parts&... parts) {
-  std::vector<VnItem> out;
-  auto add = [&out](const auto& part) {
-    if constexpr (requires { part.begin(); })
-      out.insert(out.end(), part.begin(), part.end());
-    else
-      out.push_back(part);
-  };
-  (add(parts), ...);
-  return out;
+  return Concat<VnItem>(parts...);
 }
 
 // As Items, then in time order (stable); throws when an item has no tick.
