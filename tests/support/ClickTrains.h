@@ -30,12 +30,12 @@ std::vector<WavePoint> WaveOf(const VnClick& click);
 struct TrainSpec {
   int32_t StartTick = kTicksPerSecond;
   int Count = 20;
-  std::optional<int32_t> IntervalTicks{};   // first inter-click interval
-  std::optional<int32_t> IntervalStep{};    // added to the interval after every click
+  std::optional<int32_t> IntervalTicks{};  // first inter-click interval
+  std::optional<int32_t> IntervalStep{};   // added to the interval after every click
   std::optional<int> KHZ{};
   std::optional<int> Ncyc{};
-  std::optional<int> Amp{};                 // amplitude code of the loudest click
-  int WaveEvery = 0;                      // every n-th click logs its wave cycles (0: none)
+  std::optional<int> Amp{};  // amplitude code of the loudest click
+  int WaveEvery = 0;         // every n-th click logs its wave cycles (0: none)
 };
 
 // The clicks of a train; throws when the train runs past the end of the minute.

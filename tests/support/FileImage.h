@@ -36,8 +36,8 @@ struct BytePatch {
 // Damage done on purpose, in this order: patches, appended bytes, then the cut.
 struct FileDamage {
   std::vector<BytePatch> Patches{};
-  std::vector<uint8_t> Append{};          // e.g. records left after the end block
-  std::optional<int64_t> TruncateTo{};    // the file ends at this byte, mid-record or not
+  std::vector<uint8_t> Append{};        // e.g. records left after the end block
+  std::optional<int64_t> TruncateTo{};  // the file ends at this byte, mid-record or not
   int64_t DropLastBytes = 0;
 };
 
@@ -45,13 +45,13 @@ struct FileDamage {
 enum class MapMode { Write, Omit };
 
 struct BuiltFile {
-  std::vector<uint8_t> Bytes{};                    // the data file as written, damage included
-  std::vector<int64_t> MapEntries{};               // the map as written (or as it would be)
-  std::vector<int64_t> MinuteOffsets{};            // byte offset of each minute record
-  std::vector<std::vector<int64_t>> ItemOffsets{}; // per minute: byte offset of each item's first record
-  int64_t EndOffset = 0;                         // byte offset of the end block (or where it would be)
-  std::filesystem::path DataPath{};                // set by the Write functions
-  std::filesystem::path MapPath{};                 // empty when no map was written
+  std::vector<uint8_t> Bytes{};                     // the data file as written, damage included
+  std::vector<int64_t> MapEntries{};                // the map as written (or as it would be)
+  std::vector<int64_t> MinuteOffsets{};             // byte offset of each minute record
+  std::vector<std::vector<int64_t>> ItemOffsets{};  // per minute: byte offset of each item's first record
+  int64_t EndOffset = 0;                            // byte offset of the end block (or where it would be)
+  std::filesystem::path DataPath{};                 // set by the Write functions
+  std::filesystem::path MapPath{};                  // empty when no map was written
 };
 
 // A header or record under construction. Every write is range-checked and names its field, so a

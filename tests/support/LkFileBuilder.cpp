@@ -378,7 +378,8 @@ void LkStreamWriter::Add(const LkMinute& minute) {
 
 std::vector<int64_t> LkStreamWriter::Finish() {
   const auto header = EncodeHeader(description_, {MinutesWritten(), clicks_, loggingMinutes_});
-  const std::vector<uint8_t> end(description_.EndBlock ? 2 * static_cast<size_t>(LkRecordLength(description_)) : 0, 255);
+  const size_t endBytes = description_.EndBlock ? 2 * static_cast<size_t>(LkRecordLength(description_)) : 0;
+  const std::vector<uint8_t> end(endBytes, 255);
   std::vector<int64_t> entries = file_.Finish(end, header);
   if (description_.Map == MapMode::Write)
     WriteMinuteMap(WithExtension(path_, LkMapExtension(description_.Type)), entries);

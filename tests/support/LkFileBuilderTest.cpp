@@ -173,7 +173,8 @@ TEST(LkRecords, ClickAndMinuteRecordsByFileLayout) {
   const LkFile lk3{.Type = LkType::LK3, .Header = {.LK3version = 1}};
   EXPECT_EQ(LkClickBytes(lk3, v1),
             Bytes({1, 2, 0xD0, 12, 2, 130, 128, 60, 0x2A, 3, 0x25, 0, 120, 140, 9, 2, 70, 8, 0x8E, 5}));
-  EXPECT_EQ(LkMinuteRecordBytes(lk3, {.NofBands = 3, .TempByte = 50, .AngleN = 41, .LastClkTop = 183, .RawCount = 0x35}),
+  const LkMinuteRecord old{.NofBands = 3, .TempByte = 50, .AngleN = 41, .LastClkTop = 183, .RawCount = 0x35};
+  EXPECT_EQ(LkMinuteRecordBytes(lk3, old),
             Bytes({3, 0, 0, 50, 41, 0, 183, 0x35, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 254}));
 
   LkClick v2 = click;

@@ -56,7 +56,8 @@ class DeploymentModel {
     AddPorpoises(m);
     AddDolphins(m);
     AddSonar(m);
-    std::stable_sort(m.Clicks.begin(), m.Clicks.end(), [](const VnClick& a, const VnClick& b) { return a.Tick < b.Tick; });
+    std::stable_sort(m.Clicks.begin(), m.Clicks.end(),
+                     [](const VnClick& a, const VnClick& b) { return a.Tick < b.Tick; });
     if (m.Clicks.size() > static_cast<size_t>(limit_)) {
       m.Clicks.resize(static_cast<size_t>(limit_));
       m.LastTick = m.Clicks.back().Tick;
@@ -76,17 +77,21 @@ class DeploymentModel {
   }
 
   void AddNoise(SynthMinute& m, double day, double tide) {
-    if (spell_.Left == 0 && rng_.Chance(3.0 / 1440)) spell_ = {.Left = rng_.Between(10, 90), .Amp = static_cast<int>(rng_.Between(15, 40))};
+    // Rain, a passing boat or snapping shrimp: a spell of much more noise.
+    if (spellLeft_ == 0 && rng_.Chance(3.0 / 1440)) {
+      spellLeft_ = rng_.Between(10, 90);
+      spellFactor_ = static_cast<int>(rng_.Between(15, 40));
+    }
     const bool night = day < 0.25 || day > 0.85;
     double mean = spec_.NoiseFactor * (60 + 40 * tide + (night ? 40 : 0));
-    if (spell_.Left > 0) {
-      mean *= spell_.Amp;
-      --spell_.Left;
+    if (spellLeft_ > 0) {
+      mean *= spellFactor_;
+      --spellLeft_;
     }
     if (rng_.Chance(1.0 / (3 * 1440))) mean = 1.5 * limit_;  // a burst that fills the minute
     const int count = static_cast<int>(rng_.Count(mean));
     m.Deadband = std::min(15, count / 300);
-    const int loud = spell_.Left > 0 ? 60 : 30;
+    const int loud = spellLeft_ > 0 ? 60 : 30;
     auto noise = NoiseClicks({.Seed = rng_.Next(), .Count = count, .MinKHZ = 20, .MaxKHZ = 90, .MaxAmp = loud});
     m.Clicks.insert(m.Clicks.end(), noise.begin(), noise.end());
   }
@@ -155,7 +160,9 @@ class DeploymentModel {
   Rng rng_;
   int limit_;
   int64_t index_ = 0;
-  Encounter spell_, porpoise_, dolphin_, sonar_;
+  int64_t spellLeft_ = 0;
+  int spellFactor_ = 1;
+  Encounter porpoise_, dolphin_, sonar_;
 };
 
 VnMinute VnMinuteOf(const SynthMinute& s) {

@@ -24,7 +24,7 @@ struct DeploymentSpec {
   double PorpoiseEncountersPerDay = 8;
   double DolphinEncountersPerDay = 1;
   double SonarPassesPerDay = 2;
-  double NoiseFactor = 1;              // scales the background noise
+  double NoiseFactor = 1;  // scales the background noise
 };
 
 struct DeploymentResult {

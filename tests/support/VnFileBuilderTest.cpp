@@ -276,7 +276,8 @@ TEST(VnRecords, TrainSmoothedMinuteAndOtherRecords) {
   EXPECT_EQ(VnDeadband(8), 16);
 
   EXPECT_EQ(Of(SonarRecord(0x0102FF, 200).Bytes), Bytes({252, 1, 2, 255, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(Of(AcousticReleaseRecord(70'000).Bytes), Bytes({246, 0x01, 0x11, 0x70, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Of(AcousticReleaseRecord(70'000).Bytes),
+            Bytes({246, 0x01, 0x11, 0x70, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Of(RunErrorRecord(3, 7, "BATT LOW").Bytes),
             Bytes({247, 3, 7, 'B', 'A', 'T', 'T', ' ', 'L', 'O', 'W', 0, 0, 0, 0, 0}));
   EXPECT_EQ(IdentifiedRecord(195).Bytes[0], 195);
