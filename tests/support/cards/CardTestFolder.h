@@ -49,4 +49,10 @@ inline void ExpectRecordsOnCard(const WrittenSeries& s) {
   }
 }
 
+inline void ExpectSameFiles(const WrittenSeries& a, const WrittenSeries& b) {
+  ASSERT_EQ(a.Files.size(), b.Files.size());
+  for (size_t i = 0; i < a.Files.size(); ++i)
+    EXPECT_EQ(ReadFileBytes(a.Files[i].Path), ReadFileBytes(b.Files[i].Path)) << a.Files[i].Path;
+}
+
 }  // namespace cards

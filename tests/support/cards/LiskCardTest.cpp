@@ -247,9 +247,7 @@ TEST_F(LiskCardTest, RealisticContentIsDeterministic) {
   const auto a = write(3, "a");
   const auto b = write(3, "b");
   const auto c = write(4, "c");
-  ASSERT_EQ(a.Files.size(), b.Files.size());
-  for (size_t i = 0; i < a.Files.size(); ++i)
-    EXPECT_EQ(ReadFileBytes(a.Files[i].Path), ReadFileBytes(b.Files[i].Path)) << i;
+  ExpectSameFiles(a, b);
   EXPECT_NE(ReadFileBytes(a.Files[0].Path), ReadFileBytes(c.Files[0].Path));
   EXPECT_EQ(a.MinuteCount, 300);
   EXPECT_GT(a.Of(RecordKind::Click).size(), 300u * 150 / 2);

@@ -266,9 +266,7 @@ TEST_F(VornCardTest, RealisticContentIsDeterministicAndPlausible) {
   const auto a = write(7, "a");
   const auto b = write(7, "b");
   const auto c = write(8, "c");
-  ASSERT_EQ(a.Files.size(), b.Files.size());
-  for (size_t i = 0; i < a.Files.size(); ++i)
-    EXPECT_EQ(ReadFileBytes(a.Files[i].Path), ReadFileBytes(b.Files[i].Path)) << i;
+  ExpectSameFiles(a, b);
   EXPECT_NE(ReadFileBytes(a.Files[0].Path), ReadFileBytes(c.Files[0].Path));
 
   EXPECT_EQ(a.MinuteCount, 600);
