@@ -1,6 +1,6 @@
 #include "support/ClickTrains.h"
 
-#include "support/Random.h"
+#include "cards/CardSeries.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -114,15 +114,13 @@ std::vector<VnClick> SonarPings(const TrainSpec& spec) {
 }
 
 std::vector<VnClick> NoiseClicks(const NoiseSpec& spec) {
-  Rng rng(spec.Seed);
+  cards::Rng rng(spec.Seed);
   std::vector<VnClick> clicks;
   for (int i = 0; i < spec.Count; ++i) {
-    const auto tick = static_cast<int32_t>(rng.Between(spec.FromTick, spec.ToTick));
-    const auto khz = static_cast<int>(rng.Between(spec.MinKHZ, spec.MaxKHZ));
-    const auto ncyc = static_cast<int>(rng.Between(1, 4));
-    const auto amp = static_cast<int>(rng.Between(3, spec.MaxAmp));
-    VnClick c = ClickAt(tick, khz, ncyc, amp, rng.Chance(0.5));
-    c.IPIbefore = static_cast<int>(rng.Between(1, 256));
+    const int32_t tick = rng.Between(spec.FromTick, spec.ToTick);
+    VnClick c = ClickAt(tick, rng.Between(spec.MinKHZ, spec.MaxKHZ), rng.Between(1, 4), rng.Between(3, spec.MaxAmp),
+                        rng.Chance(0.5));
+    c.IPIbefore = rng.Between(1, 256);
     clicks.push_back(c);
   }
   std::stable_sort(clicks.begin(), clicks.end(), [](const VnClick& a, const VnClick& b) { return a.Tick < b.Tick; });

@@ -1,7 +1,7 @@
 #include "support/FileImage.h"
 
+#include "cards/CardSeries.h"
 #include "files/DateSerial.h"
-#include "support/Random.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -104,13 +104,7 @@ void WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> byte
   if (!out) ThrowIo(path, "cannot write");
 }
 
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) ThrowIo(path, "cannot open");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) ThrowIo(path, "cannot read");
-  return bytes;
-}
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) { return cards::ReadFileBytes(path); }
 
 std::vector<uint8_t> MinuteMapBytes(std::span<const int64_t> entries) {
   std::vector<uint8_t> bytes;
@@ -171,7 +165,7 @@ std::vector<int64_t> StreamedFile::Finish(std::span<const uint8_t> endBlock, std
 }
 
 std::vector<uint8_t> RandomBytes(size_t count, uint64_t seed) {
-  Rng rng(seed);
+  cards::Rng rng(seed);
   std::vector<uint8_t> bytes(count);
   for (auto& b : bytes) b = static_cast<uint8_t>(rng.Next() >> 56);
   return bytes;

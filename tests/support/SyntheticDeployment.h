@@ -1,8 +1,9 @@
 #pragma once
-// A synthetic deployment: a VN1 or LK1 file of days to months with its minute map, holding
-// porpoise-like, dolphin-like and sonar click trains, background noise with noisy spells and the
-// occasional minute cut short at the logger's click limit, and minute records whose temperature,
-// tilt and battery drift as a moored logger's do. The same spec always gives the same bytes.
+// A synthetic deployment: a VN1 or LK1 file of days to months with its minute map. The content is
+// that of the synthetic SD cards (cards::ClickContent): drifting background noise, porpoise-like
+// and dolphin-like click trains, boat sonar (as sea-sonar finds in VN1 files), the odd minute cut
+// short at the logger's click limit, and minute records whose temperature, tilt and battery drift
+// as a moored logger's do. The same spec always gives the same bytes.
 
 #include "support/FileImage.h"
 
@@ -21,10 +22,8 @@ struct DeploymentSpec {
   int64_t Minutes = 7 * 1440;          // length, unless TargetBytes is set
   int64_t TargetBytes = 0;             // above 0: minutes are added until the file reaches this size
   std::string Site = "Synthetic Bay";  // location text (at most 31 characters)
-  double PorpoiseEncountersPerDay = 8;
-  double DolphinEncountersPerDay = 1;
-  double SonarPassesPerDay = 2;
-  double NoiseFactor = 1;  // scales the background noise
+  double ClicksPerMinute = 150;        // mean logged clicks a minute over a long run
+  double WaveShare = 0.2;              // VN1: share of train clicks that log their wave cycles
 };
 
 struct DeploymentResult {

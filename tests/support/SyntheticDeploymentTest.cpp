@@ -23,10 +23,9 @@ int64_t LE64(const Bytes& b, size_t at) {
   return static_cast<int64_t>(v);
 }
 
-// A busy deployment, so that six hours hold every kind of click.
-DeploymentSpec Busy(DeploymentFormat format, uint64_t seed) {
-  return {.Format = format, .Seed = seed, .Minutes = 360, .PorpoiseEncountersPerDay = 300,
-          .DolphinEncountersPerDay = 100, .SonarPassesPerDay = 100};
+// A day, which with this seed holds porpoise and dolphin encounters and sonar.
+DeploymentSpec OneDay(DeploymentFormat format, uint64_t seed) {
+  return {.Format = format, .Seed = seed, .Minutes = 1440};
 }
 
 struct VnScan {
@@ -65,7 +64,7 @@ VnScan ScanVn(const Bytes& b) {
         ++s.Sonar;
       else if (khz >= 120 && khz <= 145 && ncyc >= 10)
         ++s.Porpoise;
-      else if (khz >= 34 && khz <= 87 && ncyc >= 3 && ncyc <= 8 && b[at + 10] >= 45)
+      else if (khz >= 33 && khz <= 82 && ncyc <= 10 && b[at + 10] >= 80 && b[at + 4] % 16 == 9)
         ++s.Dolphin;
     }
   }
@@ -74,32 +73,32 @@ VnScan ScanVn(const Bytes& b) {
 
 TEST(SyntheticDeployment, Vn1IsWellFormedAndHoldsEveryKindOfClick) {
   ScratchDir dir;
-  const DeploymentSpec spec = Busy(DeploymentFormat::VN1, 3);
+  const DeploymentSpec spec = OneDay(DeploymentFormat::VN1, 3);
   const DeploymentResult r = GenerateDeployment(dir / "busy.VN1", spec);
   const Bytes b = ReadBytes(r.DataPath);
-  EXPECT_EQ(r.Minutes, 360);
+  EXPECT_EQ(r.Minutes, 1440);
   EXPECT_EQ(r.Bytes, static_cast<int64_t>(b.size()));
   EXPECT_EQ(BE(b, 256, 4), spec.Start);
-  EXPECT_EQ(BE(b, 260, 4), spec.Start + 359);
+  EXPECT_EQ(BE(b, 260, 4), spec.Start + 1439);
 
   const VnScan s = ScanVn(b);
-  ASSERT_EQ(s.MinuteIndexes.size(), 360u);
+  ASSERT_EQ(s.MinuteIndexes.size(), 1440u);
   EXPECT_EQ(s.MinuteIndexes.front(), 64);
   EXPECT_EQ(s.Clicks, r.Clicks);
-  EXPECT_GT(s.Porpoise, 1000);
-  EXPECT_GT(s.Dolphin, 200);
-  EXPECT_GT(s.Sonar, 100);
-  EXPECT_GT(s.Waves, 100);
+  EXPECT_GT(s.Porpoise, 2000);
+  EXPECT_GT(s.Dolphin, 300);
+  EXPECT_GT(s.Sonar, 1000);
+  EXPECT_GT(s.Waves, 500);
 
   const Bytes map = ReadBytes(r.MapPath);
-  ASSERT_EQ(map.size(), 8 * 361u);
-  for (size_t i = 0; i < 360; ++i) ASSERT_EQ(LE64(map, 8 * i), s.MinuteIndexes[i]) << "map entry " << i;
-  EXPECT_EQ(LE64(map, 8 * 360), s.EndIndex);
+  ASSERT_EQ(map.size(), 8 * 1441u);
+  for (size_t i = 0; i < 1440; ++i) ASSERT_EQ(LE64(map, 8 * i), s.MinuteIndexes[i]) << "map entry " << i;
+  EXPECT_EQ(LE64(map, 8 * 1440), s.EndIndex);
 }
 
 TEST(SyntheticDeployment, Lk1IsWellFormed) {
   ScratchDir dir;
-  const DeploymentResult r = GenerateDeployment(dir / "busy.LK1", Busy(DeploymentFormat::LK1, 3));
+  const DeploymentResult r = GenerateDeployment(dir / "busy.LK1", OneDay(DeploymentFormat::LK1, 3));
   const Bytes b = ReadBytes(r.DataPath);
   ASSERT_EQ(b[0], 36);
   ASSERT_EQ(b[1], 10);
@@ -113,21 +112,21 @@ TEST(SyntheticDeployment, Lk1IsWellFormed) {
       ++clicks;
   }
   EXPECT_EQ(b.size(), at + 20) << "two end records close the file";
-  EXPECT_EQ(minutes.size(), 360u);
+  EXPECT_EQ(minutes.size(), 1440u);
   EXPECT_EQ(clicks, r.Clicks);
   EXPECT_EQ(BE(b, 128, 4), clicks);
   const Bytes map = ReadBytes(r.MapPath);
-  ASSERT_EQ(map.size(), 8 * 361u);
+  ASSERT_EQ(map.size(), 8 * 1441u);
   EXPECT_EQ(LE64(map, 0), 360);
   EXPECT_EQ(LE64(map, 8 * 200), minutes[200]);
-  EXPECT_EQ(LE64(map, 8 * 360), static_cast<int64_t>(at));
+  EXPECT_EQ(LE64(map, 8 * 1440), static_cast<int64_t>(at));
 }
 
 TEST(SyntheticDeployment, SameSpecSameBytesOtherSeedOtherBytes) {
   ScratchDir dir;
   for (DeploymentFormat format : {DeploymentFormat::VN1, DeploymentFormat::LK1}) {
     const std::string ext = format == DeploymentFormat::VN1 ? ".VN1" : ".LK1";
-    DeploymentSpec spec = Busy(format, 11);
+    DeploymentSpec spec = OneDay(format, 11);
     spec.Minutes = 120;
     const auto a = GenerateDeployment(dir / ("a" + ext), spec);
     const auto b = GenerateDeployment(dir / ("b" + ext), spec);
@@ -143,7 +142,7 @@ TEST(SyntheticDeployment, GrowsToTheAskedSize) {
   ScratchDir dir;
   const int64_t target = 3 << 20;
   const DeploymentResult r =
-      GenerateDeployment(dir / "sized.VN1", {.TargetBytes = target, .NoiseFactor = 2});
+      GenerateDeployment(dir / "sized.VN1", {.TargetBytes = target, .ClicksPerMinute = 400});
   EXPECT_GE(r.Bytes, target);
   EXPECT_LT(r.Bytes, target + (16'384 + 64) * 16) << "at most one minute past the size";
   EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(r.DataPath)), r.Bytes);
@@ -176,7 +175,7 @@ TEST(SynthTool, SameCommandSameBytesAndClearUsageErrors) {
   EXPECT_EQ(ReadBytes(dir / "a.v1m"), ReadBytes(dir / "b.v1m"));
   EXPECT_EQ(BE(ReadBytes(a), 256, 4), MinuteOf(2023, 7, 1, 6, 30));
 
-  ASSERT_EQ(RunSynth("--format lk1 --hours 2 " + (dir / "h.lk1").string()), 0);
+  ASSERT_EQ(RunSynth("--format lk1 --hours 2 --clicks-per-minute 40 " + (dir / "h.lk1").string()), 0);
   EXPECT_TRUE(std::filesystem::exists(dir / "h.l1m"));
 
   struct Bad {
@@ -188,6 +187,7 @@ TEST(SynthTool, SameCommandSameBytesAndClearUsageErrors) {
                          Bad{"--days 2 --size 1M x.VN1", "not both"},
                          Bad{"--days two x.VN1", "needs a number"},
                          Bad{"--start 2023-02-30 x.VN1", "--start"},
+                         Bad{"--clicks-per-minute lots x.VN1", "needs a number"},
                          Bad{"--colour red x.VN1", "unknown option"},
                          Bad{"--days 1", "no OUTPUT"}}) {
     SCOPED_TRACE(bad.Args);

@@ -18,10 +18,11 @@ constexpr const char* kHelp = R"(Usage: vorn-synth [options] OUTPUT
 
 Writes a synthetic deployment: a VN1 or LK1 data file with its minute map beside it
 (.v1m or .l1m), for benchmarks and for trying the program without a logger. The file
-holds porpoise-like, dolphin-like and boat-sonar click trains, background noise with
-noisy spells and the odd minute cut short at the logger's click limit, and minute
-records whose temperature, tilt and battery drift as a moored logger's do.
-The same command always writes the same bytes; change --seed for other data.
+holds drifting background noise, porpoise-like and dolphin-like click trains, boat
+sonar, the odd minute cut short at the logger's click limit, and minute records whose
+temperature, tilt and battery drift as a moored logger's do (the same content as the
+synthetic cards of vorn-cardgen). The same command always writes the same bytes;
+change --seed for other data.
 
 Options:
   --format vn1|lk1        file format (default: taken from OUTPUT's extension)
@@ -35,10 +36,7 @@ Options:
                           time of the first minute (default 2024-05-01T12:00)
   --site TEXT             location text of the header, at most 31 characters
                           (default "Synthetic Bay")
-  --porpoise N            porpoise encounters a day (default 8)
-  --dolphin N             dolphin encounters a day (default 1)
-  --sonar N               sonar passes a day (default 2)
-  --noise F               factor on the background noise (default 1)
+  --clicks-per-minute X   mean logged clicks a minute (default 150)
   -h, --help              show this text
 
 OUTPUT must end in .VN1 or .LK1 (any letter case).
@@ -138,14 +136,8 @@ Command Parse(int argc, char** argv) {
     } else if (arg == "--site") {
       if (value.size() > 31) throw UsageError{"--site takes at most 31 characters"};
       s.Site = value;
-    } else if (arg == "--porpoise") {
-      s.PorpoiseEncountersPerDay = Number<double>(arg, value);
-    } else if (arg == "--dolphin") {
-      s.DolphinEncountersPerDay = Number<double>(arg, value);
-    } else if (arg == "--sonar") {
-      s.SonarPassesPerDay = Number<double>(arg, value);
-    } else if (arg == "--noise") {
-      s.NoiseFactor = Number<double>(arg, value);
+    } else if (arg == "--clicks-per-minute") {
+      s.ClicksPerMinute = Number<double>(arg, value);
     } else {
       throw UsageError{"unknown option " + std::string(arg)};
     }
