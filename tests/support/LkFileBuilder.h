@@ -5,8 +5,8 @@
 // Integers are big-endian. Defaults are what the card reader writes for a current logger.
 //
 //   LkFile f{.Type = LkType::LK1,
-//            .Header = {.YEBID = 812, .LocationText = "Harbour mouth"},
-//            .Minutes = {{}, {.Items = LkItems(LkPorpoiseTrain({.StartTick = 300'000}))}}};
+//            .Header = {.LocationText = "Harbour mouth", .YEBID = 812},
+//            .Minutes = {{}, {.Items = LkItems(LkClicks(PorpoiseTrain({.StartTick = 300'000})))}}};
 //   BuiltFile b = WriteLkFile(dir / "harbour.LK1", f);   // also writes harbour.l1m
 //
 // The settings bytes 64..92 hold different fields by the header's structure code and by the
