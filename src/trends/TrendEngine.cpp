@@ -13,7 +13,8 @@ namespace trends {
 namespace {
 
 // Redraws are bounded; past the bound one draw among the qualifying days of the range ends
-// the search. Either way each qualifying day is equally likely, as with an endless redraw.
+// the search (or, with none, the day keeps its value). Each qualifying day stays equally
+// likely, as with an endless redraw.
 constexpr int kMaxRedraws = 64;
 constexpr int32_t kDrawReach = 21;
 
@@ -48,13 +49,13 @@ bool Drawable(const tDayVals& d) { return d.OriginalData && !d.Excluded; }
 
 // A redraw after the first draw of [lo, hi) missed; -1 when no day of the range has data.
 int32_t RedrawDay(const std::vector<tDayVals>& days, int32_t lo, int32_t hi, tTrendRandom& random) {
-  int32_t candidates = 0;
-  for (int32_t c = lo; c < hi; ++c) candidates += Drawable(days[static_cast<size_t>(c)]);
-  if (candidates == 0) return -1;
   for (int k = 0; k < kMaxRedraws; ++k) {
     const int32_t c = random.Uniform(lo, hi);
     if (Drawable(days[static_cast<size_t>(c)])) return c;
   }
+  int32_t candidates = 0;
+  for (int32_t c = lo; c < hi; ++c) candidates += Drawable(days[static_cast<size_t>(c)]);
+  if (candidates == 0) return -1;
   int32_t pick = random.Uniform(0, candidates);
   for (int32_t c = lo; c < hi; ++c) {
     if (Drawable(days[static_cast<size_t>(c)]) && pick-- == 0) return c;
@@ -199,7 +200,6 @@ void ResampleSiteDays(tTrendState& s, tTrendRandom& random, int32_t siteIndex) {
 void SumPyraYearsOfRun(tTrendState& s, int32_t run, int32_t siteIndex) {
   tSiteRec& site = s.SiteArr.at(static_cast<size_t>(siteIndex));
   tGlobalRec& g = s.GlobalResults;
-  tGlobalRunVals& runVals = g.RunVals.at(static_cast<size_t>(run));
   const bool firstRun = run == 1;
   tSlidingYears sums(site, site.ResampledDayValArr);
   std::optional<tSlidingYears> raw;
@@ -226,10 +226,6 @@ void SumPyraYearsOfRun(tTrendState& s, int32_t run, int32_t siteIndex) {
     site.AllRunsYrs2Sum[ti] = CheckedAdd(site.AllRunsYrs2Sum[ti], sums.Yr2);
     s.RunYr1Sum[ti] = CheckedAdd(s.RunYr1Sum[ti], sums.Yr1);
     s.RunYr2Sum[ti] = CheckedAdd(s.RunYr2Sum[ti], sums.Yr2);
-    runVals.AllYr1Sums = CheckedAdd(runVals.AllYr1Sums, sums.Yr1);
-    runVals.AllYr2Sums = CheckedAdd(runVals.AllYr2Sums, sums.Yr2);
-    y.AllRunsYr1Sum = CheckedAdd(y.AllRunsYr1Sum, sums.Yr1);
-    y.AllRunsYr2Sum = CheckedAdd(y.AllRunsYr2Sum, sums.Yr2);
     ++site.NValidYrs;
     const bool reachesMinimum = firstRun && raw->Yr1 >= s.MetricMinimum && raw->Yr2 >= s.MetricMinimum;
     if (reachesMinimum || site.YrContainsMinDetections[ti]) {
@@ -240,15 +236,21 @@ void SumPyraYearsOfRun(tTrendState& s, int32_t run, int32_t siteIndex) {
   }
 }
 
-void AddRunToTrendHistograms(tTrendState& s) {
+void EndTrendRun(tTrendState& s, int32_t run) {
   const double w = BinRatioWidth(s.BinWidth);
+  tGlobalRunVals& runVals = s.GlobalResults.RunVals.at(static_cast<size_t>(run));
   for (int32_t t = 0; t < s.NTrend; ++t) {
     const auto ti = static_cast<size_t>(t);
     const int64_t yr1 = s.RunYr1Sum[ti];
     const int64_t yr2 = s.RunYr2Sum[ti];
+    tGlobalYearVals& y = s.GlobalResults.YearVals[ti];
+    y.AllRunsYr1Sum = CheckedAdd(y.AllRunsYr1Sum, yr1);
+    y.AllRunsYr2Sum = CheckedAdd(y.AllRunsYr2Sum, yr2);
+    runVals.AllYr1Sums = CheckedAdd(runVals.AllYr1Sums, yr1);
+    runVals.AllYr2Sums = CheckedAdd(runVals.AllYr2Sums, yr2);
     if (yr2 > 0 || yr1 > 0) {
       s.TrendHist.Add(t, RatioBin(SumRatio(yr2, yr1), w));
-      ++s.GlobalResults.YearVals[ti].NofPyraVals;
+      ++y.NofPyraVals;
     }
     s.RunYr1Sum[ti] = 0;
     s.RunYr2Sum[ti] = 0;
@@ -289,7 +291,7 @@ tRunOutcome AnalyseTrendData(tTrendState& s, const tTrendServices& sv) {
       if (run > 1) ResampleSiteDays(s, sv.Random, k);
       SumPyraYearsOfRun(s, run, k);
     }
-    AddRunToTrendHistograms(s);
+    EndTrendRun(s, run);
     if (step > 0 && next < run) {
       sv.Sink.StepProgressBar();
       next += step;

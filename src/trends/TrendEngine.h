@@ -25,10 +25,11 @@ bool MarkSiteDays(tTrendState& s, const tTrendServices& sv);
 bool MatchSiteDays(tTrendState& s, const tTrendServices& sv, int32_t site);
 // Redraws the resampled value of every day of a site that can enter a window sum.
 void ResampleSiteDays(tTrendState& s, tTrendRandom& random, int32_t site);
-// Adds one run's window sums of one site to the site, the run and the trend values.
+// Adds one run's window sums of one site to the site and to the run's sums (RunYr1Sum, RunYr2Sum).
 void SumPyraYearsOfRun(tTrendState& s, int32_t run, int32_t site);
-// Ends a run: the ratio of every trend value with a sum goes into TrendHist.
-void AddRunToTrendHistograms(tTrendState& s);
+// Ends a run after its sites: its sums go to the trend values and the run totals, the ratio of
+// every trend value with a sum into TrendHist.
+void EndTrendRun(tTrendState& s, int32_t run);
 
 enum class tRunOutcome { Completed, Stopped };
 

@@ -16,7 +16,7 @@ int32_t RatioBin(float ratio, double w);
 float SumRatio(int64_t yr2, int64_t yr1);
 
 void CalcBallast(tTrendState& s);
-// The overall histogram and the run totals; TrendHist is filled run by run (AddRunToTrendHistograms).
+// The overall histogram and the run totals; TrendHist is filled run by run (EndTrendRun).
 void BuildTrendHistograms(tTrendState& s);
 void CalcSiteTrends(tTrendState& s);
 void CalcYearTrends(tTrendState& s);

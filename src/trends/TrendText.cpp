@@ -107,23 +107,7 @@ double EditNumber(std::string_view text) {
   return v;
 }
 
-int64_t CheckedAdd(int64_t a, int64_t b) {
-  int64_t r = 0;
-  if (__builtin_add_overflow(a, b, &r)) throw std::overflow_error("Integer overflow in the trend sums");
-  return r;
-}
-
-int64_t CheckedSub(int64_t a, int64_t b) {
-  int64_t r = 0;
-  if (__builtin_sub_overflow(a, b, &r)) throw std::overflow_error("Integer overflow in the trend sums");
-  return r;
-}
-
-int64_t CheckedMul(int64_t a, int64_t b) {
-  int64_t r = 0;
-  if (__builtin_mul_overflow(a, b, &r)) throw std::overflow_error("Integer overflow in the trend sums");
-  return r;
-}
+void ThrowSumOverflow() { throw std::overflow_error("Integer overflow in the trend sums"); }
 
 std::string DateTimeText(const files::tCalendar& c) {
   char buf[40];

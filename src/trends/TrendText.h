@@ -20,9 +20,22 @@ double EditNumber(std::string_view text);
 bool TryParseInt64(std::string_view text, int64_t& value);
 
 // Sums of the trend engine never wrap: an overflow throws std::overflow_error.
-int64_t CheckedAdd(int64_t a, int64_t b);
-int64_t CheckedSub(int64_t a, int64_t b);
-int64_t CheckedMul(int64_t a, int64_t b);
+[[noreturn]] void ThrowSumOverflow();
+inline int64_t CheckedAdd(int64_t a, int64_t b) {
+  int64_t r = 0;
+  if (__builtin_add_overflow(a, b, &r)) ThrowSumOverflow();
+  return r;
+}
+inline int64_t CheckedSub(int64_t a, int64_t b) {
+  int64_t r = 0;
+  if (__builtin_sub_overflow(a, b, &r)) ThrowSumOverflow();
+  return r;
+}
+inline int64_t CheckedMul(int64_t a, int64_t b) {
+  int64_t r = 0;
+  if (__builtin_mul_overflow(a, b, &r)) ThrowSumOverflow();
+  return r;
+}
 
 // "d/m/yyyy hh:mm", the program's own date and time format.
 std::string DateTimeText(const files::tCalendar& c);

@@ -150,13 +150,14 @@ TEST(Resampling, RedrawEndsWhenNoDayAroundHasData) {
   ASSERT_TRUE(s.SiteArr[0].SourceDayValArr[static_cast<size_t>(last - 365)].Matched);
   s.SiteArr[0].ResampledDayValArr = s.SiteArr[0].SourceDayValArr;
 
-  // Day last - 365 draws itself; day `last` can only draw days without data and keeps its value.
-  tScriptedRandom draws({last - 365, last - 2});
+  // Day last - 365 draws itself; day `last` can only draw days without data: after the bounded
+  // redraws it keeps its own value.
+  tScriptedRandom draws({last - 365}, last - 2);
   ResampleSiteDays(s, draws, 0);
   const auto& res = s.SiteArr[0].ResampledDayValArr;
   EXPECT_EQ(res[static_cast<size_t>(last - 365)].Value, 3);
   EXPECT_EQ(res[static_cast<size_t>(last)].Value, 5);
-  ASSERT_EQ(draws.Ranges.size(), 2u);
+  ASSERT_EQ(draws.Ranges.size(), 2u + 64u);
   EXPECT_EQ(draws.Ranges[1], std::make_pair(last - 21, last));  // never the last day itself
 }
 

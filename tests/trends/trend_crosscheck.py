@@ -168,15 +168,15 @@ def analyse(case):
             lo, hi = max(0, i - DRAW_REACH), min(n_days - 1, i + DRAW_REACH)
             c = rng.uniform(lo, hi)
             if not drawable(s, c):
-                candidates = [d for d in range(lo, hi) if drawable(s, d)]
                 c = -1
-                if candidates:
-                    for _ in range(MAX_REDRAWS):
-                        d = rng.uniform(lo, hi)
-                        if drawable(s, d):
-                            c = d
-                            break
-                    else:
+                for _ in range(MAX_REDRAWS):
+                    d = rng.uniform(lo, hi)
+                    if drawable(s, d):
+                        c = d
+                        break
+                else:
+                    candidates = [d for d in range(lo, hi) if drawable(s, d)]
+                    if candidates:
                         c = candidates[rng.uniform(0, len(candidates))]
             s["res"][i] = s["src"][c if c >= 0 else i]
 
