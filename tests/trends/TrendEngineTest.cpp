@@ -22,6 +22,53 @@ using test::tSplitMixRandom;
 // A one-year frame: NTrend 366, NDays 1096.
 const tTimeFrameEdits kOneYear = FrameEdits("17", "1", "1", "17", "12", "31");
 
+TEST(TrendState, SitesSortByCodeWithoutRegardToCaseAndResetEmptiesAll) {
+  tEngineHarness h;
+  EXPECT_THROW(AddTrendSite(h.State, "early", false), std::logic_error);  // before the time frame
+  h.Frame(kOneYear, 0);
+  for (const char* code : {"beta", "Alpha", "ALPHA_2", "alpha2", "Beta", "10"}) AddTrendSite(h.State, code, false);
+  h.State.SiteArr[3].FileList = {"/data/alpha2.VN3"};
+  ReorderSiteArrBySiteCode(h.State);
+  std::vector<std::string> order;
+  for (const tSiteRec& site : h.State.SiteArr) order.push_back(site.SiteCode);
+  // Letters fold to capitals: '2' (50) < '_' (95); equal codes keep their order.
+  EXPECT_EQ(order, (std::vector<std::string>{"10", "Alpha", "alpha2", "ALPHA_2", "beta", "Beta"}));
+  EXPECT_EQ(h.State.SiteArr[2].FileList, std::vector<std::string>{"/data/alpha2.VN3"});
+  const tSiteRec& site = h.State.SiteArr[0];
+  EXPECT_EQ(site.SourceDayValArr.size(), static_cast<size_t>(h.State.NDays));
+  EXPECT_EQ(site.SitePYRAarr.size(), static_cast<size_t>(h.State.NTrend + 365));
+  EXPECT_EQ(site.FileNValidDays.size(), 1000u);
+  EXPECT_EQ(h.State.NSites, 6);
+
+  h.State.PyraStop = h.State.InputIsText = h.State.FiltersConfirmed = true;
+  h.State.TextFileLines = {"DayN\tA"};
+  ResetTrendState(h.State);
+  EXPECT_EQ(h.State.NSites, -1);
+  EXPECT_TRUE(h.State.SiteArr.empty());
+  EXPECT_TRUE(h.State.TextFileLines.empty());
+  EXPECT_FALSE(h.State.TimeFrameConfirmed || h.State.PyraStop || h.State.InputIsText || h.State.FiltersConfirmed);
+  EXPECT_EQ(h.State.NDays, 0);
+}
+
+TEST(ClockSeededRandom, DrawsCoverTheirRangeEvenly) {
+  tClockSeededRandom random;
+  random.Seed();
+  std::vector<int> counts(7, 0);
+  for (int i = 0; i < 70000; ++i) {
+    const int32_t v = random.Uniform(3, 10);
+    ASSERT_GE(v, 3);
+    ASSERT_LT(v, 10);
+    ++counts[static_cast<size_t>(v - 3)];
+  }
+  for (const int c : counts) EXPECT_NEAR(c, 10000, 600);
+  EXPECT_EQ(random.Uniform(-5, -4), -5);
+  tClockSeededRandom other;
+  other.Seed();
+  int same = 0;
+  for (int i = 0; i < 20; ++i) same += random.Uniform(0, 1000000) == other.Uniform(0, 1000000);
+  EXPECT_LT(same, 20);
+}
+
 TEST(DayMatching, PairsDaysAYearApartOutsideExclusions) {
   tEngineHarness h;
   tTimeFrameEdits edits = kOneYear;
