@@ -18,33 +18,6 @@ namespace {
 constexpr int kMaxRedraws = 64;
 constexpr int32_t kDrawReach = 21;
 
-// Clears what a run computes and sizes the arrays for the confirmed time frame.
-void ClearSiteResults(tSiteRec& site, const tTrendState& s) {
-  site.RejectedFileStr.clear();
-  site.NvalidDays = 0;
-  site.FirstValidDay = site.LastValidDay = 0;
-  site.FirstMatchedValidDay = site.LastMatchedValidDay = 0;
-  site.NmatchedDays = 0;
-  site.NValidYrs = 0;
-  site.PYRACount = 0;
-  site.NofYrsWithMinDetetions = 0;
-  site.PyraCountWithMinDetections = 0;
-  site.MatchedSum = 0;
-  site.FracOfMatchedData = 0;
-  site.MeanResampledTrend = 0;
-  site.FileNValidDays.assign(std::max<size_t>(1000, site.FileNValidDays.size()), 0);
-  site.SourceDayValArr.assign(static_cast<size_t>(s.NDays), tDayVals{});
-  site.ResampledDayValArr.assign(static_cast<size_t>(s.NDays), tDayVals{});
-  site.NofMatchedDaysInPyraYear.assign(static_cast<size_t>(s.NTrend), 0);
-  const auto perTrend = static_cast<size_t>(s.NTrend + 365);
-  site.SitePYRAarr.assign(perTrend, 0.0f);
-  site.AllRunsYrs1Sum.assign(perTrend, 0);
-  site.AllRunsYrs2Sum.assign(perTrend, 0);
-  site.RawYr1Sum.assign(perTrend, 0);
-  site.RawYr2Sum.assign(perTrend, 0);
-  site.YrContainsMinDetections.assign(perTrend, false);
-}
-
 bool Drawable(const tDayVals& d) { return d.OriginalData && !d.Excluded; }
 
 // A redraw after the first draw of [lo, hi) missed; -1 when no day of the range has data.

@@ -44,15 +44,20 @@ int32_t tTrendHistograms::Count(int32_t t, int32_t bin) const {
   return span.Counts[static_cast<size_t>(i)];
 }
 
-int32_t AddTrendSite(tTrendState& s, const std::string& name, bool virtualSite) {
-  if (!s.TimeFrameConfirmed || s.NSites < 0)
-    throw std::logic_error("sites are added after the time frame is confirmed");
-  tSiteRec site;
-  site.SiteCode = name;
-  site.NofFiles = 1;
-  site.UserSelectedForAnalysis = true;
-  site.VirtualSite = virtualSite;
-  site.FileNValidDays.assign(1000, 0);
+void ClearSiteResults(tSiteRec& site, const tTrendState& s) {
+  site.RejectedFileStr.clear();
+  site.NvalidDays = 0;
+  site.FirstValidDay = site.LastValidDay = 0;
+  site.FirstMatchedValidDay = site.LastMatchedValidDay = 0;
+  site.NmatchedDays = 0;
+  site.NValidYrs = 0;
+  site.PYRACount = 0;
+  site.NofYrsWithMinDetetions = 0;
+  site.PyraCountWithMinDetections = 0;
+  site.MatchedSum = 0;
+  site.FracOfMatchedData = 0;
+  site.MeanResampledTrend = 0;
+  site.FileNValidDays.assign(std::max<size_t>(1000, site.FileNValidDays.size()), 0);
   site.SourceDayValArr.assign(static_cast<size_t>(s.NDays), tDayVals{});
   site.ResampledDayValArr.assign(static_cast<size_t>(s.NDays), tDayVals{});
   site.NofMatchedDaysInPyraYear.assign(static_cast<size_t>(s.NTrend), 0);
@@ -63,6 +68,17 @@ int32_t AddTrendSite(tTrendState& s, const std::string& name, bool virtualSite) 
   site.RawYr1Sum.assign(perTrend, 0);
   site.RawYr2Sum.assign(perTrend, 0);
   site.YrContainsMinDetections.assign(perTrend, false);
+}
+
+int32_t AddTrendSite(tTrendState& s, const std::string& name, bool virtualSite) {
+  if (!s.TimeFrameConfirmed || s.NSites < 0)
+    throw std::logic_error("sites are added after the time frame is confirmed");
+  tSiteRec site;
+  site.SiteCode = name;
+  site.NofFiles = 1;
+  site.UserSelectedForAnalysis = true;
+  site.VirtualSite = virtualSite;
+  ClearSiteResults(site, s);
   s.SiteArr.push_back(std::move(site));
   s.NSites = static_cast<int32_t>(s.SiteArr.size());
   return s.NSites - 1;

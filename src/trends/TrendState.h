@@ -174,6 +174,8 @@ extern tTrendState Trend;
 
 // Appends a site with zeroed arrays sized for the confirmed time frame; returns its index.
 int32_t AddTrendSite(tTrendState& s, const std::string& name, bool virtualSite);
+// Clears what reading and a run compute for a site and sizes its arrays for the time frame.
+void ClearSiteResults(tSiteRec& site, const tTrendState& s);
 // Sorts the sites by SiteCode, ASCII letters compared without regard to case.
 void ReorderSiteArrBySiteCode(tTrendState& s);
 // The state part of the window's reset: no sites, no results, every step open again.

@@ -77,21 +77,18 @@ TEST(DayMatching, PairsDaysAYearApartOutsideExclusions) {
   edits.ExcludeFromD1 = "01";
   edits.ExcludeToM1 = "01";
   edits.ExcludeToD1 = "02";
-  h.Frame(edits, 1);
   tScriptedRandom none({});
-  const tTrendServices sv = h.Services(none);
-  h.State.NRuns = 1;
-  InitTrendRun(h.State, sv, "0");
+  const tTrendServices sv = h.Start(edits, 1, 1, none);
   tTrendState& s = h.State;
-  const int32_t first = 364;  // the array's first index before the exclusion wraps: 0 and 1 are excluded
+  const int32_t endOfFirstYear1 = 364;  // the last day of trend value 0's Year 1
   ASSERT_EQ(s.ArrStartDay + 365, files::DateToSerial(2017, 1, 1));
   SetDay(s, 0, 1, 50);          // excluded, its partner has data
   SetDay(s, 0, 1 + 365, 60);
   SetDay(s, 0, 5, 10);          // matched
   SetDay(s, 0, 370, 20);
   SetDay(s, 0, 7, 30);          // no partner
-  SetDay(s, 0, first, 4);       // matched; partner at the window's far end
-  SetDay(s, 0, first + 365, 8);
+  SetDay(s, 0, endOfFirstYear1, 4);  // matched
+  SetDay(s, 0, endOfFirstYear1 + 365, 8);
   ASSERT_TRUE(MarkSiteDays(s, sv));
   ASSERT_TRUE(MatchSiteDays(s, sv, 0));
 
@@ -103,9 +100,9 @@ TEST(DayMatching, PairsDaysAYearApartOutsideExclusions) {
   EXPECT_EQ(site.NmatchedDays, 2);
   EXPECT_EQ(site.MatchedSum, 10 + 20 + 4 + 8);
   EXPECT_EQ(site.FirstMatchedValidDay, s.ArrStartDay + 5);
-  EXPECT_EQ(site.LastMatchedValidDay, s.ArrStartDay + first);
+  EXPECT_EQ(site.LastMatchedValidDay, s.ArrStartDay + endOfFirstYear1);
   EXPECT_EQ(site.FirstValidDay, s.ArrStartDay + 1);
-  EXPECT_EQ(site.LastValidDay, s.ArrStartDay + first + 365);
+  EXPECT_EQ(site.LastValidDay, s.ArrStartDay + endOfFirstYear1 + 365);
   // Year 1 of trend value t covers indexes t .. t + 364.
   EXPECT_EQ(site.NofMatchedDaysInPyraYear[0], 2);
   EXPECT_EQ(site.NofMatchedDaysInPyraYear[5], 2);
@@ -117,12 +114,9 @@ TEST(DayMatching, PairsDaysAYearApartOutsideExclusions) {
 
 TEST(WindowSums, RunOneSumsTheMatchedDaysOfEachWindow) {
   tEngineHarness h;
-  h.Frame(kOneYear, 1);
   tScriptedRandom none({});
-  const tTrendServices sv = h.Services(none);
-  h.State.NRuns = 1;
+  const tTrendServices sv = h.Start(kOneYear, 1, 1, none);
   h.State.MetricMinimum = 25;
-  InitTrendRun(h.State, sv, "0");
   tTrendState& s = h.State;
   SetDay(s, 0, 5, 10);
   SetDay(s, 0, 370, 20);
@@ -153,19 +147,14 @@ TEST(WindowSums, RunOneSumsTheMatchedDaysOfEachWindow) {
 
 TEST(Resampling, DrawsFromThreeWeeksAroundEachUsedDay) {
   tEngineHarness h;
-  h.Frame(kOneYear, 1);
   tScriptedRandom none({});
-  const tTrendServices sv = h.Services(none);
-  h.State.NRuns = 2;
-  InitTrendRun(h.State, sv, "0");
+  const tTrendServices sv = h.Start(kOneYear, 1, 2, none);
   tTrendState& s = h.State;
   SetDay(s, 0, 10, 1);
   SetDay(s, 0, 375, 2);
   SetDay(s, 0, 12, 7);   // not matched: a source of draws only
   SetDay(s, 0, 380, 9);  // not a partner of a matched day
-  ASSERT_TRUE(MarkSiteDays(s, sv));
-  ASSERT_TRUE(MatchSiteDays(s, sv, 0));
-  s.SiteArr[0].ResampledDayValArr = s.SiteArr[0].SourceDayValArr;
+  h.MatchAndCopy(sv);
 
   // Day 10 draws 11 (no data), then 12; day 375 draws 380.
   tScriptedRandom draws({11, 12, 380});
@@ -183,19 +172,14 @@ TEST(Resampling, DrawsFromThreeWeeksAroundEachUsedDay) {
 // The last array day can be a partner of a matched day while nothing around it has data.
 TEST(Resampling, RedrawEndsWhenNoDayAroundHasData) {
   tEngineHarness h;
-  h.Frame(kOneYear, 1);
   tScriptedRandom none({});
-  const tTrendServices sv = h.Services(none);
-  h.State.NRuns = 3;
-  InitTrendRun(h.State, sv, "0");
+  const tTrendServices sv = h.Start(kOneYear, 1, 3, none);
   tTrendState& s = h.State;
   const int32_t last = s.NDays - 1;
   SetDay(s, 0, last - 365, 3);
   SetDay(s, 0, last, 5);
-  ASSERT_TRUE(MarkSiteDays(s, sv));
-  ASSERT_TRUE(MatchSiteDays(s, sv, 0));
+  h.MatchAndCopy(sv);
   ASSERT_TRUE(s.SiteArr[0].SourceDayValArr[static_cast<size_t>(last - 365)].Matched);
-  s.SiteArr[0].ResampledDayValArr = s.SiteArr[0].SourceDayValArr;
 
   // Day last - 365 draws itself; day `last` can only draw days without data: after the bounded
   // redraws it keeps its own value.
@@ -211,18 +195,13 @@ TEST(Resampling, RedrawEndsWhenNoDayAroundHasData) {
 // A generator that keeps missing still ends: past the bound one draw among the qualifying days.
 TEST(Resampling, BoundedRedrawPicksAmongTheDaysWithData) {
   tEngineHarness h;
-  h.Frame(kOneYear, 1);
   tScriptedRandom none({});
-  const tTrendServices sv = h.Services(none);
-  h.State.NRuns = 2;
-  InitTrendRun(h.State, sv, "0");
+  const tTrendServices sv = h.Start(kOneYear, 1, 2, none);
   tTrendState& s = h.State;
   SetDay(s, 0, 100, 1);
   SetDay(s, 0, 465, 2);
   SetDay(s, 0, 110, 42);
-  ASSERT_TRUE(MarkSiteDays(s, sv));
-  ASSERT_TRUE(MatchSiteDays(s, sv, 0));
-  s.SiteArr[0].ResampledDayValArr = s.SiteArr[0].SourceDayValArr;
+  h.MatchAndCopy(sv);
   std::deque<int32_t> draws(65, 101);  // the first draw and 64 redraws miss
   draws.push_back(1);                  // second of the two qualifying days 100 and 110
   draws.push_back(465);                // day 465 draws itself
@@ -235,11 +214,8 @@ TEST(Resampling, BoundedRedrawPicksAmongTheDaysWithData) {
 
 TEST(Analysis, UnselectedSitesStayOutOfEverySumButKeepTheirDates) {
   tEngineHarness h;
-  h.Frame(kOneYear, 2);
   tSplitMixRandom random(3);
-  const tTrendServices sv = h.Services(random);
-  h.State.NRuns = 5;
-  InitTrendRun(h.State, sv, "5");
+  const tTrendServices sv = h.Start(kOneYear, 2, 5, random, "5");
   tTrendState& s = h.State;
   test::FillDays(s, 11, 0.9, 100);
   SetDay(s, 1, 0, 5);  // the earliest data of all belongs to the unselected site
@@ -259,11 +235,8 @@ TEST(Analysis, UnselectedSitesStayOutOfEverySumButKeepTheirDates) {
 
 TEST(Analysis, StopEndsTheRunWithItsMessage) {
   tEngineHarness h;
-  h.Frame(kOneYear, 1);
   tSplitMixRandom random(1);
-  const tTrendServices sv = h.Services(random);
-  h.State.NRuns = 50;
-  InitTrendRun(h.State, sv, "0");
+  const tTrendServices sv = h.Start(kOneYear, 1, 50, random);
   EXPECT_TRUE(h.BatchRunning);
   EXPECT_FALSE(h.State.PyraStop);
   test::FillDays(h.State, 2, 0.8, 50);
@@ -276,11 +249,8 @@ TEST(Analysis, StopEndsTheRunWithItsMessage) {
 
 TEST(Analysis, OverflowingSumsAreAnErrorNotAWrap) {
   tEngineHarness h;
-  h.Frame(kOneYear, 1);
   tSplitMixRandom random(1);
-  const tTrendServices sv = h.Services(random);
-  h.State.NRuns = 2;
-  InitTrendRun(h.State, sv, "0");
+  const tTrendServices sv = h.Start(kOneYear, 1, 2, random);
   SetDay(h.State, 0, 3, INT64_MAX / 2);  // four trend values add it to the run's total
   SetDay(h.State, 0, 368, 1);
   EXPECT_THROW(AnalyseTrendData(h.State, sv), std::overflow_error);
@@ -289,11 +259,8 @@ TEST(Analysis, OverflowingSumsAreAnErrorNotAWrap) {
 // An overflow while matching is logged and the analysis goes on without that site's windows.
 TEST(Analysis, OverflowWhileMatchingIsLoggedAndTheRunGoesOn) {
   tEngineHarness h;
-  h.Frame(kOneYear, 1);
   tSplitMixRandom random(1);
-  const tTrendServices sv = h.Services(random);
-  h.State.NRuns = 2;
-  InitTrendRun(h.State, sv, "0");
+  const tTrendServices sv = h.Start(kOneYear, 1, 2, random);
   for (const int32_t day : {3, 4}) {
     SetDay(h.State, 0, day, INT64_MAX / 2);
     SetDay(h.State, 0, day + 365, 1);

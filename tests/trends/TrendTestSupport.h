@@ -84,6 +84,26 @@ struct tEngineHarness {
     ASSERT_TRUE(ConfirmTimeFrame(State, edits, Sink));
     for (int k = 0; k < sites; ++k) AddTrendSite(State, "S" + std::to_string(k), false);
   }
+
+  // Frame, sites and InitTrendRun for `runs` runs: ready for day values.
+  tTrendServices Start(const tTimeFrameEdits& edits, int sites, int runs, tTrendRandom& random,
+                       const std::string& ballast = "0") {
+    Frame(edits, sites);
+    const tTrendServices sv = Services(random);
+    State.NRuns = runs;
+    InitTrendRun(State, sv, ballast);
+    return sv;
+  }
+
+  // Days marked and matched and copied for resampling, as before the first run.
+  void MatchAndCopy(const tTrendServices& sv) {
+    ASSERT_TRUE(MarkSiteDays(State, sv));
+    for (int k = 0; k < static_cast<int>(State.SiteArr.size()); ++k) {
+      ASSERT_TRUE(MatchSiteDays(State, sv, k));
+      tSiteRec& site = State.SiteArr[static_cast<size_t>(k)];
+      site.ResampledDayValArr = site.SourceDayValArr;
+    }
+  }
 };
 
 inline tTimeFrameEdits FrameEdits(const std::string& startYr, const std::string& startMonth,
