@@ -231,6 +231,8 @@ void EndTrendRun(tTrendState& s, int32_t run) {
 }
 
 tRunOutcome AnalyseTrendData(tTrendState& s, const tTrendServices& sv) {
+  if (!s.TimeFrameConfirmed || static_cast<int32_t>(s.GlobalResults.YearVals.size()) != s.NTrend)
+    throw std::logic_error("an analysis needs a confirmed time frame and InitTrendRun");
   const auto stopped = [&] {
     LogTrendMessage(sv.Sink, "WAD0002", "");
     return tRunOutcome::Stopped;
