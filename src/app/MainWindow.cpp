@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 
-namespace app {
+namespace vornapp {
 namespace {
 
 struct PageSpec {
@@ -45,4 +45,4 @@ std::unique_ptr<platform::Form> BuildMainWindow(const std::vector<std::string>& 
   return tf;
 }
 
-}  // namespace app
+}  // namespace vornapp

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace vornapp {
 
 // "F", caption "Vorn.exe", with the menu page control `pp` and its eleven pages, and the open dialog
 // `OpenDialog` whose file name is the command-line arguments joined by blanks.
@@ -16,4 +16,4 @@ std::unique_ptr<platform::Form> BuildMainWindow(const std::vector<std::string>& 
 
 std::string JoinArguments(const std::vector<std::string>& args);
 
-}  // namespace app
+}  // namespace vornapp

@@ -3,7 +3,7 @@
 
 int main(int argc, char** argv) {
   qtui::Backend backend(argc, argv);
-  auto tf = app::BuildMainWindow(std::vector<std::string>(argv + 1, argv + argc));
+  auto tf = vornapp::BuildMainWindow(std::vector<std::string>(argv + 1, argv + argc));
   platform::app().SetMainForm(tf.get());
   tf->SetWindowState(platform::WindowState::Maximized);
   return backend.Run();

@@ -32,7 +32,8 @@ class Observer {
     (void)parent;
     (void)child;
   }
-  // Called once, after the component's children are gone.
+  // Called once, after the component's children are gone and while only its Component part is left:
+  // an observer may not read the component's properties here.
   virtual void Destroying(Component& c) { (void)c; }
 };
 

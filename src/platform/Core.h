@@ -105,7 +105,17 @@ inline constexpr int vkAdd = 0x6B;  // numeric pad "+"
 inline constexpr int vkSubtract = 0x6D;  // numeric pad "-"
 inline constexpr int vkDecimal = 0x6E;
 inline constexpr int vkDivide = 0x6F;
-inline constexpr int vkF1 = 0x70;  // .. vkF1 + 11 is F12
+inline constexpr int vkF1 = 0x70;
+inline constexpr int vkF2 = 0x71;
+inline constexpr int vkF3 = 0x72;
+inline constexpr int vkF4 = 0x73;
+inline constexpr int vkF5 = 0x74;
+inline constexpr int vkF6 = 0x75;
+inline constexpr int vkF7 = 0x76;
+inline constexpr int vkF8 = 0x77;
+inline constexpr int vkF9 = 0x78;
+inline constexpr int vkF10 = 0x79;
+inline constexpr int vkF11 = 0x7A;
 inline constexpr int vkF12 = 0x7B;
 
 // Handler signatures. One handler may serve several controls; Sender tells them apart.

@@ -110,7 +110,8 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   key = TrimBlanks(key);
   const std::string text = std::string(key) + "=" + std::string(value);
   if (const int i = FindKey(section, key); i >= 0) {
-    lines_[static_cast<size_t>(i)].text = text;
+    Line& line = lines_[static_cast<size_t>(i)];
+    line.text = line.key + "=" + std::string(value);  // the file keeps its own spelling of the key
   } else if (auto [first, end] = FindSection(section); first >= 0) {
     int at = end;  // after the section's last non-blank line
     while (at > first + 1 && TrimBlanks(lines_[static_cast<size_t>(at - 1)].text).empty()) --at;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace qtui {
 namespace {
@@ -21,8 +22,14 @@ class KeyFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     const auto type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    if (!watched->isWidgetType() || event == lastEvent_) return false;  // each event once, at its first widget
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    // An event that goes unhandled travels up to the parents; it is handled once, at its first widget.
+    const bool propagating =
+        event == lastEvent_ && lastWidget_ && widget != lastWidget_ && widget->isAncestorOf(lastWidget_);
     lastEvent_ = event;
+    lastWidget_ = widget;
+    if (propagating) return false;
     auto* e = static_cast<QKeyEvent*>(event);
     const bool up = type == QEvent::KeyRelease;
     int key = VirtualKey(e->key(), e->modifiers() & Qt::KeypadModifier);
@@ -33,7 +40,7 @@ class KeyFilter : public QObject {
     }
     if (up && e->isAutoRepeat()) return false;  // one release per press, as on the desktop
     Mirror* target = nullptr;
-    for (auto* w = static_cast<QWidget*>(watched); w && !target; w = w->parentWidget()) target = backend_.MirrorOfWidget(w);
+    for (QWidget* w = widget; w && !target; w = w->parentWidget()) target = backend_.MirrorOfWidget(w);
     if (!target) return false;
     platform::Form* form = target->control().OwnerForm();
     if (!form) return false;
@@ -49,6 +56,7 @@ class KeyFilter : public QObject {
  private:
   Backend& backend_;
   QEvent* lastEvent_ = nullptr;
+  QPointer<QWidget> lastWidget_;
 };
 
 }  // namespace

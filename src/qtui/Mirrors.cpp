@@ -236,11 +236,6 @@ class FormMirror : public Mirror {
     }
   }
 
-  void Destroying(platform::Component& c) override {
-    if (platform::RasterCanvas* image = form_.BackingImage()) image->SetChangeHook({});
-    Mirror::Destroying(c);
-  }
-
  private:
   platform::Form& form_;
 };
