@@ -18,6 +18,7 @@ Component::~Component() {
 void Component::DestroyChildren() {
   while (!children_.empty()) {
     Component* last = children_.back().get();
+    ChildRemoving(*last);
     if (Form* f = OwnerForm()) f->Unregister(*last);
     children_.pop_back();
   }
@@ -69,6 +70,7 @@ void Component::Adopt(std::unique_ptr<Component> child, std::string name) {
 void Component::Destroy(Component* child) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == child; });
   if (it == children_.end()) return;
+  ChildRemoving(*child);
   if (Form* f = OwnerForm()) f->Unregister(*child);
   std::unique_ptr<Component> doomed = std::move(*it);
   children_.erase(it);

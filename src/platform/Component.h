@@ -76,6 +76,8 @@ class Component : public Object {
   // Runs after the component got its owner and name.
   virtual void Adopted() {}
   virtual void ChildAdopted(Component& child) { (void)child; }
+  // Runs before a child is destroyed.
+  virtual void ChildRemoving(Component& child) { (void)child; }
   void DestroyChildren();
 
  private:

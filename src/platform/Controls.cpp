@@ -250,6 +250,16 @@ void PageControl::ChildAdopted(Component& child) {
   }
 }
 
+void PageControl::ChildRemoving(Component& child) {
+  auto it = std::find(pages_.begin(), pages_.end(), &child);
+  if (it == pages_.end()) return;
+  pages_.erase(it);
+  if (active_ == &child) {
+    active_ = pages_.empty() ? nullptr : pages_.front();
+    Notify(Prop::ActivePage);
+  }
+}
+
 TabSheet* PageControl::Page(int i) const {
   return i >= 0 && i < PageCount() ? pages_[static_cast<size_t>(i)] : nullptr;
 }

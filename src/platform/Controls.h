@@ -218,6 +218,7 @@ class PageControl : public Control {
 
  protected:
   void ChildAdopted(Component& child) override;
+  void ChildRemoving(Component& child) override;
 
  private:
   std::vector<TabSheet*> pages_;

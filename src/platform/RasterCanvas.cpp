@@ -140,7 +140,7 @@ void RasterCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (Brush.Style == BrushStyle::Solid) p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Brush.Color));
   const QColor pen = ToQColor(Pen.Color);
   const int w = std::max(1, Pen.Width);
-  const int lo = (w - 1) / 2, hi = w / 2;  // the band of a wide pen is centred on the outline
+  const int lo = (w - 1) / 2;  // the band of a wide pen is centred on the outline
   const int l = x1, t = y1, r = x2 - 1, b = y2 - 1;
   if (w == 1 && Pen.Style != PenStyle::Solid) {
     p.end();
@@ -153,7 +153,6 @@ void RasterCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   p.fillRect(QRect(l - lo, b - lo, r - l + w, w), pen);
   p.fillRect(QRect(l - lo, t - lo, w, b - t + w), pen);
   p.fillRect(QRect(r - lo, t - lo, w, b - t + w), pen);
-  (void)hi;
   Changed();
 }
 

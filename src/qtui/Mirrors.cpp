@@ -695,6 +695,10 @@ class TabSheetMirror : public Mirror {
     fillsBackground_ = true;
     Init(new QWidget);
   }
+  void Destroying(platform::Component& c) override {
+    QSignalBlocker block(Tabs());  // removing the page is not the user choosing another
+    Mirror::Destroying(c);
+  }
   QTabWidget* Tabs() const {
     for (QWidget* w = widget(); w; w = w->parentWidget())
       if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs;

@@ -218,6 +218,9 @@ TEST_F(ControlsTest, PageControlKeepsPagesInOrderAndCodeChoosesSilently) {
   pp->UserSelectPage(2);
   EXPECT_EQ(pp->ActivePage()->Caption(), "Results");
   EXPECT_EQ(changes, 1);
+  pp->Destroy(pp->ActivePage());
+  EXPECT_EQ(pp->PageCount(), 2);
+  EXPECT_EQ(pp->ActivePage()->Name(), "UploadSheet");
 }
 
 TEST_F(ControlsTest, KeyPreviewLetsTheWindowConsumeKeysFirst) {
