@@ -93,15 +93,11 @@ void Component::Notify(Prop p) {
 Control* Control::Parent() const { return dynamic_cast<Control*>(Owner()); }
 
 void Control::SetEnabled(bool on) {
-  if (on == enabled_) return;
-  enabled_ = on;
-  Notify(Prop::Enabled);
+  Change(enabled_, on, Prop::Enabled);
 }
 
 void Control::SetVisible(bool on) {
-  if (on == visible_) return;
-  visible_ = on;
-  Notify(Prop::Visible);
+  Change(visible_, on, Prop::Visible);
 }
 
 bool Control::Showing() const {
@@ -111,9 +107,7 @@ bool Control::Showing() const {
 }
 
 void Control::SetHint(std::string hint) {
-  if (hint == hint_) return;
-  hint_ = std::move(hint);
-  Notify(Prop::Hint);
+  Change(hint_, std::move(hint), Prop::Hint);
 }
 
 void Control::SetBounds(int left, int top, int width, int height) {
@@ -124,15 +118,11 @@ void Control::SetBounds(int left, int top, int width, int height) {
 }
 
 void Control::SetColor(platform::Color c) {
-  if (c == color_) return;
-  color_ = c;
-  Notify(Prop::Color);
+  Change(color_, c, Prop::Color);
 }
 
 void Control::SetFont(const platform::Font& f) {
-  if (f == font_) return;
-  font_ = f;
-  Notify(Prop::Font);
+  Change(font_, f, Prop::Font);
 }
 
 void Control::SetFontColor(platform::Color c) {
@@ -142,9 +132,7 @@ void Control::SetFontColor(platform::Color c) {
 }
 
 void Control::SetCaption(std::string caption) {
-  if (caption == caption_) return;
-  caption_ = std::move(caption);
-  Notify(Prop::Caption);
+  Change(caption_, std::move(caption), Prop::Caption);
 }
 
 void Control::Click() { Fire(OnClick, this); }

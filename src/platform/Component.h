@@ -73,6 +73,14 @@ class Component : public Object {
 
  protected:
   void Notify(Prop p);
+  // Every setter's first steps: false for an equal value; else stores the value, notifies, true.
+  template <class T, class V>
+  bool Change(T& field, V&& value, Prop p) {
+    if (field == value) return false;
+    field = std::forward<V>(value);
+    Notify(p);
+    return true;
+  }
   // Runs after the component got its owner and name.
   virtual void Adopted() {}
   virtual void ChildAdopted(Component& child) { (void)child; }

@@ -10,30 +10,21 @@ namespace platform {
 // ---- Label
 
 void Label::SetAlignment(platform::Alignment a) {
-  if (a == alignment_) return;
-  alignment_ = a;
-  Notify(Prop::Alignment);
+  Change(alignment_, a, Prop::Alignment);
 }
 
 void Label::SetWordWrap(bool on) {
-  if (on == wordWrap_) return;
-  wordWrap_ = on;
-  Notify(Prop::WordWrap);
+  Change(wordWrap_, on, Prop::WordWrap);
 }
 
 void Label::SetTransparent(bool on) {
-  if (on == transparent_) return;
-  transparent_ = on;
-  Notify(Prop::Transparent);
+  Change(transparent_, on, Prop::Transparent);
 }
 
 // ---- CheckBox, RadioButton
 
 void CheckBox::SetChecked(bool on) {
-  if (on == checked_) return;
-  checked_ = on;
-  Notify(Prop::Checked);
-  Fire(OnClick, this);
+  if (Change(checked_, on, Prop::Checked)) Fire(OnClick, this);
 }
 
 void RadioButton::SetChecked(bool on) {
@@ -64,17 +55,12 @@ RadioGroup::RadioGroup() {
 
 void RadioGroup::SetItemIndex(int index) {
   index = std::clamp(index, -1, items_.Count() - 1);
-  if (index == itemIndex_) return;
-  itemIndex_ = index;
-  Notify(Prop::ItemIndex);
-  Fire(OnClick, this);
+  if (Change(itemIndex_, index, Prop::ItemIndex)) Fire(OnClick, this);
 }
 
 void RadioGroup::SetColumns(int n) {
   n = std::max(1, n);
-  if (n == columns_) return;
-  columns_ = n;
-  Notify(Prop::Columns);
+  Change(columns_, n, Prop::Columns);
 }
 
 // ---- ComboBox
@@ -110,9 +96,7 @@ void ComboBox::SetText(std::string text) {
 }
 
 void ComboBox::SetStyle(ComboBox::Style s) {
-  if (s == style_) return;
-  style_ = s;
-  Notify(Prop::Style);
+  Change(style_, s, Prop::Style);
 }
 
 void ComboBox::UserSelect(int index) {
@@ -135,29 +119,20 @@ void ComboBox::UserEdit(std::string text) {
 Edit::Edit() { SetColor(clWindow); }
 
 void Edit::SetText(std::string text) {
-  if (text == text_) return;
-  text_ = std::move(text);
-  Notify(Prop::Text);
-  Fire(OnChange, this);
+  if (Change(text_, std::move(text), Prop::Text)) Fire(OnChange, this);
 }
 
 void Edit::SetMaxLength(int n) {
   n = std::max(0, n);
-  if (n == maxLength_) return;
-  maxLength_ = n;
-  Notify(Prop::MaxLength);
+  Change(maxLength_, n, Prop::MaxLength);
 }
 
 void Edit::SetNumbersOnly(bool on) {
-  if (on == numbersOnly_) return;
-  numbersOnly_ = on;
-  Notify(Prop::NumbersOnly);
+  Change(numbersOnly_, on, Prop::NumbersOnly);
 }
 
 void Edit::SetReadOnly(bool on) {
-  if (on == readOnly_) return;
-  readOnly_ = on;
-  Notify(Prop::ReadOnly);
+  Change(readOnly_, on, Prop::ReadOnly);
 }
 
 // ---- Memo
@@ -173,35 +148,25 @@ Memo::Memo() {
 }
 
 void Memo::SetReadOnly(bool on) {
-  if (on == readOnly_) return;
-  readOnly_ = on;
-  Notify(Prop::ReadOnly);
+  Change(readOnly_, on, Prop::ReadOnly);
 }
 
 void Memo::SetWordWrap(bool on) {
-  if (on == wordWrap_) return;
-  wordWrap_ = on;
-  Notify(Prop::WordWrap);
+  Change(wordWrap_, on, Prop::WordWrap);
 }
 
 // ---- Panel, Shape
 
 void Panel::SetBevelOuter(Panel::Bevel b) {
-  if (b == bevel_) return;
-  bevel_ = b;
-  Notify(Prop::Bevel);
+  Change(bevel_, b, Prop::Bevel);
 }
 
 void Shape::SetShapeType(Shape::Type t) {
-  if (t == type_) return;
-  type_ = t;
-  Notify(Prop::ShapeKind);
+  Change(type_, t, Prop::ShapeKind);
 }
 
 void Shape::SetBrush(const platform::Brush& b) {
-  if (b == brush_) return;
-  brush_ = b;
-  Notify(Prop::Brush);
+  Change(brush_, b, Prop::Brush);
 }
 
 void Shape::SetBrushColor(platform::Color c) {
@@ -211,9 +176,7 @@ void Shape::SetBrushColor(platform::Color c) {
 }
 
 void Shape::SetPen(const platform::Pen& p) {
-  if (p == pen_) return;
-  pen_ = p;
-  Notify(Prop::Pen);
+  Change(pen_, p, Prop::Pen);
 }
 
 void Shape::SetPenColor(platform::Color c) {
@@ -225,9 +188,7 @@ void Shape::SetPenColor(platform::Color c) {
 // ---- TabSheet, PageControl
 
 void TabSheet::SetTabVisible(bool on) {
-  if (on == tabVisible_) return;
-  tabVisible_ = on;
-  Notify(Prop::TabVisible);
+  Change(tabVisible_, on, Prop::TabVisible);
 }
 
 PageControl* TabSheet::Pages() const { return dynamic_cast<PageControl*>(Owner()); }
@@ -271,9 +232,7 @@ int PageControl::IndexOf(const TabSheet* page) const {
 
 void PageControl::SetActivePage(TabSheet* page) {
   if (page && IndexOf(page) < 0) return;
-  if (page == active_) return;
-  active_ = page;
-  Notify(Prop::ActivePage);
+  Change(active_, page, Prop::ActivePage);
 }
 
 void PageControl::UserSelectPage(int i) {
@@ -291,9 +250,7 @@ Image::Image() {
 void Image::LoadFromFile(const std::string& path) { picture_.LoadFromFile(path); }
 
 void Image::SetStretch(bool on) {
-  if (on == stretch_) return;
-  stretch_ = on;
-  Notify(Prop::Picture);
+  Change(stretch_, on, Prop::Picture);
 }
 
 // ---- Timer

@@ -49,15 +49,11 @@ void Form::SetBounds(int left, int top, int width, int height) {
 }
 
 void Form::SetWindowState(platform::WindowState s) {
-  if (s == windowState_) return;
-  windowState_ = s;
-  Notify(Prop::WindowState);
+  Change(windowState_, s, Prop::WindowState);
 }
 
 void Form::SetKeyPreview(bool on) {
-  if (on == keyPreview_) return;
-  keyPreview_ = on;
-  Notify(Prop::KeyPreview);
+  Change(keyPreview_, on, Prop::KeyPreview);
 }
 
 void Form::SetCanvas(std::unique_ptr<Canvas> canvas) {

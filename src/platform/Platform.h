@@ -40,8 +40,9 @@
 //
 // ADDING A CONTROL KIND (say TrackBar):
 //  1. Controls.h/.cpp: `class TrackBar : public Control` with Kind() returning "TrackBar", state in
-//     private members, getters, setters that return early on an equal value, call Notify(Prop::...)
-//     and then fire the handler the rule asks for (add a Prop value if none fits).
+//     private members, plain getters, and setters written as
+//       void TrackBar::SetPosition(int p) { if (Change(position_, p, Prop::Position)) Fire(OnChange, this); }
+//     (Change stores, notifies observers and says whether the value changed; add a Prop value if none fits).
 //  2. src/qtui/Mirrors.cpp: a Mirror subclass that builds the widget, applies each Prop in Sync(), and
 //     sends user input through the model's setter inside RunEvent; register it in the table at the end
 //     of that file under the same kind name.
