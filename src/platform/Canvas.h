@@ -1,0 +1,106 @@
+#pragma once
+// Drawing surface with the desktop's pen, brush and font state.
+//
+//   canvas.Pen.Color = clRed; canvas.Pen.Width = 1; canvas.Pen.Style = PenStyle::Dot;
+//   canvas.Brush.Color = clBlack;            // BrushStyle::Clear: shapes unfilled, text transparent
+//   canvas.Font.Name = "Arial"; canvas.Font.SetSize(14); canvas.Font.Color = clGray;
+//   canvas.MoveTo(10, 10); canvas.LineTo(100, 10);   // the end point is not drawn
+//   canvas.TextOut(x, y, "text");            // (x, y) is the top left; background in the brush colour
+//
+// Rectangles exclude their right and bottom edges. Two implementations: RecordingCanvas (a list of
+// primitives with their state, for exact tests) and RasterCanvas (pixels, PNG files, the display image).
+
+#include "platform/Core.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class RasterCanvas;
+
+enum class PenStyle { Solid, Dash, Dot, DashDot, Clear };
+enum class BrushStyle { Solid, Clear };
+
+struct Pen {
+  platform::Color Color = clBlack;
+  int Width = 1;
+  PenStyle Style = PenStyle::Solid;
+  friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+struct Brush {
+  platform::Color Color = clWhite;
+  BrushStyle Style = BrushStyle::Solid;
+  friend bool operator==(const Brush&, const Brush&) = default;
+};
+
+// Face names are the program's own (Windows) names; drawing maps them with MapFontFace.
+// Size is in points at 96 pixels per inch; PixelSize is the character height in pixels.
+struct Font {
+  std::string Name = "Microsoft Sans Serif";
+  int PixelSize = 11;
+  platform::Color Color = clBlack;
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+
+  int Size() const;
+  void SetSize(int points);
+  // The desktop's Height: negative is the character height, positive the cell height.
+  int Height() const { return -PixelSize; }
+  void SetHeight(int height);
+  friend bool operator==(const Font&, const Font&) = default;
+};
+
+// The installed face that stands for a Windows face name: DejaVu Sans Mono for fixed-pitch faces,
+// DejaVu Sans for every other.
+std::string MapFontFace(std::string_view windowsFace);
+
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+
+  platform::Pen Pen;
+  platform::Brush Brush;
+  platform::Font Font;
+
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+
+  Point PenPos() const { return penPos_; }
+  void MoveTo(int x, int y) { penPos_ = {x, y}; }
+  // Line from the pen position to (x, y), (x, y) itself excluded; the pen position moves there.
+  virtual void LineTo(int x, int y) = 0;
+  // Lines through the points, the last point excluded.
+  void Polyline(const std::vector<Point>& points);
+  // Outline with the pen, inside with the brush.
+  virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
+  void Rectangle(const Rect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+  // The rectangle in the brush colour, no outline.
+  virtual void FillRect(const Rect& r) = 0;
+  virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
+
+  virtual void TextOut(int x, int y, std::string_view text) = 0;
+  // Text at (x, y) clipped to r; with a solid brush r is filled first.
+  virtual void TextRect(const Rect& r, int x, int y, std::string_view text) = 0;
+  // Text turned counter-clockwise by `degrees` about its top left corner (x, y).
+  virtual void TextOutRotated(int x, int y, double degrees, std::string_view text) = 0;
+  virtual int TextWidth(std::string_view text) = 0;
+  virtual int TextHeight(std::string_view text) = 0;
+
+  // Outside the surface: black, and writes are ignored.
+  virtual platform::Color Pixel(int x, int y) const = 0;
+  virtual void SetPixel(int x, int y, platform::Color c) = 0;
+
+  // Copies sourceRect of `source` into dest (scaled when the sizes differ).
+  virtual void CopyRect(const Rect& dest, const Canvas& source, const Rect& sourceRect) = 0;
+
+  virtual const RasterCanvas* AsRaster() const { return nullptr; }
+
+ protected:
+  Point penPos_;
+};
+
+}  // namespace platform

@@ -1,0 +1,323 @@
+#include "platform/Controls.h"
+
+#include "platform/Form.h"
+#include "platform/Services.h"
+
+#include <algorithm>
+
+namespace platform {
+
+// ---- Label
+
+void Label::SetAlignment(platform::Alignment a) {
+  Change(alignment_, a, Prop::Alignment);
+}
+
+void Label::SetWordWrap(bool on) {
+  Change(wordWrap_, on, Prop::WordWrap);
+}
+
+void Label::SetTransparent(bool on) {
+  Change(transparent_, on, Prop::Transparent);
+}
+
+// ---- CheckBox, RadioButton
+
+void CheckBox::SetChecked(bool on) {
+  if (Change(checked_, on, Prop::Checked)) Fire(OnClick, this);
+}
+
+void RadioButton::SetChecked(bool on) {
+  if (on == checked_) return;
+  checked_ = on;
+  Notify(Prop::Checked);
+  if (!on) return;
+  if (Component* owner = Owner()) {
+    for (const auto& sibling : owner->Children()) {
+      auto* rb = dynamic_cast<RadioButton*>(sibling.get());
+      if (rb && rb != this && rb->checked_) {
+        rb->checked_ = false;
+        rb->Notify(Prop::Checked);
+      }
+    }
+  }
+  Fire(OnClick, this);
+}
+
+// ---- RadioGroup
+
+RadioGroup::RadioGroup() {
+  items_.SetChangeHook([this](StringList::Change, int) {
+    if (itemIndex_ >= items_.Count()) itemIndex_ = items_.Count() - 1;
+    Notify(Prop::Items);
+  });
+}
+
+void RadioGroup::SetItemIndex(int index) {
+  index = std::clamp(index, -1, items_.Count() - 1);
+  if (Change(itemIndex_, index, Prop::ItemIndex)) Fire(OnClick, this);
+}
+
+void RadioGroup::SetColumns(int n) {
+  n = std::max(1, n);
+  Change(columns_, n, Prop::Columns);
+}
+
+// ---- ComboBox
+
+ComboBox::ComboBox() {
+  items_.SetChangeHook([this](StringList::Change, int) {
+    if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
+    Notify(Prop::Items);
+  });
+}
+
+void ComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= items_.Count()) index = -1;
+  std::string text = index >= 0 ? items_[index] : std::string();
+  if (index == itemIndex_ && text == text_) return;
+  itemIndex_ = index;
+  text_ = std::move(text);
+  Notify(Prop::ItemIndex);
+  Notify(Prop::Text);
+}
+
+void ComboBox::SetText(std::string text) {
+  int index = items_.IndexOf(text);
+  if (style_ == Style::DropDownList) {
+    // A list-only box can show nothing but one of its items.
+    text = index >= 0 ? items_[index] : std::string();
+  }
+  if (text == text_ && index == itemIndex_) return;
+  text_ = std::move(text);
+  itemIndex_ = index;
+  Notify(Prop::ItemIndex);
+  Notify(Prop::Text);
+}
+
+void ComboBox::SetStyle(ComboBox::Style s) {
+  Change(style_, s, Prop::Style);
+}
+
+void ComboBox::UserSelect(int index) {
+  const int before = itemIndex_;
+  const std::string textBefore = text_;
+  SetItemIndex(index);
+  if (itemIndex_ == before && text_ == textBefore) return;
+  Fire(OnClick, this);
+  Fire(OnChange, this);
+}
+
+void ComboBox::UserEdit(std::string text) {
+  const std::string before = text_;
+  SetText(std::move(text));
+  if (text_ != before) Fire(OnChange, this);
+}
+
+// ---- Edit
+
+Edit::Edit() { SetColor(clWindow); }
+
+void Edit::SetText(std::string text) {
+  if (Change(text_, std::move(text), Prop::Text)) Fire(OnChange, this);
+}
+
+void Edit::SetMaxLength(int n) {
+  n = std::max(0, n);
+  Change(maxLength_, n, Prop::MaxLength);
+}
+
+void Edit::SetNumbersOnly(bool on) {
+  Change(numbersOnly_, on, Prop::NumbersOnly);
+}
+
+void Edit::SetReadOnly(bool on) {
+  Change(readOnly_, on, Prop::ReadOnly);
+}
+
+// ---- Memo
+
+Memo::Memo() {
+  SetColor(clWindow);
+  lines_.SetChangeHook([this](StringList::Change change, int index) {
+    lastChange_ = change;
+    lastChangeIndex_ = index;
+    Notify(Prop::Lines);
+    Fire(OnChange, this);
+  });
+}
+
+void Memo::SetReadOnly(bool on) {
+  Change(readOnly_, on, Prop::ReadOnly);
+}
+
+void Memo::SetWordWrap(bool on) {
+  Change(wordWrap_, on, Prop::WordWrap);
+}
+
+// ---- Panel, Shape
+
+void Panel::SetBevelOuter(Panel::Bevel b) {
+  Change(bevel_, b, Prop::Bevel);
+}
+
+void Shape::SetShapeType(Shape::Type t) {
+  Change(type_, t, Prop::ShapeKind);
+}
+
+void Shape::SetBrush(const platform::Brush& b) {
+  Change(brush_, b, Prop::Brush);
+}
+
+void Shape::SetBrushColor(platform::Color c) {
+  platform::Brush b = brush_;
+  b.Color = c;
+  SetBrush(b);
+}
+
+void Shape::SetPen(const platform::Pen& p) {
+  Change(pen_, p, Prop::Pen);
+}
+
+void Shape::SetPenColor(platform::Color c) {
+  platform::Pen p = pen_;
+  p.Color = c;
+  SetPen(p);
+}
+
+// ---- TabSheet, PageControl
+
+void TabSheet::SetTabVisible(bool on) {
+  Change(tabVisible_, on, Prop::TabVisible);
+}
+
+PageControl* TabSheet::Pages() const { return dynamic_cast<PageControl*>(Owner()); }
+
+int TabSheet::PageIndex() const {
+  PageControl* pc = Pages();
+  return pc ? pc->IndexOf(this) : -1;
+}
+
+TabSheet* PageControl::AddPage(std::string name, std::string caption) {
+  TabSheet* page = Add<TabSheet>(std::move(name));
+  page->SetCaption(std::move(caption));
+  return page;
+}
+
+void PageControl::ChildAdopted(Component& child) {
+  if (auto* page = dynamic_cast<TabSheet*>(&child)) {
+    pages_.push_back(page);
+    if (!active_) active_ = page;
+  }
+}
+
+void PageControl::ChildRemoving(Component& child) {
+  auto it = std::find(pages_.begin(), pages_.end(), &child);
+  if (it == pages_.end()) return;
+  pages_.erase(it);
+  if (active_ == &child) {
+    active_ = pages_.empty() ? nullptr : pages_.front();
+    Notify(Prop::ActivePage);
+  }
+}
+
+TabSheet* PageControl::Page(int i) const {
+  return i >= 0 && i < PageCount() ? pages_[static_cast<size_t>(i)] : nullptr;
+}
+
+int PageControl::IndexOf(const TabSheet* page) const {
+  auto it = std::find(pages_.begin(), pages_.end(), page);
+  return it == pages_.end() ? -1 : static_cast<int>(it - pages_.begin());
+}
+
+void PageControl::SetActivePage(TabSheet* page) {
+  if (page && IndexOf(page) < 0) return;
+  Change(active_, page, Prop::ActivePage);
+}
+
+void PageControl::UserSelectPage(int i) {
+  TabSheet* before = active_;
+  SetActivePage(Page(i));
+  if (active_ != before) Fire(OnChange, this);
+}
+
+// ---- Image
+
+Image::Image() {
+  picture_.SetChangeHook([this] { Notify(Prop::Picture); });
+}
+
+void Image::LoadFromFile(const std::string& path) { picture_.LoadFromFile(path); }
+
+void Image::SetStretch(bool on) {
+  Change(stretch_, on, Prop::Picture);
+}
+
+// ---- Timer
+
+Timer::Timer() : state_(std::make_shared<State>()) {
+  state_->owner = this;
+  Reschedule();
+}
+
+Timer::~Timer() {
+  scheduler().Disarm(state_);
+  state_->owner = nullptr;
+}
+
+void Timer::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  Reschedule();
+}
+
+void Timer::SetInterval(int ms) {
+  ms = std::max(0, ms);
+  if (ms == interval_) return;
+  interval_ = ms;
+  Reschedule();
+}
+
+void Timer::Reschedule() {
+  if (enabled_ && interval_ > 0)
+    scheduler().Arm(state_, NowMs() + interval_);
+  else
+    scheduler().Disarm(state_);
+}
+
+// ---- PopupMenu
+
+MenuItem* PopupMenu::AddItem(std::string name, std::string caption, NotifyEvent onClick) {
+  MenuItem* item = Add<MenuItem>(std::move(name));
+  item->Caption = std::move(caption);
+  item->OnClick = std::move(onClick);
+  return item;
+}
+
+std::vector<MenuItem*> PopupMenu::Items() const {
+  std::vector<MenuItem*> items;
+  for (const auto& c : Children())
+    if (auto* item = dynamic_cast<MenuItem*>(c.get())) items.push_back(item);
+  return items;
+}
+
+void PopupMenu::Popup(int screenX, int screenY) {
+  popupPoint_ = {screenX, screenY};
+  if (OnPopup) OnPopup(this);
+  if (MenuItem* chosen = dialogs().TrackPopup(*this, popupPoint_)) {
+    // The item may go away before the click runs; find it again by position.
+    const auto items = Items();
+    const auto index = std::find(items.begin(), items.end(), chosen) - items.begin();
+    Post([this, index, alive = std::weak_ptr<int>(alive_)] {
+      if (alive.expired()) return;
+      const auto now = Items();
+      if (index < static_cast<long>(now.size())) now[static_cast<size_t>(index)]->Click();
+    });
+  }
+}
+
+// ---- FileDialog
+
+bool FileDialog::Execute() { return dialogs().Execute(*this); }
+
+}  // namespace platform

@@ -1,0 +1,341 @@
+#pragma once
+// The control kinds and the non-visual components (timer, pop-up menu, file dialogs).
+
+#include "platform/Component.h"
+#include "platform/RasterCanvas.h"
+#include "platform/StringList.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+class Label : public Control {
+ public:
+  std::string_view Kind() const override { return "Label"; }
+  platform::Alignment Alignment() const { return alignment_; }
+  void SetAlignment(platform::Alignment a);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool on);
+  // A transparent label shows its parent's background; SetColor makes it opaque.
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool on);
+
+ private:
+  platform::Alignment alignment_ = platform::Alignment::Left;
+  bool wordWrap_ = false;
+  bool transparent_ = true;
+};
+
+class Button : public Control {
+ public:
+  std::string_view Kind() const override { return "Button"; }
+};
+
+class CheckBox : public Control {
+ public:
+  std::string_view Kind() const override { return "CheckBox"; }
+  bool Checked() const { return checked_; }
+  // Runs OnClick when, and only when, the tick changes.
+  void SetChecked(bool on);
+  void Click() override { SetChecked(!checked_); }
+
+ private:
+  bool checked_ = false;
+};
+
+// Radio buttons with the same parent exclude each other.
+class RadioButton : public Control {
+ public:
+  std::string_view Kind() const override { return "RadioButton"; }
+  bool Checked() const { return checked_; }
+  // Checking unticks the siblings silently and runs OnClick; unchecking runs nothing.
+  void SetChecked(bool on);
+  void Click() override { SetChecked(true); }
+
+ private:
+  bool checked_ = false;
+};
+
+class RadioGroup : public Control {
+ public:
+  RadioGroup();
+  std::string_view Kind() const override { return "RadioGroup"; }
+  StringList& Items() { return items_; }
+  const StringList& Items() const { return items_; }
+  int ItemIndex() const { return itemIndex_; }
+  // Clamped to -1 .. Count - 1; runs OnClick when, and only when, the index changes.
+  void SetItemIndex(int index);
+  int Columns() const { return columns_; }
+  void SetColumns(int n);
+
+ private:
+  StringList items_;
+  int itemIndex_ = -1;
+  int columns_ = 1;
+};
+
+// Code that sets ItemIndex or Text runs no handler (the program relies on presetting combos silently);
+// a user's choice comes in through UserSelect / UserEdit and runs OnClick and OnChange.
+class ComboBox : public Control {
+ public:
+  enum class Style { DropDown, DropDownList };
+  ComboBox();
+  std::string_view Kind() const override { return "ComboBox"; }
+  StringList& Items() { return items_; }
+  const StringList& Items() const { return items_; }
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int index);
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text);
+  ComboBox::Style GetStyle() const { return style_; }
+  void SetStyle(ComboBox::Style s);
+
+  NotifyEvent OnChange;
+
+  void UserSelect(int index);
+  void UserEdit(std::string text);
+
+ private:
+  StringList items_;
+  int itemIndex_ = -1;
+  std::string text_;
+  Style style_ = Style::DropDown;
+};
+
+class Edit : public Control {
+ public:
+  Edit();
+  std::string_view Kind() const override { return "Edit"; }
+  const std::string& Text() const { return text_; }
+  // Runs OnChange when, and only when, the text changes.
+  void SetText(std::string text);
+  // Limits what the user types (0: no limit); code may set any text.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int n);
+  bool NumbersOnly() const { return numbersOnly_; }
+  void SetNumbersOnly(bool on);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool on);
+
+  NotifyEvent OnChange;
+
+ private:
+  std::string text_;
+  int maxLength_ = 0;
+  bool numbersOnly_ = false;
+  bool readOnly_ = false;
+};
+
+class Memo : public Control {
+ public:
+  Memo();
+  std::string_view Kind() const override { return "Memo"; }
+  // Every change of the lines, by code or user, runs OnChange.
+  StringList& Lines() { return lines_; }
+  const StringList& Lines() const { return lines_; }
+  std::string Text() const { return lines_.Text(); }
+  void SetText(std::string_view text) { lines_.SetText(text); }
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool on);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool on);
+  // The last change of the lines, for a backend that appends rather than redraws.
+  StringList::Change LastChange() const { return lastChange_; }
+  int LastChangeIndex() const { return lastChangeIndex_; }
+
+  NotifyEvent OnChange;
+
+ private:
+  StringList lines_;
+  bool readOnly_ = false;
+  bool wordWrap_ = true;
+  StringList::Change lastChange_ = StringList::Change::Reset;
+  int lastChangeIndex_ = 0;
+};
+
+class Panel : public Control {
+ public:
+  enum class Bevel { None, Raised, Lowered };
+  std::string_view Kind() const override { return "Panel"; }
+  Panel::Bevel BevelOuter() const { return bevel_; }
+  void SetBevelOuter(Panel::Bevel b);
+
+ private:
+  Bevel bevel_ = Bevel::Raised;
+};
+
+class Shape : public Control {
+ public:
+  enum class Type { Rectangle, Square, RoundRect, Circle, Ellipse };
+  std::string_view Kind() const override { return "Shape"; }
+  Shape::Type ShapeType() const { return type_; }
+  void SetShapeType(Shape::Type t);
+  const platform::Brush& GetBrush() const { return brush_; }
+  void SetBrush(const platform::Brush& b);
+  void SetBrushColor(platform::Color c);
+  const platform::Pen& GetPen() const { return pen_; }
+  void SetPen(const platform::Pen& p);
+  void SetPenColor(platform::Color c);
+
+ private:
+  Type type_ = Type::Rectangle;
+  platform::Brush brush_;
+  platform::Pen pen_;
+};
+
+class PageControl;
+
+class TabSheet : public Control {
+ public:
+  std::string_view Kind() const override { return "TabSheet"; }
+  bool TabVisible() const { return tabVisible_; }
+  void SetTabVisible(bool on);
+  PageControl* Pages() const;
+  int PageIndex() const;
+
+ private:
+  bool tabVisible_ = true;
+};
+
+// Pages in the order they were added; the first page added is active until another is chosen.
+class PageControl : public Control {
+ public:
+  std::string_view Kind() const override { return "PageControl"; }
+  TabSheet* AddPage(std::string name, std::string caption);
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  TabSheet* Page(int i) const;
+  int IndexOf(const TabSheet* page) const;
+
+  TabSheet* ActivePage() const { return active_; }
+  // Silent, as when code chooses a page; a user's choice (UserSelectPage) also runs OnChange.
+  void SetActivePage(TabSheet* page);
+  int ActivePageIndex() const { return IndexOf(active_); }
+  void SetActivePageIndex(int i) { SetActivePage(Page(i)); }
+  void UserSelectPage(int i);
+
+  NotifyEvent OnChange;
+
+ protected:
+  void ChildAdopted(Component& child) override;
+  void ChildRemoving(Component& child) override;
+
+ private:
+  std::vector<TabSheet*> pages_;
+  TabSheet* active_ = nullptr;
+};
+
+// Shows a picture; painting into Picture() shows at once.
+class Image : public Control {
+ public:
+  Image();
+  std::string_view Kind() const override { return "Image"; }
+  RasterCanvas& Picture() { return picture_; }
+  const RasterCanvas& Picture() const { return picture_; }
+  // Throws FileError; the picture keeps its old content then.
+  void LoadFromFile(const std::string& path);
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool on);
+
+ private:
+  RasterCanvas picture_;
+  bool stretch_ = false;
+};
+
+// Fires OnTimer every Interval ms while Enabled, from the message pump. Changing Interval or Enabled
+// restarts the count. A timer does not fire again while its own OnTimer runs.
+class Timer : public Component {
+ public:
+  Timer();
+  ~Timer() override;
+  std::string_view Kind() const override { return "Timer"; }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  int Interval() const { return interval_; }
+  void SetInterval(int ms);
+
+  NotifyEvent OnTimer;
+
+  struct State;  // scheduling state shared with the scheduler
+
+ private:
+  void Reschedule();
+  bool enabled_ = true;
+  int interval_ = 1000;
+  std::shared_ptr<State> state_;
+};
+
+struct Timer::State {
+  Timer* owner = nullptr;  // nullptr once the timer is gone
+  int64_t due = 0;
+  uint64_t sequence = 0;   // fires in arming order among timers due at the same time
+  bool armed = false;
+  bool running = false;
+};
+
+class MenuItem : public Component {
+ public:
+  std::string_view Kind() const override { return "MenuItem"; }
+  std::string Caption;
+  bool Enabled = true;
+  bool Visible = true;
+  bool Checked = false;
+  NotifyEvent OnClick;
+  void Click() {
+    if (OnClick) OnClick(this);
+  }
+};
+
+class PopupMenu : public Component {
+ public:
+  std::string_view Kind() const override { return "PopupMenu"; }
+  MenuItem* AddItem(std::string name, std::string caption, NotifyEvent onClick = {});
+  std::vector<MenuItem*> Items() const;
+  // Runs OnPopup (an Abort there cancels the menu), shows the menu at the screen point and, when the
+  // user picks an item, posts its click: it runs at the next message pump, after the caller returns.
+  void Popup(int screenX, int screenY);
+  Point PopupPoint() const { return popupPoint_; }
+
+  NotifyEvent OnPopup;
+
+ private:
+  Point popupPoint_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// Filter: "Description|*.ext;*.ext2|Other|*.*"; FilterIndex counts from 1. Execute returns false when
+// cancelled; the chosen names are in FileName and, for MultiSelect, Files in the order picked.
+class FileDialog : public Component {
+ public:
+  enum class Mode { Open, Save };
+  explicit FileDialog(Mode mode) : mode_(mode) {}
+  std::string_view Kind() const override { return "FileDialog"; }
+  Mode DialogMode() const { return mode_; }
+
+  std::string Title;
+  std::string Filter;
+  int FilterIndex = 1;
+  std::string InitialDir;
+  std::string FileName;
+  std::string DefaultExt;
+  bool MultiSelect = false;
+  bool OverwritePrompt = false;
+  std::vector<std::string> Files;
+
+  bool Execute();
+
+ private:
+  Mode mode_;
+};
+
+class OpenDialog : public FileDialog {
+ public:
+  OpenDialog() : FileDialog(Mode::Open) {}
+};
+
+class SaveDialog : public FileDialog {
+ public:
+  SaveDialog() : FileDialog(Mode::Save) {}
+};
+
+}  // namespace platform

@@ -1,0 +1,793 @@
+#include "qtui/Mirrors.h"
+
+#include "platform/RasterCanvasQt.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qtui {
+namespace {
+
+using platform::Prop;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+QColor ToQColor(platform::Color c) { return QColor(c.R(), c.G(), c.B()); }
+
+QFont ToQFont(const platform::Font& f) {
+  QFont q(Q(platform::MapFontFace(f.Name)));
+  q.setPixelSize(std::max(1, f.PixelSize));
+  q.setBold(f.Bold);
+  q.setItalic(f.Italic);
+  q.setUnderline(f.Underline);
+  return q;
+}
+
+platform::MouseButton ButtonOf(Qt::MouseButton b) {
+  return b == Qt::RightButton ? platform::MouseButton::Right
+                              : b == Qt::MiddleButton ? platform::MouseButton::Middle : platform::MouseButton::Left;
+}
+
+Qt::Alignment ToQAlign(platform::Alignment a) {
+  switch (a) {
+    case platform::Alignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case platform::Alignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+}  // namespace
+
+// ---- Mirror
+
+Mirror::~Mirror() = default;
+
+void Mirror::Init(QWidget* widget) {
+  widget_ = widget;
+  widget->installEventFilter(this);
+  widget->setAttribute(Qt::WA_Hover, true);
+  SyncAll();
+  control_.AddObserver(this);
+}
+
+void Mirror::Adopt(Mirror& child) {
+  child.widget()->setParent(ChildHost());
+}
+
+void Mirror::SyncAll() {
+  for (Prop p : {Prop::Bounds, Prop::Color, Prop::Font, Prop::Caption, Prop::Text, Prop::Checked, Prop::Items,
+                 Prop::ItemIndex, Prop::Lines, Prop::ReadOnly, Prop::MaxLength, Prop::NumbersOnly, Prop::Alignment,
+                 Prop::WordWrap, Prop::Transparent, Prop::Columns, Prop::Style, Prop::ActivePage, Prop::TabVisible,
+                 Prop::Picture, Prop::ShapeKind, Prop::Bevel, Prop::Hint, Prop::Enabled, Prop::KeyPreview,
+                 Prop::Canvas, Prop::WindowState, Prop::Visible})
+    Sync(p);
+}
+
+void Mirror::Sync(Prop p) {
+  QWidget* w = widget_;
+  if (!w) return;
+  switch (p) {
+    case Prop::Enabled: w->setEnabled(control_.Enabled()); break;
+    case Prop::Visible: w->setVisible(control_.Visible()); break;
+    case Prop::Hint: w->setToolTip(Q(platform::ShortHint(control_.Hint()))); break;
+    case Prop::Bounds: w->setGeometry(control_.Left(), control_.Top(), control_.Width(), control_.Height()); break;
+    case Prop::Color: {
+      QPalette pal = w->palette();
+      pal.setColor(QPalette::Window, ToQColor(control_.GetColor()));
+      pal.setColor(QPalette::Base, ToQColor(control_.GetColor()));
+      w->setPalette(pal);
+      w->setAutoFillBackground(fillsBackground_);
+      break;
+    }
+    case Prop::Font: {
+      w->setFont(ToQFont(control_.GetFont()));
+      QPalette pal = w->palette();
+      const QColor c = ToQColor(control_.GetFont().Color);
+      pal.setColor(QPalette::WindowText, c);
+      pal.setColor(QPalette::Text, c);
+      pal.setColor(QPalette::ButtonText, c);
+      w->setPalette(pal);
+      break;
+    }
+    case Prop::Focus: w->setFocus(Qt::OtherFocusReason); break;
+    case Prop::ZOrder: control_.ZOrderToBack() ? w->lower() : w->raise(); break;
+    case Prop::Repaint: w->update(); break;
+    default: break;
+  }
+}
+
+void Mirror::Destroying(platform::Component&) {
+  QWidget* w = widget_;
+  backend_.Forget(*this);  // deletes this mirror
+  delete w;
+}
+
+bool Mirror::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != widget_) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      pressed_ = true;
+      const QPoint pos = e->position().toPoint();
+      platform::RunEvent([&] {
+        control_.MouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), pos.x(), pos.y());
+      });
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      const QPoint pos = e->position().toPoint();
+      const bool click = pressed_ && clickFromMouse_ && e->button() == Qt::LeftButton && widget_->rect().contains(pos);
+      pressed_ = false;
+      QPointer<QWidget> alive = widget_;
+      platform::RunEvent([&] {
+        control_.MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), pos.x(), pos.y());
+      });
+      if (click && alive) platform::RunEvent([&] { control_.Click(); });
+      break;
+    }
+    case QEvent::MouseButtonDblClick:
+      platform::RunEvent([&] { control_.DblClick(); });
+      break;
+    case QEvent::MouseMove: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      const QPoint pos = e->position().toPoint();
+      platform::RunEvent([&] { control_.MouseMove(ShiftOf(e->modifiers(), e->buttons()), pos.x(), pos.y()); });
+      break;
+    }
+    case QEvent::Enter:
+      platform::RunEvent([&] { platform::app().SetHint(control_.Hint()); });
+      break;
+    default: break;
+  }
+  return false;
+}
+
+namespace {
+
+// ---- Form: the window, showing its backing image under its controls.
+
+class FormMirror;
+
+class FormWidget : public QWidget {
+ public:
+  FormWidget(FormMirror& m) : mirror_(m) { setMouseTracking(true); }
+  bool selfUpdate = false;
+  bool syncing = false;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+
+ private:
+  FormMirror& mirror_;
+};
+
+class FormMirror : public Mirror {
+ public:
+  FormMirror(Backend& b, platform::Control& c) : Mirror(b, c), form_(static_cast<platform::Form&>(c)) {
+    clickFromMouse_ = true;
+    fillsBackground_ = true;
+    Init(new FormWidget(*this));
+  }
+  platform::Form& form() { return form_; }
+  FormWidget* fw() { return static_cast<FormWidget*>(widget()); }
+
+  void Sync(Prop p) override {
+    FormWidget* w = fw();
+    if (!w) return;
+    switch (p) {
+      case Prop::Caption: w->setWindowTitle(Q(form_.Caption())); break;
+      case Prop::Bounds: {
+        w->syncing = true;
+        if (w->size() != QSize(form_.Width(), form_.Height())) w->resize(form_.Width(), form_.Height());
+        if (!w->isVisible()) w->move(form_.Left(), form_.Top());
+        w->syncing = false;
+        break;
+      }
+      case Prop::Canvas:
+        if (platform::RasterCanvas* image = form_.BackingImage()) {
+          QPointer<FormWidget> target = w;
+          image->SetChangeHook([target] {
+            if (!target) return;
+            target->selfUpdate = true;
+            target->update();
+          });
+        }
+        w->update();
+        break;
+      case Prop::Modal: w->setWindowModality(form_.Modal() ? Qt::ApplicationModal : Qt::NonModal); break;
+      case Prop::Visible:
+      case Prop::WindowState: ApplyShowState(); break;
+      default: Mirror::Sync(p);
+    }
+  }
+
+  void ApplyShowState() {
+    FormWidget* w = fw();
+    if (!form_.Visible()) {
+      w->hide();
+      return;
+    }
+    switch (form_.GetWindowState()) {
+      case platform::WindowState::Minimized: w->showMinimized(); break;
+      case platform::WindowState::Maximized: w->showMaximized(); break;
+      case platform::WindowState::Normal: w->showNormal(); break;
+    }
+  }
+
+ private:
+  platform::Form& form_;
+};
+
+void FormWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  platform::Form& form = mirror_.form();
+  if (platform::RasterCanvas* image = form.BackingImage())
+    p.drawImage(0, 0, platform::ImageOf(*image));
+  else
+    p.fillRect(rect(), ToQColor(form.GetColor()));
+  // A repaint the program did not cause (uncovered, resized) is the window's OnPaint.
+  if (!selfUpdate) {
+    QPointer<FormWidget> alive = this;
+    platform::Post([alive] {
+      if (alive) alive->mirror_.form().Paint();
+    });
+  }
+  selfUpdate = false;
+}
+
+void FormWidget::resizeEvent(QResizeEvent*) {
+  if (syncing) return;
+  platform::Form& f = mirror_.form();
+  platform::RunEvent([&] { f.SetBounds(f.Left(), f.Top(), width(), height()); });
+}
+
+void FormWidget::moveEvent(QMoveEvent*) {
+  if (syncing) return;
+  platform::Form& f = mirror_.form();
+  const QPoint origin = mapToGlobal(QPoint(0, 0));
+  syncing = true;
+  platform::RunEvent([&] { f.SetBounds(origin.x(), origin.y(), f.Width(), f.Height()); });
+  syncing = false;
+}
+
+void FormWidget::closeEvent(QCloseEvent* e) {
+  e->ignore();  // the model decides, and hides the window through its mirror
+  platform::RunEvent([&] { mirror_.form().Close(); });
+}
+
+void FormWidget::wheelEvent(QWheelEvent* e) {
+  const QPoint pos = e->position().toPoint();
+  const auto shift = ShiftOf(e->modifiers(), e->buttons());
+  platform::RunEvent([&] { mirror_.form().MouseWheel(shift, e->angleDelta().y(), {pos.x(), pos.y()}); });
+}
+
+// ---- Simple kinds
+
+class LabelMirror : public Mirror {
+ public:
+  LabelMirror(Backend& b, platform::Control& c) : Mirror(b, c), label_(static_cast<platform::Label&>(c)) {
+    clickFromMouse_ = true;
+    auto* w = new QLabel;
+    w->setTextFormat(Qt::PlainText);
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QLabel*>(widget());
+    if (!w) return;
+    switch (p) {
+      case Prop::Caption: w->setText(Q(label_.Caption())); break;
+      case Prop::Alignment: w->setAlignment(ToQAlign(label_.Alignment())); break;
+      case Prop::WordWrap: w->setWordWrap(label_.WordWrap()); break;
+      case Prop::Transparent:
+      case Prop::Color:
+        fillsBackground_ = !label_.Transparent();
+        Mirror::Sync(Prop::Color);
+        break;
+      default: Mirror::Sync(p);
+    }
+  }
+
+ private:
+  platform::Label& label_;
+};
+
+class ButtonMirror : public Mirror {
+ public:
+  ButtonMirror(Backend& b, platform::Control& c) : Mirror(b, c) {
+    auto* w = new QPushButton;
+    QObject::connect(w, &QPushButton::clicked, this, [this] { platform::RunEvent([this] { control().Click(); }); });
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    if (p == Prop::Caption && widget()) static_cast<QPushButton*>(widget())->setText(Q(control().Caption()));
+    else Mirror::Sync(p);
+  }
+};
+
+class CheckBoxMirror : public Mirror {
+ public:
+  CheckBoxMirror(Backend& b, platform::Control& c) : Mirror(b, c), box_(static_cast<platform::CheckBox&>(c)) {
+    auto* w = new QCheckBox;
+    QObject::connect(w, &QCheckBox::clicked, this, [this](bool on) {
+      platform::RunEvent([&] { box_.SetChecked(on); });
+      Sync(Prop::Checked);  // a handler may have put the tick back
+    });
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QCheckBox*>(widget());
+    if (!w) return;
+    if (p == Prop::Caption) w->setText(Q(box_.Caption()));
+    else if (p == Prop::Checked) {
+      QSignalBlocker block(w);
+      w->setChecked(box_.Checked());
+    } else Mirror::Sync(p);
+  }
+
+ private:
+  platform::CheckBox& box_;
+};
+
+class RadioButtonMirror : public Mirror {
+ public:
+  RadioButtonMirror(Backend& b, platform::Control& c) : Mirror(b, c), rb_(static_cast<platform::RadioButton&>(c)) {
+    auto* w = new QRadioButton;
+    w->setAutoExclusive(false);  // the model unticks the siblings
+    QObject::connect(w, &QRadioButton::clicked, this, [this] {
+      platform::RunEvent([&] { rb_.SetChecked(true); });
+      Sync(Prop::Checked);
+    });
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QRadioButton*>(widget());
+    if (!w) return;
+    if (p == Prop::Caption) w->setText(Q(rb_.Caption()));
+    else if (p == Prop::Checked) {
+      QSignalBlocker block(w);
+      w->setChecked(rb_.Checked());
+    } else Mirror::Sync(p);
+  }
+
+ private:
+  platform::RadioButton& rb_;
+};
+
+class RadioGroupMirror : public Mirror {
+ public:
+  RadioGroupMirror(Backend& b, platform::Control& c) : Mirror(b, c), group_(static_cast<platform::RadioGroup&>(c)) {
+    auto* w = new QGroupBox;
+    new QGridLayout(w);
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QGroupBox*>(widget());
+    if (!w) return;
+    switch (p) {
+      case Prop::Caption: w->setTitle(Q(group_.Caption())); break;
+      case Prop::Items:
+      case Prop::Columns: Rebuild(); break;
+      case Prop::ItemIndex:
+        for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
+          QSignalBlocker block(buttons_[static_cast<size_t>(i)]);
+          buttons_[static_cast<size_t>(i)]->setChecked(i == group_.ItemIndex());
+        }
+        break;
+      default: Mirror::Sync(p);
+    }
+  }
+
+ private:
+  void Rebuild() {
+    auto* grid = static_cast<QGridLayout*>(widget()->layout());
+    for (QRadioButton* rb : buttons_) delete rb;
+    buttons_.clear();
+    const int n = group_.Items().Count();
+    const int rows = (n + group_.Columns() - 1) / group_.Columns();
+    for (int i = 0; i < n; ++i) {
+      auto* rb = new QRadioButton(Q(group_.Items()[i]));
+      rb->setAutoExclusive(false);
+      grid->addWidget(rb, rows ? i % rows : 0, rows ? i / rows : 0);  // columns fill top to bottom
+      QObject::connect(rb, &QRadioButton::clicked, this, [this, i] {
+        platform::RunEvent([&] { group_.SetItemIndex(i); });
+        Sync(Prop::ItemIndex);
+      });
+      buttons_.push_back(rb);
+    }
+    Sync(Prop::ItemIndex);
+  }
+  platform::RadioGroup& group_;
+  std::vector<QRadioButton*> buttons_;
+};
+
+class ComboBoxMirror : public Mirror {
+ public:
+  ComboBoxMirror(Backend& b, platform::Control& c) : Mirror(b, c), combo_(static_cast<platform::ComboBox&>(c)) {
+    auto* w = new QComboBox;
+    w->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(w, &QComboBox::activated, this, [this](int i) {
+      platform::RunEvent([&] { combo_.UserSelect(i); });
+      Sync(Prop::ItemIndex);
+    });
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QComboBox*>(widget());
+    if (!w) return;
+    QSignalBlocker block(w);
+    switch (p) {
+      case Prop::Style: {
+        const bool editable = combo_.GetStyle() == platform::ComboBox::Style::DropDown;
+        if (w->isEditable() == editable) break;
+        w->setEditable(editable);
+        if (editable)
+          QObject::connect(w->lineEdit(), &QLineEdit::textEdited, this,
+                           [this](const QString& t) { platform::RunEvent([&] { combo_.UserEdit(S(t)); }); });
+        Sync(Prop::Text);
+        break;
+      }
+      case Prop::Items:
+        w->clear();
+        for (const std::string& item : combo_.Items().Lines()) w->addItem(Q(item));
+        Sync(Prop::ItemIndex);
+        break;
+      case Prop::ItemIndex:
+      case Prop::Text:
+        w->setCurrentIndex(combo_.ItemIndex());
+        if (w->isEditable() && w->currentText() != Q(combo_.Text())) w->setEditText(Q(combo_.Text()));
+        break;
+      default: Mirror::Sync(p);
+    }
+  }
+
+ private:
+  platform::ComboBox& combo_;
+};
+
+class EditMirror : public Mirror {
+ public:
+  EditMirror(Backend& b, platform::Control& c) : Mirror(b, c), edit_(static_cast<platform::Edit&>(c)) {
+    clickFromMouse_ = true;
+    fillsBackground_ = true;
+    auto* w = new QLineEdit;
+    QObject::connect(w, &QLineEdit::textEdited, this, [this](const QString& t) {
+      platform::RunEvent([&] { edit_.SetText(S(t)); });
+    });
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QLineEdit*>(widget());
+    if (!w) return;
+    switch (p) {
+      case Prop::Text:
+        if (w->text() != Q(edit_.Text())) {
+          QSignalBlocker block(w);
+          w->setText(Q(edit_.Text()));
+        }
+        break;
+      case Prop::MaxLength: w->setMaxLength(edit_.MaxLength() > 0 ? edit_.MaxLength() : 32767); break;
+      case Prop::NumbersOnly:
+        w->setValidator(edit_.NumbersOnly() ? new QRegularExpressionValidator(QRegularExpression("[0-9]*"), w) : nullptr);
+        break;
+      case Prop::ReadOnly: w->setReadOnly(edit_.ReadOnly()); break;
+      default: Mirror::Sync(p);
+    }
+  }
+
+ private:
+  platform::Edit& edit_;
+};
+
+class MemoMirror : public Mirror {
+ public:
+  MemoMirror(Backend& b, platform::Control& c) : Mirror(b, c), memo_(static_cast<platform::Memo&>(c)) {
+    fillsBackground_ = true;
+    auto* w = new QPlainTextEdit;
+    QObject::connect(w, &QPlainTextEdit::textChanged, this, [this] {
+      if (syncing_) return;
+      fromUser_ = true;
+      const std::string text = S(static_cast<QPlainTextEdit*>(widget())->toPlainText());
+      platform::RunEvent([&] { memo_.Lines().SetText(text); });
+      fromUser_ = false;
+      shown_ = memo_.Lines().Count();
+    });
+    Init(w);
+    w->viewport()->installEventFilter(this);
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QPlainTextEdit*>(widget());
+    if (!w) return;
+    switch (p) {
+      case Prop::Lines: {
+        if (fromUser_) break;
+        syncing_ = true;
+        const auto& lines = memo_.Lines();
+        if (memo_.LastChange() == platform::StringList::Change::Appended && memo_.LastChangeIndex() == shown_ &&
+            shown_ > 0) {
+          for (int i = shown_; i < lines.Count(); ++i) w->appendPlainText(Q(lines[i]));
+        } else {
+          QString all;
+          for (int i = 0; i < lines.Count(); ++i) {
+            if (i) all += '\n';
+            all += Q(lines[i]);
+          }
+          w->setPlainText(all);
+        }
+        shown_ = lines.Count();
+        syncing_ = false;
+        break;
+      }
+      case Prop::ReadOnly: w->setReadOnly(memo_.ReadOnly()); break;
+      case Prop::WordWrap:
+        w->setLineWrapMode(memo_.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        break;
+      default: Mirror::Sync(p);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == static_cast<QPlainTextEdit*>(widget())->viewport() && event->type() == QEvent::MouseButtonDblClick)
+      platform::RunEvent([&] { control().DblClick(); });
+    return Mirror::eventFilter(watched, event);
+  }
+
+ private:
+  platform::Memo& memo_;
+  bool syncing_ = false;
+  bool fromUser_ = false;
+  int shown_ = 0;
+};
+
+// ---- Painted kinds
+
+class PanelWidget : public QFrame {
+ public:
+  explicit PanelWidget(platform::Panel& p) : panel_(p) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QFrame::paintEvent(e);
+    if (panel_.Caption().empty()) return;
+    QPainter p(this);
+    p.drawText(contentsRect(), Qt::AlignCenter, Q(panel_.Caption()));
+  }
+
+ private:
+  platform::Panel& panel_;
+};
+
+class PanelMirror : public Mirror {
+ public:
+  PanelMirror(Backend& b, platform::Control& c) : Mirror(b, c), panel_(static_cast<platform::Panel&>(c)) {
+    clickFromMouse_ = true;
+    fillsBackground_ = true;
+    Init(new PanelWidget(panel_));
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QFrame*>(widget());
+    if (!w) return;
+    if (p == Prop::Bevel) {
+      switch (panel_.BevelOuter()) {
+        case platform::Panel::Bevel::None: w->setFrameStyle(QFrame::NoFrame); break;
+        case platform::Panel::Bevel::Raised: w->setFrameStyle(QFrame::Panel | QFrame::Raised); break;
+        case platform::Panel::Bevel::Lowered: w->setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
+      }
+    } else if (p == Prop::Caption) {
+      w->update();
+    } else {
+      Mirror::Sync(p);
+    }
+  }
+
+ private:
+  platform::Panel& panel_;
+};
+
+class ShapeWidget : public QWidget {
+ public:
+  explicit ShapeWidget(platform::Shape& s) : shape_(s) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const auto& pen = shape_.GetPen();
+    const auto& brush = shape_.GetBrush();
+    const int pw = std::max(1, pen.Width);
+    p.setPen(pen.Style == platform::PenStyle::Clear ? QPen(Qt::NoPen) : QPen(ToQColor(pen.Color), pw));
+    p.setBrush(brush.Style == platform::BrushStyle::Clear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.Color)));
+    QRect r = rect().adjusted(pw / 2, pw / 2, -(pw + 1) / 2, -(pw + 1) / 2);
+    using T = platform::Shape::Type;
+    if (shape_.ShapeType() == T::Square || shape_.ShapeType() == T::Circle) {
+      const int side = std::min(r.width(), r.height());
+      r = QRect(r.left() + (r.width() - side) / 2, r.top() + (r.height() - side) / 2, side, side);
+    }
+    switch (shape_.ShapeType()) {
+      case T::Rectangle:
+      case T::Square: p.drawRect(r); break;
+      case T::RoundRect: p.drawRoundedRect(r, 8, 8); break;
+      case T::Circle:
+      case T::Ellipse: p.drawEllipse(r); break;
+    }
+  }
+
+ private:
+  platform::Shape& shape_;
+};
+
+class ShapeMirror : public Mirror {
+ public:
+  ShapeMirror(Backend& b, platform::Control& c) : Mirror(b, c) {
+    clickFromMouse_ = true;
+    auto* w = new ShapeWidget(static_cast<platform::Shape&>(c));
+    w->setMouseTracking(true);
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    if (p == Prop::Brush || p == Prop::Pen || p == Prop::ShapeKind) {
+      if (widget()) widget()->update();
+    } else {
+      Mirror::Sync(p);
+    }
+  }
+};
+
+class ImageWidget : public QWidget {
+ public:
+  explicit ImageWidget(platform::Image& i) : image_(i) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QImage& img = platform::ImageOf(image_.Picture());
+    if (image_.Stretch())
+      p.drawImage(rect(), img);
+    else
+      p.drawImage(0, 0, img);
+  }
+
+ private:
+  platform::Image& image_;
+};
+
+class ImageMirror : public Mirror {
+ public:
+  ImageMirror(Backend& b, platform::Control& c) : Mirror(b, c) {
+    clickFromMouse_ = true;
+    Init(new ImageWidget(static_cast<platform::Image&>(c)));
+  }
+  void Sync(Prop p) override {
+    if (p == Prop::Picture) {
+      if (widget()) widget()->update();
+    } else {
+      Mirror::Sync(p);
+    }
+  }
+};
+
+// ---- Pages
+
+class TabSheetMirror : public Mirror {
+ public:
+  TabSheetMirror(Backend& b, platform::Control& c) : Mirror(b, c) {
+    fillsBackground_ = true;
+    Init(new QWidget);
+  }
+  void Destroying(platform::Component& c) override {
+    QSignalBlocker block(Tabs());  // removing the page is not the user choosing another
+    Mirror::Destroying(c);
+  }
+  QTabWidget* Tabs() const {
+    for (QWidget* w = widget(); w; w = w->parentWidget())
+      if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs;
+    return nullptr;
+  }
+  void Sync(Prop p) override {
+    QTabWidget* tabs = Tabs();
+    switch (p) {
+      case Prop::Bounds:
+      case Prop::Visible: break;  // the page control places and shows its pages
+      case Prop::Caption:
+        if (tabs) tabs->setTabText(tabs->indexOf(widget()), Q(control().Caption()));
+        break;
+      case Prop::TabVisible:
+        if (tabs) {
+          QSignalBlocker block(tabs);
+          tabs->setTabVisible(tabs->indexOf(widget()), static_cast<platform::TabSheet&>(control()).TabVisible());
+        }
+        break;
+      default: Mirror::Sync(p);
+    }
+  }
+};
+
+class PageControlMirror : public Mirror {
+ public:
+  PageControlMirror(Backend& b, platform::Control& c) : Mirror(b, c), pages_(static_cast<platform::PageControl&>(c)) {
+    auto* w = new QTabWidget;
+    QObject::connect(w, &QTabWidget::currentChanged, this, [this](int i) {
+      platform::RunEvent([&] { pages_.UserSelectPage(i); });
+    });
+    Init(w);
+  }
+  void Adopt(Mirror& child) override {
+    auto* tabs = static_cast<QTabWidget*>(widget());
+    auto* page = dynamic_cast<platform::TabSheet*>(&child.control());
+    if (!page) {
+      Mirror::Adopt(child);
+      return;
+    }
+    QSignalBlocker block(tabs);
+    tabs->insertTab(page->PageIndex(), child.widget(), Q(page->Caption()));
+    tabs->setTabVisible(tabs->indexOf(child.widget()), page->TabVisible());
+    Sync(Prop::ActivePage);
+  }
+  void Sync(Prop p) override {
+    auto* tabs = static_cast<QTabWidget*>(widget());
+    if (!tabs) return;
+    if (p == Prop::ActivePage) {
+      QSignalBlocker block(tabs);
+      if (QWidget* w = pages_.ActivePage() ? backend_.WidgetOf(*pages_.ActivePage()) : nullptr) tabs->setCurrentWidget(w);
+    } else {
+      Mirror::Sync(p);
+    }
+  }
+
+ private:
+  platform::PageControl& pages_;
+};
+
+template <class M>
+Mirror* Make(Backend& b, platform::Control& c) {
+  return new M(b, c);
+}
+
+// Kind name -> mirror. A new control kind adds its line here.
+const std::pair<std::string_view, MirrorFactory> kMirrors[] = {
+    {"Form", &Make<FormMirror>},
+    {"Label", &Make<LabelMirror>},
+    {"Button", &Make<ButtonMirror>},
+    {"CheckBox", &Make<CheckBoxMirror>},
+    {"RadioButton", &Make<RadioButtonMirror>},
+    {"RadioGroup", &Make<RadioGroupMirror>},
+    {"ComboBox", &Make<ComboBoxMirror>},
+    {"Edit", &Make<EditMirror>},
+    {"Memo", &Make<MemoMirror>},
+    {"Panel", &Make<PanelMirror>},
+    {"Shape", &Make<ShapeMirror>},
+    {"Image", &Make<ImageMirror>},
+    {"TabSheet", &Make<TabSheetMirror>},
+    {"PageControl", &Make<PageControlMirror>},
+};
+
+}  // namespace
+
+MirrorFactory FindMirrorFactory(std::string_view kind) {
+  for (const auto& [name, factory] : kMirrors)
+    if (name == kind) return factory;
+  return nullptr;
+}
+
+}  // namespace qtui

@@ -1,0 +1,60 @@
+#pragma once
+// What the trend engine needs from the window around it: a message sink, a message pump, the
+// main window's busy flag and a random generator. The engine itself holds no window.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace trends {
+
+enum class tLogColour { Black, Red, Green, Olive };  // olive is red 110, green 120, blue 0
+
+class tTrendMessageSink {
+ public:
+  virtual ~tTrendMessageSink() = default;
+  virtual void ShowMessage(const std::string& text) = 0;  // a plain message box
+  virtual void AddTrendLogLine(tLogColour colour, const std::string& text) = 0;
+  virtual void StartProgressBar(const std::string& /*caption*/) {}
+  virtual void StepProgressBar() {}
+  // The time stamp of the log's lines.
+  virtual std::string NowText();
+};
+
+// Uniform integer draws for the resampling runs.
+class tTrendRandom {
+ public:
+  virtual ~tTrendRandom() = default;
+  virtual void Seed() = 0;  // called as every analysis starts
+  // A draw from lo .. hiExclusive - 1 (lo < hiExclusive).
+  virtual int32_t Uniform(int32_t lo, int32_t hiExclusive) = 0;
+};
+
+// xoshiro256** seeded from the clock: results of two analyses differ, as they should.
+class tClockSeededRandom final : public tTrendRandom {
+ public:
+  void Seed() override;
+  int32_t Uniform(int32_t lo, int32_t hiExclusive) override;
+
+ private:
+  uint64_t Next();
+  uint64_t S[4] = {1, 2, 3, 4};
+};
+
+struct tTrendServices {
+  tTrendMessageSink& Sink;
+  tTrendRandom& Random;
+  // Pumps the window's messages; its STOP button sets PyraStop, which the loops poll after it.
+  std::function<void()> ProcessMessages;
+  bool* BatchRunning = nullptr;  // the main window's busy flag
+
+  void Pump() const {
+    if (ProcessMessages) ProcessMessages();
+  }
+  void SetBatchRunning(bool on) const {
+    if (BatchRunning) *BatchRunning = on;
+  }
+  bool IsBatchRunning() const { return BatchRunning && *BatchRunning; }
+};
+
+}  // namespace trends

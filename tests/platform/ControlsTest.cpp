@@ -1,0 +1,288 @@
+#include "platform/Headless.h"
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  HeadlessEnvironment env;
+  Form form;
+};
+
+// One row per setter under the rule: a control, its handler, and a way to set a first and a second value.
+struct RuleCase {
+  const char* name;
+  std::function<Control*(Form&, int& fired)> make;
+  std::function<void(Control*, int value)> set;  // value 1 and 2 are different, set twice each
+};
+
+const RuleCase kRuleCases[] = {
+    {"Edit.Text",
+     [](Form& f, int& n) {
+       auto* e = f.Add<Edit>("E");
+       e->OnChange = [&n](Object*) { ++n; };
+       return e;
+     },
+     [](Control* c, int v) { static_cast<Edit*>(c)->SetText(std::to_string(v)); }},
+    {"CheckBox.Checked",
+     [](Form& f, int& n) {
+       auto* b = f.Add<CheckBox>("C");
+       b->OnClick = [&n](Object*) { ++n; };
+       return b;
+     },
+     [](Control* c, int v) { static_cast<CheckBox*>(c)->SetChecked(v == 1); }},
+    {"RadioGroup.ItemIndex",
+     [](Form& f, int& n) {
+       auto* g = f.Add<RadioGroup>("G");
+       g->Items().SetText("a\r\nb\r\nc\r\n");
+       g->OnClick = [&n](Object*) { ++n; };
+       return g;
+     },
+     [](Control* c, int v) { static_cast<RadioGroup*>(c)->SetItemIndex(v); }},
+};
+
+TEST_F(ControlsTest, SettersFireOnceOnChangeAndNeverOnAnEqualValue) {
+  for (const RuleCase& rc : kRuleCases) {
+    SCOPED_TRACE(rc.name);
+    Form f;
+    int fired = 0;
+    Control* c = rc.make(f, fired);
+    rc.set(c, 1);
+    EXPECT_EQ(fired, 1);
+    rc.set(c, 1);
+    EXPECT_EQ(fired, 1) << "an equal value must not run the handler";
+    rc.set(c, 2);
+    EXPECT_EQ(fired, 2);
+  }
+}
+
+TEST_F(ControlsTest, CascadesRunInTheOrderCodeSetsTheControls) {
+  std::vector<std::string> log;
+  auto* chk = form.Add<CheckBox>("IgnoreFilters");
+  auto* edit = form.Add<Edit>("MinKHzEdit");
+  auto* group = form.Add<RadioGroup>("ExpPeriodRadioGp");
+  group->Items().SetText("1 s\r\n15 s\r\n1 min\r\n10 mins\r\n");
+  // One handler serves two controls and tells them apart by Sender.
+  NotifyEvent shared = [&](Object* Sender) {
+    log.push_back(Sender == chk ? "chk" : "group:" + std::to_string(group->ItemIndex()));
+    if (Sender == chk) edit->SetText("50");
+  };
+  chk->OnClick = shared;
+  group->OnClick = shared;
+  edit->OnChange = [&](Object*) {
+    log.push_back("edit:" + edit->Text());
+    group->SetItemIndex(3);
+  };
+
+  chk->SetChecked(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"chk", "edit:50", "group:3"}));
+
+  log.clear();
+  chk->SetChecked(false);  // the edit already reads "50": the cascade stops there
+  EXPECT_EQ(log, (std::vector<std::string>{"chk"}));
+}
+
+TEST_F(ControlsTest, UserClicksGoThroughTheSameSetter) {
+  int clicks = 0;
+  auto* chk = form.Add<CheckBox>("C");
+  chk->OnClick = [&](Object*) { ++clicks; };
+  chk->Click();
+  EXPECT_TRUE(chk->Checked());
+  chk->Click();
+  EXPECT_FALSE(chk->Checked());
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ControlsTest, RadioGroupClampsItsIndex) {
+  auto* g = form.Add<RadioGroup>("G");
+  g->Items().SetText("a\r\nb\r\n");
+  g->SetItemIndex(7);
+  EXPECT_EQ(g->ItemIndex(), 1);
+  g->Items().Delete(1);
+  EXPECT_EQ(g->ItemIndex(), 0);
+}
+
+TEST_F(ControlsTest, RadioButtonsUntickTheirSiblingsSilently) {
+  std::vector<std::string> log;
+  auto* panel = form.Add<Panel>("P");
+  auto* a = panel->Add<RadioButton>("A");
+  auto* b = panel->Add<RadioButton>("B");
+  auto* other = form.Add<RadioButton>("Elsewhere");  // another parent: not a sibling
+  for (RadioButton* rb : {a, b, other}) rb->OnClick = [&log](Object* s) { log.push_back(static_cast<Component*>(s)->Name()); };
+  a->SetChecked(true);
+  other->SetChecked(true);
+  b->Click();
+  EXPECT_FALSE(a->Checked());
+  EXPECT_TRUE(b->Checked());
+  EXPECT_TRUE(other->Checked());
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "Elsewhere", "B"}));
+  b->SetChecked(false);
+  EXPECT_EQ(log.size(), 3u) << "unchecking runs no handler";
+}
+
+TEST_F(ControlsTest, ComboBoxIsSilentForCodeAndFiresForTheUser) {
+  std::vector<std::string> log;
+  auto* combo = form.Add<ComboBox>("File1DisplayOptionsCombo");
+  combo->Items().SetText("Frequency\r\nAmplitude\r\nClicks/sec\r\n");
+  combo->OnClick = [&](Object*) { log.push_back("click"); };
+  combo->OnChange = [&](Object*) { log.push_back("change:" + combo->Text()); };
+  combo->SetItemIndex(2);
+  combo->SetText("amplitude");
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  combo->UserSelect(0);
+  combo->UserSelect(0);
+  EXPECT_EQ(log, (std::vector<std::string>{"click", "change:Frequency"}));
+  combo->UserEdit("Something else");
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  EXPECT_EQ(log.back(), "change:Something else");
+}
+
+TEST_F(ControlsTest, MemoRunsOnChangeForEveryChangeOfItsLines) {
+  int changes = 0;
+  auto* memo = form.Add<Memo>("DataMemo");
+  memo->OnChange = [&](Object*) { ++changes; };
+  memo->Lines().Clear();  // already empty
+  EXPECT_EQ(changes, 0);
+  memo->Lines().Add("first");
+  memo->Lines().Add("second");
+  memo->SetText("first\r\nsecond\r\n");  // the same lines
+  EXPECT_EQ(changes, 2);
+  memo->Lines().BeginUpdate();
+  for (int i = 0; i < 5; ++i) memo->Lines().Add("x");
+  memo->Lines().EndUpdate();
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(memo->Text(), "first\r\nsecond\r\nx\r\nx\r\nx\r\nx\r\nx\r\n");
+}
+
+TEST_F(ControlsTest, FormFindsItsControlsByNameAndOwnsThem) {
+  auto* panel = form.Add<Panel>("ControlPanel");
+  auto* btn = panel->Add<Button>("StartBtn");
+  EXPECT_EQ(form.Find<Button>("startbtn"), btn);
+  EXPECT_EQ(&form.Get<Panel>("ControlPanel"), panel);
+  EXPECT_EQ(form.Find<Edit>("StartBtn"), nullptr);
+  EXPECT_THROW(form.Get<Edit>("StartBtn"), std::logic_error);
+  EXPECT_THROW(form.Add<Label>("STARTBTN"), std::logic_error);
+  btn->SetName("GoOnBtn");
+  EXPECT_EQ(form.Find("StartBtn"), nullptr);
+  EXPECT_EQ(form.Find<Button>("GoOnBtn"), btn);
+  form.Destroy(panel);
+  EXPECT_EQ(form.Find("GoOnBtn"), nullptr);
+  EXPECT_EQ(form.Find("ControlPanel"), nullptr);
+}
+
+struct PropLog : Observer {
+  std::vector<Prop> props;
+  std::vector<std::string> added;
+  void PropertyChanged(Component&, Prop p) override { props.push_back(p); }
+  void ChildAdded(Component&, Component& child) override { added.push_back(child.Name()); }
+};
+
+TEST_F(ControlsTest, ObserversHearChangesButNotEqualValues) {
+  PropLog log;
+  auto* label = form.Add<Label>("BigLbl");
+  label->AddObserver(&log);
+  form.AddObserver(&log);
+  label->SetCaption("completed");
+  label->SetCaption("completed");
+  label->SetFontColor(Rgb(40, 90, 0));
+  label->SetBounds(1, 2, 3, 4);
+  label->SetBounds(1, 2, 3, 4);
+  form.Add<Edit>("NewEdit");
+  EXPECT_EQ(log.props, (std::vector<Prop>{Prop::Caption, Prop::Font, Prop::Bounds}));
+  EXPECT_EQ(log.added, (std::vector<std::string>{"NewEdit"}));
+  label->RemoveObserver(&log);
+  form.RemoveObserver(&log);
+}
+
+TEST_F(ControlsTest, PageControlKeepsPagesInOrderAndCodeChoosesSilently) {
+  int changes = 0;
+  auto* pp = form.Add<PageControl>("pp");
+  pp->OnChange = [&](Object*) { ++changes; };
+  pp->AddPage("UploadSheet", "Read SD");
+  auto* files = pp->AddPage("FilesAndDisplay", "Files");
+  pp->AddPage("Results", "Results");
+  EXPECT_EQ(pp->PageCount(), 3);
+  EXPECT_EQ(pp->ActivePageIndex(), 0);
+  pp->SetActivePage(files);
+  EXPECT_EQ(files->PageIndex(), 1);
+  EXPECT_EQ(changes, 0);
+  pp->UserSelectPage(2);
+  EXPECT_EQ(pp->ActivePage()->Caption(), "Results");
+  EXPECT_EQ(changes, 1);
+  pp->Destroy(pp->ActivePage());
+  EXPECT_EQ(pp->PageCount(), 2);
+  EXPECT_EQ(pp->ActivePage()->Name(), "UploadSheet");
+}
+
+TEST_F(ControlsTest, KeyPreviewLetsTheWindowConsumeKeysFirst) {
+  std::vector<std::string> log;
+  auto* edit = form.Add<Edit>("DropTimeTextEdit");
+  form.SetKeyPreview(true);
+  form.OnKeyUp = [&](Object* s, int& key, ShiftState shift) {
+    log.push_back(std::string(s == &form ? "form " : "? ") + std::to_string(key) + (shift == ssCtrl ? " ctrl" : ""));
+    if (key == vkF1) key = 0;
+  };
+  edit->OnKeyUp = [&](Object*, int& key, ShiftState) { log.push_back("edit " + std::to_string(key)); };
+  EXPECT_TRUE(form.KeyUp(vkF1, ssNone, edit));
+  EXPECT_FALSE(form.KeyUp('A', ssCtrl, edit));
+  EXPECT_EQ(log, (std::vector<std::string>{"form 112", "form 65 ctrl", "edit 65"}));
+}
+
+TEST_F(ControlsTest, AnExceptionEscapingAnEventBecomesAMessageAndAbortIsSilent) {
+  auto* btn = form.Add<Button>("VerifyBtn");
+  btn->OnClick = [](Object*) { throw std::range_error("Range check error"); };
+  EXPECT_FALSE(RunEvent([&] { btn->Click(); }));
+  EXPECT_FALSE(RunEvent([] { throw Abort(); }));
+  EXPECT_TRUE(RunEvent([] {}));
+  EXPECT_EQ(env.dialogs.Messages(), (std::vector<std::string>{"Range check error"}));
+}
+
+TEST_F(ControlsTest, ClosingAsksTheWindowAndTheMainWindowEndsTheRun) {
+  bool allow = false;
+  form.OnCloseQuery = [&](Object*, bool& canClose) { canClose = allow; };
+  form.Show();
+  EXPECT_EQ(app().MainForm(), &form);
+  form.Close();
+  EXPECT_TRUE(form.Visible());
+  EXPECT_FALSE(app().Terminated());
+  allow = true;
+  form.Close();
+  EXPECT_FALSE(form.Visible());
+  EXPECT_TRUE(app().Terminated());
+}
+
+TEST_F(ControlsTest, ScaleByScalesChildrenAndFonts) {
+  auto* panel = form.Add<Panel>("P");
+  panel->SetBounds(100, 50, 200, 80);
+  auto* lbl = panel->Add<Label>("L");
+  lbl->SetBounds(10, 10, 40, 20);
+  Font f;
+  f.PixelSize = 20;
+  lbl->SetFont(f);
+  form.ScaleBy(1, 2);
+  EXPECT_EQ(panel->BoundsRect(), (Rect{50, 25, 150, 65}));
+  EXPECT_EQ(lbl->BoundsRect(), (Rect{5, 5, 25, 15}));
+  EXPECT_EQ(lbl->GetFont().PixelSize, 10);
+}
+
+TEST_F(ControlsTest, ResizingTheWindowResizesItsBackingImageAndRunsOnResize) {
+  int resized = 0;
+  form.OnResize = [&](Object*) { ++resized; };
+  form.SetClientSize(300, 200);
+  form.SetBounds(10, 10, 300, 200);  // moved only
+  ASSERT_NE(form.BackingImage(), nullptr);
+  EXPECT_EQ(form.BackingImage()->Width(), 300);
+  EXPECT_EQ(form.BackingImage()->Height(), 200);
+  EXPECT_EQ(resized, 1);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  IniFileTest() : dir_(std::filesystem::temp_directory_path() / ("vorn-ini-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+  }
+  ~IniFileTest() override { std::filesystem::remove_all(dir_); }
+  std::string Path(const std::string& name = "settings.vnf") const { return (dir_ / name).string(); }
+  std::filesystem::path dir_;
+};
+
+constexpr const char* kFile =
+    "; filter settings\r\n"
+    "[ Click Filters ]\r\n"
+    " Clicks/s Min = 5 \r\n"
+    "?Q=7\r\n"
+    "Key  =abc  \r\n"
+    "Flag=-1\r\n"
+    "Hex=$1F\r\n"
+    "Word=True\r\n"
+    "\r\n"
+    "[Display]\r\n"
+    "Unit=td30Mins\r\n"
+    "Scale=2,5\r\n";
+
+TEST_F(IniFileTest, AwkwardKeysMatchTrimmedAndWithoutLetterCase) {
+  WriteWholeFile(Path(), kFile);
+  IniFile ini(Path());
+  EXPECT_EQ(ini.ReadInteger("click filters", "CLICKS/S MIN", 0), 5);
+  EXPECT_EQ(ini.ReadString("Click Filters", "?Q", ""), "7");
+  EXPECT_EQ(ini.ReadString(" Click Filters", "Key", ""), "abc");
+  EXPECT_EQ(ini.ReadString("Click Filters", "Key  ", ""), "abc");
+  EXPECT_EQ(ini.ReadSection("click filters"), (std::vector<std::string>{"Clicks/s Min", "?Q", "Key", "Flag", "Hex", "Word"}));
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Click Filters", "Display"}));
+}
+
+TEST_F(IniFileTest, MissingKeysAndBadValuesGiveTheDefault) {
+  WriteWholeFile(Path(), kFile);
+  IniFile ini(Path());
+  EXPECT_EQ(ini.ReadString("Display", "Missing", "def"), "def");
+  EXPECT_EQ(ini.ReadString("No Section", "Unit", "def"), "def");
+  EXPECT_EQ(ini.ReadInteger("Display", "Unit", 42), 42);
+  EXPECT_EQ(ini.ReadInteger("Click Filters", "Hex", 0), 31);
+  EXPECT_TRUE(ini.ReadBool("Click Filters", "Flag", false)) << "non-zero is true";
+  EXPECT_FALSE(ini.ReadBool("Click Filters", "Word", false)) << "a word is not an integer: the default";
+  EXPECT_TRUE(ini.ReadBool("Click Filters", "Word", true));
+  EXPECT_DOUBLE_EQ(ini.ReadFloat("Display", "Scale", 0), 2.5);
+  EXPECT_FALSE(ini.ValueExists("Display", "Scale2"));
+  EXPECT_TRUE(ini.SectionExists("DISPLAY"));
+
+  IniFile none(Path("missing.vnf"));
+  EXPECT_EQ(none.ReadInteger("A", "B", 9), 9);
+  EXPECT_FALSE(std::filesystem::exists(Path("missing.vnf")));
+}
+
+TEST_F(IniFileTest, WritesUpdateKeysInPlaceAndKeepEverythingElse) {
+  WriteWholeFile(Path(), kFile);
+  IniFile ini(Path());
+  ini.WriteInteger("CLICK FILTERS", "clicks/s min", 12);  // in place, in the file's own spelling
+  ini.WriteBool("Click Filters", "New Key", true);         // appended to its section, before the blank line
+  ini.WriteString("Species", "NBHF", "1");                  // a new section at the end
+  ini.WriteString("Display", "Unit", "td1Min");
+  const std::string expected =
+      "; filter settings\r\n"
+      "[ Click Filters ]\r\n"
+      "Clicks/s Min=12\r\n"
+      "?Q=7\r\n"
+      "Key  =abc  \r\n"
+      "Flag=-1\r\n"
+      "Hex=$1F\r\n"
+      "Word=True\r\n"
+      "New Key=1\r\n"
+      "\r\n"
+      "[Display]\r\n"
+      "Unit=td1Min\r\n"
+      "Scale=2,5\r\n"
+      "\r\n"
+      "[Species]\r\n"
+      "NBHF=1\r\n";
+  EXPECT_EQ(ReadWholeFile(Path()), expected);
+  EXPECT_EQ(IniFile(Path()).ReadInteger("Click Filters", "Clicks/s Min", 0), 12);
+}
+
+TEST_F(IniFileTest, ReadsWindows1252AndWritesUtf8) {
+  WriteWholeFile(Path(), "[Site]\r\nName=Baie de Morl\xE9\r\n");
+  IniFile ini(Path());
+  EXPECT_EQ(ini.ReadString("Site", "Name", ""), "Baie de Morl\xC3\xA9");
+  ini.WriteString("Site", "Depth", "12");
+  EXPECT_EQ(ReadWholeFile(Path()), "[Site]\r\nName=Baie de Morl\xC3\xA9\r\nDepth=12\r\n");
+}
+
+TEST_F(IniFileTest, EraseAndDeleteAndAFreshFile) {
+  IniFile ini(Path("new.vne"));
+  ini.WriteString("Export", "Separator", "tab");
+  ini.WriteString("Export", "Headers", "1");
+  ini.WriteString("Other", "X", "1");
+  ini.DeleteKey("export", "separator");
+  ini.EraseSection("OTHER");
+  EXPECT_EQ(ReadWholeFile(Path("new.vne")), "[Export]\r\nHeaders=1\r\n\r\n");
+  EXPECT_THROW(IniFile(Path("no/dir.vne")).WriteString("A", "B", "C"), FileError);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Smoke test of the Qt backend on the offscreen platform.
+
+#include "app/MainWindow.h"
+#include "qtui/Backend.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "qtui_tests";
+    static char* argv[] = {name, nullptr};
+    backend = std::make_unique<qtui::Backend>(argc, argv);
+  }
+  void TearDown() override { backend.reset(); }
+  static inline std::unique_ptr<qtui::Backend> backend;
+};
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+qtui::Backend& B() { return *QtEnvironment::backend; }
+
+class QtBackendTest : public ::testing::Test {};
+
+TEST_F(QtBackendTest, TheMainWindowBuildsWithItsPagesInOrder) {
+  auto tf = vornapp::BuildMainWindow({"a.VN1", "b.VN3"});
+  tf->Show();
+  QWidget* w = B().WidgetOf(*tf);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->windowTitle(), "Vorn.exe");
+  auto* tabs = qobject_cast<QTabWidget*>(B().WidgetOf(tf->Get<PageControl>("pp")));
+  ASSERT_NE(tabs, nullptr);
+  QStringList captions;
+  for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
+  EXPECT_EQ(captions.join(","), "Read SD,Files,Filters +files,Display,Trains,Settings,Navigation,About,Export,Results,Analysis");
+  EXPECT_EQ(tabs->currentWidget(), B().WidgetOf(tf->Get<TabSheet>("FilesAndDisplay")));
+
+  tabs->setCurrentIndex(9);  // as a user's click on the tab would
+  EXPECT_EQ(tf->Get<PageControl>("pp").ActivePage()->Name(), "Results");
+  tf->Get<PageControl>("pp").SetActivePageIndex(0);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST_F(QtBackendTest, AKeyReleaseReachesTheWindowBeforeTheFocusedControl) {
+  Form form;
+  form.SetKeyPreview(true);
+  auto* edit = form.Add<Edit>("DropTimeTextEdit");
+  std::vector<std::string> log;
+  form.OnKeyUp = [&](Object* s, int& key, ShiftState shift) {
+    log.push_back(std::string(s == &form ? "form " : "? ") + std::to_string(key) + (shift == ssShift ? "+shift" : ""));
+    if (key == vkF3) key = 0;
+  };
+  edit->OnKeyUp = [&](Object* s, int& key, ShiftState) { log.push_back((s == edit ? "edit " : "? ") + std::to_string(key)); };
+  form.Show();
+  QWidget* line = B().WidgetOf(*edit);
+  QTest::keyRelease(line, Qt::Key_F3, Qt::ShiftModifier);
+  QTest::keyRelease(line, Qt::Key_Escape);
+  // The Shift key's own release follows F3's; keys the window leaves alone go on to the edit.
+  EXPECT_EQ(log, (std::vector<std::string>{"form 114+shift", "form 16", "edit 16", "form 27", "edit 27"}));
+}
+
+TEST_F(QtBackendTest, ChangesFlowBothWaysUnderTheRule) {
+  Form form;
+  auto* chk = form.Add<CheckBox>("ShowTemps");
+  chk->SetCaption("deg C");
+  auto* edit = form.Add<Edit>("MinNToShowEdit");
+  edit->SetBounds(0, 40, 100, 25);
+  int clicks = 0, changes = 0;
+  chk->OnClick = [&](Object*) { ++clicks; };
+  edit->OnChange = [&](Object*) { ++changes; };
+  form.Show();
+  auto* box = qobject_cast<QCheckBox*>(B().WidgetOf(*chk));
+  auto* line = qobject_cast<QLineEdit*>(B().WidgetOf(*edit));
+  ASSERT_TRUE(box && line);
+
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+  EXPECT_TRUE(chk->Checked());
+  EXPECT_EQ(clicks, 1);
+  chk->SetChecked(false);
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(clicks, 2) << "the widget's update must not run the handler again";
+
+  QTest::keyClicks(line, "12");
+  EXPECT_EQ(edit->Text(), "12");
+  EXPECT_EQ(changes, 2);
+  edit->SetText("7");
+  EXPECT_EQ(line->text(), "7");
+  EXPECT_EQ(changes, 3);
+
+  edit->SetNumbersOnly(true);
+  edit->SetMaxLength(3);
+  line->clear();
+  QTest::keyClicks(line, "4x567");
+  EXPECT_EQ(edit->Text(), "456");
+}
+
+TEST_F(QtBackendTest, TheDisplayImageShowsWhatPaintersDrawAndCanBeGrabbed) {
+  Form form;
+  form.SetClientSize(300, 200);
+  form.Show();
+  Canvas& canvas = form.GetCanvas();
+  canvas.Brush.Color = clBlack;
+  canvas.FillRect({0, 0, 300, 200});
+  canvas.Brush.Color = Rgb(93, 30, 255);
+  canvas.FillRect({100, 50, 140, 90});
+  ProcessMessages();
+  const QImage grabbed = B().WidgetOf(form)->grab().toImage();
+  EXPECT_EQ(grabbed.pixelColor(120, 70), QColor(93, 30, 255));
+  EXPECT_EQ(grabbed.pixelColor(10, 10), QColor(0, 0, 0));
+}
+
+TEST_F(QtBackendTest, TimersRunFromTheQtEventLoop) {
+  Form form;
+  auto* t = form.Add<Timer>("WaitForTimer");
+  t->SetInterval(1);
+  int ticks = 0;
+  t->OnTimer = [&](Object*) {
+    if (++ticks == 3) t->SetEnabled(false);
+  };
+  WaitMs(30);
+  EXPECT_EQ(ticks, 3);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "support/SyntheticDeployment.h"
+
+#include "cards/Content.h"
+#include "support/ClickTrains.h"
+#include "support/LkFileBuilder.h"
+#include "support/VnFileBuilder.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+// VN1 clicks of one synthetic minute: sonar pulses carry no end period (the logger's sea-sonar
+// finds); low-frequency clicks are broad-band.
+std::vector<VnClick> VnClicksOf(const cards::SynthMinute& s, double waveShare, cards::Rng& waves) {
+  std::vector<VnClick> clicks;
+  clicks.reserve(s.Clicks.size());
+  for (const cards::SynthClick& c : s.Clicks) {
+    VnClick v = ClickAt(c.Tick, c.Khz, c.Ncyc, c.Amp, !c.Sonar && c.Khz < 100);
+    if (c.Sonar) v.EndIPI = 0;
+    if (c.InTrain && waves.Chance(waveShare)) v.Wave = WaveOf(v);
+    clicks.push_back(std::move(v));
+  }
+  return clicks;
+}
+
+VnMinute VnMinuteOf(const cards::SynthMinute& s, std::vector<VnClick> clicks) {
+  VnMinute m;
+  m.Record.Tilt = static_cast<uint8_t>(s.Tilt);
+  m.Record.DegC = static_cast<int8_t>(s.DegC);
+  m.Record.Bat1 = static_cast<uint8_t>(s.Battery);
+  m.Record.Bat2 = static_cast<uint8_t>(s.Battery);
+  m.Record.Flags = VnMinuteFlag::PriorMinON;
+  m.Record.DeadbandByte = static_cast<uint8_t>(VnDeadband(std::min<int>(15, static_cast<int>(clicks.size()) / 300)) |
+                                               (s.CutAtLimit ? 8 : 0));
+  if (s.CutAtLimit && !clicks.empty()) m.Record.LastClkTop = static_cast<uint8_t>(clicks.back().Tick >> 16);
+  m.Items.assign(clicks.begin(), clicks.end());
+  return m;
+}
+
+LkMinute LkMinuteOf(const cards::SynthMinute& s, const std::vector<VnClick>& clicks) {
+  LkMinute m;
+  m.Record.TempByte = static_cast<uint8_t>(std::clamp(s.DegC * 5, 0, 255));
+  m.Record.AngleN = static_cast<uint8_t>(s.Tilt);
+  auto lk = LkClicks(clicks);  // stored at their end ticks, the order in which the logger ends them
+  std::stable_sort(lk.begin(), lk.end(), [](const LkClick& a, const LkClick& b) { return a.Tick < b.Tick; });
+  m.Items.assign(lk.begin(), lk.end());
+  return m;
+}
+
+template <class Writer, class Convert>
+DeploymentResult Run(const DeploymentSpec& spec, Writer& writer, Convert convert, int64_t endBytes) {
+  cards::ClickContent content({.Seed = spec.Seed, .ClicksPerMinute = spec.ClicksPerMinute});
+  cards::Rng waves(spec.Seed ^ 0x5741u);
+  DeploymentResult result;
+  const auto more = [&] {
+    return spec.TargetBytes > 0 ? writer.BytesWritten() + endBytes < spec.TargetBytes : result.Minutes < spec.Minutes;
+  };
+  while (more()) {
+    const cards::SynthMinute s = content.Next();
+    writer.Add(convert(s, VnClicksOf(s, spec.WaveShare, waves)));
+    result.Clicks += static_cast<int64_t>(s.Clicks.size());
+    ++result.Minutes;
+  }
+  writer.Finish();
+  result.Bytes = writer.BytesWritten();
+  return result;
+}
+
+}  // namespace
+
+DeploymentResult GenerateDeployment(const std::filesystem::path& dataPath, const DeploymentSpec& spec) {
+  if (spec.TargetBytes <= 0 && spec.Minutes <= 0) throw std::invalid_argument("a deployment needs minutes or a size");
+  const std::string notes = "Synthetic data, seed " + std::to_string(spec.Seed);
+  DeploymentResult result;
+  if (spec.Format == DeploymentFormat::VN1) {
+    VnFile file{.Type = VnType::VN1,
+                .Start = spec.Start,
+                .Header = {.YEBID = 2345,
+                           .Settings = {.MinuteLimitCode = 1},  // 4096 clicks, above the content's cut
+                           .DeploymentDepth = 12, .WaterDepth = 20, .LatText = "50 30.150 N",
+                           .LongText = "4 12.500 W", .LocationText = spec.Site, .NotesText = notes, .GMTText = "0",
+                           .SiteCodeText = "SYN01"}};
+    VnStreamWriter writer(dataPath, file);
+    result = Run(spec, writer, VnMinuteOf, 16);
+    result.MapPath = WithExtension(dataPath, VnMapExtension(VnType::VN1));
+  } else {
+    LkFile file{.Type = LkType::LK1,
+                .Start = spec.Start,
+                .Header = {.LatText = "50 30.15N", .LongText = "4 12.50W", .DeploymentDepth = 12, .WaterDepth = 20,
+                           .LocationText = spec.Site, .Settings = {.MinuteLimitCode = 2},  // 4096 clicks
+                           .NotesText = notes,
+                           .GMTText = "0"}};
+    LkStreamWriter writer(dataPath, file);
+    result = Run(spec, writer, LkMinuteOf, 2 * LkRecordLength(file));
+    result.MapPath = WithExtension(dataPath, LkMapExtension(LkType::LK1));
+  }
+  result.DataPath = dataPath;
+  return result;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,40 @@
+#pragma once
+// A synthetic deployment: a VN1 or LK1 file of days to months with its minute map. The content is
+// that of the synthetic SD cards (cards::ClickContent): drifting background noise, porpoise-like
+// and dolphin-like click trains, boat sonar (as sea-sonar finds in VN1 files), the odd minute cut
+// short at the logger's click limit, and minute records whose temperature, tilt and battery drift
+// as a moored logger's do. The same spec always gives the same bytes.
+
+#include "support/FileImage.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+enum class DeploymentFormat { VN1, LK1 };
+
+struct DeploymentSpec {
+  DeploymentFormat Format = DeploymentFormat::VN1;
+  uint64_t Seed = 1;
+  int32_t Start = kDefaultStart;
+  int64_t Minutes = 7 * 1440;          // length, unless TargetBytes is set
+  int64_t TargetBytes = 0;             // above 0: minutes are added until the file reaches this size
+  std::string Site = "Synthetic Bay";  // location text (at most 31 characters)
+  double ClicksPerMinute = 150;        // mean logged clicks a minute over a long run
+  double WaveShare = 0.2;              // VN1: share of train clicks that log their wave cycles
+};
+
+struct DeploymentResult {
+  std::filesystem::path DataPath{};
+  std::filesystem::path MapPath{};
+  int64_t Minutes = 0;
+  int64_t Clicks = 0;
+  int64_t Bytes = 0;
+};
+
+// Writes the data file and its map beside it (.v1m or .l1m); throws on bad specs and failed writes.
+DeploymentResult GenerateDeployment(const std::filesystem::path& dataPath, const DeploymentSpec& spec);
+
+}  // namespace testsupport

@@ -1,0 +1,200 @@
+#include "support/SyntheticDeployment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace testsupport {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+int64_t BE(const Bytes& b, size_t at, int n) {
+  int64_t v = 0;
+  for (int i = 0; i < n; ++i) v = v << 8 | b[at + static_cast<size_t>(i)];
+  return v;
+}
+
+int64_t LE64(const Bytes& b, size_t at) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | b[at + static_cast<size_t>(i)];
+  return static_cast<int64_t>(v);
+}
+
+// A day, which with this seed holds porpoise and dolphin encounters and sonar.
+DeploymentSpec OneDay(DeploymentFormat format, uint64_t seed) {
+  return {.Format = format, .Seed = seed, .Minutes = 1440};
+}
+
+struct VnScan {
+  std::vector<int64_t> MinuteIndexes;
+  int64_t EndIndex = -1;
+  int64_t Porpoise = 0, Dolphin = 0, Sonar = 0, Waves = 0, Clicks = 0;
+};
+
+// Walks the records as the layout says and checks what any reader relies on.
+VnScan ScanVn(const Bytes& b) {
+  VnScan s;
+  int32_t lastTick = -1;
+  for (size_t at = 1024; at + 16 <= b.size(); at += 16) {
+    const uint8_t kind = b[at];
+    const int64_t index = static_cast<int64_t>(at / 16);
+    if (kind == 254) {
+      s.MinuteIndexes.push_back(index);
+      lastTick = -1;
+    } else if (kind == 255) {
+      EXPECT_EQ(Bytes(b.begin() + static_cast<std::ptrdiff_t>(at), b.end()), Bytes(16, 255)) << "end block last";
+      s.EndIndex = index;
+      break;
+    } else if (kind == 250) {
+      ++s.Waves;
+    } else {
+      EXPECT_LT(kind, 184) << "only clicks, wave, minute and end records at " << at;
+      const auto tick = static_cast<int32_t>(BE(b, at, 3));
+      EXPECT_GT(tick, 0);
+      EXPECT_LT(tick, 12'000'000);
+      EXPECT_GE(tick, lastTick) << "clicks in time order at " << at;
+      lastTick = tick;
+      ++s.Clicks;
+      const int khz = 4000 / (b[at + 6] + 1);
+      const int ncyc = b[at + 3];
+      if (b[at + 15] <= 1)
+        ++s.Sonar;
+      else if (khz >= 120 && khz <= 145 && ncyc >= 10)
+        ++s.Porpoise;
+      else if (khz >= 33 && khz <= 82 && ncyc <= 10 && b[at + 10] >= 80 && b[at + 4] % 16 == 9)
+        ++s.Dolphin;
+    }
+  }
+  return s;
+}
+
+TEST(SyntheticDeployment, Vn1IsWellFormedAndHoldsEveryKindOfClick) {
+  ScratchDir dir;
+  const DeploymentSpec spec = OneDay(DeploymentFormat::VN1, 3);
+  const DeploymentResult r = GenerateDeployment(dir / "busy.VN1", spec);
+  const Bytes b = ReadBytes(r.DataPath);
+  EXPECT_EQ(r.Minutes, 1440);
+  EXPECT_EQ(r.Bytes, static_cast<int64_t>(b.size()));
+  EXPECT_EQ(BE(b, 256, 4), spec.Start);
+  EXPECT_EQ(BE(b, 260, 4), spec.Start + 1439);
+
+  const VnScan s = ScanVn(b);
+  ASSERT_EQ(s.MinuteIndexes.size(), 1440u);
+  EXPECT_EQ(s.MinuteIndexes.front(), 64);
+  EXPECT_EQ(s.Clicks, r.Clicks);
+  EXPECT_GT(s.Porpoise, 2000);
+  EXPECT_GT(s.Dolphin, 300);
+  EXPECT_GT(s.Sonar, 1000);
+  EXPECT_GT(s.Waves, 500);
+
+  const Bytes map = ReadBytes(r.MapPath);
+  ASSERT_EQ(map.size(), 8 * 1441u);
+  for (size_t i = 0; i < 1440; ++i) ASSERT_EQ(LE64(map, 8 * i), s.MinuteIndexes[i]) << "map entry " << i;
+  EXPECT_EQ(LE64(map, 8 * 1440), s.EndIndex);
+}
+
+TEST(SyntheticDeployment, Lk1IsWellFormed) {
+  ScratchDir dir;
+  const DeploymentResult r = GenerateDeployment(dir / "busy.LK1", OneDay(DeploymentFormat::LK1, 3));
+  const Bytes b = ReadBytes(r.DataPath);
+  ASSERT_EQ(b[0], 36);
+  ASSERT_EQ(b[1], 10);
+  std::vector<int64_t> minutes;
+  int64_t clicks = 0;
+  size_t at = 360;
+  for (; at + 10 <= b.size() && b[at + 9] != 255; at += 10) {
+    if (b[at + 9] == 254)
+      minutes.push_back(static_cast<int64_t>(at));
+    else
+      ++clicks;
+  }
+  EXPECT_EQ(b.size(), at + 20) << "two end records close the file";
+  EXPECT_EQ(minutes.size(), 1440u);
+  EXPECT_EQ(clicks, r.Clicks);
+  EXPECT_EQ(BE(b, 128, 4), clicks);
+  const Bytes map = ReadBytes(r.MapPath);
+  ASSERT_EQ(map.size(), 8 * 1441u);
+  EXPECT_EQ(LE64(map, 0), 360);
+  EXPECT_EQ(LE64(map, 8 * 200), minutes[200]);
+  EXPECT_EQ(LE64(map, 8 * 1440), static_cast<int64_t>(at));
+}
+
+TEST(SyntheticDeployment, SameSpecSameBytesOtherSeedOtherBytes) {
+  ScratchDir dir;
+  for (DeploymentFormat format : {DeploymentFormat::VN1, DeploymentFormat::LK1}) {
+    const std::string ext = format == DeploymentFormat::VN1 ? ".VN1" : ".LK1";
+    DeploymentSpec spec = OneDay(format, 11);
+    spec.Minutes = 120;
+    const auto a = GenerateDeployment(dir / ("a" + ext), spec);
+    const auto b = GenerateDeployment(dir / ("b" + ext), spec);
+    spec.Seed = 12;
+    const auto c = GenerateDeployment(dir / ("c" + ext), spec);
+    EXPECT_EQ(ReadBytes(a.DataPath), ReadBytes(b.DataPath));
+    EXPECT_EQ(ReadBytes(a.MapPath), ReadBytes(b.MapPath));
+    EXPECT_NE(ReadBytes(a.DataPath), ReadBytes(c.DataPath));
+  }
+}
+
+TEST(SyntheticDeployment, GrowsToTheAskedSize) {
+  ScratchDir dir;
+  const int64_t target = 3 << 20;
+  const DeploymentResult r =
+      GenerateDeployment(dir / "sized.VN1", {.TargetBytes = target, .ClicksPerMinute = 400});
+  EXPECT_GE(r.Bytes, target);
+  EXPECT_LT(r.Bytes, target + (16'384 + 64) * 16) << "at most one minute past the size";
+  EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(r.DataPath)), r.Bytes);
+}
+
+int RunSynth(const std::string& args, std::string* out = nullptr) {
+  const std::string cmd = std::string(VORN_SYNTH_EXE) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  std::string text;
+  while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+  const int status = pclose(p);
+  if (out) *out = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SynthTool, SameCommandSameBytesAndClearUsageErrors) {
+  ScratchDir dir;
+  std::string text;
+  EXPECT_EQ(RunSynth("--help", &text), 0);
+  EXPECT_NE(text.find("Usage: vorn-synth"), std::string::npos);
+  EXPECT_NE(text.find("--size"), std::string::npos);
+
+  const std::string a = (dir / "a.VN1").string(), b = (dir / "b.VN1").string();
+  ASSERT_EQ(RunSynth("--minutes 90 --seed 5 --start 2023-07-01T06:30 " + a, &text), 0) << text;
+  EXPECT_NE(text.find("90 minutes"), std::string::npos) << text;
+  ASSERT_EQ(RunSynth("--seed 5 --start 2023-07-01T06:30 --minutes 90 " + b), 0);
+  EXPECT_EQ(ReadBytes(a), ReadBytes(b));
+  EXPECT_EQ(ReadBytes(dir / "a.v1m"), ReadBytes(dir / "b.v1m"));
+  EXPECT_EQ(BE(ReadBytes(a), 256, 4), MinuteOf(2023, 7, 1, 6, 30));
+
+  ASSERT_EQ(RunSynth("--format lk1 --hours 2 --clicks-per-minute 40 " + (dir / "h.lk1").string()), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "h.l1m"));
+
+  struct Bad {
+    const char* Args;
+    const char* Says;
+  };
+  for (const Bad& bad : {Bad{"--days 2 x.txt", "must end in .VN1 or .LK1"},
+                         Bad{"--format lk1 x.VN1", "does not match"},
+                         Bad{"--days 2 --size 1M x.VN1", "not both"},
+                         Bad{"--days two x.VN1", "needs a number"},
+                         Bad{"--start 2023-02-30 x.VN1", "--start"},
+                         Bad{"--clicks-per-minute lots x.VN1", "needs a number"},
+                         Bad{"--colour red x.VN1", "unknown option"},
+                         Bad{"--days 1", "no OUTPUT"}}) {
+    SCOPED_TRACE(bad.Args);
+    EXPECT_EQ(RunSynth(std::string(bad.Args), &text), 2);
+    EXPECT_NE(text.find(bad.Says), std::string::npos) << text;
+  }
+}
+
+}  // namespace
+}  // namespace testsupport
