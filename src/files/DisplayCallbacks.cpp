@@ -8,7 +8,7 @@ namespace {
 class TNoSlotLabels final : public TSlotLabels {
  public:
   void SetFileLabel(int, const std::string&, const std::string&) override {}
-  void SetFileNumberColour(int, tColour) override {}
+  void SetFileNumberColour(int, platform::Color) override {}
 };
 
 // No main window yet: every call does nothing. FreeUnusedSpeciesSlots frees nothing and says so,

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "files/SlotTypes.h"
+#include "platform/Core.h"
 
 namespace files {
 
@@ -14,7 +14,7 @@ class TSlotLabels {
  public:
   virtual ~TSlotLabels() = default;
   virtual void SetFileLabel(int FN, const std::string& caption, const std::string& hint) = 0;
-  virtual void SetFileNumberColour(int FN, tColour colour) = 0;
+  virtual void SetFileNumberColour(int FN, platform::Color colour) = 0;
 };
 
 // The main window's parts that the openers and closers call back into.

@@ -13,7 +13,6 @@ tMinuteFeatureRec MakeBlankMinuteRec() {
   return m;
 }
 
-constexpr tColour kVacantNumberColour = 0x808080;
 }  // namespace
 
 const tMinuteFeatureRec BlankMinuteRec = MakeBlankMinuteRec();
@@ -32,7 +31,7 @@ void ResetFileSlot(int FN) {
 
   if (!BatchRunning) {
     SlotLabels().SetFileLabel(FN, "(File " + std::to_string(FN) + " - vacant)", "");
-    SlotLabels().SetFileNumberColour(FN, kVacantNumberColour);
+    SlotLabels().SetFileNumberColour(FN, platform::clGray);
   }
 
   f.Open = f.InPlay = f.Mapped = f.WriteBackChangesRequired = f.Shortened = false;

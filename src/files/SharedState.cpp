@@ -30,8 +30,8 @@ void ResetSharedState() {
   ErrorsAsMessages = ExportMinuteRecords = ShowOnlyEchoes = false;
   Filters = tFilterState{};
   NBHFsettings = tNBHFsettings{};
-  ClipList.clear();
-  CreatedFilesList.clear();
+  ClipList.Clear();
+  CreatedFilesList.Clear();
   FileForAction = 0;
 }
 

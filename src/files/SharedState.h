@@ -6,11 +6,12 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "files/CheckedArray.h"
 #include "files/RecTime.h"
 #include "files/SlotTypes.h"
+#include "platform/Core.h"
+#include "platform/StringList.h"
 
 namespace files {
 
@@ -42,6 +43,10 @@ inline tRecTime ScreenEndTime;      // end of the screen on display, where the n
 inline bool ScreenDrawn = false;    // the display area holds a drawn screen
 inline bool ScalesNeedRedraw = true;
 inline bool ClearPlotAreaRequest = true;
+// Set by the main window's start-up: the ratio it scaled itself by to fit the screen, and the
+// kHz colour table of its painters (the progress bar takes its colours from it).
+inline double DisplayScaleFactor = 1.0;
+inline CheckedArray<platform::Color, 0, 255> KhzColours{};
 
 // Options of the main window and the developer window that the readers and openers consult.
 inline bool AdminMode = false;
@@ -123,12 +128,12 @@ void SetNBHFranges();
 
 // Scratch text lists: ClipList gathers lines for clipboard output, CreatedFilesList the names of
 // the VN1 files an SD-card conversion creates.
-inline std::vector<std::string> ClipList;
-inline std::vector<std::string> CreatedFilesList;
+inline platform::StringList ClipList;
+inline platform::StringList CreatedFilesList;
 // Slot selected for file actions (rename, delete, ...), 0 for none.
 inline int32_t FileForAction = 0;
 
-// Every value above back to its start value.
+// Every value above back to its start value (the colour table stays as the display built it).
 void ResetSharedState();
 
 }  // namespace files

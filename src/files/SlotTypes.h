@@ -7,10 +7,9 @@
 
 #include "files/CheckedArray.h"
 #include "files/RecTime.h"
+#include "platform/Core.h"
 
 namespace files {
-
-using tColour = uint32_t;  // 0xRRGGBB
 
 // Chosen from the file extension. The order is used: above ftLK2 the file may carry encounter
 // species (VN2, LK3, VN3), above ftVN2 it is a train file (LK3, VN3); VN kinds are even.

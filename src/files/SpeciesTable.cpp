@@ -62,7 +62,7 @@ void InitLocalSp() {
   for (int k = 1; k <= 6; ++k) LocalSp[k] = tLocalSpRec{};
   tLocalSpRec& unclassed = LocalSp[0];
   unclassed = tLocalSpRec{};
-  unclassed.Colour = 0xFFFFFF;
+  unclassed.Colour = platform::clWhite;
   unclassed.SpUsedByFile.fill(true);
   unclassed.LocalSpStr = "unclassed";
 }

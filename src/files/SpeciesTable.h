@@ -16,7 +16,7 @@ extern const CheckedArray<std::string_view, 0, 255> SpeciesNames;
 
 struct tLocalSpRec {
   uint8_t EncSpByte = 0;  // species code; 0 = slot free
-  tColour Colour = 0;
+  platform::Color Colour;
   CheckedArray<bool, 1, 6> SpUsedByFile{};  // SpUsedByFile[FN]: the file in slot FN uses it
   std::string LocalSpStr;                   // name taken from the file or a settings file
 

@@ -17,12 +17,12 @@ class RecordingLabels : public TSlotLabels {
   struct Call {
     int fn;
     std::string caption, hint;
-    tColour colour;
+    platform::Color colour;
   };
   void SetFileLabel(int FN, const std::string& caption, const std::string& hint) override {
     calls.push_back({FN, caption, hint, 0});
   }
-  void SetFileNumberColour(int FN, tColour colour) override { calls.push_back({FN, "", "", colour}); }
+  void SetFileNumberColour(int FN, platform::Color colour) override { calls.push_back({FN, "", "", colour}); }
   std::vector<Call> calls;
 };
 
@@ -118,7 +118,7 @@ TEST_F(FileSlotTest, ResetRelabelsTheSlotUnlessABatchRuns) {
   EXPECT_EQ(labels.calls[0].fn, 4);
   EXPECT_EQ(labels.calls[0].caption, "(File 4 - vacant)");
   EXPECT_EQ(labels.calls[0].hint, "");
-  EXPECT_EQ(labels.calls[1].colour, 0x808080u);
+  EXPECT_EQ(labels.calls[1].colour, platform::clGray);
 
   labels.calls.clear();
   BatchRunning = true;

@@ -42,7 +42,7 @@ TEST(SharedState, ResetRestoresStartValuesAndASnapshotIsACopy) {
   RangeEndMin = 5;
   AmpDisplayType = taRawSPL;
   Filters.MinuteFilterExcludes = false;
-  ClipList.push_back("x");
+  ClipList.Add("x");
   ResetSharedState();
   EXPECT_FALSE(StopRequested || BatchRunning || MinuteRecordsOnly);
   EXPECT_EQ(RangeStartMin, 0);
@@ -53,7 +53,7 @@ TEST(SharedState, ResetRestoresStartValuesAndASnapshotIsACopy) {
   EXPECT_EQ(Filters.MinNin, 5);
   EXPECT_TRUE(Filters.qHiBox && Filters.QLoBox && Filters.NBHFbox && Filters.SpQHiBox);
   EXPECT_FALSE(Filters.DoubtfulBox || Filters.UnclassedSpBox || Filters.AllQClass);
-  EXPECT_TRUE(ClipList.empty());
+  EXPECT_TRUE(ClipList.Empty());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(SpeciesTable, EncounterSlotsStartFreeBesideTheUnclassedEntry) {
   InitLocalSp();
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(LocalSp[k], tLocalSpRec{}) << k;
   EXPECT_EQ(LocalSp[0].EncSpByte, 0);
-  EXPECT_EQ(LocalSp[0].Colour, 0xFFFFFFu);
+  EXPECT_EQ(LocalSp[0].Colour, platform::clWhite);
   EXPECT_EQ(LocalSp[0].LocalSpStr, "unclassed");
   for (int FN = 1; FN <= 6; ++FN) EXPECT_TRUE(LocalSp[0].SpUsedByFile[FN]);
   EXPECT_THROW(LocalSp[7], ERangeError);
