@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "files/Rounding.h"
+#include "files/SharedState.h"
+#include "platform/Services.h"
 
 namespace files {
 
@@ -132,6 +134,13 @@ std::vector<std::string> AmpTableLines() {
     lines.push_back(line);
   }
   return lines;
+}
+
+void CopyAmpTableToClipboard() {
+  ClipList.Clear();
+  for (std::string& line : AmpTableLines()) ClipList.Add(std::move(line));
+  platform::clipboard().SetText(ClipList.Text());
+  ClipList.Clear();
 }
 
 }  // namespace files

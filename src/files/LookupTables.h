@@ -49,8 +49,9 @@ int32_t ExtAmpCodeToValue(int32_t code, int32_t ipi, bool ext);
 // from 170 kHz up).
 float ScaleAmplitudeByKHZ(bool paData, int32_t kHz, int32_t amp);
 
-// The listing of ExtAmpTable that "Show SPL scaling" puts on the clipboard: a heading line and
-// one tab-separated line per period 10..256.
+// The listing of ExtAmpTable: a heading line and one tab-separated line per period 10..256.
 std::vector<std::string> AmpTableLines();
+// "Show SPL scaling": puts that listing on the clipboard (through ClipList, left empty).
+void CopyAmpTableToClipboard();
 
 }  // namespace files
