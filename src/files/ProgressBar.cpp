@@ -46,13 +46,6 @@ void FillBar(const tBarParts& p, int steps, platform::Color colour) {
   c.FillRect({s.Left + p.a, s.Top + p.a, s.Left + reach - p.a, s.Bottom - p.a});
 }
 
-void SetBigCaption(const std::string& text) {
-  if (auto* big = MainWindowControl<platform::Label>("BigLbl")) {
-    big->SetCaption(text);
-    big->Invalidate();
-  }
-}
-
 }  // namespace
 
 void StartProgressBar(const std::string& caption) {
@@ -70,7 +63,10 @@ void StartProgressBar(const std::string& caption) {
   }
   gStepCount = 0;
   gStepWidth = p.shape ? p.shape->Width() / static_cast<double>(kSteps) : 0;
-  if (!caption.empty()) SetBigCaption(caption);
+  if (auto* big = MainWindowControl<platform::Label>("BigLbl")) {
+    if (!caption.empty()) big->SetCaption(caption);
+    big->Invalidate();
+  }
 }
 
 void StepProgressBar() {
@@ -102,7 +98,7 @@ void EndProgressBar(const std::string& text) {
     }
   }
   if (p.shape) p.shape->Hide();
-  SetBigCaption(text);
+  if (auto* big = MainWindowControl<platform::Label>("BigLbl")) big->SetCaption(text);
 }
 
 }  // namespace files
