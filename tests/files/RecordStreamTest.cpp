@@ -321,5 +321,325 @@ TEST_F(RecordStreamTest, SeeksToTimes) {
   EXPECT_EQ(Fs[2].NrTime, (tRecTime{100'000'000, 0}));
 }
 
+TEST_F(RecordStreamTest, VoidedClicksAreMendedOnDiskOnlyInWritableFiles) {
+  const ts::VnFile file{.Minutes = {{.Items = ts::Items(ts::VnClick{.Tick = 0, .IPIatMax = 31},  // 129 kHz
+                                                        ts::VnClick{.Tick = 0, .IPIatMax = 250, .IPIplus1 = 250},  // 16 kHz
+                                                        ts::VnClick{.Tick = 0, .IPIatMax = 256},  // 1 kHz
+                                                        ts::VnClick{.Tick = 500})}}};
+  for (bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "writable");
+    const auto b = Write(readOnly ? "r.VN1" : "w.VN1", file);
+    Open(1, b, ftVN1, readOnly);
+    Filters.MinKHz = 100;  // voided clicks are not filtered
+    const auto records = ReadAll(1);
+    EXPECT_EQ(records, (std::vector<Record>{{254, S, 0}, {253, S, 0}, {253, S, 0}, {0, S, 500}, {255, S, 500}}));
+    const auto disk = OnDisk();
+    const auto& items = b.ItemOffsets[0];
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(disk[items[i]], readOnly ? 0 : 253) << i;
+    EXPECT_EQ(disk[items[3]], 0);
+    EXPECT_TRUE(env.dialogs.Records().empty());
+    // Read again: the mended records are void records now and give nothing.
+    if (!readOnly) {
+      EXPECT_EQ(ReadAll(1), (std::vector<Record>{{254, S, 0}, {0, S, 500}, {255, S, 500}}));
+    }
+    Fs[1].Infile.close();
+    ResetFileSlot(1);
+  }
+}
+
+// A 255 record is the end only with byte 1 also 255 and in the buffer that holds the file's last
+// bytes; any other is voided in the file at once and reading goes on.
+TEST_F(RecordStreamTest, StrayEndRecordsAreVoidedAtOnceAndReadingGoesOn) {
+  std::vector<ts::VnItem> first(30'000, ts::VnClick{.Tick = 100});  // more than one buffer
+  first.insert(first.begin() + 1, ts::StrayEndRecord());
+  first.insert(first.begin() + 3, ts::StrayEndRecord(true));
+  const ts::VnFile file{.Minutes = {{.Items = first},
+                                    {.Items = ts::Items(ts::VnClick{.Tick = 100}, ts::StrayEndRecord(true),
+                                                        ts::VnClick{.Tick = 300})}}};
+  const auto b = Write("e.VN1", file);
+  Open(1, b, ftVN1);
+  GoToTimeInFile(1, S, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Next(1), (Record{0, S, 100}));
+  // Both strays of the first buffer are 253 in the file already.
+  const auto disk = OnDisk();
+  EXPECT_EQ(disk[b.ItemOffsets[0][1]], 253);
+  EXPECT_EQ(disk[b.ItemOffsets[0][3]], 253);
+  EXPECT_EQ(disk[b.ItemOffsets[0][3] + 1], 255);
+  int32_t clicks = 3;
+  while (Next(1).kind != 254) ++clicks;
+  EXPECT_EQ(clicks, 30'000);
+  // In the file's last buffer a whole 255 record ends the data, and stays as it is.
+  EXPECT_EQ(Next(1), (Record{0, S + 1, 100}));
+  EXPECT_EQ(Next(1), (Record{255, S + 1, 100}));
+  EXPECT_FALSE(Fs[1].InPlay);
+  EXPECT_EQ(OnDisk()[b.ItemOffsets[1][1]], 255);
+}
+
+TEST_F(RecordStreamTest, AClickWithoutCyclesIsNotAClick) {
+  const ts::VnFile file{.Minutes = {{.Items = ts::Items(
+                                         ts::VnClick{.Tick = 100, .Ncyc = 30, .IPIatMax = 40},
+                                         ts::VnClick{.Tick = 200, .Ncyc = 0, .Wave = Wave(7)},
+                                         ts::VnClick{.Tick = 300, .Ncyc = 0, .AmpMinus1 = 0, .Amp = 0, .AmpPlus1 = 0},
+                                         ts::VnClick{.Tick = 400, .Ncyc = 9})}}};
+  Open(1, Write("z.VN1", file), ftVN1);
+  ReportFileErrors = true;
+  Filters.IgnoreFilters = true;
+  EXPECT_EQ(ReadAll(1), (std::vector<Record>{{254, S, 0}, {0, S, 100}, {0, S, 400}, {255, S, 400}}));
+  EXPECT_EQ(ReadErrorReports[1].nNcycZero, 1);
+  EXPECT_EQ(ReadErrorReports[1].nAmpErr, 1);
+  // The wave records of the dropped click did not pass to the next one.
+  GoToTimeInFile(1, S, 350);
+  EXPECT_EQ(Fs[1].NrClk.Ncyc, 9);
+  EXPECT_FALSE(Fs[1].NrClk.HasWave);
+}
+
+TEST_F(RecordStreamTest, MinuteFiltersRangeEndAndIgnoringFilters) {
+  std::vector<ts::VnMinute> minutes(4);
+  for (auto& m : minutes) m.Items = ts::Items(ts::VnClick{.Tick = 100}, ts::VnClick{.Tick = 200});
+  minutes[1].Record.Flags |= ts::VnMinuteFlag::Marked;
+  Open(1, Write("m.VN3", {.Type = ts::VnType::VN3, .Minutes = minutes}), ftVN3);
+  Filters.IgnoreFilters = true;  // the clicks carry no train records
+  Filters.ExcludeMarkedMinutes = true;
+  EXPECT_EQ(ReadAll(1).size(), 4u * 3 + 1);
+  EXPECT_EQ(Fs[1].LastMinuteRec.OKclicksReadInThisMin, 0);
+  EXPECT_FALSE(Fs[1].LastMinuteRec.WholeMinuteExcluded);
+
+  Filters.IgnoreFilters = false;
+  SkipClickFilters = true;
+  Filters.EncSpInUse = true;  // let the click through the train tests...
+  Filters.EncSpBoxes[0] = true;
+  Filters.SpQHiBox = false;
+  Filters.MinNin = Filters.tAvSPLMin = 0;
+  // ...which still want a train number: none here, so only minute records and the end come.
+  EXPECT_EQ(ReadAll(1), (std::vector<Record>{{254, S, 0}, {254, S + 1, 0}, {254, S + 2, 0}, {254, S + 3, 0}, {255, S + 3, 200}}));
+
+  // A VN1 file: the marked minute gives its minute record only.
+  Open(2, Write("m.VN1", {.Minutes = minutes}), ftVN1);
+  Filters.ExcludeSonarMins = false;
+  Filters.ExcludeWUTSmins = true;  // no flags of the classifier in a VN1 file: nothing excluded
+  EXPECT_EQ(ReadAll(2).size(), 4u * 3 + 1);
+  Filters.ExcludeWUTSmins = false;
+  MinuteRecordsOnly = true;
+  EXPECT_EQ(ReadAll(2).size(), 4u + 1);
+  MinuteRecordsOnly = false;
+
+  RangeEndMin = S + 1;
+  const auto records = ReadAll(2);
+  EXPECT_EQ(records.back(), (Record{254, S + 2, 0}));  // returned, with the slot no longer playing
+  EXPECT_FALSE(Fs[2].InPlay);
+}
+
+TEST_F(RecordStreamTest, ASeekPastTheMappedMinutesStopsWithoutReadingTheHeader) {
+  std::vector<ts::VnMinute> minutes(3);
+  for (auto& m : minutes) m.Items = ts::Items(ts::VnClick{.Tick = 100});
+  Open(1, Write("p.VN1", {.Minutes = minutes}), ftVN1);
+  TFileRec& f = Fs[1];
+  f.LastLoggedMin = S + 10;  // the header claims minutes the map does not hold
+  GoToTimeInFile(1, S + 3, 0);
+  EXPECT_FALSE(f.InPlay);
+  GoToTimeInFile(1, S + 7, 0);
+  EXPECT_FALSE(f.InPlay);
+
+  // An entry pointing into the header is refused the same way.
+  f.MinStarts[1] = 3;
+  GoToTimeInFile(1, S + 1, 0);
+  EXPECT_FALSE(f.InPlay);
+  GoToTimeInFile(1, S + 2, 0);
+  EXPECT_TRUE(f.InPlay);
+  EXPECT_EQ(f.NrTime, (tRecTime{S + 2, 0}));
+}
+
+TEST_F(RecordStreamTest, FilesThatEndBadly) {
+  std::vector<ts::VnMinute> minutes(2);
+  for (auto& m : minutes) m.Items = ts::Items(ts::VnClick{.Tick = 100}, ts::VnClick{.Tick = 200});
+  // No end block: the last record comes back as the end, with no cycles.
+  Open(1, Write("n.VN1", {.Minutes = minutes, .EndBlock = false}), ftVN1);
+  auto records = ReadAll(1);
+  EXPECT_EQ(records.back(), (Record{255, S + 1, 200}));
+  EXPECT_EQ(Fs[1].NrClk.Ncyc, 0);
+  EXPECT_FALSE(Fs[1].InPlay);
+
+  // Cut inside the last click: the whole records are read, the piece is not.
+  ts::VnFile cut{.Minutes = minutes, .EndBlock = false};
+  Open(2, Write("cut.VN1", cut), ftVN1);
+  const int64_t size = static_cast<int64_t>(built.Bytes.size());
+  std::filesystem::resize_file(built.DataPath, size - 7);
+  Fs[2].InFileSize = size - 7;
+  records = ReadAll(2);
+  EXPECT_EQ(records.back().tick, 100);
+  EXPECT_FALSE(Fs[2].InPlay);
+}
+
+// Minutes of n clicks each; click k of a minute has its own tick, cycles k % 50 + 5 and wave
+// records before it (k % 3 == 0), after it (k % 3 == 1) or none, 1 to 3 of them.
+std::vector<ts::VnMinute> WavyMinutes(int minutes, int n) {
+  std::vector<ts::VnMinute> out(static_cast<size_t>(minutes));
+  for (auto& m : out)
+    for (int k = 0; k < n; ++k) {
+      ts::VnClick c{.Tick = 1000 + 100 * k, .Ncyc = static_cast<uint8_t>(k % 50 + 5)};
+      if (k % 3 != 2) c.Wave = Wave(7 * (k % 4 % 3 + 1) - k % 2, k % 7);
+      c.WaveLeads = k % 3 == 0;
+      m.Items.push_back(c);
+    }
+  return out;
+}
+
+TEST_F(RecordStreamTest, ReadingAcrossBuffersGivesEveryClickWithItsWave) {
+  const int minutes = 120, n = 400;
+  const auto b = Write("big.VN1", {.Minutes = WavyMinutes(minutes, n)});
+  ASSERT_GT(b.Bytes.size(), 3u * FBufBytes);
+  Open(1, b, ftVN1);
+  Filters.IgnoreFilters = true;
+  GoToTimeInFile(1, S, 0);
+  const TFileRec& f = Fs[1];
+  for (int m = 0; m < minutes; ++m) {
+    ASSERT_EQ(f.NRtypeN, 254);
+    ASSERT_EQ(f.NrTime.Mn, S + m);
+    for (int k = 0; k < n; ++k) {
+      ReadNextRecord(1);
+      ASSERT_EQ(f.NrTime.FiveMuSec, 1000 + 100 * k) << m << " " << k;
+      ASSERT_EQ(f.NrClk.Ncyc, k % 50 + 5);
+      const int waveCycles = k % 3 == 2 ? 0 : 7 * (k % 4 % 3 + 1) - k % 2;
+      ASSERT_EQ(f.NrClk.HasWave, waveCycles > 0);
+      if (waveCycles == 0) continue;
+      ASSERT_EQ(f.NrClk.nWavRecs, (waveCycles + 6) / 7);
+      ASSERT_EQ(f.NrClk.WavValsArr[21], (tWavePoint{100 + k % 7, 30 + k % 7}));
+      ASSERT_EQ(f.NrClk.WavValsArr[22 - waveCycles], (tWavePoint{100 + k % 7 + waveCycles - 1, 30 + k % 7 + waveCycles - 1}));
+    }
+    ReadNextRecord(1);
+  }
+  EXPECT_EQ(f.NRtypeN, 255);
+  EXPECT_FALSE(f.InPlay);
+}
+
+TEST_F(RecordStreamTest, ASeekLeavesTheBufferAtTheMinuteAndRereadsNothingItHolds) {
+  const int minutes = 60;
+  const auto b = Write("seek.VN1", {.Minutes = WavyMinutes(minutes, 300)});
+  Open(1, b, ftVN1);
+  const TFileRec& f = Fs[1];
+  const auto expectBufferAt = [&](int m) {
+    const auto pos = static_cast<size_t>(b.MinuteOffsets[static_cast<size_t>(m)]);
+    const size_t n = std::min<size_t>(FBufBytes, b.Bytes.size() - pos);
+    ASSERT_EQ(f.NumBytesRead, static_cast<int32_t>(n)) << m;
+    ASSERT_TRUE(std::equal(b.Bytes.begin() + static_cast<std::ptrdiff_t>(pos),
+                           b.Bytes.begin() + static_cast<std::ptrdiff_t>(pos + n), f.FBuf.begin()))
+        << m;
+  };
+  GoToTimeInFile(1, S, 0);
+  expectBufferAt(0);
+  // Minute by minute onwards: each seek reads about one minute's bytes, not a whole block.
+  for (int m = 1; m < minutes; ++m) {
+    const IoCounts before = ProcessIo();
+    GoToTimeInFile(1, S + m, 0);
+    const int64_t read = ProcessIo().rchar - before.rchar;
+    EXPECT_LT(read, FBufBytes / 8) << m;
+    expectBufferAt(m);
+    ASSERT_EQ(f.NrTime, (tRecTime{S + m, 0}));
+  }
+  // Backwards, and far ahead after that: read afresh, the same bytes.
+  for (int m : {3, 50, 49, 0, 59}) {
+    GoToTimeInFile(1, S + m, 0);
+    expectBufferAt(m);
+    GoToTimeInFile(1, S + m, 20'000);
+    EXPECT_EQ(f.NrTime, (tRecTime{S + m, 20'000}));
+  }
+}
+
+TEST_F(RecordStreamTest, ASeekSeesWhatAnotherSlotWroteToTheSameFile) {
+  const auto b = Write("same.VN1", {.Minutes = WavyMinutes(3, 10)});
+  Open(1, b, ftVN1);
+  Open(2, b, ftVN1);
+  GoToTimeInFile(2, S, 0);
+  GoToTimeInFile(1, S + 1, 0);
+  // Slot 1 edits the cycles of minute 2's first click in its buffer and writes it back.
+  const auto at = static_cast<size_t>(b.ItemOffsets[2][0] - b.MinuteOffsets[1]) + 16 + 3;  // after its leading wave record
+  ASSERT_EQ(Fs[1].FBuf[at], 5);
+  Fs[1].FBuf[at] = 77;
+  Fs[1].WriteBackChangesRequired = true;
+  WriteBackBuffer(1);
+  GoToTimeInFile(2, S + 2, 0);
+  ReadNextRecord(2);
+  EXPECT_EQ(Fs[2].NrClk.Ncyc, 77);
+}
+
+TEST_F(RecordStreamTest, WriteBackWritesOnlyTheChangedBytes) {
+  const auto b = Write("wb.VN3", {.Type = ts::VnType::VN3, .Minutes = WavyMinutes(60, 300)});
+  Open(1, b, ftVN3);
+  Filters.IgnoreFilters = true;  // clicks without train records
+  TFileRec& f = Fs[1];
+  GoToTimeInFile(1, S + 2, 0);
+  ASSERT_EQ(f.NumBytesRead, FBufBytes);
+  // A landmark score into the minute record, as another subsystem does.
+  f.FBuf[6] = 0x50;
+  f.WriteBackChangesRequired = true;
+  IoCounts before = ProcessIo();
+  WriteBackBuffer(1);
+  EXPECT_LT(ProcessIo().wchar - before.wchar, 64);
+  EXPECT_EQ(f.NumBytesWritten, FBufBytes);
+  EXPECT_FALSE(f.WriteBackChangesRequired);
+  auto expected = b.Bytes;
+  expected[static_cast<size_t>(b.MinuteOffsets[2]) + 6] = 0x50;
+  EXPECT_EQ(OnDisk(), expected);
+  EXPECT_TRUE(env.dialogs.Records().empty());
+
+  // Reading goes on where it was, and sees the change.
+  ReadNextRecord(1);
+  EXPECT_EQ(f.NrTime, (tRecTime{S + 2, 1000}));
+  GoToTimeInFile(1, S + 2, 0);
+  EXPECT_EQ(f.MinuteRec.LandmarkSeqScore, 5);
+
+  // Nothing changed: nothing written, and no failure.
+  before = ProcessIo();
+  WriteBackBuffer(1);
+  EXPECT_EQ(ProcessIo().wchar, before.wchar);
+  EXPECT_EQ(f.NumBytesWritten, FBufBytes);
+  EXPECT_TRUE(env.dialogs.Records().empty());
+}
+
+TEST_F(RecordStreamTest, AWriteBackThatFailsSaysSo) {
+  const auto b = Write("ro.VN1", {.Minutes = WavyMinutes(2, 10)});
+  // A stream that cannot write, in a slot that believes it can.
+  Open(1, b, ftVN1, true);
+  TFileRec& f = Fs[1];
+  f.OpenedReadOnly = false;
+  GoToTimeInFile(1, S, 0);
+  f.FBuf[6] = 0x50;
+  f.WriteBackChangesRequired = true;
+  WriteBackBuffer(1);
+  EXPECT_EQ(f.NumBytesWritten, 0);
+  EXPECT_FALSE(f.WriteBackChangesRequired);
+  ASSERT_EQ(env.dialogs.Records().size(), 1u);
+  EXPECT_EQ(env.dialogs.Records()[0].Text, "Writeback failed");
+  EXPECT_EQ(env.dialogs.Records()[0].Ms, 2000);
+  EXPECT_EQ(OnDisk(), b.Bytes);
+  ReadNextRecord(1);  // reading goes on
+  EXPECT_EQ(f.NrTime, (tRecTime{S, 1000}));
+
+  // Opened read-only: nothing is written and nothing reported.
+  f.OpenedReadOnly = true;
+  f.FBuf[6] = 0x60;
+  WriteBackBuffer(1);
+  EXPECT_EQ(f.NumBytesWritten, 0);
+  EXPECT_EQ(env.dialogs.Records().size(), 1u);
+  EXPECT_EQ(OnDisk(), b.Bytes);
+}
+
+TEST_F(RecordStreamTest, RefillsHoldWholeRecordsOfAnyLength) {
+  ts::WriteBytes(dir / "x.LK1", ts::RandomBytes(2 * FBufBytes, 5));
+  TFileRec& f = Fs[3];
+  f.Infile.open(dir / "x.LK1", std::ios::in | std::ios::out | std::ios::binary);
+  f.Open = f.InPlay = true;
+  f.RecBytes = 19;
+  RefillBuffer(3);
+  EXPECT_EQ(f.NumBytesRead, FBufBytes / 19 * 19);
+  RefillBuffer(3);
+  EXPECT_EQ(f.NumBytesRead, FBufBytes / 19 * 19);
+  RefillBuffer(3);
+  EXPECT_EQ(f.NumBytesRead, 2 * FBufBytes - 2 * (FBufBytes / 19 * 19));
+  RefillBuffer(3);
+  EXPECT_FALSE(f.InPlay);
+  EXPECT_EQ(f.NRtypeN, 255);
+}
+
 }  // namespace
 }  // namespace files
