@@ -219,7 +219,7 @@ void ReadLeadingWaveRecords(TFileRec& f) {
   if (f.InPlay) f.NRtypeN = 253;
 }
 
-bool DecodeVNClick(TFileRec& f, int FN, const uint8_t* b) {
+bool DecodeVNClick(TFileRec& f, int FN, const uint8_t* b, const tClickDecodeSettings& s) {
   f.NRtypeN = b[0];
   const int32_t tick = Tick24(b);
   f.NrTime.FiveMuSec = tick;
@@ -240,7 +240,7 @@ bool DecodeVNClick(TFileRec& f, int FN, const uint8_t* b) {
     return false;
   }
   tClk& c = f.NrClk;
-  const bool khzOfInterest = DecodeVNClickFields(b, ClickDecodeSettingsOf(f), f.NrTime, c, f.MinuteRec);
+  const bool khzOfInterest = DecodeVNClickFields(b, s, f.NrTime, c, f.MinuteRec);
   const bool result = tick > 0 || khzOfInterest;
   if (c.HasWave)
     ReadFollowingWaveRecords(f, true);
@@ -398,13 +398,13 @@ bool HandleEndRecord(TFileRec& f, const uint8_t* b) {
   return result;
 }
 
-bool DispatchVNRecord(TFileRec& f, int FN, bool ok) {
+bool DispatchVNRecord(TFileRec& f, int FN, bool ok, const tClickDecodeSettings& s) {
   const uint8_t* b = &f.FBuf[static_cast<size_t>(f.BufPosn)];
   const uint8_t kind = b[0];
   if (kind == 254) return DecodeVNMinuteRecord(f, b);
   if (kind == 255) return HandleEndRecord(f, b);
   if (!ok) return false;
-  if (kind < 184) return DecodeVNClick(f, FN, b);
+  if (kind < 184) return DecodeVNClick(f, FN, b, s);
   switch (kind) {
     case 184: break;
     case 248: DecodeSmoothedInterval(f, b); break;
@@ -418,12 +418,12 @@ bool DispatchVNRecord(TFileRec& f, int FN, bool ok) {
   return false;
 }
 
-bool ReadNextVN(TFileRec& f, int FN) {
+bool ReadNextVN(TFileRec& f, int FN, const tClickDecodeSettings& s) {
   bool result = false;
   const bool ok = !MinuteRecordsOnly && !f.MinuteRec.WholeMinuteExcluded;
   if (f.BufPosn >= 0 && f.BufPosn < f.NumBytesRead) {
     if (WholeRecordAt(f, f.BufPosn, VNRec))
-      result = DispatchVNRecord(f, FN, ok);
+      result = DispatchVNRecord(f, FN, ok, s);
     else
       StopPlaying(f);  // the file ends inside a record
   }
@@ -477,7 +477,7 @@ void GoToTimeInFile(int FN, int32_t Mn, int32_t FiveMuSec) {
   f.NRtypeN = 254;
   f.lastDegcYposn = 0;
   if (f.VORN) {
-    ReadNextVN(f, FN);
+    ReadNextVN(f, FN, ClickDecodeSettingsOf(f));
   } else if (StreamServices().DecodeLKMinuteRecord) {
     StreamServices().DecodeLKMinuteRecord(FN);
     f.BufPosn = f.RecBytes;
@@ -492,7 +492,9 @@ void ReadNextRecord(int FN) {
   TFileRec& f = Fs[FN];
   if (!f.InPlay) return;
   if (f.VORN) {
-    while (!ReadNextVN(f, FN) && f.InPlay) {
+    // The settings hold for the whole call: nothing a reader calls changes them.
+    const tClickDecodeSettings s = ClickDecodeSettingsOf(f);
+    while (!ReadNextVN(f, FN, s) && f.InPlay) {
     }
   } else if (auto read = StreamServices().ReadNextLKRecord) {
     while (!read(FN) && f.InPlay) {
@@ -502,7 +504,7 @@ void ReadNextRecord(int FN) {
   }
 }
 
-bool ReadNextVNRecord(int FN) { return ReadNextVN(Fs[FN], FN); }
+bool ReadNextVNRecord(int FN) { return ReadNextVN(Fs[FN], FN, ClickDecodeSettingsOf(Fs[FN])); }
 
 void WriteBackBuffer(int FN) { WriteBack(Fs[FN]); }
 

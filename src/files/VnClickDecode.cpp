@@ -52,7 +52,6 @@ tClickDecodeSettings ClickDecodeSettingsOf(const TFileRec& f) {
   s.KHZvals = f.KHZvalsNeeded;
   s.BWvals = f.BWvalsNeeded;
   s.NBHFvals = f.NBHFiValsNeeded;
-  s.NBHF = NBHFsettings;
   return s;
 }
 
@@ -105,7 +104,7 @@ bool DecodeVNClickFields(const uint8_t* b, const tClickDecodeSettings& s, const 
   }
   c.DisplayMaxPk = DisplayAmplitude(c, s);
 
-  const tNBHFsettings& n = s.NBHF;
+  const tNBHFsettings& n = *s.NBHF;
   const bool nbhfBand = c.ClkKHZpk >= n.NBHFtargetKHZ - n.NBHFminusRange - 4 &&
                         c.ClkKHZpk <= n.NBHFtargetKHZ + n.NBHFplusRange + 4;
   const bool nbhfIndex = s.NBHFvals && nbhfBand;

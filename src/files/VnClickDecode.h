@@ -25,7 +25,7 @@ struct tClickDecodeSettings {
   bool KHZvals = true;         // kHz of the neighbouring cycles
   bool BWvals = true;          // bandwidth
   bool NBHFvals = true;        // NBHF index
-  tNBHFsettings NBHF{};
+  const tNBHFsettings* NBHF = &NBHFsettings;
 };
 
 // The settings of slot f under the current globals.
@@ -54,10 +54,14 @@ int32_t ClickBandwidth(const tClk& c);
 // NBHF index 0..32: how closely the click resembles the NBHF click the settings describe.
 int32_t ComputeNBHFindex(const tClk& c, const tNBHFsettings& nbhf);
 
-// Integer n / d rounded to the nearest, ties to even (n >= 0, d > 0).
+// n / d rounded to the nearest, ties to even, for 0 <= n, d < 2^20 (the periods and amplitudes
+// of a click). The quotient in double is on the right side of every half and exact at a tie;
+// adding and taking away 1.5 x 2^52 rounds it as the FPU does, to even. Per click this is
+// much cheaper than integer division.
 inline int32_t RoundDiv(int32_t n, int32_t d) {
-  const int32_t q = n / d, r2 = 2 * (n % d);
-  return q + ((r2 > d || (r2 == d && (q & 1))) ? 1 : 0);
+  constexpr double kRound = 6755399441055744.0;
+  const double q = static_cast<double>(n) / d;
+  return static_cast<int32_t>((q + kRound) - kRound);
 }
 
 }  // namespace files
