@@ -37,15 +37,21 @@ struct Case {
   bool passes;
 };
 
-void RunTrainCases(const std::vector<Case>& cases, const CheckedArray<tLocalSpRec, 0, 6>& localSp = LocalSp) {
+// Each case changes the start-up filters and the train click, and says whether `passes` lets it
+// through.
+void RunCases(const std::vector<Case>& cases, const std::function<bool(const tClk&, const tFilterState&)>& passes) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     tFilterState f;
     tClk c = TrainClick();
     if (k.filter) k.filter(f);
     if (k.click) k.click(c);
-    EXPECT_EQ(PassesTrainFilters(c, 2, f, localSp), k.passes);
+    EXPECT_EQ(passes(c, f), k.passes);
   }
+}
+
+void RunTrainCases(const std::vector<Case>& cases, const CheckedArray<tLocalSpRec, 0, 6>& localSp = LocalSp) {
+  RunCases(cases, [&](const tClk& c, const tFilterState& f) { return PassesTrainFilters(c, 2, f, localSp); });
 }
 
 TEST(ByteSet, MembershipOfRangesOfByteValues) {
@@ -168,14 +174,7 @@ TEST(ClickFilters, EachTestPassesAndBlocks) {
       {"fish-tag preset", [](tFilterState& f) { f.MinKHz = 66, f.MaxKHz = 72, f.MinNcyc = 20; },
        [](tClk& c) { c.ClkKHZinUse = 69, c.Ncyc = 24; }, true},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    tFilterState f;
-    tClk c = TrainClick();
-    if (k.filter) k.filter(f);
-    if (k.click) k.click(c);
-    EXPECT_EQ(PassesClickFilters(c, f, false), k.passes);
-  }
+  RunCases(cases, [](const tClk& c, const tFilterState& f) { return PassesClickFilters(c, f, false); });
   tClk echo = TrainClick();
   echo.IsEcho = true;
   EXPECT_TRUE(PassesClickFilters(echo, {}, false));
