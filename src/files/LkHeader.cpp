@@ -42,11 +42,10 @@ void ReportShortRead(int32_t count) { ShowMsg("Fs[FN].NumBytesRead = " + std::to
 // An old header has no header size and no structure code: it is the structure of code 1.
 // The repaired bytes go back into the file; a failed write is reported and the file read as
 // repaired all the same.
-void RepairOldHeader(TFileRec& f) {
-  f.YEBset.StructureCode = 1;
+void RepairOldHeader(int FN) {
+  Fs[FN].YEBset.StructureCode = 1;
   HeaderBuf[lkhdr::StructureCode] = 1;
-  if (!WriteAt(f.Infile, 0, HeaderBuf.data(), 3))
-    AddErrorsMemoLine("LK header repair not written to " + f.Name + ": " + SystemErrorText());
+  TRepairWrites(FN).Write(0, HeaderBuf.data(), 3);
 }
 
 void DecodeSettings(tYEBset& y) {
@@ -207,7 +206,7 @@ bool ReadLKHeaderStart(int FN) {
 
   if (B(lkhdr::HeaderSize) == 0) {
     if (f.FileType == ftLK3) return false;
-    RepairOldHeader(f);
+    RepairOldHeader(FN);
   } else {
     y.StructureCode = B(lkhdr::StructureCode) & 1;
   }
@@ -257,6 +256,9 @@ void DecodeLKHeaderRest(int FN) {
   if (f.FileType == ftLK3 && f.LK3version == 2) DecodeLK3Statistics(f);
   f.FileMinutecountLimit = kMinuteLimit[B(lkhdr::MinuteLimitCode) & 3];
   f.YEBset.NotesText = SpacedNotes();
+  // A slot keeps these arrays when it is reset; the previous file's species must not stay.
+  f.UserSpNames.fill("");
+  f.UserSpByteCode.fill(0);
   if (f.FileType == ftLK3) DecodeLK3Species(FN);
   if (f.nAllClxPerMin == 0) f.nAllClxPerMin = EstimateClicksPerMinute(f);
 }

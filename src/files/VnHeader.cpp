@@ -199,6 +199,9 @@ void DecodeSpanAndVersions(TFileRec& f) {
 // The six species of the header: names first, then the codes that name them.
 void DecodeSpecies(int FN) {
   TFileRec& f = Fs[FN];
+  // A slot keeps these arrays when it is reset; the previous file's species must not stay.
+  f.UserSpNames.fill("");
+  f.UserSpByteCode.fill(0);
   std::string names[6];
   for (int k = 0; k < 6; ++k) {
     std::string raw;
