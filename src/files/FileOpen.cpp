@@ -13,7 +13,7 @@
 #include "files/Messages.h"
 #include "files/MinuteMaps.h"
 #include "files/SharedState.h"
-#include "files/SiblingFiles.h"
+#include "files/DiskFiles.h"
 #include "files/VnHeader.h"
 #include "files/WavIndex.h"
 #include "platform/Controls.h"
@@ -131,11 +131,6 @@ TFileType LkType(const std::string& ext) {
   return ftUnknown;
 }
 
-bool OwnerCanWrite(const fs::path& p) {
-  std::error_code ec;
-  return (fs::status(p, ec).permissions() & fs::perms::owner_write) != fs::perms::none;
-}
-
 constexpr const char* kEarlyVN3 =
     "This VN3 file was produced using an early temporary version of the TALVO-F classifier. The VN1 file "
     "should be reprocessed using the current version, available free on";
@@ -161,7 +156,7 @@ bool DecodeAndSetUpVN(int FN) {
   }
   SizeMinuteIndex(f, kVnSpanBound, vnhdr::Size / 16);
   if (RefreshMapFiles) MapVNFile(FN, true);
-  if (!f.Open) return false;  // a repair closed it as a duplicate of itself: never, but be sure
+  if (!f.Open) return false;  // the mapping pumps messages: the slot may have been closed meanwhile
 
   Display().TF_SetFullRange();
   MoveNextScreenIntoSpan(f);
@@ -211,7 +206,7 @@ bool DecodeAndSetUpLK(int FN) {
   SizeMinuteIndex(f, kLkSpanBound, f.HdrSizeAsBytes);
   const int64_t span = int64_t{f.LastLoggedMin} - f.FirstLoggedMin;
   if (f.FirstLoggedMin == f.LastLoggedMin || span > kLkSpanBound || RefreshMapFiles) MapLKFile(FN, true);
-  if (!f.Open) return false;
+  if (!f.Open) return false;  // closed while the mapping pumped messages
 
   BoundLKStoredSelection(FN);
   Display().TF_SetFullRange();

@@ -13,7 +13,7 @@
 #include "files/Messages.h"
 #include "files/NeighbourServices.h"
 #include "files/SharedState.h"
-#include "files/SiblingFiles.h"
+#include "files/DiskFiles.h"
 #include "files/TextHelpers.h"
 #include "platform/Controls.h"
 #include "platform/TextCodec.h"

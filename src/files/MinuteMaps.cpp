@@ -17,7 +17,7 @@
 #include "files/ProgressBar.h"
 #include "files/Rounding.h"
 #include "files/SharedState.h"
-#include "files/SiblingFiles.h"
+#include "files/DiskFiles.h"
 #include "files/VnHeader.h"
 #include "platform/Controls.h"
 #include "platform/Services.h"
@@ -205,12 +205,6 @@ void SaveMap(const TFileRec& f, const std::filesystem::path& path, const char* t
     AddErrorsMemoLine(std::string(tag) + " " + e.what());
     if (ErrorsAsMessages) ShowTimedMessage(3000, std::string(tag) + " " + e.what());
   }
-}
-
-bool OwnerCanWrite(const std::string& name) {
-  std::error_code ec;
-  const auto perms = std::filesystem::status(name, ec).permissions();
-  return !ec && (perms & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
 }
 
 // The VN scan's progress: about 120 steps when the file holds more than 120,000 records.

@@ -5,7 +5,7 @@
 
 #include "files/FileSlot.h"
 #include "files/Messages.h"
-#include "files/SiblingFiles.h"
+#include "files/DiskFiles.h"
 #include "files/TextHelpers.h"
 
 namespace files {

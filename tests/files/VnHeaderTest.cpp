@@ -24,7 +24,7 @@ VnFile RichVnFile(VnType type) {
   testsupport::VnClassifierSettings c{.Nodol = 255, .Noson = 255, .BlockFeedback = 1, .TNsensitivity = 12,
                                       .GoodRateThreshold = 7, .TDAMinLim = 8, .TNMinsOFF = 9, .TdaNcycMin = 10,
                                       .TdaSPLmin = 11, .TDAExcludeAbove = 12, .TDAExcludeBelow = 13,
-                                      .GoodRateTNthresh = 7, .NBHFnCyc = 9};
+                                      .NBHFnCyc = 9};
   return VnFile{
       .Type = type,
       .Start = S,
@@ -427,6 +427,12 @@ TEST_F(VnHeaderBytes, VersionsAndTrainFileBytes) {
   EXPECT_TRUE(Fs[1].HasExtendedAmps);
 }
 
+TEST_F(VnHeaderBytes, GoodRateThresholdOfTheLaterByte) {
+  Set(466, {6});
+  Set(476, {9});
+  EXPECT_EQ(Decode().YEBset.GoodRateThreshold, 9);
+}
+
 TEST_F(VnHeaderBytes, SpeciesNamesAreLatin1AndCodesPickThem) {
   Fs[1].FileType = ftVN3;
   Set(vnhdr::SpeciesNames, {'D', 'a', 'u', 'p', 'h', 'i', 'n', 0xE9});
@@ -486,6 +492,47 @@ TEST_F(VnHeaderTest, EndMinuteIsWrittenAtBothPlaces) {
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 260, bytes.begin() + 264), (std::vector<uint8_t>{1, 2, 3, 4}));
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 276, bytes.begin() + 280), (std::vector<uint8_t>{1, 2, 3, 4}));
   EXPECT_EQ(bytes[256], 0x03);  // the first minute is untouched
+}
+
+}  // namespace
+}  // namespace files
+
+namespace files {
+namespace {
+
+TEST(HeaderFieldEncoders, TextsFlagsAndPairsAsTheHeadersStoreThem) {
+  std::vector<uint8_t> buf(16, 0xAA);
+  PutHeaderText(buf, 2, 6, "Caf\xC3\xA9");  // Latin-1 in the file, UTF-8 in the program
+  EXPECT_EQ(std::vector<uint8_t>(buf.begin() + 1, buf.begin() + 9),
+            (std::vector<uint8_t>{0xAA, 'C', 'a', 'f', 0xE9, 0, 0, 0xAA}));
+  PutHeaderText(buf, 2, 3, "Longer");
+  EXPECT_EQ(std::vector<uint8_t>(buf.begin() + 2, buf.begin() + 6), (std::vector<uint8_t>{'L', 'o', 'n', 0xE9}));  // cut to its field
+  const std::vector<uint8_t> before = buf;
+  EXPECT_THROW(PutHeaderText(buf, 2, 6, "\xE2\x82\xAC"), ERangeError);  // the euro sign has no 8-bit code
+  EXPECT_THROW(PutHeaderText(buf, 12, 6, "x"), ERangeError);
+  EXPECT_EQ(buf, before);
+
+  EXPECT_EQ(HeaderFlagByte(true), 255);
+  EXPECT_EQ(HeaderFlagByte(false), 0);
+  WriteLittleEndian16(buf, 10, 513);
+  EXPECT_EQ(buf[10], 1);
+  EXPECT_EQ(buf[11], 2);
+  EXPECT_EQ(ReadLittleEndian16(buf, 10), 513);
+}
+
+TEST_F(VnHeaderTest, ByteWrittenInPlaceLeavesTheStreamWhereItWas) {
+  testsupport::WriteVnFile(dir / "a.VN1", VnFile{.Minutes = {{}}});
+  Attach(1, dir / "a.VN1", ftVN1);
+  std::fstream& s = Fs[1].Infile;
+  s.seekg(1030);
+  WriteByteAtPosition(255, vnhdr::nLandmarks, s, Fs[1].Name);
+  EXPECT_EQ(s.tellg(), 1030);
+  uint8_t b = 0;
+  EXPECT_EQ(ReadAt(s, vnhdr::nLandmarks, &b, 1), 1);
+  EXPECT_EQ(b, 255);
+
+  std::fstream readOnly(dir / "a.VN1", std::ios::in | std::ios::binary);
+  EXPECT_THROW(WriteByteAtPosition(1, 0, readOnly, "a.VN1"), platform::FileError);
 }
 
 }  // namespace

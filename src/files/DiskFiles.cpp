@@ -1,4 +1,4 @@
-#include "files/SiblingFiles.h"
+#include "files/DiskFiles.h"
 
 #include <system_error>
 
@@ -27,6 +27,12 @@ std::filesystem::path SiblingFile(const std::filesystem::path& data, std::string
   wanted.replace_extension(std::string(extension));
   const std::filesystem::path found = FindFileAnyCase(wanted);
   return found.empty() ? wanted : found;
+}
+
+bool OwnerCanWrite(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto perms = std::filesystem::status(path, ec).permissions();
+  return !ec && (perms & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
 }
 
 std::string UpperExtension(const std::string& name) {
