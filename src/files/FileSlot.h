@@ -23,6 +23,7 @@ struct tBufferSource {
 // One open data file.
 struct TFileRec {
   std::fstream Infile;
+  bool OpenedReadOnly = false;  // Infile is read-only: nothing is written to the file
   std::string ShortName;
   int32_t FirstLoggedMin = 77'777'777;
   int32_t LastLoggedMin = 99'999'999;
@@ -43,7 +44,6 @@ struct TFileRec {
   bool FollowingMinValsSet = false;
   bool Mapped = false;
   bool WriteBackChangesRequired = false;
-  bool OpenedReadOnly = false;  // the stream reads only: repairs of records stay in FBuf
   bool Shortened = false;
   bool PasteClkData = false;
   bool PasteWavData = false;

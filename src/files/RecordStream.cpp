@@ -4,15 +4,15 @@
 #include <cstring>
 #include <string>
 
+#include "files/FileReports.h"
 #include "files/FilterTests.h"
-#include "files/MainWindowControls.h"
 #include "files/Messages.h"
+#include "files/MinuteMaps.h"
 #include "files/MinuteRecord.h"
 #include "files/NumberCodes.h"
 #include "files/SharedState.h"
 #include "files/TimeTexts.h"
 #include "files/VnClickDecode.h"
-#include "platform/Controls.h"
 #include "platform/TextCodec.h"
 
 namespace files {
@@ -24,15 +24,8 @@ constexpr int32_t VNHeaderBytes = 1024;
 
 uint64_t DataWriteCount = 0;
 
-void AddErrorsMemoLine(const std::string& text) {
-  if (auto* memo = MainWindowControl<platform::Memo>("ErrorsMemo")) memo->Lines().Add(text);
-}
-
 // Bytes of whole records that one block holds.
-int32_t BlockBytes(const TFileRec& f) {
-  const int32_t rec = f.VORN ? VNRec : std::max(1, f.RecBytes);
-  return FBufBytes / rec * rec;
-}
+int32_t BlockBytes(const TFileRec& f) { return f.VORN ? FBufBytes : LkBlockBytes(f.RecBytes); }
 
 void EnsureBuffer(TFileRec& f) {
   if (f.FBuf.size() != static_cast<size_t>(FBufBytes)) f.FBuf.assign(FBufBytes, 0);
@@ -453,8 +446,10 @@ void GoToTimeInAllFiles(int32_t Mn, int32_t FiveMuSec) {
 void GoToTimeInFile(int FN, int32_t Mn, int32_t FiveMuSec) {
   TFileRec& f = Fs[FN];
   if (!f.Open) return;
-  if (f.FirstLoggedMin < Mn && !f.Mapped && StreamServices().MapFileMinutes)
-    StreamServices().MapFileMinutes(FN, RefreshMapFiles, f.VORN);
+  if (f.FirstLoggedMin < Mn && !f.Mapped) {
+    MapFileMinutes(FN, RefreshMapFiles, f.VORN);
+    f.BufSource.FileOffset = -1;  // the mapper read its own blocks into FBuf
+  }
   if (f.LastLoggedMin < Mn) {
     f.InPlay = false;
     return;

@@ -20,12 +20,11 @@
 
 namespace files {
 
-// Other parts of the data-file layer that the stream calls. The LK reader installs its two
-// functions; until it does, LK slots give no records.
+// The LK record reader, which lives in its own file, installs its two functions here; until it
+// does, LK slots give no records.
 struct tStreamServices {
   bool (*ReadNextLKRecord)(int FN) = nullptr;
   void (*DecodeLKMinuteRecord)(int FN) = nullptr;
-  bool (*MapFileMinutes)(int FN, bool Refresh, bool IsVorn) = nullptr;
 };
 tStreamServices& StreamServices();
 
