@@ -13,9 +13,8 @@
 #include "files/NumberCodes.h"
 #include "files/SharedState.h"
 #include "files/TimeTexts.h"
-#include "platform/Controls.h"
-#include "platform/Headless.h"
-#include "platform/Platform.h"
+#include "files/FileOpen.h"
+#include "files/SlotFixture.h"
 #include "support/ClickTrains.h"
 #include "support/VnFileBuilder.h"
 
@@ -55,61 +54,21 @@ std::ostream& operator<<(std::ostream& o, const Record& r) {
   return o << "{" << r.kind << ", " << r.mn << ", " << r.tick << "}";
 }
 
-class RecordStreamTest : public testing::Test {
+class RecordStreamTest : public SlotTest {
  protected:
   static void SetUpTestSuite() { BuildLookupTables(); }
 
-  void SetUp() override {
-    ResetSharedState();
-    InitFileSlots();
-    main.SetName("F");
-    platform::app().SetMainForm(&main);
-    dataMemo = main.Add<platform::Memo>("DataMemo");
-    errorsMemo = main.Add<platform::Memo>("ErrorsMemo");
-  }
-  void TearDown() override {
-    for (int FN = 1; FN <= MaxFileSlots; ++FN) {
-      Fs[FN].Infile.close();
-      ResetFileSlot(FN);
-    }
-    ResetSharedState();
-    platform::app().SetMainForm(nullptr);
-  }
-
-  ts::BuiltFile Write(const std::string& name, const ts::VnFile& file) {
+  // Writes the file and its map; its minute flags are marked as set, so that opening changes
+  // nothing in it.
+  ts::BuiltFile Write(const std::string& name, ts::VnFile file) {
+    file.Header.FollowingMinValsSet = true;
     built = ts::WriteVnFile(dir / name, file);
     return built;
   }
 
-  // Puts a built file into slot FN as the opener and the mapper leave it.
-  void Open(int FN, const ts::BuiltFile& b, TFileType type, bool readOnly = false) {
-    TFileRec& f = Fs[FN];
-    f.Infile.open(b.DataPath, readOnly ? std::ios::in | std::ios::binary
-                                       : std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(f.Infile.is_open());
-    f.OpenedReadOnly = readOnly;
-    f.Name = b.DataPath.string();
-    f.ShortName = b.DataPath.filename().string();
-    f.FileType = type;
-    f.VORN = true;
-    f.RecBytes = 16;
-    f.RecBytesMinus1 = 15;
-    f.HdrSizeAsBytes = 1024;
-    f.Open = f.InPlay = true;
-    f.InFileSize = static_cast<int64_t>(b.Bytes.size());
-    f.FBuf.assign(FBufBytes, 0);
-    const int32_t minutes = static_cast<int32_t>(b.MinuteOffsets.size());
-    f.FirstLoggedMin = S;
-    f.LastLoggedMin = S + minutes - 1;
-    f.MinStarts = b.MapEntries;
-    f.MinStarts.push_back(0);
-    f.MinStartsWritten = minutes;
-    f.Mapped = true;
-    f.VN3Version = b.Bytes[284];
-    f.YEBset.FPGAcodeVersion = 904;
-    f.YEBset.PaDataVersion = 1;
-    f.YEBset.PICcodeMajorVersion = 31;
-    f.HasExtendedAmps = true;
+  void Open(int FN, const ts::BuiltFile& b, bool readOnly = false) {
+    OpenFileInSlot(b.DataPath.string(), FN, readOnly);
+    ASSERT_TRUE(Fs[FN].Open);
   }
 
   Record Next(int FN) {
@@ -133,11 +92,8 @@ class RecordStreamTest : public testing::Test {
 
   std::vector<uint8_t> OnDisk() const { return ts::ReadBytes(built.DataPath); }
 
-  platform::HeadlessEnvironment env;
-  platform::Form main;
-  platform::Memo* dataMemo = nullptr;
-  platform::Memo* errorsMemo = nullptr;
-  ts::ScratchDir dir;
+  platform::Memo* dataMemo = window.dataMemo;
+  platform::Memo* errorsMemo = window.errorsMemo;
   ts::BuiltFile built;
 };
 
@@ -172,7 +128,7 @@ TEST_F(RecordStreamTest, EveryRecordKindOfATrainFile) {
                                                .Train = {.TrnIDn = 1},
                                                .Click = {.Tick = 50, .Wave = Wave(28), .WaveLeads = true}})},
       }};
-  Open(1, Write("t.VN3", file), ftVN3);
+  Open(1, Write("t.VN3", file));
   AdminMode = ReportFileErrors = true;
 
   GoToTimeInFile(1, S, 0);
@@ -261,7 +217,7 @@ TEST_F(RecordStreamTest, ClickFileRecordsAndTheTrainRecordThatDoesNotBelong) {
                        ts::VnClick{.Tick = 2000, .IPIpreMax = 80, .EndIPI = 0},
                        ts::VnClick{.Tick = 3000, .Ncyc = 20, .IPIatMax = 32})},
                   {.Items = ts::Items(ts::VnClick{.Tick = 10})}}};
-  Open(2, Write("c.VN1", file), ftVN1);
+  Open(2, Write("c.VN1", file));
   const auto before = OnDisk();
 
   EXPECT_EQ(ReadAll(2), (std::vector<Record>{{254, S, 0}, {0, S, 1000}, {0, S, 2000}, {0, S, 3000},
@@ -285,7 +241,7 @@ TEST_F(RecordStreamTest, SeeksToTimes) {
   for (int m = 0; m < 5; ++m)
     minutes[m].Items = ts::Items(ts::VnClick{.Tick = 1000}, ts::VnClick{.Tick = 6'000'000, .IPIatMax = 80},
                                  ts::VnClick{.Tick = 9'000'000});
-  Open(1, Write("s.VN1", {.Minutes = minutes}), ftVN1);
+  Open(1, Write("s.VN1", {.Minutes = minutes}));
   const TFileRec& f = Fs[1];
 
   GoToTimeInFile(1, S - 100, 0);  // before the file: its first minute record
@@ -329,7 +285,7 @@ TEST_F(RecordStreamTest, VoidedClicksAreMendedOnDiskOnlyInWritableFiles) {
   for (bool readOnly : {false, true}) {
     SCOPED_TRACE(readOnly ? "read-only" : "writable");
     const auto b = Write(readOnly ? "r.VN1" : "w.VN1", file);
-    Open(1, b, ftVN1, readOnly);
+    Open(1, b, readOnly);
     Filters.MinKHz = 100;  // voided clicks are not filtered
     const auto records = ReadAll(1);
     EXPECT_EQ(records, (std::vector<Record>{{254, S, 0}, {253, S, 0}, {253, S, 0}, {0, S, 500}, {255, S, 500}}));
@@ -342,9 +298,18 @@ TEST_F(RecordStreamTest, VoidedClicksAreMendedOnDiskOnlyInWritableFiles) {
     if (!readOnly) {
       EXPECT_EQ(ReadAll(1), (std::vector<Record>{{254, S, 0}, {0, S, 500}, {255, S, 500}}));
     }
-    Fs[1].Infile.close();
-    ResetFileSlot(1);
+    CloseFileSlot(1);
   }
+}
+
+TEST_F(RecordStreamTest, AMendStillInTheBufferReachesTheFileWhenTheSlotCloses) {
+  const auto b = Write("close.VN1", {.Minutes = {{.Items = ts::Items(ts::VnClick{.Tick = 0}, ts::VnClick{.Tick = 9})}}});
+  Open(1, b);
+  GoToTimeInFile(1, S, 5);
+  ASSERT_TRUE(Fs[1].WriteBackChangesRequired);
+  EXPECT_EQ(OnDisk()[b.ItemOffsets[0][0]], 0);
+  CloseFileSlot(1);
+  EXPECT_EQ(OnDisk()[b.ItemOffsets[0][0]], 253);
 }
 
 // A 255 record is the end only with byte 1 also 255 and in the buffer that holds the file's last
@@ -357,7 +322,7 @@ TEST_F(RecordStreamTest, StrayEndRecordsAreVoidedAtOnceAndReadingGoesOn) {
                                     {.Items = ts::Items(ts::VnClick{.Tick = 100}, ts::StrayEndRecord(true),
                                                         ts::VnClick{.Tick = 300})}}};
   const auto b = Write("e.VN1", file);
-  Open(1, b, ftVN1);
+  Open(1, b);
   GoToTimeInFile(1, S, 0);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Next(1), (Record{0, S, 100}));
   // Both strays of the first buffer are 253 in the file already.
@@ -381,7 +346,7 @@ TEST_F(RecordStreamTest, AClickWithoutCyclesIsNotAClick) {
                                          ts::VnClick{.Tick = 200, .Ncyc = 0, .Wave = Wave(7)},
                                          ts::VnClick{.Tick = 300, .Ncyc = 0, .AmpMinus1 = 0, .Amp = 0, .AmpPlus1 = 0},
                                          ts::VnClick{.Tick = 400, .Ncyc = 9})}}};
-  Open(1, Write("z.VN1", file), ftVN1);
+  Open(1, Write("z.VN1", file));
   ReportFileErrors = true;
   Filters.IgnoreFilters = true;
   EXPECT_EQ(ReadAll(1), (std::vector<Record>{{254, S, 0}, {0, S, 100}, {0, S, 400}, {255, S, 400}}));
@@ -397,7 +362,7 @@ TEST_F(RecordStreamTest, MinuteFiltersRangeEndAndIgnoringFilters) {
   std::vector<ts::VnMinute> minutes(4);
   for (auto& m : minutes) m.Items = ts::Items(ts::VnClick{.Tick = 100}, ts::VnClick{.Tick = 200});
   minutes[1].Record.Flags |= ts::VnMinuteFlag::Marked;
-  Open(1, Write("m.VN3", {.Type = ts::VnType::VN3, .Minutes = minutes}), ftVN3);
+  Open(1, Write("m.VN3", {.Type = ts::VnType::VN3, .Minutes = minutes}));
   Filters.IgnoreFilters = true;  // the clicks carry no train records
   Filters.ExcludeMarkedMinutes = true;
   EXPECT_EQ(ReadAll(1).size(), 4u * 3 + 1);
@@ -414,7 +379,7 @@ TEST_F(RecordStreamTest, MinuteFiltersRangeEndAndIgnoringFilters) {
   EXPECT_EQ(ReadAll(1), (std::vector<Record>{{254, S, 0}, {254, S + 1, 0}, {254, S + 2, 0}, {254, S + 3, 0}, {255, S + 3, 200}}));
 
   // A VN1 file: the marked minute gives its minute record only.
-  Open(2, Write("m.VN1", {.Minutes = minutes}), ftVN1);
+  Open(2, Write("m.VN1", {.Minutes = minutes}));
   Filters.ExcludeSonarMins = false;
   Filters.ExcludeWUTSmins = true;  // no flags of the classifier in a VN1 file: nothing excluded
   EXPECT_EQ(ReadAll(2).size(), 4u * 3 + 1);
@@ -432,9 +397,11 @@ TEST_F(RecordStreamTest, MinuteFiltersRangeEndAndIgnoringFilters) {
 TEST_F(RecordStreamTest, ASeekPastTheMappedMinutesStopsWithoutReadingTheHeader) {
   std::vector<ts::VnMinute> minutes(3);
   for (auto& m : minutes) m.Items = ts::Items(ts::VnClick{.Tick = 100});
-  Open(1, Write("p.VN1", {.Minutes = minutes}), ftVN1);
+  Open(1, Write("p.VN1", {.Minutes = minutes}));
   TFileRec& f = Fs[1];
-  f.LastLoggedMin = S + 10;  // the header claims minutes the map does not hold
+  GoToTimeInFile(1, S + 1, 0);
+  ASSERT_TRUE(f.Mapped);
+  f.LastLoggedMin = S + 10;  // as a header that claims minutes the map does not hold
   GoToTimeInFile(1, S + 3, 0);
   EXPECT_FALSE(f.InPlay);
   GoToTimeInFile(1, S + 7, 0);
@@ -453,18 +420,16 @@ TEST_F(RecordStreamTest, FilesThatEndBadly) {
   std::vector<ts::VnMinute> minutes(2);
   for (auto& m : minutes) m.Items = ts::Items(ts::VnClick{.Tick = 100}, ts::VnClick{.Tick = 200});
   // No end block: the last record comes back as the end, with no cycles.
-  Open(1, Write("n.VN1", {.Minutes = minutes, .EndBlock = false}), ftVN1);
+  Open(1, Write("n.VN1", {.Minutes = minutes, .EndBlock = false}));
   auto records = ReadAll(1);
   EXPECT_EQ(records.back(), (Record{255, S + 1, 200}));
   EXPECT_EQ(Fs[1].NrClk.Ncyc, 0);
   EXPECT_FALSE(Fs[1].InPlay);
 
   // Cut inside the last click: the whole records are read, the piece is not.
-  ts::VnFile cut{.Minutes = minutes, .EndBlock = false};
-  Open(2, Write("cut.VN1", cut), ftVN1);
-  const int64_t size = static_cast<int64_t>(built.Bytes.size());
-  std::filesystem::resize_file(built.DataPath, size - 7);
-  Fs[2].InFileSize = size - 7;
+  Write("cut.VN1", {.Minutes = minutes, .EndBlock = false});
+  std::filesystem::resize_file(built.DataPath, built.Bytes.size() - 7);
+  Open(2, built);
   records = ReadAll(2);
   EXPECT_EQ(records.back().tick, 100);
   EXPECT_FALSE(Fs[2].InPlay);
@@ -488,7 +453,7 @@ TEST_F(RecordStreamTest, ReadingAcrossBuffersGivesEveryClickWithItsWave) {
   const int minutes = 120, n = 400;
   const auto b = Write("big.VN1", {.Minutes = WavyMinutes(minutes, n)});
   ASSERT_GT(b.Bytes.size(), 3u * FBufBytes);
-  Open(1, b, ftVN1);
+  Open(1, b);
   Filters.IgnoreFilters = true;
   GoToTimeInFile(1, S, 0);
   const TFileRec& f = Fs[1];
@@ -515,7 +480,7 @@ TEST_F(RecordStreamTest, ReadingAcrossBuffersGivesEveryClickWithItsWave) {
 TEST_F(RecordStreamTest, ASeekLeavesTheBufferAtTheMinuteAndRereadsNothingItHolds) {
   const int minutes = 60;
   const auto b = Write("seek.VN1", {.Minutes = WavyMinutes(minutes, 300)});
-  Open(1, b, ftVN1);
+  Open(1, b);
   const TFileRec& f = Fs[1];
   const auto expectBufferAt = [&](int m) {
     const auto pos = static_cast<size_t>(b.MinuteOffsets[static_cast<size_t>(m)]);
@@ -525,6 +490,7 @@ TEST_F(RecordStreamTest, ASeekLeavesTheBufferAtTheMinuteAndRereadsNothingItHolds
                            b.Bytes.begin() + static_cast<std::ptrdiff_t>(pos + n), f.FBuf.begin()))
         << m;
   };
+  GoToTimeInFile(1, S + 1, 0);  // maps the file
   GoToTimeInFile(1, S, 0);
   expectBufferAt(0);
   // Minute by minute onwards: each seek reads about one minute's bytes, not a whole block.
@@ -547,8 +513,8 @@ TEST_F(RecordStreamTest, ASeekLeavesTheBufferAtTheMinuteAndRereadsNothingItHolds
 
 TEST_F(RecordStreamTest, ASeekSeesWhatAnotherSlotWroteToTheSameFile) {
   const auto b = Write("same.VN1", {.Minutes = WavyMinutes(3, 10)});
-  Open(1, b, ftVN1);
-  Open(2, b, ftVN1);
+  Open(1, b);
+  Open(2, b);
   GoToTimeInFile(2, S, 0);
   GoToTimeInFile(1, S + 1, 0);
   // Slot 1 edits the cycles of minute 2's first click in its buffer and writes it back.
@@ -564,7 +530,7 @@ TEST_F(RecordStreamTest, ASeekSeesWhatAnotherSlotWroteToTheSameFile) {
 
 TEST_F(RecordStreamTest, WriteBackWritesOnlyTheChangedBytes) {
   const auto b = Write("wb.VN3", {.Type = ts::VnType::VN3, .Minutes = WavyMinutes(60, 300)});
-  Open(1, b, ftVN3);
+  Open(1, b);
   Filters.IgnoreFilters = true;  // clicks without train records
   TFileRec& f = Fs[1];
   GoToTimeInFile(1, S + 2, 0);
@@ -599,7 +565,7 @@ TEST_F(RecordStreamTest, WriteBackWritesOnlyTheChangedBytes) {
 TEST_F(RecordStreamTest, AWriteBackThatFailsSaysSo) {
   const auto b = Write("ro.VN1", {.Minutes = WavyMinutes(2, 10)});
   // A stream that cannot write, in a slot that believes it can.
-  Open(1, b, ftVN1, true);
+  Open(1, b, true);
   TFileRec& f = Fs[1];
   f.OpenedReadOnly = false;
   GoToTimeInFile(1, S, 0);
