@@ -1,0 +1,148 @@
+#include "display/LongJob.h"
+
+#include "display/Hooks.h"
+#include "display/State.h"
+#include "files/FileSlot.h"
+
+#include <exception>
+
+namespace display {
+
+using platform::Button;
+using platform::Label;
+
+namespace {
+
+int ActiveJobs = 0;
+
+// The buttons a long job disables, in order; the open-files button only there (its caption and
+// state come back through UpdateOpenFilesBtnCaption).
+constexpr const char* kVideoButtons[] = {
+    "StartBtn", "GoOnBtn", "FastForwardButton", "RefreshBtn", "GoBackBtn", "GraphCurrentWindowBtn", "acFBtn",
+    "CCFBtn", "RenameBtn", "Rename1FileBtn", "ChangeFileTimeBtn", "AddMinsToStartBtn", "DeleteFileBtn", "VerifyBtn"};
+constexpr const char* kExportButtons[] = {"ExportFromOpenFilesBtn", "MinuteSummariesBtn", "ReCalcBtn",
+                                          "ExportClickDetailsBtn"};
+
+// The developer window's button, when that window exists.
+platform::Control* AddFileIdButton() {
+  for (platform::Form* form : platform::app().Forms())
+    if (form->Name() == "DevF") return form->Find<platform::Control>("AddfileIDBtn");
+  return nullptr;
+}
+
+void SetVideoButtons(bool on) {
+  Ctl<Button>("FitToScreenBtn").SetEnabled(on);
+  if (on) {
+    if (Hooks.UpdateOpenFilesBtnCaption)
+      Hooks.UpdateOpenFilesBtnCaption(files::NofOpenFiles);
+    else
+      Ctl<Button>("OpenUnrelatedFilesBtn").SetEnabled(true);
+  } else {
+    Ctl<Button>("OpenUnrelatedFilesBtn").SetEnabled(false);
+  }
+  for (const char* name : kVideoButtons) Ctl<Button>(name).SetEnabled(on);
+  if (platform::Control* b = AddFileIdButton()) b->SetEnabled(on);
+  for (const char* name : kExportButtons) Ctl<Button>(name).SetEnabled(on);
+}
+
+}  // namespace
+
+TLongJob::TLongJob(const tLongJobOptions& options)
+    : flag_(options.BusyFlag), keepAwake_(options.KeepAwake), progress_(options.Progress.has_value()) {
+  TF_ClearReportingLabels(F);
+  TF_DisableVideoButtons();
+  platform::desktop().SetCursor(platform::Cursor::HourGlass);
+  ++ActiveJobs;
+  if (flag_) *flag_ = true;
+  files::StopRequested = false;
+  if (keepAwake_) SetKeepAwake(true);
+  CloseAllSlots();
+  if (progress_) StartProgressBar(*options.Progress);
+}
+
+TLongJob::~TLongJob() {
+  // An error while ending must not replace the one that is leaving the job.
+  if (std::uncaught_exceptions() > 0) {
+    try {
+      End();
+    } catch (...) {
+    }
+  } else {
+    platform::RunEvent([this] { End(); });
+  }
+}
+
+void TLongJob::End() {
+  --ActiveJobs;
+  if (progress_) EndProgressBar("");
+  if (flag_ == &files::BatchRunning) {
+    EndBatchOperation();
+    return;
+  }
+  if (flag_) *flag_ = false;
+  if (keepAwake_) SetKeepAwake(false);
+  CloseAllSlots();
+  TF_EnableVideoButtons();
+  platform::desktop().SetCursor(platform::Cursor::Arrow);
+}
+
+bool TLongJob::Poll() { return PollStop(); }
+
+bool TLongJob::Step() {
+  StepProgressBar();
+  return files::StopRequested;
+}
+
+bool PollStop() {
+  platform::ProcessMessages();
+  return files::StopRequested;
+}
+
+bool LongJobRunning() { return ActiveJobs > 0 || files::BatchRunning || files::TrainFinderBusy; }
+
+void TF_StopShowBtnClick(platform::Object*) {
+  files::StopRequested = !files::StopRequested;
+  Button& stop = Ctl<Button>("StopShowBtn");
+  stop.SetHint(files::StopRequested ? "Click to remove stop" : "Click to stop currrent processing except file mapping");
+  files::FastForwardOn = false;
+  Button& goOn = Ctl<Button>("GoOnBtn");
+  if (goOn.Enabled())
+    goOn.SetFocus();
+  else
+    Ctl<Button>("FitToScreenBtn").SetFocus();
+}
+
+void TF_DisableVideoButtons() {
+  SetVideoButtons(false);
+  files::ScreenDrawn = false;
+}
+
+void TF_EnableVideoButtons() {
+  SetVideoButtons(true);
+  if (Hooks.RefreshFileDetailsPage) Hooks.RefreshFileDetailsPage();
+}
+
+void TF_ClearReportingLabels(platform::Object*) {
+  for (const char* name : {"CurrentActivityLbl", "DataPosnLbl", "ClickCountLbl", "ScreenStartTimeLbl",
+                           "ScreenEndTimeLbl", "BigLbl"})
+    Ctl<Label>(name).SetCaption("");
+  F->SetCaption("Vorn.exe");
+}
+
+void EndBatchOperation() {
+  files::BatchRunning = false;
+  SetKeepAwake(false);
+  CloseAllSlots();
+  files::SeekFN = 0;
+  files::StopRequested = false;
+  Ctl<Label>("File1NameLbl").SetCaption("(File 1 - vacant)");
+  for (const char* name : {"Yeb1IDLbl", "Date1Lbl", "File1EndTimeLbl", "RangeLbl", "StartSharedTimeLbl",
+                           "EndSharedTimeLbl", "Duration1Lbl"})
+    Ctl<Label>(name).SetCaption("");
+  TF_EnableVideoButtons();
+  platform::desktop().SetCursor(platform::Cursor::Arrow);
+  Ctl<Label>("BigLbl").SetCaption("completed          ");
+  F->SetCaption("Vorn.exe");
+}
+
+}  // namespace display
