@@ -63,8 +63,11 @@ TEST(Rounding, TiesGoToEvenLikePython) {
       {2.5000001, 3}, {1000000000000000.5, 1000000000000000}, {-7.5, -8}, {123456.5, 123456},
   };
   for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.v), c.r) << c.v;
-  EXPECT_THROW(RoundHalfEven(std::nan("")), std::range_error);
-  EXPECT_THROW(RoundHalfEven32(3e9), std::range_error);
+  EXPECT_THROW(RoundHalfEven(std::nan("")), ERangeError);
+  EXPECT_THROW(RoundHalfEven32(3e9), ERangeError);
+  EXPECT_EQ(RoundHalfEvenExt(2.5L), 2);
+  EXPECT_EQ(RoundHalfEvenExt(3.5L), 4);
+  EXPECT_EQ(RoundHalfEvenExt(-0.5L), 0);
 }
 
 }  // namespace

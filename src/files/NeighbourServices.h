@@ -1,0 +1,34 @@
+#pragma once
+// What the data-file layer calls in the subsystems built on top of it. Each subsystem implements
+// its interface and installs it at start-up; until then the defaults do nothing, as they say.
+
+#include "platform/Core.h"
+
+namespace files {
+
+// Train detection and classification.
+class TClassifierServices {
+ public:
+  virtual ~TClassifierServices() = default;
+  // The handler of "Mark selected trains" and "Clear all train marks": marks the selected trains
+  // of the first train file open when Sender is the first button, clears every mark otherwise.
+  // The batch mark clearing calls it with the main form's RemoveAllSelectedMarksBtn.
+  virtual void TF_MarkSelectedTrainsClick(platform::Object* Sender) = 0;
+};
+
+// Analyses, graphs and waveforms.
+class TAnalysisServices {
+ public:
+  virtual ~TAnalysisServices() = default;
+  // The array viewer's button StartGridFile: while the viewer runs, ends it so that the file
+  // slots can be reused.
+  virtual void TF_StartGridFileClick(platform::Object* Sender) = 0;
+};
+
+// The installed implementations; nullptr restores the defaults.
+TClassifierServices& ClassifierServices();
+void SetClassifierServices(TClassifierServices* services);
+TAnalysisServices& AnalysisServices();
+void SetAnalysisServices(TAnalysisServices* services);
+
+}  // namespace files

@@ -1,0 +1,43 @@
+#pragma once
+// Number texts, text clean-up and number parsing shared by every subsystem. Numbers are always
+// written with '.' as the decimal separator, whatever the locale.
+
+#include <cstdint>
+#include <string>
+
+namespace files {
+
+// From 1000 up the digits in groups of three joined by "," and one trailing blank
+// ("1,234,567 "); below 1000, negatives included, the plain digits.
+std::string IntToStrThousands(int64_t v);
+
+// Decimal text left-padded to `width` with "0" (zero set) or blanks; a longer text is not cut.
+std::string PadInt(int64_t value, int width, bool zero);
+
+// "1.5 KB", "2.25 MB", "1.07 GB" (at most two decimals); 1024 bytes and below as
+// IntToStrThousands.
+std::string FormatByteSize(int64_t bytes);
+
+// Every occurrence of `find` replaced, including occurrences that a replacement brings together.
+std::string ReplaceAllText(const std::string& source, const std::string& find, const std::string& repl);
+
+// Leading blanks removed, then only the blank, '0'..'Z' and 'a'..'z' kept. A name that is empty,
+// or that nothing is left of, becomes "ErrorNoFileNameEntered".
+std::string CleanFileName(const std::string& name);
+
+// Leading blanks removed; the other blanks become "_" when the "no gaps" box is ticked.
+std::string TrimToUnderscores(const std::string& name);
+
+// Blanks are ignored; the first "," (else the first ".") separates the whole part from the
+// fraction. An unreadable part counts 0; no error is raised.
+double StrToFloatAnySep(const std::string& text);
+
+// The text as a 32-bit integer (optional sign, decimal digits only); false when it is not one.
+bool TryStrToInt(const std::string& text, int32_t& value);
+// As TryStrToInt with a default for texts that are not whole numbers.
+int32_t StrToIntDef(const std::string& text, int32_t def);
+
+// `value` with a fixed number of decimals and '.' as separator.
+std::string FormatFixed(double value, int decimals);
+
+}  // namespace files

@@ -1,0 +1,123 @@
+#include "files/ProgressBar.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "files/SharedState.h"
+#include "platform/Headless.h"
+#include "platform/Platform.h"
+
+namespace files {
+namespace {
+
+using platform::Primitive;
+
+// A main window with the bar's shape and labels, painting into a recording canvas.
+class ProgressBarTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    main.SetName("F");
+    main.SetColor(platform::clBtnFace);
+    platform::app().SetMainForm(&main);
+    auto canvas = std::make_unique<platform::RecordingCanvas>(1600, 1000);
+    rec = canvas.get();
+    main.SetCanvas(std::move(canvas));
+    shape = main.Add<platform::Shape>("PbarShape");
+    shape->SetBounds(100, 900, 240, 20);
+    shape->Hide();
+    value = main.Add<platform::Label>("PbarValueLbl");
+    big = main.Add<platform::Label>("BigLbl");
+    DisplayScaleFactor = 1.0;
+    for (int k = 0; k <= 255; ++k) KhzColours[k] = platform::Rgb(k, 0, 255 - k);
+    EndProgressBar("");
+    StartProgressBar("");  // no bar of an earlier test remains
+    rec->Clear();
+  }
+
+  const Primitive& LastFill() const {
+    for (auto it = rec->Primitives().rbegin(); it != rec->Primitives().rend(); ++it)
+      if (it->Kind == Primitive::Op::FillRect) return *it;
+    throw std::logic_error("nothing filled");
+  }
+
+  platform::HeadlessEnvironment env;
+  platform::Form main;
+  platform::RecordingCanvas* rec = nullptr;
+  platform::Shape* shape = nullptr;
+  platform::Label* value = nullptr;
+  platform::Label* big = nullptr;
+};
+
+TEST_F(ProgressBarTest, ABarOf120StepsFillsTheShapeInTheColourOfEachStep) {
+  StartProgressBar("Reading 3 files");
+  EXPECT_TRUE(shape->Visible());
+  EXPECT_EQ(big->Caption(), "Reading 3 files");
+  EXPECT_EQ(value->Left(), 102);
+  EXPECT_EQ(value->Top(), 902);
+  EXPECT_EQ(value->GetFont().PixelSize, 16);
+  EXPECT_EQ(value->GetFont().Color, platform::clBtnFace);
+
+  int pumped = 0;
+  for (int k = 1; k <= 120; ++k) {
+    platform::Post([&] { ++pumped; });
+    StepProgressBar();
+    EXPECT_EQ(pumped, k) << "each step pumps messages";
+    const Primitive& fill = LastFill();
+    // The bar reaches round(k x 240 / 120) pixels into the shape, inset by 2 on every side.
+    EXPECT_EQ(fill.Box, (platform::Rect{102, 902, 100 + 2 * k - 2, 918})) << k;
+    EXPECT_EQ(fill.Brush.Color, platform::Rgb(k + 20, 0, 235 - k)) << k;
+    EXPECT_EQ(value->Caption(), std::to_string(k + 20));
+    EXPECT_EQ(value->GetColor(), fill.Brush.Color);
+    EXPECT_EQ(value->GetFont().Color, k >= 40 && k <= 85 ? platform::clBlack : platform::clWhite) << k;
+  }
+  EXPECT_TRUE(shape->Visible());
+
+  StepProgressBar();  // step 121 still paints, within the shape
+  EXPECT_EQ(LastFill().Box, (platform::Rect{102, 902, 338, 918}));
+  EXPECT_EQ(value->Caption(), "141");
+  EXPECT_TRUE(shape->Visible());
+
+  StepProgressBar();  // the 122nd call ends the bar
+  EXPECT_FALSE(shape->Visible());
+  EXPECT_EQ(value->Caption(), "");
+  EXPECT_EQ(big->Caption(), "");
+}
+
+TEST_F(ProgressBarTest, EndShowsTheClosingTextAndTheNextStartErasesTheOldBar) {
+  StartProgressBar("");
+  for (int k = 0; k < 30; ++k) StepProgressBar();
+  EndProgressBar("completed          ");
+  EXPECT_FALSE(shape->Visible());
+  EXPECT_EQ(big->Caption(), "completed          ");
+  EXPECT_EQ(value->GetColor(), platform::clBtnFace);
+  EXPECT_EQ(value->GetFont().Color, platform::clBtnFace);
+
+  rec->Clear();
+  StartProgressBar("");
+  EXPECT_EQ(big->Caption(), "completed          ");  // an empty caption leaves it
+  const Primitive& erase = LastFill();
+  EXPECT_EQ(erase.Box, (platform::Rect{102, 902, 158, 918}));
+  EXPECT_EQ(erase.Brush.Color, platform::clBtnFace);
+}
+
+TEST_F(ProgressBarTest, InsetsFollowTheDisplayScale) {
+  DisplayScaleFactor = 1.5;  // insets round(3) and round(6)
+  StartProgressBar("");
+  StepProgressBar();
+  EXPECT_EQ(LastFill().Box, (platform::Rect{103, 903, 100 + 2 - 3, 917}));
+  EXPECT_EQ(value->GetFont().PixelSize, 14);
+}
+
+TEST(ProgressBarWithoutMainWindow, StepsStillCountAndPump) {
+  platform::HeadlessEnvironment env;
+  StartProgressBar("x");
+  int pumped = 0;
+  platform::Post([&] { ++pumped; });
+  StepProgressBar();
+  EXPECT_EQ(pumped, 1);
+  EndProgressBar("done");
+}
+
+}  // namespace
+}  // namespace files
