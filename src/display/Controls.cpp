@@ -5,6 +5,7 @@
 #include "display/MenuPage.h"
 #include "display/Placer.h"
 #include "display/Startup.h"
+#include "files/Waiting.h"
 
 #include <string>
 
@@ -147,6 +148,7 @@ void BuildNonVisual(Form& f) {
   auto* wait = f.Add<Timer>("WaitForTimer");
   wait->SetEnabled(false);
   wait->SetInterval(1);
+  wait->OnTimer = files::TF_WaitForTimerExpired;
   auto* scroll = f.Add<Timer>("ScrollTimer");
   scroll->SetEnabled(false);
   scroll->SetInterval(400);
@@ -193,7 +195,7 @@ void AddFilesControls(Form& f) {
   actions.AddButton("ChangeFileTimeBtn", "Change start time");
   actions.AddButton("AddMinsToStartBtn", "Add m to start");
 
-  PutLabel(files, "LblUsedForScaling", "Location", 1250, 150, 66);
+  PutLabel(files, "LblUsedForScaling", "Location", 1320, 150, 66);
   for (int n = 1; n <= 6; ++n) {
     const std::string s = std::to_string(n);
     const int y = 150 + n * 30;
@@ -203,7 +205,7 @@ void AddFilesControls(Form& f) {
     PutLabel(files, "Yeb" + s + "IDLbl", "Yeb ID", 460, y, 110);
     PutLabel(files, "Date" + s + "Lbl", "", 575, y, 210);
     PutLabel(files, "File" + s + "EndTimeLbl", "", 790, y, 210);
-    PutLabel(files, "Duration" + s + "Lbl", "click to use enpoints set in this file", 1005, y, 240);
+    PutLabel(files, "Duration" + s + "Lbl", "click to use enpoints set in this file", 1005, y, 310);
   }
 
   Placer times(files, 10, 400, 300);

@@ -15,8 +15,6 @@ struct tFrameHooks {
   std::function<void()> TF_SetYheightForOneFile;
   // Redraws the screen on display.
   std::function<void()> TF_RefreshBtnClick;
-  // Stops a running array viewer.
-  std::function<void()> TF_StartGridFileClick;
   // Caption and state of the open-files button by the number of open slots.
   std::function<void(int)> UpdateOpenFilesBtnCaption;
   // The file details page from the open slots.
@@ -25,8 +23,15 @@ struct tFrameHooks {
   std::function<void()> TF_ShowWarningsFromOpenFileBtnClick;
   // Releases the work arrays of the other subsystems when the program closes.
   std::function<void()> ReleaseWorkArrays;
+  // The data-file layer's CloseAllFileSlots, once it opens and closes files (until then no file
+  // can be open and there is nothing to close).
+  std::function<void()> CloseAllFileSlots;
 };
 
 inline tFrameHooks Hooks;
+
+inline void CloseAllFileSlots() {
+  if (Hooks.CloseAllFileSlots) Hooks.CloseAllFileSlots();
+}
 
 }  // namespace display

@@ -3,6 +3,7 @@
 #include "display/Hooks.h"
 #include "display/MenuPage.h"
 #include "display/State.h"
+#include "files/NeighbourServices.h"
 #include "files/Rounding.h"
 #include "files/SharedState.h"
 
@@ -95,7 +96,7 @@ void TF_OnResizeMainForm(platform::Object*) {
   if (Hooks.TF_SetYheightForOneFile) Hooks.TF_SetYheightForOneFile();
   SetDisplayRect();
   F->Invalidate();
-  if (files::ArrayViewActive && Hooks.TF_StartGridFileClick) Hooks.TF_StartGridFileClick();
+  if (files::ArrayViewActive) files::AnalysisServices().TF_StartGridFileClick(F);
 }
 
 namespace {

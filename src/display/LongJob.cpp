@@ -3,6 +3,8 @@
 #include "display/Hooks.h"
 #include "display/State.h"
 #include "files/FileSlot.h"
+#include "files/KeepAwake.h"
+#include "files/ProgressBar.h"
 
 #include <exception>
 
@@ -55,9 +57,9 @@ TLongJob::TLongJob(const tLongJobOptions& options)
   ++ActiveJobs;
   if (flag_) *flag_ = true;
   files::StopRequested = false;
-  if (keepAwake_) SetKeepAwake(true);
-  CloseAllSlots();
-  if (progress_) StartProgressBar(*options.Progress);
+  if (keepAwake_) files::SystemCritical.SetIsCritical(true);
+  CloseAllFileSlots();
+  if (progress_) files::StartProgressBar(*options.Progress);
 }
 
 TLongJob::~TLongJob() {
@@ -74,14 +76,14 @@ TLongJob::~TLongJob() {
 
 void TLongJob::End() {
   --ActiveJobs;
-  if (progress_) EndProgressBar("");
+  if (progress_) files::EndProgressBar("");
   if (flag_ == &files::BatchRunning) {
     EndBatchOperation();
     return;
   }
   if (flag_) *flag_ = false;
-  if (keepAwake_) SetKeepAwake(false);
-  CloseAllSlots();
+  if (keepAwake_) files::SystemCritical.SetIsCritical(false);
+  CloseAllFileSlots();
   TF_EnableVideoButtons();
   platform::desktop().SetCursor(platform::Cursor::Arrow);
 }
@@ -89,7 +91,7 @@ void TLongJob::End() {
 bool TLongJob::Poll() { return PollStop(); }
 
 bool TLongJob::Step() {
-  StepProgressBar();
+  files::StepProgressBar();
   return files::StopRequested;
 }
 
@@ -131,8 +133,8 @@ void TF_ClearReportingLabels(platform::Object*) {
 
 void EndBatchOperation() {
   files::BatchRunning = false;
-  SetKeepAwake(false);
-  CloseAllSlots();
+  files::SystemCritical.SetIsCritical(false);
+  CloseAllFileSlots();
   files::SeekFN = 0;
   files::StopRequested = false;
   Ctl<Label>("File1NameLbl").SetCaption("(File 1 - vacant)");

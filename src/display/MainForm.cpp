@@ -1,4 +1,5 @@
 #include "display/Controls.h"
+#include "display/FilesBridge.h"
 #include "display/Hooks.h"
 #include "display/Keys.h"
 #include "display/Layout.h"
@@ -8,6 +9,7 @@
 #include "display/Startup.h"
 #include "display/State.h"
 #include "files/FileSlot.h"
+#include "files/Messages.h"
 #include "files/SharedState.h"
 
 namespace display {
@@ -19,10 +21,28 @@ namespace {
 // The client area of a maximised window lies under the window's title bar.
 constexpr int kTitleBarHeight = 30;
 
+// Controls that kept the desktop layer's default face and size take the window's, as controls
+// take their parent's font on the desktop; colour and style stay their own.
+void TakeWindowFont(Control& parent, const Font& windowFont) {
+  const Font standard;
+  for (const auto& child : parent.Children())
+    if (auto* c = dynamic_cast<Control*>(child.get())) {
+      Font font = c->GetFont();
+      if (font.Name == standard.Name && font.PixelSize == standard.PixelSize) {
+        font.Name = windowFont.Name;
+        font.PixelSize = windowFont.PixelSize;
+        c->SetFont(font);
+      }
+      TakeWindowFont(*c, windowFont);
+    }
+}
+
 }  // namespace
 
 TF::~TF() {
-  if (F == this) F = nullptr;
+  if (F != this) return;
+  RemoveFileLayerCallbacks();
+  F = nullptr;
 }
 
 std::string JoinArguments(const std::vector<std::string>& args) {
@@ -38,6 +58,7 @@ std::unique_ptr<TF> CreateMainForm(const std::vector<std::string>& args) {
   auto tf = std::make_unique<TF>();
   tf->SetName("F");
   F = tf.get();
+  app().SetMainForm(tf.get());  // the first window made is the main one
   CommandLineArgs = args;
   // Opened maximised: start-up scales the design to the client area the window will have.
   const Rect area = desktop().WorkArea();
@@ -47,6 +68,7 @@ std::unique_ptr<TF> CreateMainForm(const std::vector<std::string>& args) {
   BuildFrame(*tf);
   for (int set = 0; set < kControlSetCount; ++set)
     for (const ControlBuilder& build : ControlBuilders(static_cast<ControlSet>(set))) build(*tf);
+  TakeWindowFont(*tf, tf->GetFont());
 
   tf->OnResize = TF_OnResizeMainForm;
   tf->OnPaint = TF_FormPaint;
@@ -65,7 +87,7 @@ void TF_FormCloseQuery(Object*, bool& CanClose) {
     return;
   }
   if (!ResultsMemoChanged) return;
-  const int answer = MsgDlgAt("Do you wish to save the text in the Results memo?", MsgDlgType::Confirmation,
+  const int answer = files::MsgDlgAt("Do you wish to save the text in the Results memo?", MsgDlgType::Confirmation,
                               mbYesNoCancel);
   if (answer == mrNo) return;
   CanClose = false;
@@ -79,7 +101,7 @@ void TF_FormClose(Object*, CloseAction&) {
   app().Minimize();
   files::FastForwardOn = false;
   if (Hooks.ReleaseWorkArrays) Hooks.ReleaseWorkArrays();
-  CloseAllSlots();
+  CloseAllFileSlots();
   for (int FN = 1; FN <= files::MaxFileSlots; ++FN) {
     files::TFileRec& slot = files::Fs[FN];
     std::vector<int64_t>().swap(slot.MinStarts);

@@ -2,6 +2,7 @@
 
 #include "display/Layout.h"
 #include "display/State.h"
+#include "files/Messages.h"
 #include "files/SharedState.h"
 
 namespace display {
@@ -38,8 +39,8 @@ void TF_Close1Click(platform::Object* Sender) {
 void TF_BigLblClick(platform::Object* Sender) {
   if (files::FileMappingInProgress) return;
   if (files::BatchRunning) {
-    const int answer = platform::dialogs().MessageDlg("Is the batch process still running?",
-                                                      platform::MsgDlgType::Confirmation, platform::mbYesNo);
+    const int answer =
+        files::MsgDlgAt("Is the batch process still running?", platform::MsgDlgType::Confirmation, platform::mbYesNo);
     if (answer == platform::mrYes) return;
     files::BatchRunning = false;
     files::StopRequested = false;

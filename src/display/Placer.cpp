@@ -63,7 +63,7 @@ platform::ComboBox* Placer::AddComboBox(std::string name, std::initializer_list<
 platform::RadioGroup* Placer::AddRadioGroup(std::string name, std::string caption,
                                             std::initializer_list<const char*> items, int itemIndex, int columns) {
   const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
-  auto* group = Put<platform::RadioGroup>(std::move(name), columnWidth_ - 20, 30 + rows * 24);
+  auto* group = Put<platform::RadioGroup>(std::move(name), columnWidth_ - 20, 40 + rows * 30);
   group->SetCaption(std::move(caption));
   group->SetColumns(columns);
   for (const char* item : items) group->Items().Add(item);

@@ -1,6 +1,7 @@
 #include "display/Startup.h"
 
 #include "display/Controls.h"
+#include "display/FilesBridge.h"
 #include "display/Hooks.h"
 #include "display/Keys.h"
 #include "display/Layout.h"
@@ -10,6 +11,7 @@
 #include "display/State.h"
 #include "files/FileSlot.h"
 #include "files/LookupTables.h"
+#include "files/Messages.h"
 #include "files/SharedState.h"
 #include "files/SpeciesTable.h"
 
@@ -21,22 +23,28 @@ namespace {
 
 void WarnOnSmallScreen() {
   if (desktop().ScreenHeight() < kMinScreenHeight)
-    dialogs().ShowMessage("This app needs a screen with 1080 pixels vertically to display correctly");
+    files::ShowMsg("This app needs a screen with 1080 pixels vertically to display correctly");
 }
 
+// The controls take the scale; the window itself stays maximised, so that what is drawn on the
+// display scales by DisplayScaleFactor as well.
 void ScaleToScreen() {
+  const Rect window = F->BoundsRect();
   const int H = F->ClientHeight();
   const tScreenScaling s = ScalingForClientHeight(H);
   ScreenRescaled = s.Rescaled;
   TargetClientHeight = s.TargetClientHeight;
-  if (ScreenRescaled) F->ScaleBy(TargetClientHeight, H);
-  DisplayScaleFactor = static_cast<float>(TargetClientHeight) / static_cast<float>(F->ClientHeight());
+  if (ScreenRescaled) {
+    F->ScaleBy(TargetClientHeight, H);
+    F->SetBounds(window.Left, window.Top, window.Width(), window.Height());
+  }
+  files::DisplayScaleFactor = static_cast<double>(TargetClientHeight) / F->ClientHeight();
 }
 
 void ClearScratchLists() {
   files::NofOpenFiles = 0;
-  files::ClipList.clear();
-  files::CreatedFilesList.clear();
+  files::ClipList.Clear();
+  files::CreatedFilesList.Clear();
 }
 
 void PresetOpenDialog() {
@@ -185,14 +193,19 @@ HookTable MakeFormCreateSteps() {
       {"SetTitleAndVersionLabels", SetTitleAndVersionLabels},
       {"PresetOpenDialog", PresetOpenDialog},
       {"HintHandler", [] {
-         app().OnHint = TF_DisplayHint;
+         app().OnHint = files::TF_DisplayHint;
          desktop().SetCursor(Cursor::Arrow);
        }},
       {"PlaceMenuPage", PlaceMenuPage},
       {"SetStartValues", SetStartValues},
       {"SDCardFolder", {}},
       {"HideMenuPage", HideMenuPage},
-      {"CanvasFont", [] { F->GetCanvas().Font.Name = "Arial Unicode MS"; }},
+      {"Canvas", [] {
+         Canvas& canvas = F->GetCanvas();
+         canvas.Brush.Color = F->GetColor();  // nothing is drawn until a screen is shown
+         canvas.FillRect({0, 0, canvas.Width(), canvas.Height()});
+         canvas.Font.Name = "Arial Unicode MS";
+       }},
       {"HintTimes", [] {
          app().HintPause = 1000;
          app().HintHidePause = 5000;
@@ -262,7 +275,7 @@ void BuildControlArrays() {
     EncSpBoxes[n]->SetEnabled(false);
   }
   files::InitLocalSp();
-  InstallSlotLabels();
+  InstallFileLayerCallbacks();
 }
 
 namespace {
@@ -284,7 +297,7 @@ constexpr uint8_t kTrainKhz[255] = {
 
 void BuildTrainColours() {
   TrainColours[0] = Rgb(128, 128, 128);
-  for (int n = 1; n <= 255; ++n) TrainColours[n] = KhzColours[kTrainKhz[n - 1]];
+  for (int n = 1; n <= 255; ++n) TrainColours[n] = files::KhzColours[kTrainKhz[n - 1]];
 }
 
 }  // namespace

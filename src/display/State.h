@@ -26,12 +26,9 @@ T& Ctl(std::string_view name) {
   return F->Get<T>(name);
 }
 
-// Scaling to the screen at start-up.
+// Scaling to the screen at start-up (the factor it leaves is files::DisplayScaleFactor).
 inline bool ScreenRescaled = false;
 inline int32_t TargetClientHeight = 0;
-// TargetClientHeight over the client height after scaling; insets and fonts drawn on the
-// display scale by it.
-inline float DisplayScaleFactor = 1.0f;
 
 // Layout, in client pixels.
 inline int32_t DisplayLeft = 0;
@@ -65,9 +62,8 @@ inline std::array<platform::CheckBox*, 7> ExportFileBoxes{};      // [1..6]
 inline std::array<platform::CheckBox*, 7> EncSpBoxes{};           // [0] unclassed, [1..6] the species slots
 inline std::array<std::string, 17> WarningRiskTexts;              // classifier warning bits of a train file
 
-// Colour of each kHz value, filled by TF_DefineColours; the colour of each train number by its kHz
-// in TrainKhzList, so that neighbouring train numbers contrast.
-inline std::array<platform::Color, 257> KhzColours{};
+// The colour of each train number: the kHz colour (files::KhzColours) of a kHz that contrasts
+// with that of its neighbours.
 inline std::array<platform::Color, 256> TrainColours{};
 
 inline std::string FKeyHelpText;

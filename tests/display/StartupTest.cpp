@@ -42,16 +42,18 @@ TEST_F(MainWindowTest, ASmallScreenIsWarnedAboutAndTheWindowShrinksToIt) {
             std::vector<std::string>{"This app needs a screen with 1080 pixels vertically to display correctly"});
   EXPECT_TRUE(ScreenRescaled);
   EXPECT_EQ(TargetClientHeight, 906);  // 994 / (1090 / 994) = 906.46
-  EXPECT_EQ(tf->ClientHeight(), 906);
   EXPECT_EQ(C<Panel>("ControlPanel").Height(), 911);  // 1000 x 906 / 994
-  EXPECT_FLOAT_EQ(DisplayScaleFactor, 1.0f);
+  EXPECT_EQ(C<Panel>("ControlPanel").GetFont().PixelSize, 14);
+  EXPECT_EQ(tf->ClientHeight(), 994);  // maximised, the window keeps the screen's height
+  EXPECT_DOUBLE_EQ(files::DisplayScaleFactor, 906.0 / 994.0);
 }
 
 TEST_F(MainWindowTest, AScreenOfTheDesignedHeightIsLeftAlone) {
   Create(2560, 1440);  // client height 1410 grows by 1410 / 1400
   EXPECT_TRUE(env.dialogs.Messages().empty());
   EXPECT_TRUE(ScreenRescaled);
-  EXPECT_EQ(tf->ClientHeight(), 1420);
+  EXPECT_EQ(TargetClientHeight, 1420);
+  EXPECT_EQ(C<Panel>("ControlPanel").Height(), 1007);
 
   tf.reset();
   Create(1920, 1200);  // client height 1170
@@ -174,7 +176,7 @@ TEST_F(MainWindowTest, WideScreensStartWithOneExtraLineWidth) {
   for (const auto& [width, clicks] : {std::pair{1921, 1}, std::pair{1920, 0}}) {
     int n = 0;
     AddControls(ControlSet::Display, [&](Form& f) { f.Get<Label>("LineWidthLbl").OnClick = [&](Object*) { ++n; }; });
-    Create(width, 1080);
+    Create(width, 1200);  // a screen height that leaves the design unscaled
     EXPECT_EQ(n, clicks) << width;
     tf.reset();
     ResetMainWindowRegistry();
@@ -183,7 +185,7 @@ TEST_F(MainWindowTest, WideScreensStartWithOneExtraLineWidth) {
 
 TEST_F(MainWindowTest, TrainColoursTakeContrastingKhzColoursOnceTheyAreDefined) {
   FormCreateSteps().Set("TF_DefineColours", [] {
-    for (int k = 0; k <= 256; ++k) KhzColours[k] = Rgb(k % 256, k / 256, 7);
+    for (int k = 0; k <= 255; ++k) files::KhzColours[k] = Rgb(k, 0, 7);
   });
   Create();
   EXPECT_EQ(TrainColours[0], Rgb(128, 128, 128));

@@ -2,6 +2,7 @@
 
 #include "display/Registry.h"
 #include "display/Startup.h"
+#include "platform/Headless.h"
 #include "qtui/Backend.h"
 
 #include <QApplication>
@@ -37,7 +38,12 @@ class QtBackendTest : public ::testing::Test {};
 
 TEST_F(QtBackendTest, TheMainWindowBuildsWithItsPagesInOrderAndTheMenuToggles) {
   display::ResetMainWindowRegistry();
+  // A screen of the designed size, so that start-up asks nothing (the offscreen screen is small).
+  Services screen;
+  screen.desktop = std::make_unique<HeadlessDesktop>();
+  Services qtScreen = InstallServices(std::move(screen));
   auto tf = display::CreateMainForm({"a.VN1", "b.VN3"});
+  InstallServices(std::move(qtScreen));
   tf->Show();
   QWidget* w = B().WidgetOf(*tf);
   ASSERT_NE(w, nullptr);
