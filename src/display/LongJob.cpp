@@ -100,7 +100,7 @@ bool PollStop() {
   return files::StopRequested;
 }
 
-bool LongJobRunning() { return ActiveJobs > 0 || files::BatchRunning || files::TrainFinderBusy; }
+bool LongJobRunning() { return ActiveJobs > 0; }
 
 void TF_StopShowBtnClick(platform::Object*) {
   files::StopRequested = !files::StopRequested;
@@ -115,16 +115,17 @@ void TF_StopShowBtnClick(platform::Object*) {
 }
 
 void TF_DisableVideoButtons() {
-  SetVideoButtons(false);
+  if (F) SetVideoButtons(false);
   files::ScreenDrawn = false;
 }
 
 void TF_EnableVideoButtons() {
-  SetVideoButtons(true);
+  if (F) SetVideoButtons(true);
   if (Hooks.RefreshFileDetailsPage) Hooks.RefreshFileDetailsPage();
 }
 
 void TF_ClearReportingLabels(platform::Object*) {
+  if (!F) return;
   for (const char* name : {"CurrentActivityLbl", "DataPosnLbl", "ClickCountLbl", "ScreenStartTimeLbl",
                            "ScreenEndTimeLbl", "BigLbl"})
     Ctl<Label>(name).SetCaption("");
@@ -137,14 +138,18 @@ void EndBatchOperation() {
   CloseAllFileSlots();
   files::SeekFN = 0;
   files::StopRequested = false;
-  Ctl<Label>("File1NameLbl").SetCaption("(File 1 - vacant)");
-  for (const char* name : {"Yeb1IDLbl", "Date1Lbl", "File1EndTimeLbl", "RangeLbl", "StartSharedTimeLbl",
-                           "EndSharedTimeLbl", "Duration1Lbl"})
-    Ctl<Label>(name).SetCaption("");
+  if (F) {
+    Ctl<Label>("File1NameLbl").SetCaption("(File 1 - vacant)");
+    for (const char* name : {"Yeb1IDLbl", "Date1Lbl", "File1EndTimeLbl", "RangeLbl", "StartSharedTimeLbl",
+                             "EndSharedTimeLbl", "Duration1Lbl"})
+      Ctl<Label>(name).SetCaption("");
+  }
   TF_EnableVideoButtons();
   platform::desktop().SetCursor(platform::Cursor::Arrow);
-  Ctl<Label>("BigLbl").SetCaption("completed          ");
-  F->SetCaption("Vorn.exe");
+  if (F) {
+    Ctl<Label>("BigLbl").SetCaption("completed          ");
+    F->SetCaption("Vorn.exe");
+  }
 }
 
 }  // namespace display

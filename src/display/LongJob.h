@@ -16,7 +16,8 @@
 //     }
 //   }  // EndBatchOperation, also when an exception leaves the block
 //
-// Jobs without the guard (the screen painters) poll with PollStop().
+// Jobs without the guard (the screen painters) poll with PollStop(). Without a main window (tests of
+// a subsystem) the frame keeps its flags and leaves the controls alone.
 
 #include "files/SharedState.h"
 #include "platform/Platform.h"
@@ -57,7 +58,7 @@ class TLongJob {
 
 // Pumps window messages; true when the running job should stop.
 bool PollStop();
-// A job inside TLongJob, batch train finding or a batch run is going on (Esc stops it then).
+// A job inside TLongJob is running: Esc stops it then, and closing the window waits for it.
 bool LongJobRunning();
 
 // The "stop" button: sets, or withdraws, the stop request.

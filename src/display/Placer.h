@@ -16,7 +16,7 @@ namespace display {
 class Placer {
  public:
   Placer(platform::Control& parent, int left, int top, int columnWidth = 300, int rowHeight = 30)
-      : parent_(parent), left_(left), top_(top), x_(left), y_(top), columnWidth_(columnWidth), rowHeight_(rowHeight) {}
+      : parent_(parent), top_(top), x_(left), y_(top), columnWidth_(columnWidth), rowHeight_(rowHeight) {}
 
   // An edit with its design text, right of a caption label (none when the caption is empty).
   platform::Edit* AddEdit(std::string name, std::string text, std::string caption, int width = 70);
@@ -28,20 +28,17 @@ class Placer {
                                       int itemIndex, int columns = 1);
   platform::Memo* AddMemo(std::string name, int width, int height);
 
-  void Skip(int rows = 1) { y_ += rows * rowHeight_; }
   void NextColumn() {
     x_ += columnWidth_;
     y_ = top_;
   }
-  int X() const { return x_; }
-  int Y() const { return y_; }
 
  private:
   template <class T>
   T* Put(std::string name, int width, int height);
 
   platform::Control& parent_;
-  int left_, top_;
+  int top_;
   int x_, y_;
   int columnWidth_, rowHeight_;
 };

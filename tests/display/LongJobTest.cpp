@@ -163,5 +163,20 @@ TEST_F(LongJobTest, EnablingTheButtonsUpdatesTheOpenFilesButtonAndTheDetailsPage
   EXPECT_EQ(log, (std::vector<std::string>{"open files 0", "details"}));
 }
 
+TEST(LongJobWithoutWindowTest, TheFrameKeepsItsFlagsWhenNoMainWindowExists) {
+  HeadlessEnvironment env;
+  files::ResetSharedState();
+  {
+    TLongJob job({.KeepAwake = true, .Progress = "Checking"});
+    EXPECT_TRUE(files::BatchRunning);
+    EXPECT_TRUE(env.keepAwake.Awake());
+    Post([] { files::StopRequested = true; });
+    EXPECT_TRUE(job.Step());
+  }
+  EXPECT_FALSE(files::BatchRunning);
+  EXPECT_FALSE(env.keepAwake.Awake());
+  EXPECT_FALSE(files::StopRequested);
+}
+
 }  // namespace
 }  // namespace displaytest
