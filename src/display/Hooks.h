@@ -1,7 +1,7 @@
 #pragma once
 // Calls of the main window's frame into routines that other parts of the program own. Each is
-// empty (does nothing) until its code exists: routines of the main window itself are then called
-// directly in place of the hook; those of the subsystems built on top of the main window
+// empty (does nothing) until its code exists: routines of the main window and of the data-file
+// layer are then called directly in place of the hook; those of the subsystems built on top of it
 // (classifier, SD card, exports, analyses, trends) fill the hook when the program starts.
 
 #include <functional>

@@ -52,12 +52,11 @@ void PresetOpenDialog() {
 }
 
 void PlaceMenuPage() {
-  const auto& pp = Ctl<PageControl>("pp");
+  auto& pp = Ctl<PageControl>("pp");
   MenuBackBitmap = std::make_unique<RasterCanvas>(pp.Width(), pp.Height());
   const auto& backBar = Ctl<Shape>("BackBar");
-  Ctl<PageControl>("pp").SetBounds(Ctl<Button>("FitToScreenBtn").Left(), backBar.Top() + backBar.Height(), pp.Width(),
-                                   pp.Height());
   DisplayTop = backBar.Top() + backBar.Height();
+  pp.SetBounds(Ctl<Button>("FitToScreenBtn").Left(), DisplayTop, pp.Width(), pp.Height());
 }
 
 void HideMenuPage() {
@@ -177,6 +176,8 @@ constexpr int kDisplayOptionPresets[7] = {0, 0, 1, 3, 4, 2, 5};
 
 void TF_FormCreate(Object*) { FormCreateSteps().Run(); }
 
+// The order of start-up. Rows without a call stand for routines that are not written yet; they are
+// filled by name when their code lands.
 HookTable MakeFormCreateSteps() {
   return HookTable{
       {"AdminModeOn", [] { files::AdminMode = true; }},
