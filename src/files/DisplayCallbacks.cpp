@@ -25,6 +25,11 @@ class TNoDisplay final : public TDisplayCallbacks {
   bool FreeUnusedSpeciesSlots() override { return false; }
   int GetFNofRightClickMousePosn() override { return 0; }
   void TF_RefreshBtnClick() override {}
+  void TF_DisableVideoButtons() override {}
+  bool TimeUnitShowsSingleClicks() override { return false; }
+  void RefreshFileDetailsPage() override {}
+  void UpdateRangeLabels() override {}
+  void TF_ShowWarningsFromOpenFileBtnClick() override {}
 };
 
 TNoSlotLabels gNoSlotLabels;

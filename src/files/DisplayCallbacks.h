@@ -31,6 +31,12 @@ class TDisplayCallbacks {
   virtual bool FreeUnusedSpeciesSlots() = 0;     // true when a species slot was freed
   virtual int GetFNofRightClickMousePosn() = 0;  // slot under the last right click, 0 for none
   virtual void TF_RefreshBtnClick() = 0;         // redraw the screen on display
+  virtual void TF_DisableVideoButtons() = 0;     // navigation off while a long job runs
+  virtual bool TimeUnitShowsSingleClicks() = 0;  // the time unit is td100Ms or shorter
+  // The Files page and the warnings of the open train file.
+  virtual void RefreshFileDetailsPage() = 0;
+  virtual void UpdateRangeLabels() = 0;
+  virtual void TF_ShowWarningsFromOpenFileBtnClick() = 0;
 };
 
 // The installed implementations; the main window passes its own, nullptr restores the defaults.

@@ -16,6 +16,7 @@ namespace files {
 // One open data file.
 struct TFileRec {
   std::fstream Infile;
+  bool OpenedReadOnly = false;  // Infile is read-only: nothing is written to the file
   std::string ShortName;
   int32_t FirstLoggedMin = 77'777'777;
   int32_t LastLoggedMin = 99'999'999;

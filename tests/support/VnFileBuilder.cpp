@@ -183,10 +183,11 @@ std::array<uint8_t, kHeaderSize> EncodeHeader(const VnFile& f, int64_t minutes, 
 
   if (h.Classifier || vn3) {
     const VnClassifierSettings c = h.Classifier.value_or(VnClassifierSettings{});
+    const uint8_t again = c.GoodRateThresholdAgain.value_or(c.GoodRateThreshold);
     const uint8_t bytes[23] = {c.Nodol,     c.NoNBHF,         c.Noson,           c.BlockFeedback,
                                c.TNsensitivity, c.GoodRateThreshold, c.TDAMinLim,  c.TNMinsOFF,
                                c.TdaNcycMin, c.TdaSPLmin,     c.TDAExcludeAbove, c.TDAExcludeBelow,
-                               c.TDAmaxKHZ, c.TDAMinKHZ,      c.MinDOLkHz,       c.GoodRateTNthresh,
+                               c.TDAmaxKHZ, c.TDAMinKHZ,      c.MinDOLkHz,       again,
                                c.UpperTrnAvAmpForWUTS, c.NBHFboost, c.TargetNBHFkHZ,
                                c.NBHFminusrange, c.NBHFplusrange, c.NBHFpkAt, c.NBHFnCyc};
     for (size_t i = 0; i < 23; ++i) b.Put8(461 + i, bytes[i], "Classifier");

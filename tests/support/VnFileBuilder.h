@@ -101,7 +101,7 @@ struct VnClassifierSettings {
   uint8_t TDAmaxKHZ = 221;             // 473
   uint8_t TDAMinKHZ = 22;              // 474
   uint8_t MinDOLkHz = 25;              // 475
-  uint8_t GoodRateTNthresh = 0;        // 476 (the classifier writes byte 466's value again)
+  std::optional<uint8_t> GoodRateThresholdAgain{};  // 476; default: byte 466's value, as the classifier writes it
   uint8_t UpperTrnAvAmpForWUTS = 180;  // 477
   uint8_t NBHFboost = 1;               // 478
   uint8_t TargetNBHFkHZ = 120;         // 479

@@ -1,0 +1,45 @@
+#include "files/DiskFiles.h"
+
+#include <system_error>
+
+#include "platform/TextCodec.h"
+
+namespace files {
+
+std::filesystem::path FindFileAnyCase(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) return path;
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  const std::string wanted = platform::AsciiLower(path.filename().string());
+  // Several spellings may exist; the first in name order is taken, so the choice never varies.
+  std::filesystem::path found;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string name = it->path().filename().string();
+    if (platform::AsciiLower(name) == wanted && (found.empty() || name < found.filename().string()))
+      found = path.has_parent_path() ? path.parent_path() / name : std::filesystem::path(name);
+  }
+  return found;
+}
+
+std::filesystem::path SiblingFile(const std::filesystem::path& data, std::string_view extension) {
+  std::filesystem::path wanted = data;
+  wanted.replace_extension(std::string(extension));
+  const std::filesystem::path found = FindFileAnyCase(wanted);
+  return found.empty() ? wanted : found;
+}
+
+bool OwnerCanWrite(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto perms = std::filesystem::status(path, ec).permissions();
+  return !ec && (perms & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
+}
+
+std::string UpperExtension(const std::string& name) {
+  std::string ext = std::filesystem::path(name).extension().string();
+  for (char& c : ext)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return ext;
+}
+
+}  // namespace files

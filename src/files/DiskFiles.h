@@ -1,0 +1,27 @@
+#pragma once
+// Data files on the disk. Files beside a data file (its minute map, its train file, its wav index)
+// are found whatever the letter case of their names, inside the data file's folder: on Linux case
+// matters to the file system but not to the program. The read-only attribute of a file is its
+// owner's write permission.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace files {
+
+// The existing file of the folder whose name equals the path's name without regard to letter
+// case (the path itself when it exists); empty when there is none.
+std::filesystem::path FindFileAnyCase(const std::filesystem::path& path);
+
+// The data file's path with its extension replaced by `extension`: the existing file of that name
+// in any letter case, else the name spelled as given (for creating it).
+std::filesystem::path SiblingFile(const std::filesystem::path& data, std::string_view extension);
+
+// False when the file has the read-only attribute (or cannot be looked at).
+bool OwnerCanWrite(const std::filesystem::path& path);
+
+// The extension of a name, with its point, in capitals: "x.vn1" gives ".VN1"; "" without one.
+std::string UpperExtension(const std::string& name);
+
+}  // namespace files

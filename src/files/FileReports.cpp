@@ -1,0 +1,63 @@
+#include "files/FileReports.h"
+
+#include <cerrno>
+
+#include "files/FileSlot.h"
+#include "files/HeaderFields.h"
+#include "files/HeaderInts.h"
+#include "files/MainWindowControls.h"
+#include "files/Messages.h"
+#include "files/SharedState.h"
+#include "platform/Controls.h"
+
+namespace files {
+
+void AddErrorsMemoLine(const std::string& text) {
+  if (auto* memo = MainWindowControl<platform::Memo>("ErrorsMemo")) memo->Lines().Add(text);
+}
+
+// A read-only open writes nothing by intent: that is no failure to report.
+bool TRepairWrites::Allowed() {
+  if (!Fs[FN_].OpenedReadOnly) return true;
+  failed_ = true;
+  return false;
+}
+
+void TRepairWrites::Fail() {
+  const std::string reason = SystemErrorText();
+  if (!failed_) {
+    const TFileRec& f = Fs[FN_];
+    AddErrorsMemoLine("Repair not written to " + f.Name + ": " + reason);
+    if (!BatchRunning) ShowTimedMessage(3000, "Repair not written to " + f.ShortName + ": " + reason);
+  }
+  failed_ = true;
+}
+
+bool TRepairWrites::Write(int64_t position, const uint8_t* bytes, int64_t count) {
+  if (!Allowed()) return false;
+  if (WriteAt(Fs[FN_].Infile, position, bytes, count)) return true;
+  Fail();
+  return false;
+}
+
+bool TRepairWrites::WriteBigEndian(int64_t position, int64_t value, int count) {
+  uint8_t bytes[4] = {};
+  files::WriteBigEndian(std::span<uint8_t>(bytes, 4), 0, value, count);
+  return Write(position, bytes, count);
+}
+
+bool TRepairWrites::Append(const uint8_t* bytes, int64_t count) {
+  if (!Allowed()) return false;
+  TFileRec& f = Fs[FN_];
+  f.Infile.clear();
+  errno = 0;
+  const std::streamoff end = f.Infile.seekp(0, std::ios::end) ? static_cast<std::streamoff>(f.Infile.tellp()) : -1;
+  if (end >= 0 && WriteAt(f.Infile, end, bytes, count)) {
+    f.InFileSize = end + count;
+    return true;
+  }
+  Fail();
+  return false;
+}
+
+}  // namespace files
