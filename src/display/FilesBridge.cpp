@@ -43,6 +43,17 @@ class TFDisplay final : public files::TDisplayCallbacks {
   void TF_RefreshBtnClick() override {
     if (Hooks.TF_RefreshBtnClick) Hooks.TF_RefreshBtnClick();
   }
+  void TF_DisableVideoButtons() override { display::TF_DisableVideoButtons(); }
+  bool TimeUnitShowsSingleClicks() override { return IsClickUnit(DisplayTimeUnit); }
+  void RefreshFileDetailsPage() override {
+    if (Hooks.RefreshFileDetailsPage) Hooks.RefreshFileDetailsPage();
+  }
+  void UpdateRangeLabels() override {
+    if (Hooks.UpdateRangeLabels) Hooks.UpdateRangeLabels();
+  }
+  void TF_ShowWarningsFromOpenFileBtnClick() override {
+    if (Hooks.TF_ShowWarningsFromOpenFileBtnClick) Hooks.TF_ShowWarningsFromOpenFileBtnClick();
+  }
 };
 
 TFSlotLabels gSlotLabels;

@@ -15,23 +15,16 @@ struct tFrameHooks {
   std::function<void()> TF_SetYheightForOneFile;
   // Redraws the screen on display.
   std::function<void()> TF_RefreshBtnClick;
-  // Caption and state of the open-files button by the number of open slots.
-  std::function<void(int)> UpdateOpenFilesBtnCaption;
   // The file details page from the open slots.
   std::function<void()> RefreshFileDetailsPage;
+  // The labels of the display range on the "Files" page.
+  std::function<void()> UpdateRangeLabels;
   // The classification warnings of the slot chosen in WarningsFileNumberGp.
   std::function<void()> TF_ShowWarningsFromOpenFileBtnClick;
   // Releases the work arrays of the other subsystems when the program closes.
   std::function<void()> ReleaseWorkArrays;
-  // The data-file layer's CloseAllFileSlots, once it opens and closes files (until then no file
-  // can be open and there is nothing to close).
-  std::function<void()> CloseAllFileSlots;
 };
 
 inline tFrameHooks Hooks;
-
-inline void CloseAllFileSlots() {
-  if (Hooks.CloseAllFileSlots) Hooks.CloseAllFileSlots();
-}
 
 }  // namespace display

@@ -2,6 +2,7 @@
 
 #include "display/Hooks.h"
 #include "display/State.h"
+#include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "files/KeepAwake.h"
 #include "files/ProgressBar.h"
@@ -35,10 +36,7 @@ platform::Control* AddFileIdButton() {
 void SetVideoButtons(bool on) {
   Ctl<Button>("FitToScreenBtn").SetEnabled(on);
   if (on) {
-    if (Hooks.UpdateOpenFilesBtnCaption)
-      Hooks.UpdateOpenFilesBtnCaption(files::NofOpenFiles);
-    else
-      Ctl<Button>("OpenUnrelatedFilesBtn").SetEnabled(true);
+    files::UpdateOpenFilesBtnCaption(files::NofOpenFiles);
   } else {
     Ctl<Button>("OpenUnrelatedFilesBtn").SetEnabled(false);
   }
@@ -58,7 +56,7 @@ TLongJob::TLongJob(const tLongJobOptions& options)
   if (flag_) *flag_ = true;
   files::StopRequested = false;
   if (keepAwake_) files::SystemCritical.SetIsCritical(true);
-  CloseAllFileSlots();
+  files::CloseAllFileSlots();
   if (progress_) files::StartProgressBar(*options.Progress);
 }
 
@@ -83,7 +81,7 @@ void TLongJob::End() {
   }
   if (flag_) *flag_ = false;
   if (keepAwake_) files::SystemCritical.SetIsCritical(false);
-  CloseAllFileSlots();
+  files::CloseAllFileSlots();
   TF_EnableVideoButtons();
   platform::desktop().SetCursor(platform::Cursor::Arrow);
 }
@@ -135,7 +133,7 @@ void TF_ClearReportingLabels(platform::Object*) {
 void EndBatchOperation() {
   files::BatchRunning = false;
   files::SystemCritical.SetIsCritical(false);
-  CloseAllFileSlots();
+  files::CloseAllFileSlots();
   files::SeekFN = 0;
   files::StopRequested = false;
   if (F) {

@@ -8,6 +8,7 @@
 #include "display/Registry.h"
 #include "display/Startup.h"
 #include "display/State.h"
+#include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "files/Messages.h"
 #include "files/SharedState.h"
@@ -101,7 +102,7 @@ void TF_FormClose(Object*, CloseAction&) {
   app().Minimize();
   files::FastForwardOn = false;
   if (Hooks.ReleaseWorkArrays) Hooks.ReleaseWorkArrays();
-  CloseAllFileSlots();
+  files::CloseAllFileSlots();
   for (int FN = 1; FN <= files::MaxFileSlots; ++FN) {
     files::TFileRec& slot = files::Fs[FN];
     std::vector<int64_t>().swap(slot.MinStarts);

@@ -70,6 +70,19 @@ TEST_F(LongJobTest, AJobHoldsItsFlagAndButtonsAndAlwaysEndsTheBatch) {
   EXPECT_FALSE(C<Shape>("PbarShape").Visible());
 }
 
+TEST_F(LongJobTest, ABatchStartsAndEndsWithEverySlotClosed) {
+  OpenVn1(1);
+  OpenVn1(4);
+  {
+    TLongJob job;
+    EXPECT_EQ(files::NofOpenFiles, 0);
+    OpenVn1(1);  // the batch works on its files in slot 1
+  }
+  EXPECT_FALSE(files::Fs[1].Open);
+  EXPECT_EQ(files::NofOpenFiles, 0);
+  EXPECT_EQ(C<Label>("File1NameLbl").Caption(), "(File 1 - vacant)");
+}
+
 TEST_F(LongJobTest, AnEscapingErrorStillEndsTheBatch) {
   EXPECT_THROW(
       {
@@ -150,17 +163,21 @@ TEST_F(LongJobTest, ReportingLabelsAreCleared) {
 }
 
 TEST_F(LongJobTest, EnablingTheButtonsUpdatesTheOpenFilesButtonAndTheDetailsPage) {
-  std::vector<std::string> log;
-  Hooks.UpdateOpenFilesBtnCaption = [&](int n) { log.push_back("open files " + std::to_string(n)); };
-  Hooks.RefreshFileDetailsPage = [&] { log.push_back("details"); };
+  int refreshes = 0;
+  Hooks.RefreshFileDetailsPage = [&] { ++refreshes; };
+  Button& open = C<Button>("OpenUnrelatedFilesBtn");
+  open.SetCaption("Open 1 file");
   files::ScreenDrawn = true;
   TF_DisableVideoButtons();
   EXPECT_FALSE(files::ScreenDrawn);
   EXPECT_FALSE(C<Button>("ReCalcBtn").Enabled());
-  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(open.Enabled());
+  EXPECT_EQ(refreshes, 0);
   TF_EnableVideoButtons();
   EXPECT_TRUE(VideoButtonsEnabled());
-  EXPECT_EQ(log, (std::vector<std::string>{"open files 0", "details"}));
+  EXPECT_TRUE(open.Enabled());
+  EXPECT_EQ(open.Caption(), "Open up to 6 unrelated files");  // by the number of open slots
+  EXPECT_EQ(refreshes, 1);
 }
 
 TEST(LongJobWithoutWindowTest, TheFrameKeepsItsFlagsWhenNoMainWindowExists) {

@@ -208,11 +208,17 @@ class CloseTest : public MainWindowTest {
 };
 
 TEST_F(CloseTest, AnUnchangedResultsMemoClosesWithoutAQuestion) {
+  OpenVn1(2);
   tf->Close();
   EXPECT_TRUE(env.dialogs.Records().empty());
   EXPECT_TRUE(app().Terminated());
   EXPECT_EQ(tf->GetWindowState(), WindowState::Minimized);
-  EXPECT_TRUE(files::Fs[1].MinStarts.empty());
+  EXPECT_FALSE(files::Fs[2].Open);
+  EXPECT_FALSE(files::Fs[2].Infile.is_open());
+  for (int FN = 1; FN <= 6; ++FN) {
+    EXPECT_TRUE(files::Fs[FN].MinStarts.empty());
+    EXPECT_TRUE(files::Fs[FN].FBuf.empty());
+  }
 }
 
 TEST_F(CloseTest, TheAnswersToTheSaveQuestion) {
@@ -227,9 +233,11 @@ TEST_F(CloseTest, TheAnswersToTheSaveQuestion) {
   EXPECT_FALSE(app().Terminated());
   EXPECT_FALSE(C<PageControl>("pp").Visible());
 
+  OpenVn1(1);
   env.dialogs.Answer(mrYes);  // stays open on the Results page, to save the memo
   tf->Close();
   EXPECT_FALSE(app().Terminated());
+  EXPECT_TRUE(files::Fs[1].Open);
   EXPECT_TRUE(tf->Visible());
   EXPECT_TRUE(C<PageControl>("pp").Visible());
   EXPECT_EQ(C<PageControl>("pp").ActivePage()->Name(), "Results");
