@@ -13,11 +13,7 @@ namespace {
 
 class LayoutTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    Create();
-    Hooks = {};
-  }
-  void TearDown() override { Hooks = {}; }
+  void SetUp() override { Create(); }
   // Resizes the window so that `room` pixels lie right of DisplayLeft and the scaling label.
   void ResizeForRoom(int room) {
     const int left = C<Panel>("ControlPanel").Visible() ? C<Panel>("ControlPanel").Width() + 36 : 36;

@@ -16,11 +16,7 @@ namespace {
 
 class LongJobTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    Create();
-    Hooks = {};
-  }
-  void TearDown() override { Hooks = {}; }
+  void SetUp() override { Create(); }
 
   // Runs a batch that would take `length` polls, with `interrupt` delivered as a window event
   // before poll number `at`; returns the polls made.

@@ -1,6 +1,7 @@
 #pragma once
 // A headless main window, made as the program makes it, on a screen of a chosen size.
 
+#include "display/Hooks.h"
 #include "display/Registry.h"
 #include "display/Startup.h"
 #include "display/State.h"
@@ -20,10 +21,12 @@ class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() {
     display::ResetMainWindowRegistry();
+    display::Hooks = {};
     files::ResetSharedState();
   }
   ~MainWindowTest() override {
     tf.reset();
+    display::Hooks = {};
     files::CloseAllFileSlots();
     display::ResetMainWindowRegistry();
     if (!dir.empty()) std::filesystem::remove_all(dir);
