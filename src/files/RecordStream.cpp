@@ -373,7 +373,7 @@ bool DecodeVNMinuteRecord(TFileRec& f, const uint8_t* b) {
   return true;
 }
 
-// A 255 record is the end when its whole record is 255-ish (byte 1 too) and the buffer holds the
+// A 255 record is the end when its byte 1 is 255 too and the buffer in hand holds the
 // file's last bytes; anywhere else it is a stray, voided at once.
 bool HandleEndRecord(TFileRec& f, const uint8_t* b) {
   bool result = false;
