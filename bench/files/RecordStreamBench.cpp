@@ -1,8 +1,12 @@
 // Reading a 256 MB VN1 file through ReadNextRecord, with no filters and with typical ones,
 // against plain block reads of the same file in the same run (the file sits in the page cache).
+// VORN_STREAM_BENCH_MB sets another size, e.g. a small file for a run under callgrind.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -19,7 +23,11 @@ namespace {
 using namespace files;
 namespace ts = testsupport;
 
-constexpr int64_t kFileBytes = 256LL << 20;
+int64_t FileBytes() {
+  const char* mb = std::getenv("VORN_STREAM_BENCH_MB");
+  const int64_t n = mb ? std::atoll(mb) : 0;
+  return (n > 0 ? n : 256) << 20;
+}
 
 struct Deployment {
   ts::ScratchDir dir;
@@ -29,23 +37,40 @@ struct Deployment {
 const Deployment& TheFile() {
   static const std::unique_ptr<Deployment> d = [] {
     auto p = std::make_unique<Deployment>();
-    p->file = ts::GenerateDeployment(p->dir / "bench.VN1", {.Seed = 11, .TargetBytes = kFileBytes});
+    p->file = ts::GenerateDeployment(p->dir / "bench.VN1", {.Seed = 11, .TargetBytes = FileBytes()});
     return p;
   }();
   return *d;
 }
 
+int64_t PlainReadOnce(const Deployment& d) {
+  static std::vector<char> buf(FBufBytes);
+  int64_t bytes = 0;
+  std::ifstream in(d.file.DataPath, std::ios::binary);
+  while (in.read(buf.data(), FBufBytes) || in.gcount() > 0) {
+    bytes += in.gcount();
+    benchmark::DoNotOptimize(buf.data());
+  }
+  return bytes;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// MB/s of plain reading, the best of a few passes, for the stream's share of it.
+double PlainReadMBs(const Deployment& d) {
+  double best = 0;
+  for (int pass = 0; pass < 3; ++pass) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const int64_t bytes = PlainReadOnce(d);
+    best = std::max(best, static_cast<double>(bytes) / 1e6 / Seconds(std::chrono::steady_clock::now() - t0));
+  }
+  return best;
+}
+
 void BM_PlainRead(benchmark::State& st) {
   const Deployment& d = TheFile();
-  std::vector<char> buf(FBufBytes);
   int64_t bytes = 0;
-  for (auto _ : st) {
-    std::ifstream in(d.file.DataPath, std::ios::binary);
-    while (in.read(buf.data(), FBufBytes) || in.gcount() > 0) {
-      bytes += in.gcount();
-      benchmark::DoNotOptimize(buf.data());
-    }
-  }
+  for (auto _ : st) bytes += PlainReadOnce(d);
   st.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -68,7 +93,9 @@ void ReadThrough(benchmark::State& st, bool typicalFilters) {
     st.SkipWithError("the file did not open");
     return;
   }
+  const double plainMBs = PlainReadMBs(d);
   int64_t returned = 0, bytes = 0;
+  const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : st) {
     GoToTimeInFile(1, ts::kDefaultStart, 0);
     while (Fs[1].InPlay) {
@@ -77,9 +104,13 @@ void ReadThrough(benchmark::State& st, bool typicalFilters) {
     }
     bytes += d.file.Bytes;
   }
+  const double seconds = Seconds(std::chrono::steady_clock::now() - t0);
   st.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
   st.counters["records/s"] = benchmark::Counter(static_cast<double>(bytes) / 16, benchmark::Counter::kIsRate);
   st.counters["returned/s"] = benchmark::Counter(static_cast<double>(returned), benchmark::Counter::kIsRate);
+  st.counters["ns/record"] = seconds * 1e9 / (static_cast<double>(bytes) / 16);
+  st.counters["plain MB/s"] = plainMBs;
+  st.counters["share of plain"] = static_cast<double>(bytes) / 1e6 / seconds / plainMBs;
   CloseFileSlot(1);
   ResetSharedState();
 }

@@ -1,0 +1,288 @@
+// The VN reader against checksums of everything it left in the slot after every read and seek of
+// a generated deployment, taken from its plain first version: whatever is done to make reading
+// faster must give the same records, values, counts, notes and mended bytes under every setting.
+// A changed checksum means a changed reader (or a changed deployment generator); the failure names
+// the case and the value it got, to be taken over only for a change meant to alter what is read.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "files/FileOpen.h"
+#include "files/FileSlot.h"
+#include "files/LookupTables.h"
+#include "files/RecordStream.h"
+#include "files/SharedState.h"
+#include "files/SlotFixture.h"
+#include "support/SyntheticDeployment.h"
+
+namespace files {
+namespace {
+
+namespace ts = testsupport;
+constexpr int32_t S = ts::kDefaultStart;
+
+struct Hash {
+  uint64_t h = 14695981039346656037ull;
+  void Mix(int64_t v) {
+    h = (h ^ static_cast<uint64_t>(v)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  void Mix(float v) { Mix(int64_t{std::bit_cast<int32_t>(v)}); }
+  void Mix(const std::string& s) {
+    Mix(static_cast<int64_t>(s.size()));
+    for (char c : s) Mix(int64_t{c});
+  }
+  void Mix(const tRecTime& t) { Mix(int64_t{t.Mn}), Mix(int64_t{t.FiveMuSec}); }
+  template <class... T>
+  void All(const T&... v) {
+    (Mix(v), ...);
+  }
+};
+
+template <class T>
+  requires std::is_integral_v<T> || std::is_enum_v<T>
+void MixOne(Hash& h, T v) {
+  h.Mix(static_cast<int64_t>(v));
+}
+
+void MixWave(Hash& h, const tWaveArray& a) {
+  for (const tWavePoint& p : a) h.All(int64_t{p.SPL}, int64_t{p.IPI});
+}
+
+template <class... T>
+void MixInts(Hash& h, const T&... v) {
+  (MixOne(h, v), ...);
+}
+
+void MixClk(Hash& h, const tClk& c) {
+  MixInts(h, c.Ncyc, c.PkAt, c.ClkIPIrange, c.IPIpreMax, c.IPIatMax, c.IPIplus1, c.IPIplus2, c.RawPkminus1,
+          c.Pkminus1Extnd, c.MaxPkRaw, c.MaxPkLinear, c.MaxPkExtrapolated, c.RawPkplus1, c.Pkplus1Extnd,
+          c.IPIbefore, c.AmpReversals, c.HasWave, c.EndIPI, c.EndKHZ, c.Duration, c.ClkKHZpk, c.ClkKHZdur,
+          c.ClkKHZinUse, c.KHZminus1, c.KHZplus1, c.KHZplus2, c.DisplayMaxPk, c.BW, c.NBHFindex, c.IsEcho,
+          c.nWavRecs, c.WavPtr, c.ClickCyclesStartAt, c.NextHasWave, c.NextnWavRecs, c.NextWavPtr);
+  MixWave(h, c.WavValsArr);
+  MixWave(h, c.NextWavValsArr);
+  MixInts(h, c.SmoothedICI5musecs, c.ICIslope, c.Clstr.cNall, c.Clstr.cFmin, c.Clstr.cFmax, c.tNinIncGaps,
+          c.tMedKHZ, c.tavSPL, c.tavPkAt, c.tAvPRF, c.PrecedingGap, c.tWUTSrisk, c.tAvBWx8, c.tRateGoodScore,
+          c.tavNcyc, c.EncSpN, c.Qn, c.SpClass, c.Marked, c.SpGood, c.RateGood, c.TrnIDn);
+  MixInts(h, c.Envelope, c.NinClstr, c.cDur, c.Fmin, c.Fmax, c.tAvClstrKHZRange, c.BandN, c.PreICI, c.Pmin,
+          c.ClkStatus, c.cSlope, c.UPsteps, c.cFusedClks, c.MxCycDvSPL, c.NB, c.cPkSum, c.cPmax, c.tallModeF,
+          c.avPRF, c.EncScore, c.spQscore, c.TrnSpN);
+}
+
+void MixMinute(Hash& h, const tMinuteFeatureRec& m) {
+  MixInts(h, m.AngleDeg, m.AngleN, m.Bat1VoltsX100, m.Bat2VoltsX100, m.Bat1Vn, m.Bat2Vn, m.BatInUse, m.DegC,
+          m.FlagsByte, m.LandmarkSeqScore, m.PriorMinON, m.FollowingMinON, m.MinTruncated,
+          m.VirtLastClkTimeInMin, m.mWUTSrisk, m.MnSonarRiskBool, m.SedNoiseRisk, m.Marked, m.HiOrModPresent,
+          m.AnnotationCode, m.OKclicksReadInLastMin, m.OKclicksReadInThisMin, m.VN1hasAclick, m.NofBands,
+          m.WholeMinuteExcluded, m.NrawClxInMin, m.MnSedNoiseKHZ, m.SeaSonar1FoundKHZ, m.SeaSonar2FoundKHZ,
+          m.SeaSonar1BandDrawn, m.SeaSonar2BandDrawn, m.MinuteDeadband, m.FISHTAGrisk);
+  h.All(m.DegCtrue, m.TimeLost, m.SeaSonar1FoundTime, m.SeaSonar2FoundTime);
+  for (int i = 0; i < 5; ++i) MixInts(h, m.BandkHz[i], m.BandSonarRisk[i]);
+}
+
+void MixSlot(Hash& h, const TFileRec& f) {
+  MixInts(h, f.NRtypeN, f.InPlay, f.BufPosn, f.NumBytesRead, f.WriteBackChangesRequired, f.lastReadTime,
+          f.LastAmpSeqFilterTime, f.lastDegcYposn, CompareRunActive);
+  h.All(f.NrTime, f.DetectionText);
+  MixClk(h, f.NrClk);
+  MixMinute(h, f.MinuteRec);
+  MixMinute(h, f.LastMinuteRec);
+}
+
+// The generated deployment, and a copy with one record in 20 (never a minute record) replaced by
+// random bytes, a quarter of them made smoothed-interval, train or wave records, and one click in
+// 50 given tick 0: every record kind, damaged records and values no logger writes.
+struct Files {
+  ts::ScratchDir dir;
+  ts::DeploymentResult clean;
+  std::vector<uint8_t> cleanBytes, noisyBytes;
+};
+
+const Files& TheFiles() {
+  static const std::unique_ptr<Files> files = [] {
+    auto p = std::make_unique<Files>();
+    p->clean = ts::GenerateDeployment(p->dir / "gen.VN1", {.Seed = 5, .TargetBytes = 600'000});
+    p->cleanBytes = ts::ReadBytes(p->clean.DataPath);
+    p->noisyBytes = p->cleanBytes;
+    std::mt19937_64 rng(17);
+    auto& b = p->noisyBytes;
+    for (size_t at = 1024; at + 32 <= b.size(); at += 16) {
+      if (b[at] == 254) continue;
+      const uint64_t r = rng();
+      if (r % 20 == 0) {
+        const uint64_t bytes[2] = {rng(), rng()};
+        std::memcpy(&b[at], bytes, 16);
+        static constexpr uint8_t kinds[4] = {0, 248, 249, 250};  // 0: any kind
+        if (const uint8_t k = kinds[r / 20 % 4]) b[at] = k;
+        if (b[at] == 254) b[at] = 253;
+      } else if (r % 50 == 1 && b[at] < 184) {
+        b[at] = b[at + 1] = b[at + 2] = 0;
+      }
+    }
+    return p;
+  }();
+  return *files;
+}
+
+struct Case {
+  const char* name;
+  bool noisy;
+  bool readOnly;
+  std::function<void(TFileRec&)> setUp;
+  uint64_t checksum;
+  bool stepRecords = false;  // ReadNextVNRecord record by record, as the file verifier does
+};
+
+void TypicalFilters(TFileRec&) {
+  Filters.MinKHz = 100;
+  Filters.MaxKHz = 160;
+  Filters.MinNcyc = 5;
+  Filters.MinAmplitude = 10;
+  Filters.MaxAngleForMinuteChk = true;
+  Filters.MaxMinuteAngle = 90;
+}
+
+class RecordStreamGoldenTest : public SlotTest {
+ protected:
+  static void SetUpTestSuite() { BuildLookupTables(); }
+
+  // Reads from the first minute on, reading on or seeking to a new time after each step, and
+  // checks the slot after each; then the notes, error counts and the file's bytes.
+  uint64_t Run(const Case& c) {
+    const auto path = dir / "g.VN1";
+    std::filesystem::copy_file(TheFiles().clean.MapPath, dir / "g.v1m", std::filesystem::copy_options::overwrite_existing);
+    ts::WriteBytes(path, c.noisy ? TheFiles().noisyBytes : TheFiles().cleanBytes);
+    OpenFileInSlot(path.string(), 2, c.readOnly);
+    TFileRec& f = Fs[2];
+    EXPECT_TRUE(f.Open);
+    c.setUp(f);
+    Hash h;
+    std::mt19937_64 rng(3);
+    const int64_t minutes = TheFiles().clean.Minutes;
+    GoToTimeInFile(2, S, 0);
+    for (int step = 0; step < 60'000; ++step) {
+      MixSlot(h, f);
+      if (!f.InPlay || rng() % 4000 == 0) {
+        const auto mn = static_cast<int32_t>(S - 2 + static_cast<int64_t>(rng() % static_cast<uint64_t>(minutes + 4)));
+        GoToTimeInFile(2, mn, static_cast<int32_t>(rng() % 12'000'000));
+      } else if (c.stepRecords) {
+        MixInts(h, ReadNextVNRecord(2));
+      } else {
+        ReadNextRecord(2);
+      }
+    }
+    const tErrorReport& e = ReadErrorReports[2];
+    MixInts(h, e.nTimereversals, e.nNcycZero, e.nAmpErr, e.nDurationZero, e.nIPIerr, e.OORrectype);
+    for (const platform::Memo* memo : {window.dataMemo, window.errorsMemo})
+      for (int i = 0; i < memo->Lines().Count(); ++i) h.Mix(memo->Lines()[i]);
+    CloseFileSlot(2);
+    for (uint8_t b : ts::ReadBytes(path)) MixInts(h, b);
+    return h.h;
+  }
+};
+
+TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
+  const Case cases[] = {
+      {"no filters", false, false, [](TFileRec&) {}, 4203914510164083271u},
+      {"typical filters", false, false, TypicalFilters, 5155944837894175008u},
+      {"typical filters, record by record", false, false, TypicalFilters, 2332305352576275060u, true},
+      {"no optional values", false, false,
+       [](TFileRec& f) { f.KHZvalsNeeded = f.BWvalsNeeded = f.NBHFiValsNeeded = false; }, 15335115765719690259u},
+      {"NBHF index without bandwidth, kHz from duration", false, false,
+       [](TFileRec& f) {
+         f.BWvalsNeeded = false;
+         ShowKHZfromDuration = true;
+         Filters.MinNBHFindex = 2;
+       },
+       18423254449079004495u},
+      {"pasted clicks, old FPGA code, Pascals", false, false,
+       [](TFileRec& f) {
+         f.PasteClkData = true;
+         f.YEBset.FPGAcodeVersion = 700;
+         AmpDisplayType = taPascals;
+         Filters.MaxAmplitude = 400;
+       },
+       15081498448202477908u},
+      {"Pascals without Pa data, wave only", false, false,
+       [](TFileRec& f) {
+         f.YEBset.PaDataVersion = 0;
+         AmpDisplayType = taPascals;
+         Filters.MarkFilterState = TOnlyHasWave;
+       },
+       9118142578016096284u},
+      {"linear amplitudes, excluded band", false, false,
+       [](TFileRec&) {
+         AmpDisplayType = taLinearValue;
+         Filters.KhzBandFrom = 125;
+         Filters.KhzBandTo = 140;
+         Filters.MaxNcyc = 30;
+       },
+       15425975423801391832u},
+      {"raw amplitudes, extended amplitudes", false, false,
+       [](TFileRec& f) {
+         AmpDisplayType = taRawSPL;
+         f.HasExtendedAmps = true;
+       },
+       16124964055106255976u},
+      {"minute filters, range end", false, false,
+       [](TFileRec& f) {
+         Filters.ExcludeDeadbandRange = true;
+         Filters.ExcludeDeadbandFrom = 1;
+         Filters.ExcludeDeadbandTo = 3;
+         Filters.MinuteFilterExcludes = false;
+         RangeEndMin = f.FirstLoggedMin + 100;
+       },
+       14039997702001567094u},
+      {"minute records only", false, false, [](TFileRec&) { MinuteRecordsOnly = true; }, 15475699432203676596u},
+      {"damaged records, reported, admin", true, false,
+       [](TFileRec&) { AdminMode = ReportFileErrors = ExportMinuteRecords = true; }, 12170756071210226644u},
+      {"damaged records, read-only, typical filters", true, true, TypicalFilters, 17977488187197903848u},
+      {"damaged records, ignoring filters, record by record", true, false,
+       [](TFileRec&) {
+         Filters.IgnoreFilters = true;
+         ReportFileErrors = true;
+       },
+       14771378816602440938u, true},
+      {"damaged records as a train file", true, false,
+       [](TFileRec& f) {
+         f.FileType = ftVN3;
+         f.VN3Version = 0;
+         Filters.MinNin = Filters.tAvSPLMin = Filters.MinPRF = 0;
+         Filters.ClickRateConfidenceMax = 255;
+         Filters.AllQClass = true;
+         Filters.SpQHiBox = false;
+         ShowOnlyEchoes = true;
+       },
+       8978168312405735143u},
+      {"damaged records as a train file, skipping click filters", true, false,
+       [](TFileRec& f) {
+         f.FileType = ftVN3;
+         f.VN3Version = 1;
+         SkipClickFilters = true;
+         Filters.EncSpInUse = true;
+         Filters.EncSpBoxes[0] = true;
+         Filters.MinNin = Filters.tAvSPLMin = Filters.MinPRF = 0;
+         Filters.ClickRateConfidenceMax = 255;
+         Filters.SpQHiBox = false;
+       },
+       18388255293186437914u},
+  };
+  for (const Case& c : cases) {
+    ResetSharedState();
+    InitFileSlots();
+    ReadErrorReports[2] = tErrorReport{};
+    window.dataMemo->Lines().Clear();
+    window.errorsMemo->Lines().Clear();
+    const uint64_t got = Run(c);
+    EXPECT_EQ(got, c.checksum) << c.name << ": " << got;
+  }
+}
+
+}  // namespace
+}  // namespace files
