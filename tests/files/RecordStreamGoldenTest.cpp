@@ -98,10 +98,18 @@ void MixSlot(Hash& h, const TFileRec& f) {
 // The generated deployment, and a copy with one record in 20 (never a minute record) replaced by
 // random bytes, a quarter of them made smoothed-interval, train or wave records, and one click in
 // 50 given tick 0: every record kind, damaged records and values no logger writes.
+enum class Variant { Clean, Noisy, NoEndBlock, CutInARecord };
+
 struct Files {
   ts::ScratchDir dir;
   ts::DeploymentResult clean;
   std::vector<uint8_t> cleanBytes, noisyBytes;
+
+  std::vector<uint8_t> Bytes(Variant v) const {
+    if (v == Variant::Noisy) return noisyBytes;
+    const size_t cut = v == Variant::NoEndBlock ? 16 : v == Variant::CutInARecord ? 16 + 9 : 0;
+    return {cleanBytes.begin(), cleanBytes.end() - static_cast<std::ptrdiff_t>(cut)};
+  }
 };
 
 const Files& TheFiles() {
@@ -132,7 +140,7 @@ const Files& TheFiles() {
 
 struct Case {
   const char* name;
-  bool noisy;
+  Variant file;
   bool readOnly;
   std::function<void(TFileRec&)> setUp;
   uint64_t checksum;
@@ -157,7 +165,7 @@ class RecordStreamGoldenTest : public SlotTest {
   uint64_t Run(const Case& c) {
     const auto path = dir / "g.VN1";
     std::filesystem::copy_file(TheFiles().clean.MapPath, dir / "g.v1m", std::filesystem::copy_options::overwrite_existing);
-    ts::WriteBytes(path, c.noisy ? TheFiles().noisyBytes : TheFiles().cleanBytes);
+    ts::WriteBytes(path, TheFiles().Bytes(c.file));
     OpenFileInSlot(path.string(), 2, c.readOnly);
     TFileRec& f = Fs[2];
     EXPECT_TRUE(f.Open);
@@ -189,19 +197,19 @@ class RecordStreamGoldenTest : public SlotTest {
 
 TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
   const Case cases[] = {
-      {"no filters", false, false, [](TFileRec&) {}, 4203914510164083271u},
-      {"typical filters", false, false, TypicalFilters, 5155944837894175008u},
-      {"typical filters, record by record", false, false, TypicalFilters, 2332305352576275060u, true},
-      {"no optional values", false, false,
+      {"no filters", Variant::Clean, false, [](TFileRec&) {}, 4203914510164083271u},
+      {"typical filters", Variant::Clean, false, TypicalFilters, 5155944837894175008u},
+      {"typical filters, record by record", Variant::Clean, false, TypicalFilters, 2332305352576275060u, true},
+      {"no optional values", Variant::Clean, false,
        [](TFileRec& f) { f.KHZvalsNeeded = f.BWvalsNeeded = f.NBHFiValsNeeded = false; }, 15335115765719690259u},
-      {"NBHF index without bandwidth, kHz from duration", false, false,
+      {"NBHF index without bandwidth, kHz from duration", Variant::Clean, false,
        [](TFileRec& f) {
          f.BWvalsNeeded = false;
          ShowKHZfromDuration = true;
          Filters.MinNBHFindex = 2;
        },
        18423254449079004495u},
-      {"pasted clicks, old FPGA code, Pascals", false, false,
+      {"pasted clicks, old FPGA code, Pascals", Variant::Clean, false,
        [](TFileRec& f) {
          f.PasteClkData = true;
          f.YEBset.FPGAcodeVersion = 700;
@@ -209,14 +217,14 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.MaxAmplitude = 400;
        },
        15081498448202477908u},
-      {"Pascals without Pa data, wave only", false, false,
+      {"Pascals without Pa data, wave only", Variant::Clean, false,
        [](TFileRec& f) {
          f.YEBset.PaDataVersion = 0;
          AmpDisplayType = taPascals;
          Filters.MarkFilterState = TOnlyHasWave;
        },
        9118142578016096284u},
-      {"linear amplitudes, excluded band", false, false,
+      {"linear amplitudes, excluded band", Variant::Clean, false,
        [](TFileRec&) {
          AmpDisplayType = taLinearValue;
          Filters.KhzBandFrom = 125;
@@ -224,13 +232,13 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.MaxNcyc = 30;
        },
        15425975423801391832u},
-      {"raw amplitudes, extended amplitudes", false, false,
+      {"raw amplitudes, extended amplitudes", Variant::Clean, false,
        [](TFileRec& f) {
          AmpDisplayType = taRawSPL;
          f.HasExtendedAmps = true;
        },
        16124964055106255976u},
-      {"minute filters, range end", false, false,
+      {"minute filters, range end", Variant::Clean, false,
        [](TFileRec& f) {
          Filters.ExcludeDeadbandRange = true;
          Filters.ExcludeDeadbandFrom = 1;
@@ -239,17 +247,17 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          RangeEndMin = f.FirstLoggedMin + 100;
        },
        14039997702001567094u},
-      {"minute records only", false, false, [](TFileRec&) { MinuteRecordsOnly = true; }, 15475699432203676596u},
-      {"damaged records, reported, admin", true, false,
+      {"minute records only", Variant::Clean, false, [](TFileRec&) { MinuteRecordsOnly = true; }, 15475699432203676596u},
+      {"damaged records, reported, admin", Variant::Noisy, false,
        [](TFileRec&) { AdminMode = ReportFileErrors = ExportMinuteRecords = true; }, 12170756071210226644u},
-      {"damaged records, read-only, typical filters", true, true, TypicalFilters, 17977488187197903848u},
-      {"damaged records, ignoring filters, record by record", true, false,
+      {"damaged records, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 17977488187197903848u},
+      {"damaged records, ignoring filters, record by record", Variant::Noisy, false,
        [](TFileRec&) {
          Filters.IgnoreFilters = true;
          ReportFileErrors = true;
        },
        14771378816602440938u, true},
-      {"damaged records as a train file", true, false,
+      {"damaged records as a train file", Variant::Noisy, false,
        [](TFileRec& f) {
          f.FileType = ftVN3;
          f.VN3Version = 0;
@@ -260,7 +268,7 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          ShowOnlyEchoes = true;
        },
        8978168312405735143u},
-      {"damaged records as a train file, skipping click filters", true, false,
+      {"damaged records as a train file, skipping click filters", Variant::Noisy, false,
        [](TFileRec& f) {
          f.FileType = ftVN3;
          f.VN3Version = 1;
@@ -272,6 +280,9 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.SpQHiBox = false;
        },
        18388255293186437914u},
+      {"no end block, every click filtered out", Variant::NoEndBlock, false,
+       [](TFileRec&) { Filters.MinKHz = 250; }, 502806384393606452u},
+      {"cut inside a record, typical filters", Variant::CutInARecord, false, TypicalFilters, 17611747528445854885u},
   };
   for (const Case& c : cases) {
     ResetSharedState();
