@@ -64,19 +64,4 @@ bool PassesTrainFilters(const tClk& c, int FN, const tFilterState& f,
          PassesMarkState(c.Marked, f.MarkFilterState);
 }
 
-bool PassesClickFilters(const tClk& c, const tFilterState& f, bool rejectEchoes) {
-  return InByteSet(c.Ncyc, f.MinNcyc, f.MaxNcyc) &&
-         InByteSet(c.ClkKHZinUse, f.MinKHz, f.MaxKHz) &&
-         !InByteSet(c.ClkKHZinUse, f.KhzBandFrom, f.KhzBandTo) &&
-         InRange(c.DisplayMaxPk, f.MinAmplitude, f.MaxAmplitude) &&
-         InByteSet(c.NBHFindex, f.MinNBHFindex, f.MaxNBHFindex) &&
-         (f.MarkFilterState != TOnlyHasWave || c.HasWave) &&
-         !(rejectEchoes && c.IsEcho);
-}
-
-bool PassesVNClickFilters(const tClk& c, TFileType type, int FN) {
-  if ((type == ftVN2 || type == ftVN3) && !PassesTrainFilters(c, FN, Filters)) return false;
-  return SkipClickFilters || PassesClickFilters(c, Filters, ShowOnlyEchoes);
-}
-
 }  // namespace files

@@ -32,11 +32,25 @@ bool PassesTrainFilters(const tClk& c, int FN, const tFilterState& f,
                         const CheckedArray<tLocalSpRec, 0, 6>& localSp = LocalSp);
 
 // The click tests of any click: cycles, kHz, excluded band, amplitude, NBHF index, wave only;
-// `rejectEchoes` is the developer option that drops clicks flagged as echoes.
-bool PassesClickFilters(const tClk& c, const tFilterState& f, bool rejectEchoes);
+// `rejectEchoes` is the developer option that drops clicks flagged as echoes. The VN reader
+// decodes these values of a click first and the rest only for a click that passes (see
+// DecodeVNClickTestedFields): a test of another click value must be decoded there too.
+inline bool PassesClickFilters(const tClk& c, const tFilterState& f, bool rejectEchoes) {
+  return InByteSet(c.Ncyc, f.MinNcyc, f.MaxNcyc) &&
+         InByteSet(c.ClkKHZinUse, f.MinKHz, f.MaxKHz) &&
+         !InByteSet(c.ClkKHZinUse, f.KhzBandFrom, f.KhzBandTo) &&
+         c.DisplayMaxPk >= f.MinAmplitude && c.DisplayMaxPk <= f.MaxAmplitude &&
+         InByteSet(c.NBHFindex, f.MinNBHFindex, f.MaxNBHFindex) &&
+         (f.MarkFilterState != TOnlyHasWave || c.HasWave) &&
+         !(rejectEchoes && c.IsEcho);
+}
 
 // All tests of a VN click of slot FN under the current filters and reading modes: train tests in
-// VN2 and VN3 files, then the click tests unless they are skipped.
-bool PassesVNClickFilters(const tClk& c, TFileType type, int FN);
+// VN2 and VN3 files, then the click tests unless they are skipped. Inline, as the reader runs
+// it for every click.
+inline bool PassesVNClickFilters(const tClk& c, TFileType type, int FN) {
+  if ((type == ftVN2 || type == ftVN3) && !PassesTrainFilters(c, FN, Filters)) return false;
+  return SkipClickFilters || PassesClickFilters(c, Filters, ShowOnlyEchoes);
+}
 
 }  // namespace files

@@ -104,16 +104,6 @@ void BuildLookupTables() {
   BuildLogAmpTable();
 }
 
-int32_t AmpCodeToValue(int32_t code) { return code == 0 ? 1 : AmpCodeTable[code]; }
-
-int32_t ExtAmpCodeToValue(int32_t code, int32_t ipi, bool ext) {
-  if (code == 0) return 1;
-  if (ipi < 10) return AmpCodeTable[code];
-  if (ipi > 256) RaiseRangeError("amplitude period");
-  if (ext && code > 222) return ExtAmpTable[code][ipi];
-  return AmpCodeTable[code];
-}
-
 float ScaleAmplitudeByKHZ(bool paData, int32_t kHz, int32_t amp) {
   if (paData) return static_cast<float>(amp / 8);
   if (kHz >= 0 && kHz <= 19) return 5.0f;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/CheckedArray.h"
+#include "files/RangeError.h"
 
 namespace files {
 
@@ -37,12 +38,18 @@ void BuildLogAmpTable();
 // Degrees 0..180 from the vertical of a tilt-sensor byte; 0 for negative bytes.
 int32_t TiltByteToDegrees(int32_t b);
 
-// 1 for code 0, else AmpCodeTable[code].
-int32_t AmpCodeToValue(int32_t code);
+// 1 for code 0, else AmpCodeTable[code]. Inline, as the click decoder runs them for every click.
+inline int32_t AmpCodeToValue(int32_t code) { return code == 0 ? 1 : AmpCodeTable[code]; }
 // As AmpCodeToValue, but clipped codes above 222 of periods 10 and up take the extrapolated
 // value when `ext` is set (the logger writes extended amplitude codes). An IPI above 256 is a
 // range error.
-int32_t ExtAmpCodeToValue(int32_t code, int32_t ipi, bool ext);
+inline int32_t ExtAmpCodeToValue(int32_t code, int32_t ipi, bool ext) {
+  if (code == 0) return 1;
+  if (ipi < 10) return AmpCodeTable[code];
+  if (ipi > 256) RaiseRangeError("amplitude period");
+  if (ext && code > 222) return ExtAmpTable[code][ipi];
+  return AmpCodeTable[code];
+}
 
 // The amplitude in the pressure display: amp div 8 for files with pascal data (`paData`),
 // otherwise amp scaled by a factor of the click's kHz class (fixed 5.0 below 20 kHz and 0.2

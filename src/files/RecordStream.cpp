@@ -1,6 +1,7 @@
 #include "files/RecordStream.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -168,7 +169,7 @@ void VoidInBuffer(TFileRec& f) {
 // --- record handlers; each sets NRtypeN as its kind says ---
 
 // Wave records after a click: up to three fill the wave array from the top, more are passed over.
-void ReadFollowingWaveRecords(TFileRec& f, bool keep) {
+[[gnu::noinline]] void ReadFollowingWaveRecords(TFileRec& f, bool keep) {
   tClk& c = f.NrClk;
   int32_t n = 0, ptr = 21;
   for (;;) {
@@ -212,10 +213,30 @@ void ReadLeadingWaveRecords(TFileRec& f) {
   if (f.InPlay) f.NRtypeN = 253;
 }
 
-bool DecodeVNClick(TFileRec& f, int FN, const uint8_t* b, const tClickDecodeSettings& s) {
+// A click that the filters may yet drop: its tested values are in NrClk, the others wait in its
+// bytes. They are decoded when the click is returned or before any other record is handled; a
+// later click decodes them over anyway, so a dropped click costs little more than its tests.
+// Clicks wait only once the filters have dropped one in the same read: where they drop none,
+// waiting would cost more than it saves.
+struct tPendingClick {
+  bool mayWait = false;
+  bool waiting = false;
+  std::array<uint8_t, 16> record;
+};
+
+void FinishClick(TFileRec& f, tPendingClick* pending, const tClickDecodeSettings& s) {
+  if (!pending || !pending->waiting) return;
+  DecodeVNClickOtherFields(pending->record.data(), s, f.NrClk);
+  pending->waiting = false;
+}
+
+[[gnu::always_inline]] inline bool DecodeVNClick(TFileRec& f, int FN, const uint8_t* b, const tClickDecodeSettings& s, tPendingClick* pending) {
   f.NRtypeN = b[0];
   const int32_t tick = Tick24(b);
   f.NrTime.FiveMuSec = tick;
+  // Only a click the filters will test may wait; any other finishes the one waiting first.
+  const bool wait = pending && pending->mayWait && tick > 0 && b[3] > 0;
+  if (!wait) FinishClick(f, pending, s);
   if (tick == 0) {
     VoidInBuffer(f);
     f.NRtypeN = 253;
@@ -233,7 +254,14 @@ bool DecodeVNClick(TFileRec& f, int FN, const uint8_t* b, const tClickDecodeSett
     return false;
   }
   tClk& c = f.NrClk;
-  const bool khzOfInterest = DecodeVNClickFields(b, s, f.NrTime, c, f.MinuteRec);
+  bool khzOfInterest;
+  if (wait) {
+    khzOfInterest = DecodeVNClickTestedFields(b, s, f.NrTime, c, f.MinuteRec);
+    std::memcpy(pending->record.data(), b, pending->record.size());
+    pending->waiting = true;
+  } else {
+    khzOfInterest = DecodeVNClickFields(b, s, f.NrTime, c, f.MinuteRec);
+  }
   const bool result = tick > 0 || khzOfInterest;
   if (c.HasWave)
     ReadFollowingWaveRecords(f, true);
@@ -391,13 +419,12 @@ bool HandleEndRecord(TFileRec& f, const uint8_t* b) {
   return result;
 }
 
-bool DispatchVNRecord(TFileRec& f, int FN, bool ok, const tClickDecodeSettings& s) {
-  const uint8_t* b = &f.FBuf[static_cast<size_t>(f.BufPosn)];
+// Every record but a click that is read. Kept out of line, so that the path of clicks stays short.
+[[gnu::noinline]] bool DispatchOtherRecord(TFileRec& f, int FN, bool ok, const uint8_t* b) {
   const uint8_t kind = b[0];
   if (kind == 254) return DecodeVNMinuteRecord(f, b);
   if (kind == 255) return HandleEndRecord(f, b);
   if (!ok) return false;
-  if (kind < 184) return DecodeVNClick(f, FN, b, s);
   switch (kind) {
     case 184: break;
     case 248: DecodeSmoothedInterval(f, b); break;
@@ -411,21 +438,31 @@ bool DispatchVNRecord(TFileRec& f, int FN, bool ok, const tClickDecodeSettings& 
   return false;
 }
 
-bool ReadNextVN(TFileRec& f, int FN, const tClickDecodeSettings& s) {
+// One record; `pending`, given only while the filters apply, lets a click's untested values wait.
+[[gnu::always_inline]] inline bool ReadNextVN(TFileRec& f, int FN, const tClickDecodeSettings& s, tPendingClick* pending = nullptr) {
   bool result = false;
   const bool ok = !MinuteRecordsOnly && !f.MinuteRec.WholeMinuteExcluded;
-  if (f.BufPosn >= 0 && f.BufPosn < f.NumBytesRead) {
-    if (WholeRecordAt(f, f.BufPosn, VNRec))
-      result = DispatchVNRecord(f, FN, ok, s);
-    else
-      StopPlaying(f);  // the file ends inside a record
+  if (WholeRecordAt(f, f.BufPosn, VNRec)) {
+    const uint8_t* b = &f.FBuf[static_cast<size_t>(f.BufPosn)];
+    if (ok && b[0] < 184) {
+      result = DecodeVNClick(f, FN, b, s, pending);
+    } else {
+      FinishClick(f, pending, s);
+      result = DispatchOtherRecord(f, FN, ok, b);
+    }
+  } else if (f.BufPosn >= 0 && f.BufPosn < f.NumBytesRead) {
+    StopPlaying(f);  // the file ends inside a record
   }
   if (f.NRtypeN < 255) f.BufPosn += VNRec;
   if (f.InPlay && f.BufPosn >= f.NumBytesRead) Refill(f);
   if (result && !Filters.IgnoreFilters) {
     result = f.NRtypeN < 184 && ok ? PassesVNClickFilters(f.NrClk, f.FileType, FN) : true;
-    if (result) ++f.MinuteRec.OKclicksReadInThisMin;
+    if (result)
+      ++f.MinuteRec.OKclicksReadInThisMin;
+    else if (pending)
+      pending->mayWait = true;
   }
+  if (result) FinishClick(f, pending, s);
   return result;
 }
 
@@ -489,8 +526,11 @@ void ReadNextRecord(int FN) {
   if (f.VORN) {
     // The settings hold for the whole call: nothing a reader calls changes them.
     const tClickDecodeSettings s = ClickDecodeSettingsOf(f);
-    while (!ReadNextVN(f, FN, s) && f.InPlay) {
+    tPendingClick pending;
+    tPendingClick* wait = Filters.IgnoreFilters ? nullptr : &pending;
+    while (!ReadNextVN(f, FN, s, wait) && f.InPlay) {
     }
+    FinishClick(f, wait, s);
   } else if (auto read = StreamServices().ReadNextLKRecord) {
     while (!read(FN) && f.InPlay) {
     }

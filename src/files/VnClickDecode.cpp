@@ -11,14 +11,46 @@ namespace files {
 
 namespace {
 
-// Low nibble of byte 4: small ranges as they are, bit 3 for steps of 8, 15 for "wide".
-int32_t IPIrangeOfNibble(int32_t n) {
-  if (n == 15) return 65;
-  if (n & 8) return ((n & 7) + 1) * 8;
-  return n & 7;
+// Period range of the low nibble of byte 4: small ranges as they are, bit 3 for steps of 8, 15
+// for "wide".
+constexpr int32_t kIPIrangeOfNibble[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 16, 24, 32, 40, 48, 56, 65};
+
+// Periods in 250-ns units: a byte holds the period minus 1. The two after the loudest cycle are 0
+// when absent (byte 7 = 0 leaves both absent).
+int32_t IPIpreMaxOf(const uint8_t* b) { return b[5] + 1; }
+int32_t IPIatMaxOf(const uint8_t* b) { return b[6] + 1; }
+int32_t IPIplus1Of(const uint8_t* b) { return b[7] > 0 ? b[7] + 1 : 0; }
+int32_t IPIplus2Of(const uint8_t* b) { return b[7] > 0 && b[8] > 0 ? b[8] + 1 : 0; }
+int32_t AmpIPIOf(const uint8_t* b, const tClickDecodeSettings& s) {
+  return s.AmpIPIatMax ? IPIatMaxOf(b) : IPIpreMaxOf(b);
+}
+int32_t MaxPkRawOf(const uint8_t* b) { return std::max<int32_t>(2, b[10]); }
+int32_t DurationOf(const uint8_t* b) { return (b[13] & 0xF0) * 16 + b[14]; }
+
+// Bandwidth from the raw amplitude codes and the periods around the loudest cycle; the codes of
+// the neighbours are 0 when absent, that of the loudest at least 2.
+[[gnu::always_inline]] inline int32_t Bandwidth(int32_t rawMinus1, int32_t maxRaw, int32_t rawPlus1,
+                                                int32_t ipiPre, int32_t ipiAt, int32_t ipiPlus1) {
+  int32_t a = std::abs(rawMinus1 - maxRaw);
+  int32_t s = rawMinus1 / 2 + maxRaw / 2;
+  int32_t d = std::abs(ipiPre - ipiAt);
+  int32_t q = ipiPre;
+  if (rawPlus1 > 0) {
+    a += std::abs(rawPlus1 - maxRaw);
+    s += rawPlus1 / 2 + maxRaw / 2;
+    d += std::abs(ipiAt - ipiPlus1);
+    q += ipiPlus1;
+  }
+  const int32_t x = std::min(11, RoundDiv(16 * d, q));
+  const int32_t y = std::min(20, RoundDiv(8 * (a + a / 2), s) - 1);
+  return std::max(0, x + y);
 }
 
-int32_t DisplayAmplitude(const tClk& c, const tClickDecodeSettings& s) {
+[[gnu::always_inline]] inline int32_t BandwidthOf(const uint8_t* b) {
+  return Bandwidth(b[9], MaxPkRawOf(b), b[11], IPIpreMaxOf(b), IPIatMaxOf(b), IPIplus1Of(b));
+}
+
+[[gnu::always_inline]] inline int32_t DisplayAmplitude(const tClk& c, const tClickDecodeSettings& s) {
   switch (s.AmpDisplay) {
     case taPascals:
       return RoundHalfEven32(ScaleAmplitudeByKHZ(s.PaData, c.ClkKHZpk, c.MaxPkExtrapolated));
@@ -29,6 +61,15 @@ int32_t DisplayAmplitude(const tClk& c, const tClickDecodeSettings& s) {
   return c.MaxPkExtrapolated;
 }
 
+bool InNBHFband(int32_t khz, const tNBHFsettings& n) {
+  return khz >= n.NBHFtargetKHZ - n.NBHFminusRange - 4 && khz <= n.NBHFtargetKHZ + n.NBHFplusRange + 4;
+}
+
+// Whether the click gets an NBHF index, which weighs its bandwidth.
+bool NBHFindexWanted(const uint8_t* b, const tClickDecodeSettings& s) {
+  return s.NBHFvals && InNBHFband(KHZfromIPI[IPIatMaxOf(b)], *s.NBHF);
+}
+
 void NoteSeaSonar(tMinuteFeatureRec& minute, int32_t khz, const tRecTime& time) {
   if (minute.SeaSonar1FoundKHZ == 0) {
     minute.SeaSonar1FoundKHZ = khz;
@@ -37,6 +78,62 @@ void NoteSeaSonar(tMinuteFeatureRec& minute, int32_t khz, const tRecTime& time) 
     minute.SeaSonar2FoundKHZ = khz;
     minute.SeaSonar2FoundTime = time;
   }
+}
+
+[[gnu::always_inline]] inline bool DecodeTestedFields(const uint8_t* b, const tClickDecodeSettings& s,
+                                                       const tRecTime& time, tClk& c, tMinuteFeatureRec& minute) {
+  c.Ncyc = b[3];
+  c.PkAt = b[4] >> 4;
+  c.ClkIPIrange = kIPIrangeOfNibble[b[4] & 15];
+  c.AmpReversals = b[13] & 15;
+  // Byte 15 below 2 has no end period: the logger marks sea-sonar clicks so. Bit 0 still tells
+  // whether wave records follow, so that no click keeps the previous click's wave.
+  c.HasWave = (b[15] & 1) != 0;
+  if (b[15] < 2) NoteSeaSonar(minute, KHZfromIPI[IPIpreMaxOf(b)], time);
+
+  c.MaxPkRaw = MaxPkRawOf(b);
+  c.MaxPkLinear = AmpCodeToValue(b[10]);
+  c.MaxPkExtrapolated = ExtAmpCodeToValue(b[10], AmpIPIOf(b, s), s.ExtendedAmps);
+
+  c.ClkKHZpk = KHZfromIPI[IPIatMaxOf(b)];
+  c.ClkKHZinUse = c.ClkKHZpk;
+  if (s.KHZdurNeeded) {
+    c.ClkKHZdur = KHZfromDuration(c.Ncyc, DurationOf(b), c.ClkKHZpk);
+    if (s.ShowKHZfromDuration) c.ClkKHZinUse = c.ClkKHZdur;
+  }
+  c.DisplayMaxPk = DisplayAmplitude(c, s);
+
+  // The index weighs the bandwidth, so it is decoded for the index too, never taken from an
+  // earlier click.
+  const bool nbhfIndex = NBHFindexWanted(b, s);
+  if (nbhfIndex) c.BW = BandwidthOf(b);
+  c.NBHFindex = nbhfIndex ? ComputeNBHFindex(c, *s.NBHF) : 0;
+  return c.ClkKHZinUse >= 16 && c.ClkKHZinUse <= 240;
+}
+
+[[gnu::always_inline]] inline void DecodeOtherFields(const uint8_t* b, const tClickDecodeSettings& s,
+                                                       tClk& c) {
+  c.IPIpreMax = IPIpreMaxOf(b);
+  c.IPIatMax = IPIatMaxOf(b);
+  c.IPIplus1 = IPIplus1Of(b);
+  c.IPIplus2 = IPIplus2Of(b);
+
+  const int32_t ampIPI = AmpIPIOf(b, s);
+  c.RawPkminus1 = b[9];
+  c.Pkminus1Extnd = b[9] > 0 ? ExtAmpCodeToValue(b[9], ampIPI, s.ExtendedAmps) : 0;
+  c.RawPkplus1 = b[11];
+  c.Pkplus1Extnd = b[11] > 0 ? ExtAmpCodeToValue(b[11], ampIPI, s.ExtendedAmps) : 0;
+  c.IPIbefore = b[12] + 1;
+  c.Duration = DurationOf(b);
+  c.EndIPI = b[15] >= 2 ? (b[15] & 0xFE) + 1 : c.IPIpreMax;
+  c.EndKHZ = KHZfromIPI[c.EndIPI];
+
+  if (s.KHZvals) {
+    c.KHZminus1 = KHZfromIPI[c.IPIpreMax];
+    c.KHZplus1 = KHZfromIPI[c.IPIplus1];
+    c.KHZplus2 = KHZfromIPI[c.IPIplus2];
+  }
+  if (s.BWvals && !NBHFindexWanted(b, s)) c.BW = BandwidthOf(b);  // else the tested part has it
 }
 
 }  // namespace
@@ -57,62 +154,18 @@ tClickDecodeSettings ClickDecodeSettingsOf(const TFileRec& f) {
 
 bool DecodeVNClickFields(const uint8_t* b, const tClickDecodeSettings& s, const tRecTime& time,
                          tClk& c, tMinuteFeatureRec& minute) {
-  c.Ncyc = b[3];
-  c.PkAt = b[4] >> 4;
-  c.ClkIPIrange = IPIrangeOfNibble(b[4] & 15);
-  c.IPIpreMax = b[5] + 1;
-  c.IPIatMax = b[6] + 1;
-  c.IPIplus1 = b[7] > 0 ? b[7] + 1 : 0;
-  c.IPIplus2 = b[7] > 0 && b[8] > 0 ? b[8] + 1 : 0;
-
-  const int32_t ampIPI = s.AmpIPIatMax ? c.IPIatMax : c.IPIpreMax;
-  c.RawPkminus1 = b[9];
-  c.Pkminus1Extnd = b[9] > 0 ? ExtAmpCodeToValue(b[9], ampIPI, s.ExtendedAmps) : 0;
-  c.MaxPkRaw = std::max<int32_t>(2, b[10]);
-  c.MaxPkLinear = AmpCodeToValue(b[10]);
-  c.MaxPkExtrapolated = ExtAmpCodeToValue(b[10], ampIPI, s.ExtendedAmps);
-  c.RawPkplus1 = b[11];
-  c.Pkplus1Extnd = b[11] > 0 ? ExtAmpCodeToValue(b[11], ampIPI, s.ExtendedAmps) : 0;
-
-  c.IPIbefore = b[12] + 1;
-  c.AmpReversals = b[13] & 15;
-
-  // Byte 15 below 2 has no end period: the logger marks sea-sonar clicks so. Bit 0 still tells
-  // whether wave records follow, so that no click keeps the previous click's wave or end kHz.
-  c.HasWave = (b[15] & 1) != 0;
-  if (b[15] >= 2) {
-    c.EndIPI = (b[15] & 0xFE) + 1;
-  } else {
-    c.EndIPI = c.IPIpreMax;
-    NoteSeaSonar(minute, KHZfromIPI[c.IPIpreMax], time);
-  }
-  c.EndKHZ = KHZfromIPI[c.EndIPI];
-  c.Duration = (b[13] & 0xF0) * 16 + b[14];
-
-  c.ClkKHZpk = KHZfromIPI[c.IPIatMax];
-  c.ClkKHZinUse = c.ClkKHZpk;
-  if (s.KHZdurNeeded) {
-    c.ClkKHZdur = KHZfromDuration(c.Ncyc, c.Duration, c.ClkKHZpk);
-    if (s.ShowKHZfromDuration) c.ClkKHZinUse = c.ClkKHZdur;
-  }
-  const bool khzOfInterest = c.ClkKHZinUse >= 16 && c.ClkKHZinUse <= 240;
-
-  if (s.KHZvals) {
-    c.KHZminus1 = KHZfromIPI[c.IPIpreMax];
-    c.KHZplus1 = KHZfromIPI[c.IPIplus1];
-    c.KHZplus2 = KHZfromIPI[c.IPIplus2];
-  }
-  c.DisplayMaxPk = DisplayAmplitude(c, s);
-
-  const tNBHFsettings& n = *s.NBHF;
-  const bool nbhfBand = c.ClkKHZpk >= n.NBHFtargetKHZ - n.NBHFminusRange - 4 &&
-                        c.ClkKHZpk <= n.NBHFtargetKHZ + n.NBHFplusRange + 4;
-  const bool nbhfIndex = s.NBHFvals && nbhfBand;
-  // The index weighs the bandwidth, so it is decoded for the index too, never taken from an
-  // earlier click.
-  if (s.BWvals || nbhfIndex) c.BW = ClickBandwidth(c);
-  c.NBHFindex = nbhfIndex ? ComputeNBHFindex(c, n) : 0;
+  const bool khzOfInterest = DecodeTestedFields(b, s, time, c, minute);
+  DecodeOtherFields(b, s, c);
   return khzOfInterest;
+}
+
+bool DecodeVNClickTestedFields(const uint8_t* b, const tClickDecodeSettings& s, const tRecTime& time,
+                               tClk& c, tMinuteFeatureRec& minute) {
+  return DecodeTestedFields(b, s, time, c, minute);
+}
+
+void DecodeVNClickOtherFields(const uint8_t* b, const tClickDecodeSettings& s, tClk& c) {
+  DecodeOtherFields(b, s, c);
 }
 
 void PutWaveCycles(const uint8_t* w, tWaveArray& arr, int32_t ptr) {
@@ -131,19 +184,7 @@ int32_t KHZfromDuration(int32_t ncyc, int32_t duration, int32_t khzPk) {
 }
 
 int32_t ClickBandwidth(const tClk& c) {
-  int32_t a = std::abs(c.RawPkminus1 - c.MaxPkRaw);
-  int32_t s = c.RawPkminus1 / 2 + c.MaxPkRaw / 2;
-  int32_t d = std::abs(c.IPIpreMax - c.IPIatMax);
-  int32_t q = c.IPIpreMax;
-  if (c.RawPkplus1 > 0) {
-    a += std::abs(c.RawPkplus1 - c.MaxPkRaw);
-    s += c.RawPkplus1 / 2 + c.MaxPkRaw / 2;
-    d += std::abs(c.IPIatMax - c.IPIplus1);
-    q += c.IPIplus1;
-  }
-  const int32_t x = std::min(11, RoundDiv(16 * d, q));
-  const int32_t y = std::min(20, RoundDiv(8 * (a + a / 2), s) - 1);
-  return std::max(0, x + y);
+  return Bandwidth(c.RawPkminus1, c.MaxPkRaw, c.RawPkplus1, c.IPIpreMax, c.IPIatMax, c.IPIplus1);
 }
 
 int32_t ComputeNBHFindex(const tClk& c, const tNBHFsettings& n) {

@@ -41,6 +41,15 @@ inline int32_t Tick24(const uint8_t* b) { return b[0] << 16 | b[1] << 8 | b[2]; 
 bool DecodeVNClickFields(const uint8_t* b, const tClickDecodeSettings& s, const tRecTime& time,
                          tClk& clk, tMinuteFeatureRec& minute);
 
+// DecodeVNClickFields in two parts, for the reader that drops most clicks by the filters:
+// the tested part writes every value the click filters test, the sea-sonar find and each value
+// that a click writes or not by its own bytes (the bandwidth an NBHF index needs); the other part
+// writes the rest, values that every decoded click writes under the same settings, so that it
+// can be left out for a click that a later one overwrites before anyone looks.
+bool DecodeVNClickTestedFields(const uint8_t* b, const tClickDecodeSettings& s, const tRecTime& time,
+                               tClk& clk, tMinuteFeatureRec& minute);
+void DecodeVNClickOtherFields(const uint8_t* b, const tClickDecodeSettings& s, tClk& clk);
+
 // The seven cycles of wave record w into arr at ptr, ptr-1 .. ptr-6 (record order runs down).
 void PutWaveCycles(const uint8_t* w, tWaveArray& arr, int32_t ptr);
 
