@@ -1,6 +1,9 @@
 // Reading a 256 MB VN1 file through ReadNextRecord, with no filters and with typical ones,
 // against plain block reads of the same file in the same run (the file sits in the page cache).
-// VORN_STREAM_BENCH_MB sets another size, e.g. a small file for a run under callgrind.
+// VORN_STREAM_BENCH_MB sets another size. Instructions per record come from callgrind on a small
+// file, counted inside ReadNextRecord only and divided by the file's bytes / 16, e.g. with
+// VORN_STREAM_BENCH_MB=8 valgrind --tool=callgrind --toggle-collect='files::ReadNextRecord(int)'
+// files_stream_bench --benchmark_filter=NoFilters --benchmark_min_time=0
 
 #include <benchmark/benchmark.h>
 

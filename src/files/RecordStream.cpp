@@ -169,6 +169,7 @@ void VoidInBuffer(TFileRec& f) {
 // --- record handlers; each sets NRtypeN as its kind says ---
 
 // Wave records after a click: up to three fill the wave array from the top, more are passed over.
+// Out of line: few clicks have them.
 [[gnu::noinline]] void ReadFollowingWaveRecords(TFileRec& f, bool keep) {
   tClk& c = f.NrClk;
   int32_t n = 0, ptr = 21;
@@ -230,7 +231,9 @@ void FinishClick(TFileRec& f, tPendingClick* pending, const tClickDecodeSettings
   pending->waiting = false;
 }
 
-[[gnu::always_inline]] inline bool DecodeVNClick(TFileRec& f, int FN, const uint8_t* b, const tClickDecodeSettings& s, tPendingClick* pending) {
+// Inline (as ReadNextVN), so that a click's way through the reader stays in one function.
+[[gnu::always_inline]] inline bool DecodeVNClick(TFileRec& f, int FN, const uint8_t* b,
+                                                 const tClickDecodeSettings& s, tPendingClick* pending) {
   f.NRtypeN = b[0];
   const int32_t tick = Tick24(b);
   f.NrTime.FiveMuSec = tick;
@@ -439,7 +442,8 @@ bool HandleEndRecord(TFileRec& f, const uint8_t* b) {
 }
 
 // One record; `pending`, given only while the filters apply, lets a click's untested values wait.
-[[gnu::always_inline]] inline bool ReadNextVN(TFileRec& f, int FN, const tClickDecodeSettings& s, tPendingClick* pending = nullptr) {
+[[gnu::always_inline]] inline bool ReadNextVN(TFileRec& f, int FN, const tClickDecodeSettings& s,
+                                              tPendingClick* pending = nullptr) {
   bool result = false;
   const bool ok = !MinuteRecordsOnly && !f.MinuteRec.WholeMinuteExcluded;
   if (WholeRecordAt(f, f.BufPosn, VNRec)) {

@@ -80,8 +80,11 @@ void NoteSeaSonar(tMinuteFeatureRec& minute, int32_t khz, const tRecTime& time) 
   }
 }
 
+// The two parts of a click's decoding, inline in each of their callers (the whole decoding and
+// either part alone) so that no call divides them.
 [[gnu::always_inline]] inline bool DecodeTestedFields(const uint8_t* b, const tClickDecodeSettings& s,
-                                                       const tRecTime& time, tClk& c, tMinuteFeatureRec& minute) {
+                                                       const tRecTime& time, tClk& c,
+                                                       tMinuteFeatureRec& minute) {
   c.Ncyc = b[3];
   c.PkAt = b[4] >> 4;
   c.ClkIPIrange = kIPIrangeOfNibble[b[4] & 15];
