@@ -435,6 +435,29 @@ TEST_F(RecordStreamTest, FilesThatEndBadly) {
   EXPECT_FALSE(Fs[2].InPlay);
 }
 
+// A read can end among clicks the filters dropped (here the file is cut inside a click): the slot
+// then holds every value of the last click read, as for a click that is returned.
+TEST_F(RecordStreamTest, AReadEndingAmongDroppedClicksLeavesTheLastClickWhole) {
+  std::vector<ts::VnItem> items;
+  for (int k = 0; k < 4; ++k)
+    items.push_back(ts::VnClick{.Tick = 1000 * (k + 1), .IPIpreMax = 40 + k, .IPIplus1 = 50 + k,
+                                .AmpMinus1 = static_cast<uint8_t>(70 + k), .IPIbefore = 100 + k,
+                                .Duration = 300 + k});
+  Write("drop.VN1", {.Minutes = {{.Items = items}}, .EndBlock = false});
+  std::filesystem::resize_file(built.DataPath, built.Bytes.size() - 9);
+  Open(1, built);
+  Filters.MinKHz = 250;  // drops every click
+  EXPECT_EQ(ReadAll(1), (std::vector<Record>{{254, S, 0}, {255, S, 3000}}));
+  const tClk& c = Fs[1].NrClk;
+  EXPECT_EQ(c.Ncyc, 0);  // as the end reports it
+  EXPECT_EQ(c.IPIpreMax, 42);
+  EXPECT_EQ(c.IPIplus1, 52);
+  EXPECT_EQ(c.RawPkminus1, 72);
+  EXPECT_EQ(c.IPIbefore, 102);
+  EXPECT_EQ(c.Duration, 302);
+  EXPECT_EQ(c.KHZminus1, KHZfromIPI[42]);
+}
+
 // Minutes of n clicks each; click k of a minute has its own tick, cycles k % 50 + 5 and wave
 // records before it (k % 3 == 0), after it (k % 3 == 1) or none, 1 to 3 of them.
 std::vector<ts::VnMinute> WavyMinutes(int minutes, int n) {
