@@ -1,6 +1,8 @@
 #include "sdcard/LiskCardConvert.h"
 
 #include "files/DateSerial.h"
+#include "files/DiskFiles.h"
+#include "files/HeaderFields.h"
 #include "files/Messages.h"
 #include "files/Rounding.h"
 #include "files/TextHelpers.h"
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,17 +32,14 @@ constexpr int kMarkSearchSteps = 100'000;
 constexpr int32_t kMarkSearchWindow = 30;
 constexpr uint8_t kLastTickByte = 183;  // 11,999,999 ticks: the last of a minute
 
-std::string SystemText(int error) { return std::strerror(error); }
-
-// An output file written at explicit positions; every call says whether it worked and keeps the
-// system's text of the failure.
+// An output file written at explicit positions under a temporary name beside its own, which it
+// takes when finished; every call says whether it worked and keeps the system's text of a failure.
 class tOutFile {
  public:
-  ~tOutFile() {
-    if (Fd >= 0) ::close(Fd);
-  }
+  ~tOutFile() { Discard(); }
   bool Create(const fs::path& path) {
-    Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    Path = path;
+    Fd = ::open(TempPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return Fd >= 0 || Failed();
   }
   bool WriteAt(int64_t pos, const uint8_t* bytes, int64_t count) {
@@ -61,22 +59,32 @@ class tOutFile {
     struct stat st {};
     return ::fstat(Fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
   }
-  bool Close() {
-    if (Fd < 0) return true;
-    const int r = ::close(Fd);
+  // Closes the file and gives it its own name, replacing a file of that name.
+  bool Finish() {
+    const bool closed = ::close(Fd) == 0 || Failed();
     Fd = -1;
-    return r == 0 || Failed();
+    return (std::rename(TempPath().c_str(), Path.c_str()) == 0 || Failed()) && closed;
+  }
+  // Closes and removes the file; a file of its own name is left as it was.
+  void Discard() {
+    if (Fd < 0) return;
+    ::close(Fd);
+    Fd = -1;
+    ::unlink(TempPath().c_str());
   }
   bool IsOpen() const { return Fd >= 0; }
   const std::string& Error() const { return Text; }
+  fs::path TempPath() const { return fs::path(Path) += ".part"; }
 
  private:
   bool Failed() {
     // A write that wrote nothing without an error means the device is full.
-    Text = SystemText(errno != 0 ? errno : ENOSPC);
+    if (errno == 0) errno = ENOSPC;
+    Text = files::SystemErrorText();
     return false;
   }
   int Fd = -1;
+  fs::path Path;
   std::string Text;
 };
 
@@ -416,16 +424,11 @@ class tLiskConversion {
     return ok;
   }
 
-  // Closes the LK1 file: map end entry, terminator, header; a file without a minute is deleted.
+  // Closes the LK1 file: map end entry, terminator, header; a file without a minute is removed.
   // Each failure is logged and the closing goes on. Then the next file, unless the conversion ends.
   void CloseOutput() {
     if (!Lk1.IsOpen()) return;
     MapEntry(BytesWritten);
-    if (Map.IsOpen() && !Map.Close()) {
-      Host.ErrorsLine("ReadSD1 IO error " + Map.Error());
-      MapBroken = true;
-      OutputFailed();
-    }
     const std::vector<uint8_t> terminator(kTerminatorBytes, 255);
     if (!Lk1.WriteAt(BytesWritten, terminator.data(), kTerminatorBytes)) {
       Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error writing terminator to.LK1 file: " + "\t" + Lk1.Error());
@@ -438,25 +441,37 @@ class tLiskConversion {
       OutputFailed();
     }
     const int64_t size = Lk1.Size();
-    if (!Lk1.Close()) {
-      Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error closing .LK1 file: " + "\t" + Lk1.Error());
-      OutputFailed();
-    }
-    std::error_code ec;
     if (size < kSmallestKeptFile) {
       if (Job.Admin) files::ShowTimedMessage(5000, "FileSize(LK1file) < 390 " + std::to_string(size));
       End = true;
-      fs::remove(OutPath, ec);
-      fs::remove(MapPath, ec);
+      Lk1.Discard();
+      Map.Discard();
       Host.UploadLine("file\t" + Job.Summary + "\t" + OutPath.string() + "\t" + "no data" + "\t" + "deleted");
     } else {
-      // Small files are mapped fast when opened; an incomplete map would only be rebuilt.
-      if (size < kMapKeptFrom || MapBroken) fs::remove(MapPath, ec);
+      if (!Lk1.Finish()) {
+        Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error closing .LK1 file: " + "\t" + Lk1.Error());
+        OutputFailed();
+      }
+      CloseMap(size);
       Host.UploadLine("file\t" + Job.Summary + "\t" + OutPath.string() + "\t" + std::to_string(MinutesInFile) + "\t" +
                       files::FormatByteSize(size));
       Result.Files.push_back(OutPath);
     }
     if (!End) NextOutput(lastMinute);
+  }
+
+  // Small files are mapped fast when opened, and an incomplete map would only be rebuilt: their
+  // maps go, and so does an older map of the same name.
+  void CloseMap(int64_t lk1Size) {
+    if (lk1Size >= kMapKeptFrom && !MapBroken && Map.IsOpen()) {
+      if (Map.Finish()) return;
+      Host.ErrorsLine("ReadSD1 IO error " + Map.Error());
+      OutputFailed();
+    }
+    Map.Discard();
+    std::error_code ec;
+    const fs::path stale = files::FindFileAnyCase(MapPath);
+    if (!stale.empty()) fs::remove(stale, ec);
   }
 
   void NextOutput(int32_t lastMinute) {

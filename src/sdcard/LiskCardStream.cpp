@@ -1,10 +1,10 @@
 #include "sdcard/LiskCardStream.h"
 
 #include "files/DiskFiles.h"
+#include "files/HeaderFields.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,8 +31,7 @@ bool tLiskCardSeries::Open() {
   Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (Fd < 0 || ::fstat(Fd, &st) != 0) {
-    Errno = errno;
-    ErrText = std::strerror(Errno);
+    NoteError();
     Close();
     return false;
   }
@@ -46,8 +45,7 @@ int64_t tLiskCardSeries::ReadHead(uint8_t* dst, int64_t count) {
     const ssize_t n = ::pread(Fd, dst + got, static_cast<size_t>(count - got), got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      Errno = errno;
-      ErrText = std::strerror(Errno);
+      NoteError();
       return -1;
     }
     if (n == 0) break;
@@ -61,9 +59,13 @@ bool tLiskCardSeries::Close() {
   const int r = ::close(Fd);
   Fd = -1;
   if (r == 0) return true;
-  Errno = errno;
-  ErrText = std::strerror(Errno);
+  NoteError();
   return false;
+}
+
+void tLiskCardSeries::NoteError() {
+  Errno = errno;
+  ErrText = files::SystemErrorText();
 }
 
 bool tLiskCardSeries::Fail(tEnd why) {
@@ -79,8 +81,7 @@ bool tLiskCardSeries::ReadBlockAt(int64_t offset, int32_t lead) {
         ::pread(Fd, Block.data() + lead + got, static_cast<size_t>(LiskBlockBytes - lead - got), offset + got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      Errno = errno;
-      ErrText = std::strerror(Errno);
+      NoteError();
       Valid = 0;
       return Fail(tEnd::ReadFailed);
     }

@@ -75,6 +75,7 @@ class tLiskCardSeries {
   bool NextBlock();
   bool OpenNextFile();
   bool Fail(tEnd why);
+  void NoteError();
 
   std::filesystem::path Stem;
   std::filesystem::path Path;

@@ -6,6 +6,7 @@
 #include "files/SlotFixture.h"
 #include "files/TextHelpers.h"
 #include "files/TimeTexts.h"
+#include "platform/TextCodec.h"
 #include "sdcard/LiskCardRecords.h"
 
 #include <gmock/gmock.h>
@@ -524,13 +525,30 @@ TEST_F(LiskConvertTest, StopRequestClosesTheFileProperly) {
                                    FileLine(1, 4)));
 }
 
+// A file of an earlier run under the same name is replaced when the conversion closes its own,
+// and a map beside it that no longer fits goes.
+TEST_F(LiskConvertTest, ReplacesTheFileOfAnEarlierRun) {
+  LiskCard card;
+  card.Minutes = {LiskMinute{}.Clicks(2), LiskMinute{}.Clicks(3)};
+  Write(card);
+  const fs::path oldMap = OutDir / "Bay YEB123 file01.L1M";
+  for (const fs::path& p : {Lk1Path(1), oldMap}) platform::WriteWholeFile(p.string(), std::string(800, 'x'));
+  Convert();
+  ExpectLk1(Lk1Path(1), Expected(Written, 0), kFirst);
+  EXPECT_FALSE(fs::exists(oldMap));
+  EXPECT_EQ(std::distance(fs::directory_iterator(OutDir), fs::directory_iterator()), 1) << "no temporary file left";
+}
+
+// A conversion that finds no minute removes its file, and leaves a file of its name as it was.
 TEST_F(LiskConvertTest, CardWithoutDataLeavesNoFile) {
   LiskCard card;
   card.Minutes = {};
   Write(card);
+  platform::WriteWholeFile(Lk1Path(1).string(), "earlier");
   Convert();
   EXPECT_TRUE(Result.Files.empty());
-  EXPECT_FALSE(fs::exists(Lk1Path(1)));
+  EXPECT_EQ(platform::ReadWholeFile(Lk1Path(1).string()), "earlier");
+  EXPECT_FALSE(fs::exists(fs::path(Lk1Path(1)) += ".part"));
   EXPECT_FALSE(fs::exists(fs::path(Lk1Path(1)).replace_extension(".l1m")));
   // Blank space is no minute mark: the search for the first one passes over the block.
   EXPECT_THAT(Host.Upload, testing::ElementsAre(testing::StartsWith("error\tS\t65020\tpre-start bytes. Byte1 = \t255"),
@@ -571,7 +589,7 @@ TEST_F(LiskConvertTest, FailedWriteEndsTheConversionAndTheFileIsStillClosed) {
   for (int i = 0; i < 10; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(2));
   Write(card);
   Host.OnPoll = [&](int poll) {
-    if (poll == 4) BreakWritesTo(Lk1Path(1));
+    if (poll == 4) BreakWritesTo(fs::path(Lk1Path(1)) += ".part");
   };
   Convert();
   EXPECT_TRUE(Result.OutputFailed);
@@ -582,7 +600,8 @@ TEST_F(LiskConvertTest, FailedWriteEndsTheConversionAndTheFileIsStillClosed) {
   EXPECT_THAT(Host.Upload[1], testing::StartsWith("error\tS\tIO error writing header to.LK1 file: \t"));
   EXPECT_THAT(Host.Upload[2], testing::StartsWith("file\tS\t" + Lk1Path(1).string() + "\t3\t"));
   EXPECT_THAT(Result.Files, testing::ElementsAre(Lk1Path(1)));
-  EXPECT_FALSE(DescriptorOpenOn(Lk1Path(1)));
+  EXPECT_FALSE(DescriptorOpenOn(fs::path(Lk1Path(1)) += ".part"));
+  EXPECT_FALSE(fs::exists(fs::path(Lk1Path(1)) += ".part"));
   EXPECT_EQ(Host.Polls, 4) << "nothing more is converted";
   // The three minutes written before stand whole.
   const auto bytes = cards::ReadFileBytes(Lk1Path(1));
@@ -596,7 +615,7 @@ TEST_F(LiskConvertTest, FailedCreationOfTheNextFileEndsTheConversion) {
   for (int i = 0; i < 40; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(20));
   Write(card);
   Job.SizeLimit = 2000;
-  fs::create_directory(Lk1Path(2));  // in the way of file02
+  fs::create_directory(fs::path(Lk1Path(2)) += ".part");  // in the way of file02 as it is written
   Convert();
   EXPECT_TRUE(Result.OutputFailed);
   ASSERT_EQ(Host.Errors.size(), 1u);
