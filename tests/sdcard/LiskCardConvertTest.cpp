@@ -494,6 +494,36 @@ TEST_F(LiskConvertTest, EmptyCardFileEndsTheSeries) {
   ExpectOpensAndMaps(Lk1Path(1), want, kFirst);
 }
 
+// A first file that holds less than the overlap after its header gives the files after it no place
+// to join: the reading ends cleanly.
+TEST_F(LiskConvertTest, ShortFirstFileEndsTheSeries) {
+  for (const int64_t kept : {512, 515}) {
+    SCOPED_TRACE(kept);
+    fs::remove_all(CardDir);
+    fs::create_directories(CardDir);
+    Host = {};
+    LiskCard card;
+    card.FileBytes = 1000;
+    for (int i = 0; i < 30; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(4));
+    card.Damage = {cards::CutFile(0, kept)};
+    Write(card);
+    Convert();
+    EXPECT_TRUE(Result.Files.empty());
+    EXPECT_FALSE(fs::exists(Lk1Path(1)));
+    EXPECT_THAT(Host.Upload.back(), testing::EndsWith("\tno data\tdeleted"));
+  }
+}
+
+TEST(LiskCardStem, TheFileNamePartOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/media/DATA0 copy/DATA0.QZE", "/media/DATA0 copy/DATA"},
+      {"/media/card/data0.qze", "/media/card/data"},
+      {"/media/card/old_Data0.QZE", "/media/card/old_Data"},
+      {"/media/DATA0/x.QZE", "/media/DATA0/x.Q"},
+  };
+  for (const auto& [chosen, stem] : cases) EXPECT_EQ(LiskCardStem(chosen), fs::path(stem)) << chosen;
+}
+
 // A missing card file ends the series quietly; the files after it are not read.
 TEST_F(LiskConvertTest, SeriesEndsAtAMissingFile) {
   LiskCard card;

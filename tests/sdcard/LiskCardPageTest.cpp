@@ -66,6 +66,12 @@ class LiskPageTest : public displaytest::MainWindowTest {
   fs::path Data0;
 };
 
+// Counts the caption changes of a label.
+struct CaptionCount : Observer {
+  void PropertyChanged(Component&, Prop p) override { Count += p == Prop::Caption ? 1 : 0; }
+  int Count = 0;
+};
+
 constexpr const char* kHead = "Event\tYEB\tLog_Mins\tLog_MB\tDelay\tDutyCyc\tSummary\tLKfile\tLK_mins\tLK_MB";
 
 TEST_F(LiskPageTest, ButtonConvertsTheCard) {
@@ -76,8 +82,13 @@ TEST_F(LiskPageTest, ButtonConvertsTheCard) {
   env.dialogs.ChooseFiles({Data0.string()});
   env.dialogs.Answer(mrYes);
   env.dialogs.ChooseFiles({Lk1().string()});
+  CaptionCount minutesShown;
+  C<Label>("MinutesReadLbl").AddObserver(&minutesShown);
   C<Button>("ReadSDdataBtn").Click();
+  C<Label>("MinutesReadLbl").RemoveObserver(&minutesShown);
   EXPECT_TRUE(env.dialogs.ScriptDone());
+  // The clock stands still here: the label shows the first minute and then the total, not all 20.
+  EXPECT_EQ(minutesShown.Count, 2);
 
   ASSERT_TRUE(fs::exists(Lk1()));
   const std::string summary = "123\t20m\t0\t0\tno OFF\tYES";
