@@ -473,25 +473,41 @@ TEST_F(LiskConvertTest, CutCardFileIsPassedOver) {
   ExpectOpensAndMaps(Lk1Path(1), want, kFirst);
 }
 
-// An empty card file in the middle of the series ends it with a log line; the minute in progress
-// is written and the file closed properly.
-TEST_F(LiskConvertTest, EmptyCardFileEndsTheSeries) {
-  LiskCard card;
-  card.FileBytes = 1000;
-  for (int i = 0; i < 60; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(4));
-  card.Damage = {cards::EmptyFile(2)};
-  Write(card);
-  Convert();
-  // The reading stops where the overlap of DATA1 begins.
-  const int64_t end = Written.Files[1].StreamStart + Written.Files[1].StreamBytes - 10;
-  TrustRecordsBefore(Written, end);
-  const Lk1Image want = Expected(Written, 0, [&](const WrittenRecord& r) { return r.StreamOffset < end; });
-  ExpectLk1(Lk1Path(1), want, kFirst);
-  ASSERT_EQ(Host.Upload.size(), 2u);
-  EXPECT_EQ(Host.Upload[0], "FileError\tS\tBay YEB123 file01.LK1\tEmpty card file, upload ended:\t" +
-                                Written.Files[2].Path.string());
-  EXPECT_EQ(Host.Upload[1], FileLine(1, want.Minutes()));
-  ExpectOpensAndMaps(Lk1Path(1), want, kFirst);
+struct SeriesEndCase {
+  const char* What;
+  cards::FileDamage Damage;
+  bool Logged;  // the end is logged
+};
+
+// An empty or missing card file in the middle of the series ends it (an empty one with a log
+// line); the minute in progress is written, the file closed properly, and the files after are
+// not read.
+TEST_F(LiskConvertTest, EmptyOrMissingCardFileEndsTheSeries) {
+  const SeriesEndCase cases[] = {{"empty", cards::EmptyFile(2), true}, {"missing", cards::RemoveFile(2), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(CardDir);
+    fs::create_directories(CardDir);
+    Host = {};
+    LiskCard card;
+    card.FileBytes = 1000;
+    for (int i = 0; i < 60; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(4));
+    card.Damage = {c.Damage};
+    Write(card);
+    Convert();
+    // The reading stops where the overlap of DATA1 begins.
+    const int64_t end = Written.Files[1].StreamStart + Written.Files[1].StreamBytes - 10;
+    TrustRecordsBefore(Written, end);
+    const Lk1Image want = Expected(Written, 0, [&](const WrittenRecord& r) { return r.StreamOffset < end; });
+    ExpectLk1(Lk1Path(1), want, kFirst);
+    std::vector<std::string> lines;
+    if (c.Logged)
+      lines.push_back("FileError\tS\tBay YEB123 file01.LK1\tEmpty card file, upload ended:\t" +
+                      Written.Files[2].Path.string());
+    lines.push_back(FileLine(1, want.Minutes()));
+    EXPECT_EQ(Host.Upload, lines);
+    ExpectOpensAndMaps(Lk1Path(1), want, kFirst);
+  }
 }
 
 // A first file that holds less than the overlap after its header gives the files after it no place
@@ -522,21 +538,6 @@ TEST(LiskCardStem, TheFileNamePartOnly) {
       {"/media/DATA0/x.QZE", "/media/DATA0/x.Q"},
   };
   for (const auto& [chosen, stem] : cases) EXPECT_EQ(LiskCardStem(chosen), fs::path(stem)) << chosen;
-}
-
-// A missing card file ends the series quietly; the files after it are not read.
-TEST_F(LiskConvertTest, SeriesEndsAtAMissingFile) {
-  LiskCard card;
-  card.FileBytes = 1000;
-  for (int i = 0; i < 60; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(4));
-  card.Damage = {cards::RemoveFile(2)};
-  Write(card);
-  Convert();
-  const int64_t end = Written.Files[1].StreamStart + Written.Files[1].StreamBytes - 10;
-  TrustRecordsBefore(Written, end);
-  const Lk1Image want = Expected(Written, 0, [&](const WrittenRecord& r) { return r.StreamOffset < end; });
-  ExpectLk1(Lk1Path(1), want, kFirst);
-  EXPECT_THAT(Host.Upload, testing::ElementsAre(FileLine(1, want.Minutes())));
 }
 
 // The stop request is polled once per minute written: the minute goes to the file, which is then
