@@ -101,6 +101,13 @@ class tLiskConversion {
     In.OnCardFile = [this](int number) { Host.Caption(CardCaption(number)); };
     In.OnCloseError = [this](const std::string& text) { Host.ErrorsLine("ReadSD2 IO error " + text); };
   }
+  ~tLiskConversion() {
+    In.OnBlock = nullptr;
+    In.OnCardFile = nullptr;
+    In.OnCloseError = nullptr;
+  }
+  tLiskConversion(const tLiskConversion&) = delete;
+  tLiskConversion& operator=(const tLiskConversion&) = delete;
 
   tLiskResult Run() {
     try {
