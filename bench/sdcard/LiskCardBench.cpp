@@ -129,5 +129,3 @@ BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ConvertLiskCard)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,7 +1,6 @@
 #include "app/Windows.h"
 
 #include "display/State.h"
-#include "sdcard/ReadSdPage.h"
 
 namespace vornapp {
 
@@ -66,7 +65,6 @@ tProgramWindows::~tProgramWindows() {
 
 std::unique_ptr<tProgramWindows> CreateProgramWindows(const std::vector<std::string>& args) {
   auto w = std::make_unique<tProgramWindows>();
-  sdcard::RegisterReadSdPage();
   w->F = display::CreateMainForm(args);
   platform::app().SetMainForm(w->F.get());
   for (const tWindowRow& row : kWindows) w->Others.push_back(row.Create(row.Name));

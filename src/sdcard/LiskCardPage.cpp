@@ -129,12 +129,13 @@ void AddLiskCardControls(Form& f) {
   display::Placer p(panel, 10, 36, 380);
   p.AddButton("ReadSDdataBtn", "Lisk: read  SD card", 200)->OnClick = TF_ReadSDdataBtnClick;
   p.AddLabel("DataSummaryLbl", "", 360);
-  p.AddLabel("MinutesReadLbl", "", 360);
   p.AddEdit("SkipBytesEdit", "0", "bytes to skip");
   p.AddEdit("BlanksLimitEdit", "12", "blank records that end the data");
   p.AddButton("ShowBlockBtn", "Show block n:", 140)->OnClick = TF_ShowBlockBtnClick;
   p.AddEdit("BlockNEdit", "1", "block");
 
+  // The window's report of errors, where the other parts of the window do not make it.
+  if (!f.Find<Memo>("ErrorsMemo")) display::Placer(f.Get<TabSheet>("Trains"), 10, 600, 620).AddMemo("ErrorsMemo", 600, 200);
   auto* dialog = f.Add<OpenDialog>("OpenDATA0Dialog");
   dialog->Filter = "All files|*|SD card DATA0 files|DATA0.QZE;data0.qze";
   f.Get<Memo>("NotesEditMemo").OnChange = TF_NotesEditMemoChange;

@@ -7,38 +7,51 @@
 
 namespace sdcard {
 
-using namespace platform;
+namespace {
 
-void AddReadSdPageControls(Form& f) {
-  auto& page = f.Get<TabSheet>("UploadSheet");
-  display::Placer site(page, 1060, 10, 300);
-  const auto edit = [&](const char* name, const char* caption) {
-    if (!f.Find<Edit>(name)) site.AddEdit(name, "", caption, 160);
+using platform::Form;
+
+constexpr std::string_view kCardFolderAtStart = "/";
+
+template <class T>
+bool Has(Form& f, const char* name) {
+  return f.Find<T>(name) != nullptr;
+}
+
+}  // namespace
+
+void AddUploadLine(const std::string& line) {
+  if (auto* memo = files::MainWindowControl<platform::Memo>("UploadMemo")) memo->Lines().Add(line);
+}
+
+void AddReadSdControls(Form& f) {
+  auto& page = f.Get<platform::TabSheet>("UploadSheet");
+  display::Placer p(page, 1060, 10, 420);
+  const struct {
+    const char* Name;
+    const char* Caption;
+    int Width;
+  } edits[] = {
+      {"PlaceEdit", "Site name (for file names)", 200}, {"SiteCodeEdit", "Site code", 130},
+      {"LatEdit", "Latitude", 130},                     {"LongEdit", "Longitude", 130},
+      {"LocationEdit", "Location", 200},                {"DeploymentDepthEdit", "Deployment depth", 70},
+      {"WaterDepthEdit", "Water depth", 70},            {"GMTEdit", "GMT offset", 70},
   };
-  edit("PlaceEdit", "site");
-  edit("LatEdit", "latitude");
-  edit("LongEdit", "longitude");
-  edit("GMTEdit", "GMT");
-  edit("DeploymentDepthEdit", "deployment depth");
-  edit("WaterDepthEdit", "water depth");
-  edit("LocationEdit", "location");
-  if (!f.Find<Memo>("NotesEditMemo")) site.AddMemo("NotesEditMemo", 280, 60);
-  if (!f.Find<CheckBox>("OpenFileAfterDownload")) site.AddCheckBox("OpenFileAfterDownload", "open file after download");
-
-  display::Placer log(page, 10, 560, 1400);
-  if (!f.Find<Memo>("UploadMemo")) log.AddMemo("UploadMemo", 1340, 300);
-  if (!f.Find<Memo>("ErrorsMemo")) display::Placer(f.Get<TabSheet>("Trains"), 10, 600, 620).AddMemo("ErrorsMemo", 600, 200);
+  for (const auto& e : edits)
+    if (!Has<platform::Edit>(f, e.Name)) p.AddEdit(e.Name, "", e.Caption, e.Width);
+  if (!Has<platform::Memo>(f, "NotesEditMemo")) {
+    p.AddLabel("", "Notes (two lines)");
+    p.AddMemo("NotesEditMemo", 400, 50);
+  }
+  if (!Has<platform::CheckBox>(f, "OpenFileAfterDownload")) p.AddCheckBox("OpenFileAfterDownload", "open file after reading");
+  if (!Has<platform::Label>(f, "MinutesReadLbl")) p.AddLabel("MinutesReadLbl", "");
+  if (!Has<platform::Memo>(f, "UploadMemo")) p.AddMemo("UploadMemo", 400, 300);
 }
 
 void RegisterReadSdPage() {
-  display::AddControls(display::ControlSet::SdCard, [](Form& f) {
-    AddReadSdPageControls(f);
-    AddLiskCardControls(f);
-  });
-}
-
-void AddUploadLine(const std::string& line) {
-  if (auto* memo = files::MainWindowControl<Memo>("UploadMemo")) memo->Lines().Add(line);
+  display::AddControls(display::ControlSet::SdCard, AddReadSdControls);
+  display::AddControls(display::ControlSet::SdCard, AddLiskCardControls);
+  display::FormCreateSteps().Set("SDCardFolder", [] { SDCardFolder = std::string(kCardFolderAtStart); });
 }
 
 }  // namespace sdcard
