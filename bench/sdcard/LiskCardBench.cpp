@@ -92,7 +92,8 @@ void PlainCopy(benchmark::State& state) {
       std::FILE* in = std::fopen(from.c_str(), "rb");
       std::FILE* out = std::fopen((c.dir / "LISK out" / from.filename()).c_str(), "wb");
       if (!in || !out) state.SkipWithError("cannot copy the card");
-      for (size_t n; in && out && (n = std::fread(block.data(), 1, block.size(), in)) > 0; total += static_cast<int64_t>(n))
+      for (size_t n; in && out && (n = std::fread(block.data(), 1, block.size(), in)) > 0;
+           total += static_cast<int64_t>(n))
         if (std::fwrite(block.data(), 1, n, out) != n) state.SkipWithError("copy failed");
       if (in) std::fclose(in);
       if (out && std::fclose(out) != 0) state.SkipWithError("copy failed");

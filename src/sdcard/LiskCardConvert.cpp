@@ -1,5 +1,13 @@
 #include "sdcard/LiskCardConvert.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
 #include "files/DateSerial.h"
 #include "files/DiskFiles.h"
 #include "files/HeaderFields.h"
@@ -9,13 +17,6 @@
 #include "files/TimeTexts.h"
 #include "sdcard/LiskCardRecords.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace sdcard {
 
 namespace fs = std::filesystem;
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int32_t kMinuteBufferBytes = 655'380;  // a minute record and 65,536 clicks fit
 constexpr int kTerminatorBytes = 20;
-constexpr int64_t kSmallestKeptFile = 390;       // header, one minute record and the terminator
+constexpr int64_t kSmallestKeptFile = 390;  // header, one minute record and the terminator
 constexpr int64_t kMapKeptFrom = 12'000'000;
 constexpr int kMaxJumpLines = 30;
 constexpr int kMaxSeqErrorLines = 100;
@@ -163,8 +164,8 @@ class tLiskConversion {
     In.Pos = p;
     Skipped = p;
     if (Skipped > 0)
-      Host.UploadLine("error\t" + Job.Summary + "\t" + std::to_string(Skipped) + "\t" + "pre-start bytes. Byte1 = " +
-                      "\t" + std::to_string(In.At(0)));
+      Host.UploadLine("error\t" + Job.Summary + "\t" + std::to_string(Skipped) + "\t" +
+                      "pre-start bytes. Byte1 = " + "\t" + std::to_string(In.At(0)));
     return true;
   }
 
@@ -213,7 +214,8 @@ class tLiskConversion {
                       std::to_string(counter) + "\t" + "FilePosn " + "\t" + std::to_string(Consumed));
       ++LinesLogged;
     }
-    const int32_t q = FindMark(In.Pos - std::min(In.Pos, 6) + 1, [](int32_t ahead) { return ahead < kMarkSearchWindow; });
+    const int32_t q =
+        FindMark(In.Pos - std::min(In.Pos, 6) + 1, [](int32_t ahead) { return ahead < kMarkSearchWindow; });
     if (q < 0) {
       Expected = counter;
       return;
@@ -306,8 +308,8 @@ class tLiskConversion {
         if (Job.Admin && In.CardNumber() > 0) files::ShowTimedMessage(5000, "File not found " + path);
         break;
       case tLiskCardSeries::tEnd::EmptyFile:
-        Host.UploadLine("FileError\t" + Job.Summary + "\t" + OutName() + "\t" + "Empty card file, upload ended:" + "\t" +
-                        path);
+        Host.UploadLine("FileError\t" + Job.Summary + "\t" + OutName() + "\t" +
+                        "Empty card file, upload ended:" + "\t" + path);
         break;
       case tLiskCardSeries::tEnd::OpenFailed:
         Host.UploadLine("FileError\t" + Job.Summary + "\t" + OutName() + "\t" + "Unable to open:" + "\t" + path + "\t" +
@@ -438,7 +440,8 @@ class tLiskConversion {
     MapEntry(BytesWritten);
     const std::vector<uint8_t> terminator(kTerminatorBytes, 255);
     if (!Lk1.WriteAt(BytesWritten, terminator.data(), kTerminatorBytes)) {
-      Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error writing terminator to.LK1 file: " + "\t" + Lk1.Error());
+      Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error writing terminator to.LK1 file: " + "\t" +
+                      Lk1.Error());
       OutputFailed();
     }
     const int32_t lastMinute = FirstMinute + MinutesInFile - 1;

@@ -5,14 +5,14 @@
 // a run of blank records, at the end of the series, on the stop request or on the first failure
 // to write its output. Every LK1 file is closed properly whichever way the conversion ends.
 
-#include "sdcard/LiskCardHeader.h"
-#include "sdcard/LiskCardStream.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "sdcard/LiskCardHeader.h"
+#include "sdcard/LiskCardStream.h"
 
 namespace sdcard {
 
@@ -24,9 +24,9 @@ class tLiskHost {
   virtual void ErrorsLine(const std::string& line) = 0;  // the errors memo
   // Pumps window messages once per minute written; true when the user asked to stop.
   virtual bool Poll() = 0;
-  virtual void Step() {}                                // one of the progress bar's 120 steps
-  virtual void Caption(const std::string& /*text*/) {}  // the big caption
-  virtual void MinutesRead(int32_t /*minutes*/) {}      // minutes converted so far
+  virtual void Step() {}                                     // one of the progress bar's 120 steps
+  virtual void Caption(const std::string& /*text*/) {}       // the big caption
+  virtual void MinutesRead(int32_t /*minutes*/) {}           // minutes converted so far
   virtual void SummaryLabel(const std::string& /*text*/) {}  // what the card header reports
   virtual void FileCreated(const std::filesystem::path& /*lk1*/) {}
 };
@@ -43,10 +43,10 @@ struct tLiskJob {
   int32_t FirstMinute = 0;
   int Yeb = 0;
   tLiskSettings Settings;
-  std::string Summary;             // the summary fields of every upload log line
-  int64_t ProgressStep = 16'666;   // blocks of 512 bytes per progress step
-  int32_t SkipBytes = 0;           // skipped before the search for the first minute mark
-  int32_t BlanksLimit = 12;        // blank records in a row that end the data
+  std::string Summary;            // the summary fields of every upload log line
+  int64_t ProgressStep = 16'666;  // blocks of 512 bytes per progress step
+  int32_t SkipBytes = 0;          // skipped before the search for the first minute mark
+  int32_t BlanksLimit = 12;       // blank records in a row that end the data
   bool Admin = false;
   int64_t SizeLimit = LK1SizeLimit;
   std::function<int32_t()> NowMinute;  // the minute of the conversion, for each file's header
@@ -54,11 +54,11 @@ struct tLiskJob {
 
 struct tLiskResult {
   std::vector<std::filesystem::path> Files;  // LK1 files kept
-  int64_t Clicks = 0;           // decoded, those before the first minute mark included
+  int64_t Clicks = 0;                        // decoded, those before the first minute mark included
   int32_t Minutes = 0;
   int32_t LongestBlankRun = 0;
   bool Stopped = false;
-  bool OutputFailed = false;    // an LK1 file or map could not be created or written
+  bool OutputFailed = false;  // an LK1 file or map could not be created or written
 };
 
 // The record loop from the first block of the open series to its end.

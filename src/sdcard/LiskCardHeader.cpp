@@ -1,5 +1,8 @@
 #include "sdcard/LiskCardHeader.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "files/HeaderInts.h"
 #include "files/LkHeader.h"
 #include "files/NumberCodes.h"
@@ -7,9 +10,6 @@
 #include "files/TimeTexts.h"
 #include "platform/TextCodec.h"
 #include "sdcard/LiskCardRecords.h"
-
-#include <algorithm>
-#include <numeric>
 
 namespace sdcard {
 

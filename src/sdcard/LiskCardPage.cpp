@@ -1,5 +1,8 @@
 #include "sdcard/LiskCardPage.h"
 
+#include <fstream>
+#include <stdexcept>
+
 #include "display/LongJob.h"
 #include "display/Placer.h"
 #include "display/State.h"
@@ -12,9 +15,6 @@
 #include "files/TimeTexts.h"
 #include "sdcard/LiskCardSetup.h"
 #include "sdcard/ReadSdPage.h"
-
-#include <fstream>
-#include <stdexcept>
 
 namespace sdcard {
 
@@ -67,7 +67,8 @@ int32_t StartMinute() {
   }
   if (display::BoxesStartMin != 0) return display::BoxesStartMin;
   int32_t mn = 0;
-  files::TryEncodeMinute(files::StrToIntDef(EditText("FileYearEdit"), 0), files::StrToIntDef(EditText("FileMonthEdit"), 0),
+  files::TryEncodeMinute(files::StrToIntDef(EditText("FileYearEdit"), 0),
+                         files::StrToIntDef(EditText("FileMonthEdit"), 0),
                          files::StrToIntDef(EditText("FileDayEdit"), 0), files::StrToIntDef(EditText("FileHrEdit"), 0),
                          files::StrToIntDef(EditText("FileMnEdit"), 0), mn);
   return mn;
@@ -135,7 +136,8 @@ void AddLiskCardControls(Form& f) {
   p.AddEdit("BlockNEdit", "1", "block");
 
   // The window's report of errors, where the other parts of the window do not make it.
-  if (!f.Find<Memo>("ErrorsMemo")) display::Placer(f.Get<TabSheet>("Trains"), 10, 600, 620).AddMemo("ErrorsMemo", 600, 200);
+  if (!f.Find<Memo>("ErrorsMemo"))
+    display::Placer(f.Get<TabSheet>("Trains"), 10, 600, 620).AddMemo("ErrorsMemo", 600, 200);
   auto* dialog = f.Add<OpenDialog>("OpenDATA0Dialog");
   dialog->Filter = "All files|*|SD card DATA0 files|DATA0.QZE;data0.qze";
   f.Get<Memo>("NotesEditMemo").OnChange = TF_NotesEditMemoChange;
@@ -158,7 +160,8 @@ void TF_ReadSDdataBtnClick(Object*) {
   tLiskCardSeries series(chosen);
   if (!series.Open()) return files::ShowMsg("1. Failed to Open " + chosen.string());
   uint8_t first[23];
-  if (series.ReadHead(first, sizeof first) != sizeof first) return files::ShowMsg("2. Failed to Open " + chosen.string());
+  if (series.ReadHead(first, sizeof first) != sizeof first)
+    return files::ShowMsg("2. Failed to Open " + chosen.string());
   ConvertLiskSDdata(series);
   if (!series.Close()) files::ShowTimedMessage(2000, "Failed to close SD card data file");
   Ctl<Label>("BigLbl").SetCaption("");
@@ -211,7 +214,8 @@ void TF_ShowBlockBtnClick(Object*) {
   memo.Lines().Clear();
   Edit& edit = Ctl<Edit>("BlockNEdit");
   int32_t n = 0;
-  if (!files::TryStrToInt(edit.Text(), n)) throw std::invalid_argument("'" + edit.Text() + "' is not a valid integer value");
+  if (!files::TryStrToInt(edit.Text(), n))
+    throw std::invalid_argument("'" + edit.Text() + "' is not a valid integer value");
   if (n < 1) {
     edit.SetText("1");
     n = 1;
@@ -224,7 +228,8 @@ void TF_ShowBlockBtnClick(Object*) {
   in.seekg(int64_t{n - 1} * kBlockBytes);
   in.read(block, kBlockBytes);
   const auto got = static_cast<int>(in.gcount());
-  for (int i = 0; i < got; ++i) memo.Lines().Add(std::to_string(i) + "\t" + std::to_string(static_cast<uint8_t>(block[i])));
+  for (int i = 0; i < got; ++i)
+    memo.Lines().Add(std::to_string(i) + "\t" + std::to_string(static_cast<uint8_t>(block[i])));
 }
 
 }  // namespace sdcard

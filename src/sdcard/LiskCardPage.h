@@ -3,10 +3,10 @@
 // block dump of any file, and the check of the notes memo. The conversion runs inside the main
 // window's long-job frame.
 
+#include <string>
+
 #include "platform/Platform.h"
 #include "sdcard/LiskCardStream.h"
-
-#include <string>
 
 namespace sdcard {
 

@@ -1,13 +1,13 @@
 #include "sdcard/LiskCardSetup.h"
 
+#include <algorithm>
+
 #include "files/Messages.h"
 #include "files/TextHelpers.h"
 #include "files/TimeTexts.h"
 #include "platform/Controls.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
-
-#include <algorithm>
 
 namespace sdcard {
 
@@ -53,8 +53,8 @@ std::string TwoDigits(const std::string& text) { return text.size() == 1 ? "0" +
 std::optional<fs::path> ChooseFirstFile(const tLiskPanel& panel, int yeb, bool headerRead) {
   platform::SaveDialog dialog;
   dialog.InitialDir = panel.LK1Folder;
-  dialog.FileName = LiskFirstFileName(panel.Place, panel.Year, TwoDigits(panel.Month), TwoDigits(panel.Day), yeb,
-                                      panel.DateEntered);
+  dialog.FileName =
+      LiskFirstFileName(panel.Place, panel.Year, TwoDigits(panel.Month), TwoDigits(panel.Day), yeb, panel.DateEntered);
   dialog.Filter = "LK1 files (*.LK1)|*.LK1";
   dialog.DefaultExt = "LK1";
   dialog.OverwritePrompt = true;
@@ -65,10 +65,11 @@ std::optional<fs::path> ChooseFirstFile(const tLiskPanel& panel, int yeb, bool h
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   const bool lisk = upper.find("LISK") != std::string::npos;
   if (!headerRead || !lisk) {
-    files::ShowMsg(lisk ? "Failed to create this PC data file :  " + chosen
-                        : "You may have tried to save the file to the SD card,\r\nor to another folder with a name that "
-                          "does not include the word 'LISK'\r\n\r\nThis requirement is purely to prevent accidental "
-                          "damage to the special formatting of the SD card");
+    files::ShowMsg(lisk
+                       ? "Failed to create this PC data file :  " + chosen
+                       : "You may have tried to save the file to the SD card,\r\nor to another folder with a name that "
+                         "does not include the word 'LISK'\r\n\r\nThis requirement is purely to prevent accidental "
+                         "damage to the special formatting of the SD card");
     return std::nullopt;
   }
   // Blanks of the name (never of the folder) follow the "no gaps" box.

@@ -3,24 +3,24 @@
 // future, the start delay and the OFF minutes, then the name and folder of the first LK1 file.
 // They build the conversion's job from the card header and the texts of the Read SD page.
 
-#include "sdcard/LiskCardConvert.h"
-
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "sdcard/LiskCardConvert.h"
 
 namespace sdcard {
 
 // What the Read SD page holds for a conversion.
 struct tLiskPanel {
-  int32_t StartMinute = 0;           // of the date and time boxes
-  std::string Year, Month, Day;      // the date boxes' texts
-  bool DateEntered = true;           // false while the year and month boxes hold their start texts
-  std::string Place;                 // the site, for the file name
+  int32_t StartMinute = 0;       // of the date and time boxes
+  std::string Year, Month, Day;  // the date boxes' texts
+  bool DateEntered = true;       // false while the year and month boxes hold their start texts
+  std::string Place;             // the site, for the file name
   tLiskSiteTexts Site;
-  std::string SkipBytes;             // bytes to skip before the first minute mark
-  std::string BlanksLimit;           // blank records in a row that end the data
-  std::string LK1Folder;             // where the save dialog opens
+  std::string SkipBytes;    // bytes to skip before the first minute mark
+  std::string BlanksLimit;  // blank records in a row that end the data
+  std::string LK1Folder;    // where the save dialog opens
   bool Admin = false;
   std::function<int32_t()> NowMinute = LiskCurrentMinute;
 };

@@ -1,13 +1,14 @@
 #include "sdcard/LiskCardStream.h"
 
-#include "files/DiskFiles.h"
-#include "files/HeaderFields.h"
-
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "files/DiskFiles.h"
+#include "files/HeaderFields.h"
 
 namespace sdcard {
 

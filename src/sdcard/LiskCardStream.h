@@ -18,7 +18,7 @@ namespace sdcard {
 
 inline constexpr int32_t LiskBlockBytes = 1'048'586;  // 1 MiB and the overlap
 inline constexpr int32_t LiskOverlap = 10;
-inline constexpr int64_t LiskStreamStart = 512;       // the card header comes first
+inline constexpr int64_t LiskStreamStart = 512;  // the card header comes first
 
 // The card file stem of the chosen first file: its folder and its name up to and including the
 // "DATA" of the first "DATA0" (any case); the name's first three characters when it holds none.

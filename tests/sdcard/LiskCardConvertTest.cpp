@@ -1,4 +1,8 @@
-#include "sdcard/LiskCardConvert.h"
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include "cards/LiskCard.h"
 #include "files/FileOpen.h"
@@ -7,13 +11,8 @@
 #include "files/TextHelpers.h"
 #include "files/TimeTexts.h"
 #include "platform/TextCodec.h"
+#include "sdcard/LiskCardConvert.h"
 #include "sdcard/LiskCardRecords.h"
-
-#include <gmock/gmock.h>
-
-#include <climits>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace sdcard {
 namespace {
@@ -119,6 +118,13 @@ class LiskConvertTest : public files::SlotTest {
     Job.NowMinute = [] { return kNow; };
   }
 
+  // For the next case of a table: no card, nothing logged.
+  void StartAfresh() {
+    fs::remove_all(CardDir);
+    fs::create_directories(CardDir);
+    Host = {};
+  }
+
   void Convert() {
     tLiskCardSeries series(Written.Files[0].Path);
     ASSERT_TRUE(series.Open());
@@ -153,7 +159,8 @@ class LiskConvertTest : public files::SlotTest {
     ASSERT_EQ(f.MinStartsWritten, want.Minutes());
     for (int32_t i = 0; i < want.Minutes(); ++i)
       EXPECT_EQ(f.MinStarts[static_cast<size_t>(i)], want.MinuteOffsets[static_cast<size_t>(i)]) << "minute " << i;
-    EXPECT_EQ(f.MinStarts[static_cast<size_t>(want.Minutes())], LK1HeaderBytes + static_cast<int64_t>(want.Records.size()));
+    EXPECT_EQ(f.MinStarts[static_cast<size_t>(want.Minutes())],
+              LK1HeaderBytes + static_cast<int64_t>(want.Records.size()));
     files::CloseFileSlot(1);
   }
 
@@ -184,9 +191,7 @@ LiskMinute Varied(int i) {
 TEST_F(LiskConvertTest, EveryMinuteAndClickAcrossCardFileJoins) {
   for (const int overlap : {10, 0}) {
     SCOPED_TRACE(overlap);
-    fs::remove_all(CardDir);
-    fs::create_directories(CardDir);
-    Host = {};
+    StartAfresh();
     LiskCard card;
     card.Logger = 456;
     card.Settings = {30, 120, 0, 0, 0};
@@ -283,9 +288,8 @@ TEST_F(LiskConvertTest, FurtherFilesFollowOnAtTheSizeLimit) {
   EXPECT_THAT(Host.Captions, testing::Contains("Converting DATA0.QZE to Bay YEB123 file02.LK1"));
   const auto second = cards::ReadFileBytes(Lk1Path(2));
   const int32_t start = BigEndianAt(second, 256, 4), end = BigEndianAt(second, 260, 4);
-  const Lk1Image inSecond = Expected(Written, 0, [&](const WrittenRecord& r) {
-    return r.Minute >= start - kFirst && r.Minute <= end - kFirst;
-  });
+  const Lk1Image inSecond = Expected(
+      Written, 0, [&](const WrittenRecord& r) { return r.Minute >= start - kFirst && r.Minute <= end - kFirst; });
   ExpectOpensAndMaps(Lk1Path(2), inSecond, start);
 }
 
@@ -319,8 +323,8 @@ TEST_F(LiskConvertTest, ClickLimitKeepsTheFirstClicksOfAMinute) {
 struct BlankCase {
   const char* What;
   std::vector<LiskMinute> Minutes;
-  int KeptMinutes;       // minutes converted (the later ones are not)
-  int ClicksOfLast;      // clicks of the last converted minute kept
+  int KeptMinutes;   // minutes converted (the later ones are not)
+  int ClicksOfLast;  // clicks of the last converted minute kept
   int32_t LongestRun;
 };
 
@@ -328,17 +332,20 @@ struct BlankCase {
 TEST_F(LiskConvertTest, BlankRunsLongerThanTheLimitEndTheData) {
   const BlankCase cases[] = {
       {"12 blanks are passed over, 13 end",
-       {LiskMinute{}.Clicks(3).Blanks(12).Clicks(2), LiskMinute{}.Clicks(2).Blanks(13).Clicks(4), LiskMinute{}.Clicks(5)},
-       2, 2, 12},
+       {LiskMinute{}.Clicks(3).Blanks(12).Clicks(2), LiskMinute{}.Clicks(2).Blanks(13).Clicks(4),
+        LiskMinute{}.Clicks(5)},
+       2,
+       2,
+       12},
       {"a run across a mark",
        {LiskMinute{}.Clicks(3).Blanks(7), LiskMinute{}.Blanks(6).Clicks(4), LiskMinute{}.Clicks(5)},
-       2, 0, 0},
+       2,
+       0,
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    fs::remove_all(CardDir);
-    fs::create_directories(CardDir);
-    Host = {};
+    StartAfresh();
     LiskCard card;
     card.Minutes = c.Minutes;
     Write(card);
@@ -371,9 +378,7 @@ TEST_F(LiskConvertTest, MinuteCounterJumps) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    fs::remove_all(CardDir);
-    fs::create_directories(CardDir);
-    Host = {};
+    StartAfresh();
     LiskCard card;
     for (size_t i = 0; i < c.Counters.size(); ++i) {
       LiskMinute m = LiskMinute{}.Clicks(3 + static_cast<int>(i));
@@ -430,9 +435,7 @@ TEST_F(LiskConvertTest, GarbageInsideAMinute) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    fs::remove_all(CardDir);
-    fs::create_directories(CardDir);
-    Host = {};
+    StartAfresh();
     LiskCard card;
     card.Minutes = {LiskMinute{}.Clicks(4),
                     LiskMinute{}.Clicks(3).Bytes(c.Garbage, RecordKind::Garbage).Add({9'000'000}).Add({10'000'000}),
@@ -466,9 +469,8 @@ TEST_F(LiskConvertTest, CutCardFileIsPassedOver) {
       resume = m->StreamOffset;
       break;
     }
-  const Lk1Image want = Expected(Written, 0, [&](const WrittenRecord& r) {
-    return r.StreamOffset + r.Size <= cutAt || r.StreamOffset >= resume;
-  });
+  const Lk1Image want = Expected(
+      Written, 0, [&](const WrittenRecord& r) { return r.StreamOffset + r.Size <= cutAt || r.StreamOffset >= resume; });
   ExpectLk1(Lk1Path(1), want, kFirst);
   ExpectOpensAndMaps(Lk1Path(1), want, kFirst);
 }
@@ -486,9 +488,7 @@ TEST_F(LiskConvertTest, EmptyOrMissingCardFileEndsTheSeries) {
   const SeriesEndCase cases[] = {{"empty", cards::EmptyFile(2), true}, {"missing", cards::RemoveFile(2), false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    fs::remove_all(CardDir);
-    fs::create_directories(CardDir);
-    Host = {};
+    StartAfresh();
     LiskCard card;
     card.FileBytes = 1000;
     for (int i = 0; i < 60; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(4));
@@ -515,9 +515,7 @@ TEST_F(LiskConvertTest, EmptyOrMissingCardFileEndsTheSeries) {
 TEST_F(LiskConvertTest, ShortFirstFileEndsTheSeries) {
   for (const int64_t kept : {512, 515}) {
     SCOPED_TRACE(kept);
-    fs::remove_all(CardDir);
-    fs::create_directories(CardDir);
-    Host = {};
+    StartAfresh();
     LiskCard card;
     card.FileBytes = 1000;
     for (int i = 0; i < 30; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(4));
@@ -551,9 +549,9 @@ TEST_F(LiskConvertTest, StopRequestClosesTheFileProperly) {
   EXPECT_TRUE(Result.Stopped);
   const Lk1Image want = Expected(Written, 0, [](const WrittenRecord& r) { return r.Minute < 4; });
   ExpectLk1(Lk1Path(1), want, kFirst);
-  EXPECT_THAT(Host.Upload,
-              testing::ElementsAre("STOP\tS\tBay YEB123 file01.LK1\t4m\t0\tUpload terminated by STOP button:",
-                                   FileLine(1, 4)));
+  EXPECT_THAT(
+      Host.Upload,
+      testing::ElementsAre("STOP\tS\tBay YEB123 file01.LK1\t4m\t0\tUpload terminated by STOP button:", FileLine(1, 4)));
 }
 
 // A file of an earlier run under the same name is replaced when the conversion closes its own,

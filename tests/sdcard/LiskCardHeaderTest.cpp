@@ -1,12 +1,11 @@
-#include "sdcard/LiskCardHeader.h"
+#include <gmock/gmock.h>
+
+#include <span>
 
 #include "cards/CardTestFolder.h"
 #include "cards/LiskCard.h"
 #include "files/TimeTexts.h"
-
-#include <gmock/gmock.h>
-
-#include <span>
+#include "sdcard/LiskCardHeader.h"
 
 namespace sdcard {
 namespace {
@@ -158,7 +157,7 @@ struct SummaryCase {
 
 TEST(LiskHeader, LoggingSummaryIsKnownOnlyForPlausibleBlockCounts) {
   const SummaryCase cases[] = {
-      {2, 100, true, 100},       {1, 100, false, 100},          {66'000'000, 0, true, 5'256'000},
+      {2, 100, true, 100},       {1, 100, false, 100},       {66'000'000, 0, true, 5'256'000},
       {66'000'001, 5, false, 5}, {0x80000000u, 5, false, 5},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 // The Lisk panel of the Read SD page on the program's main window: the button runs the whole
 // conversion in the long-job frame, the block dump and the notes check.
 
-#include "sdcard/LiskCardPage.h"
+#include <gmock/gmock.h>
 
 #include "cards/CardSeries.h"
 #include "cards/LiskCard.h"
@@ -10,9 +10,8 @@
 #include "files/TextHelpers.h"
 #include "platform/TextCodec.h"
 #include "sdcard/LiskCardHeader.h"
+#include "sdcard/LiskCardPage.h"
 #include "sdcard/ReadSdPage.h"
-
-#include <gmock/gmock.h>
 
 namespace sdcard {
 namespace {
@@ -161,7 +160,7 @@ struct BlockCase {
   const char* Typed;
   std::string Shown;  // the edit afterwards
   int Lines;
-  int FirstByte;      // offset in the file of the first byte listed
+  int FirstByte;  // offset in the file of the first byte listed
 };
 
 TEST_F(LiskPageTest, ShowBlockListsTheBytesOfBlockN) {
@@ -180,8 +179,9 @@ TEST_F(LiskPageTest, ShowBlockListsTheBytesOfBlockN) {
     ASSERT_EQ(static_cast<int>(lines.size()), c.Lines);
     if (c.Lines > 0) {
       EXPECT_EQ(lines.front(), "0\t" + std::to_string(static_cast<uint8_t>(file[static_cast<size_t>(c.FirstByte)])));
-      EXPECT_EQ(lines.back(), std::to_string(c.Lines - 1) + "\t" +
-                                  std::to_string(static_cast<uint8_t>(file[static_cast<size_t>(c.FirstByte + c.Lines - 1)])));
+      EXPECT_EQ(lines.back(),
+                std::to_string(c.Lines - 1) + "\t" +
+                    std::to_string(static_cast<uint8_t>(file[static_cast<size_t>(c.FirstByte + c.Lines - 1)])));
     }
   }
   C<Edit>("BlockNEdit").SetText("x");

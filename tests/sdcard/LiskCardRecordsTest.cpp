@@ -1,8 +1,8 @@
-#include "sdcard/LiskCardRecords.h"
-
 #include <gmock/gmock.h>
 
 #include <array>
+
+#include "sdcard/LiskCardRecords.h"
 
 namespace sdcard {
 namespace {
@@ -63,18 +63,17 @@ struct EnvelopeCase {
 
 TEST(LiskClickDecoding, EnvelopeCodeByHardwareVersion) {
   const EnvelopeCase cases[] = {
-      {0, 80, 20, 40, 9 + 16 * 2},
-      {0, 80, 40, 20, 5 + 16 * 4},    // 7 - 40 div 20
-      {0, 255, 0, 0, 7 + 16 * 15},    // equal, divisors at least 1
-      {1, 80, 20, 40, 10 + 16 * 4},   // 2 x 40 div 20 + 6; 80 div 20
-      {1, 80, 90, 10, 0 + 16 * 0},    // 6 - 18 below 0
-      {2, 100, 20, 40, 16 + 32 * 2},  // 3 x 40 div 30 + 12; 200 div 45 - 2
-      {2, 1, 20, 10, 14 + 192},       // 17 - 60 div 20; 2 div 15 - 2 = -2 adds 192
-      {2, 255, 0, 60, 30 + 32 * 5},   // 18 + 12 = 30 (below 31); 510 div 65 - 2 = 5
+      {0, 80, 20, 40, 9 + 16 * 2},   {0, 80, 40, 20, 5 + 16 * 4},  // 7 - 40 div 20
+      {0, 255, 0, 0, 7 + 16 * 15},                                 // equal, divisors at least 1
+      {1, 80, 20, 40, 10 + 16 * 4},                                // 2 x 40 div 20 + 6; 80 div 20
+      {1, 80, 90, 10, 0 + 16 * 0},                                 // 6 - 18 below 0
+      {2, 100, 20, 40, 16 + 32 * 2},                               // 3 x 40 div 30 + 12; 200 div 45 - 2
+      {2, 1, 20, 10, 14 + 192},                                    // 17 - 60 div 20; 2 div 15 - 2 = -2 adds 192
+      {2, 255, 0, 60, 30 + 32 * 5},                                // 18 + 12 = 30 (below 31); 510 div 65 - 2 = 5
   };
   for (const auto& c : cases) {
-    const Raw r = {0, 0, 1, 9, 0, 100, 16, static_cast<uint8_t>(c.Amp), static_cast<uint8_t>(c.E1),
-                   static_cast<uint8_t>(c.E2)};
+    const Raw r = {
+        0, 0, 1, 9, 0, 100, 16, static_cast<uint8_t>(c.Amp), static_cast<uint8_t>(c.E1), static_cast<uint8_t>(c.E2)};
     EXPECT_EQ(Decode(r, c.Version)[8], c.Code) << "version " << c.Version << " amp " << c.Amp;
   }
 }

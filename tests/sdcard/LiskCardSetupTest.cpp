@@ -1,11 +1,10 @@
-#include "sdcard/LiskCardSetup.h"
+#include <gmock/gmock.h>
 
 #include "cards/LiskCard.h"
 #include "files/SlotFixture.h"
 #include "files/TextHelpers.h"
 #include "files/TimeTexts.h"
-
-#include <gmock/gmock.h>
+#include "sdcard/LiskCardSetup.h"
 
 namespace sdcard {
 namespace {
@@ -109,7 +108,8 @@ TEST_F(LiskSetupTest, AnswersThatEndTheConversion) {
          t.env.dialogs.Answer(mrNo);
        },
        "Start time is impossibly early. Do you wish to proceed?"},
-      {"YEB number cancelled", [](LiskSetupTest& t) { t.env.dialogs.Answer(mrCancel); }, "YEB number = 456         OK?"},
+      {"YEB number cancelled", [](LiskSetupTest& t) { t.env.dialogs.Answer(mrCancel); },
+       "YEB number = 456         OK?"},
       {"typed YEB number cancelled",
        [](LiskSetupTest& t) {
          t.env.dialogs.Answer(mrNo);
