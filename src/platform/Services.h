@@ -95,6 +95,8 @@ class Desktop {
   virtual ~Desktop() = default;
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;
+  // The part of the screen that windows may fill (without task bars and docks), in screen pixels.
+  virtual Rect WorkArea() { return {0, 0, ScreenWidth(), ScreenHeight()}; }
   virtual Point PointerPos() = 0;  // screen coordinates
   virtual bool IsKeyDown(int virtualKey) = 0;  // e.g. vkEscape held down now
   virtual void SetCursor(Cursor c) = 0;  // for the whole application

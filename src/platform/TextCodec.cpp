@@ -157,7 +157,8 @@ std::string_view TrimBlanks(std::string_view s) {
 
 std::string ReadWholeFile(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) ThrowFileError("Cannot open file", path, errno);
+  // The program reports a file it cannot open by name followed by " not opened".
+  if (!f) throw FileError(path + " not opened: " + std::strerror(errno));
   std::string data;
   char buf[65536];
   size_t n = 0;

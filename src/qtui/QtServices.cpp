@@ -262,6 +262,11 @@ class QtDesktop : public platform::Desktop {
   explicit QtDesktop(Backend& b) : backend_(b) {}
   int ScreenWidth() override { return Screen().width(); }
   int ScreenHeight() override { return Screen().height(); }
+  platform::Rect WorkArea() override {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const QRect r = s ? s->availableGeometry() : Screen();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  }
   platform::Point PointerPos() override {
     const QPoint p = QCursor::pos();
     return {p.x(), p.y()};

@@ -1,81 +1,20 @@
 #include "trends/TrendText.h"
 
-#include <cerrno>
+#include "files/TimeTexts.h"
+#include "platform/Core.h"
+#include "platform/TextCodec.h"
+
 #include <cmath>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
-#include <unistd.h>
 
 namespace trends {
 
-namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-bool IsUtf8(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int follow = 0;
-    if (c < 0x80) follow = 0;
-    else if (c >= 0xC2 && c <= 0xDF) follow = 1;
-    else if (c >= 0xE0 && c <= 0xEF) follow = 2;
-    else if (c >= 0xF0 && c <= 0xF4) follow = 3;
-    else return false;
-    if (i + follow >= s.size()) return false;
-    for (int k = 1; k <= follow; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += follow + 1;
-  }
-  return true;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Windows-1252 bytes 0x80..0x9F; the five unassigned ones keep their code.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::string Cp1252ToUtf8(const std::string& s) {
-  std::string out;
-  out.reserve(s.size() + s.size() / 8);
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    AppendUtf8(out, c >= 0x80 && c <= 0x9F ? kCp1252High[c - 0x80] : c);
-  }
-  return out;
-}
-
-std::string SystemError(int err) { return std::strerror(err); }
-
-}  // namespace
 
 bool TryParseInt64(std::string_view text, int64_t& value) {
-  std::string_view s = TrimBlanks(text);
+  std::string_view s = platform::TrimBlanks(text);
   if (!s.empty() && s.front() == '+') {
     s.remove_prefix(1);
     if (!s.empty() && s.front() == '-') return false;
@@ -95,7 +34,7 @@ int32_t EditInteger(std::string_view text) {
 }
 
 double EditNumber(std::string_view text) {
-  std::string_view s = TrimBlanks(text);
+  std::string_view s = platform::TrimBlanks(text);
   if (!s.empty() && s.front() == '+') {
     s.remove_prefix(1);
     if (!s.empty() && s.front() == '-') s = {};
@@ -110,9 +49,9 @@ double EditNumber(std::string_view text) {
 void ThrowSumOverflow() { throw std::overflow_error("Integer overflow in the trend sums"); }
 
 std::string DateTimeText(const files::tCalendar& c) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%d/%d/%04d %02d:%02d", c.Day, c.Month, c.Year, c.Hour, c.Minute);
-  return buf;
+  int32_t mn = 0;
+  if (!files::TryEncodeMinute(c.Year, c.Month, c.Day, c.Hour, c.Minute, mn)) return {};
+  return files::MinuteToDateTimeText(mn);
 }
 
 std::string NowDateTimeText() {
@@ -129,27 +68,21 @@ std::string NowDateTimeText() {
 }
 
 bool ReadTextFileLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + " not opened: " + SystemError(errno);
+  std::string text;
+  try {
+    text = platform::TextFileToUtf8(platform::ReadWholeFile(path));
+  } catch (const platform::FileError& e) {
+    error = e.what();
     return false;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = path + " could not be read: " + SystemError(errno);
-    return false;
-  }
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-  if (!IsUtf8(bytes)) bytes = Cp1252ToUtf8(bytes);
-
   lines.clear();
   std::string line;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c == '\r' || c == '\n') {
       lines.push_back(std::move(line));
       line.clear();
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else {
       line += c;
     }
@@ -160,24 +93,10 @@ bool ReadTextFileLines(const std::string& path, std::vector<std::string>& lines,
 }
 
 bool WriteTextFileReplacing(const std::string& path, const std::string& text, std::string& error) {
-  const std::string temp = path + ".tmp~";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    error = "Failed to create file " + path + ": " + SystemError(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int writeErr = errno;
-  const bool closed = std::fclose(f) == 0;
-  const int closeErr = errno;
-  if (!written || !closed) {
-    error = "Failed to write file " + path + ": " + SystemError(!written ? writeErr : closeErr);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "Failed to write file " + path + ": " + SystemError(errno);
-    ::unlink(temp.c_str());
+  try {
+    platform::WriteWholeFile(path, text);
+  } catch (const platform::FileError& e) {
+    error = e.what();
     return false;
   }
   return true;

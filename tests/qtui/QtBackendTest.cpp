@@ -1,11 +1,14 @@
 // Smoke test of the Qt backend on the offscreen platform.
 
-#include "app/MainWindow.h"
+#include "display/Registry.h"
+#include "display/Startup.h"
+#include "platform/Headless.h"
 #include "qtui/Backend.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -33,8 +36,14 @@ qtui::Backend& B() { return *QtEnvironment::backend; }
 
 class QtBackendTest : public ::testing::Test {};
 
-TEST_F(QtBackendTest, TheMainWindowBuildsWithItsPagesInOrder) {
-  auto tf = vornapp::BuildMainWindow({"a.VN1", "b.VN3"});
+TEST_F(QtBackendTest, TheMainWindowBuildsWithItsPagesInOrderAndTheMenuToggles) {
+  display::ResetMainWindowRegistry();
+  // A screen of the designed size, so that start-up asks nothing (the offscreen screen is small).
+  Services screen;
+  screen.desktop = std::make_unique<HeadlessDesktop>();
+  Services qtScreen = InstallServices(std::move(screen));
+  auto tf = display::CreateMainForm({"a.VN1", "b.VN3"});
+  InstallServices(std::move(qtScreen));
   tf->Show();
   QWidget* w = B().WidgetOf(*tf);
   ASSERT_NE(w, nullptr);
@@ -46,11 +55,17 @@ TEST_F(QtBackendTest, TheMainWindowBuildsWithItsPagesInOrder) {
   for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
   EXPECT_EQ(captions.join(","), "Read SD,Files,Filters +files,Display,Trains,Settings,Navigation,About,Export,Results,Analysis");
   EXPECT_EQ(tabs->currentWidget(), B().WidgetOf(tf->Get<TabSheet>("FilesAndDisplay")));
+  EXPECT_FALSE(tabs->isVisible());
 
+  auto* menu = qobject_cast<QPushButton*>(B().WidgetOf(tf->Get<Button>("MenuBtn")));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->text(), "menu");
+  QTest::mouseClick(menu, Qt::LeftButton);
+  EXPECT_TRUE(tabs->isVisible());
   tabs->setCurrentIndex(9);  // as a user's click on the tab would
   EXPECT_EQ(tf->Get<PageControl>("pp").ActivePage()->Name(), "Results");
-  tf->Get<PageControl>("pp").SetActivePageIndex(0);
-  EXPECT_EQ(tabs->currentIndex(), 0);
+  QTest::mouseClick(menu, Qt::LeftButton);
+  EXPECT_FALSE(tabs->isVisible());
 }
 
 TEST_F(QtBackendTest, AKeyReleaseReachesTheWindowBeforeTheFocusedControl) {

@@ -1,0 +1,76 @@
+#include "app/Windows.h"
+
+#include "display/State.h"
+
+namespace vornapp {
+
+namespace {
+
+using Factory = std::unique_ptr<platform::Component> (*)(const char* name);
+
+// A window of a subsystem that has not landed yet: hidden and empty until its code replaces the
+// factory in the table below.
+std::unique_ptr<platform::Component> EmptyWindow(const char* name) {
+  auto w = std::make_unique<platform::Form>();
+  w->SetName(name);
+  return w;
+}
+
+// Data modules hold no controls; they stand for the units that own them.
+std::unique_ptr<platform::Component> DataModule(const char* name) {
+  auto m = std::make_unique<platform::Component>();
+  m->SetName(name);
+  return m;
+}
+
+struct tWindowRow {
+  const char* Name;
+  Factory Create;
+};
+
+// Creation order after the main window.
+constexpr tWindowRow kWindows[] = {
+    {"GetData", DataModule},             // SD-card conversion, previous generation
+    {"GetDataF", DataModule},            // SD-card conversion, current generation
+    {"K", DataModule},                   // classifier
+    {"MIF", EmptyWindow},                // pointer read-out
+    {"TM", EmptyWindow},                 // timed message
+    {"WaveForm", EmptyWindow},           // waveform and spectrum
+    {"PyraF", EmptyWindow},              // trend analysis
+    {"DevF", EmptyWindow},               // developer page
+    {"DataModule1", DataModule},
+    {"DataModule2", DataModule},         // hydrophone calibration report
+    {"TPexpForm", EmptyWindow},          // third party export
+    {"ThirdPartyImportForm", EmptyWindow},
+    {"ThirdPartyInfoF", EmptyWindow},
+    {"PRF", DataModule},                 // click-rate replay
+    {"IntroForm", EmptyWindow},          // welcome
+    {"Md", DataModule},                  // file sets
+};
+
+platform::Control* Find(const tProgramWindows& w, std::string_view name) {
+  for (const auto& c : w.Others)
+    if (c->Name() == name) return dynamic_cast<platform::Control*>(c.get());
+  return nullptr;
+}
+
+}  // namespace
+
+tProgramWindows::~tProgramWindows() {
+  display::IntroForm = nullptr;
+  display::MIF = nullptr;
+  // The satellites go first, in reverse order of creation; the main window last.
+  while (!Others.empty()) Others.pop_back();
+}
+
+std::unique_ptr<tProgramWindows> CreateProgramWindows(const std::vector<std::string>& args) {
+  auto w = std::make_unique<tProgramWindows>();
+  w->F = display::CreateMainForm(args);
+  platform::app().SetMainForm(w->F.get());
+  for (const tWindowRow& row : kWindows) w->Others.push_back(row.Create(row.Name));
+  display::IntroForm = Find(*w, "IntroForm");
+  display::MIF = Find(*w, "MIF");
+  return w;
+}
+
+}  // namespace vornapp

@@ -1,0 +1,360 @@
+#include "display/Controls.h"
+
+#include "display/Layout.h"
+#include "display/LongJob.h"
+#include "display/MenuPage.h"
+#include "display/Placer.h"
+#include "display/Startup.h"
+#include "files/Waiting.h"
+
+#include <string>
+
+namespace display {
+
+using namespace platform;
+
+namespace {
+
+// Design geometry, in pixels of a window of about 1900 x 1050 client pixels; start-up scales it.
+constexpr int kPanelWidth = 260;
+constexpr int kRowLeft = kPanelWidth + 40;
+constexpr int kButtonTop = 6;
+constexpr int kButtonHeight = 28;
+constexpr int kBackBarTop = 62;
+constexpr int kBackBarHeight = 12;
+constexpr int kStatusHeight = 40;
+
+TabSheet& Page(Form& f, const char* name) { return f.Get<TabSheet>(name); }
+
+template <class T>
+T* Put(Control& parent, std::string name, int left, int top, int width, int height) {
+  T* c = parent.Add<T>(std::move(name));
+  c->SetBounds(left, top, width, height);
+  return c;
+}
+
+Label* PutLabel(Control& parent, std::string name, std::string caption, int left, int top, int width) {
+  auto* label = Put<Label>(parent, std::move(name), left, top, width, 20);
+  label->SetCaption(std::move(caption));
+  return label;
+}
+
+Label* RedLabel(Control& parent, std::string name, std::string caption, int left, int top) {
+  Label* label = PutLabel(parent, std::move(name), std::move(caption), left, top, 16);
+  Font font = label->GetFont();
+  font.Color = clRed;
+  font.Bold = true;
+  label->SetFont(font);
+  return label;
+}
+
+struct tButtonSpec {
+  const char* Name;
+  const char* Caption;
+  int Width;
+};
+
+// The button row over the display, left to right; `pp` opens at the first button's left edge.
+constexpr tButtonSpec kButtonRow[] = {
+    {"FitToScreenBtn", "Fit to screen", 110}, {"StartBtn", "show from start", 130},
+    {"GoOnBtn", "show next screen", 145},     {"FastForwardButton", "fast forward", 110},
+    {"StopShowBtn", "stop", 60},              {"RefreshBtn", "refresh", 80},
+    {"GoBackBtn", "move back", 95},           {"GraphCurrentWindowBtn", "graph", 70},
+    {"MenuBtn", "menu", 70},
+};
+
+void BuildControlPanel(Form& f) {
+  auto* panel = Put<Panel>(f, "ControlPanel", 0, 0, kPanelWidth, 1000);
+  auto* hide = Put<Button>(*panel, "HideControlPanelBtn", kPanelWidth - 62, 4, 56, 24);
+  hide->SetCaption("hide");
+  hide->OnClick = TF_HideControlPanelBtnClick;
+
+  for (int u = 0; u < 21; ++u) {
+    Label* label = PutLabel(*panel, kUnitLabels[u].Name, kUnitLabels[u].Caption, 12 + (u % 3) * 80, 40 + (u / 3) * 24, 70);
+    label->SetTag(u);
+  }
+
+  PutLabel(*panel, "", "Seek", 12, 222, 60);
+  PutLabel(*panel, "", "in file", 12, 242, 60);
+  for (int n = 1; n <= 6; ++n) {
+    auto* box = Put<CheckBox>(*panel, "SkipOn" + std::to_string(n), 76 + (n - 1) % 3 * 58, 222 + (n - 1) / 3 * 24, 50, 22);
+    box->SetCaption(std::to_string(n));
+  }
+  auto* minN = Put<Edit>(*panel, "MinNToShowEdit", 12, 276, 80, 24);
+  minN->SetNumbersOnly(true);
+  minN->SetMaxLength(8);
+  minN->SetText("1");
+
+  auto* hidePointer = Put<CheckBox>(*panel, "HidePointerTxtChk", 12, 312, 230, 22);
+  hidePointer->SetCaption("hide pointer text");
+  hidePointer->OnClick = TF_HidePointerTxtChkClick;
+  Put<Label>(*panel, "CurrentActivityLbl", 12, 340, 236, 20);
+
+  // Colour keys of the species classes.
+  const char* const keys[] = {"NBHFshape", "DolShape", "SonarShape", "LoQShape"};
+  for (int k = 0; k < 4; ++k) Put<Shape>(*panel, keys[k], 12 + k * 30, 372, 22, 14);
+}
+
+void BuildButtonRow(Form& f) {
+  int x = kRowLeft;
+  for (const tButtonSpec& spec : kButtonRow) {
+    auto* b = Put<Button>(f, spec.Name, x, kButtonTop, spec.Width, kButtonHeight);
+    b->SetCaption(spec.Caption);
+    x += spec.Width + 4;
+  }
+  f.Get<Button>("MenuBtn").OnClick = TF_MenuBtnClick;
+  f.Get<Button>("StopShowBtn").OnClick = TF_StopShowBtnClick;
+  f.Get<Button>("StopShowBtn").SetHint("Click to stop currrent processing except file mapping");
+
+  // The progress bar is painted on the window's canvas inside this shape.
+  auto* bar = Put<Shape>(f, "PbarShape", x + 10, kButtonTop + 2, 300, 24);
+  Brush clear;
+  clear.Style = BrushStyle::Clear;
+  bar->SetBrush(clear);
+  bar->Hide();
+  Put<Label>(f, "PbarValueLbl", x + 14, kButtonTop + 4, 40, 20);
+  Label* statusToggle = RedLabel(f, "ShowDisplayStatusPanelLbl", "^", x + 320, kButtonTop + 4);
+  statusToggle->OnClick = TF_ShowDisplayStatusPanelLblClick;
+
+  auto* big = Put<Label>(f, "BigLbl", kRowLeft, kButtonTop + kButtonHeight + 4, 700, 22);
+  Font bigFont = big->GetFont();
+  bigFont.Bold = true;
+  big->SetFont(bigFont);
+  big->OnClick = TF_BigLblClick;
+  auto* hint = Put<Label>(f, "MenuLbl", kRowLeft + 710, kButtonTop + kButtonHeight + 4, 880, 22);
+  hint->OnClick = TF_MenuLblClick;
+}
+
+void BuildStatusPanel(Form& f) {
+  auto* status = Put<Panel>(f, "StatusPanel", 2, 1009, 1900, kStatusHeight);
+  auto* hide = Put<Button>(*status, "HideStatusPanelBtn", 4, 8, 50, 24);
+  hide->SetCaption("hide");
+  hide->OnClick = TF_HideStatusPanelBtnClick;
+  Put<Label>(*status, "ScreenStartTimeLbl", 300, 10, 190, 20);
+  Put<Label>(*status, "DataPosnLbl", 540, 10, 330, 20);
+  Put<Label>(*status, "ClickCountLbl", 1200, 10, 330, 20);
+  Put<Label>(*status, "ScreenEndTimeLbl", 1550, 10, 190, 20);
+}
+
+void BuildMenuPage(Form& f) {
+  const char* const captions[] = {"Read SD", "Files",  "Filters +files", "Display", "Trains", "Settings",
+                                  "Navigation", "About", "Export",     "Results", "Analysis"};
+  auto* pp = Put<PageControl>(f, "pp", kRowLeft, kBackBarTop + kBackBarHeight, 1580, 880);
+  for (int i = 0; i < 11; ++i) pp->AddPage(kPageNames[i], captions[i]);
+  pp->Hide();
+}
+
+void BuildNonVisual(Form& f) {
+  auto* wait = f.Add<Timer>("WaitForTimer");
+  wait->SetEnabled(false);
+  wait->SetInterval(1);
+  wait->OnTimer = files::TF_WaitForTimerExpired;
+  auto* scroll = f.Add<Timer>("ScrollTimer");
+  scroll->SetEnabled(false);
+  scroll->SetInterval(400);
+  auto* zoom = f.Add<PopupMenu>("ZoomMenu");
+  zoom->OnPopup = TF_ZoomMenuPopup;
+  zoom->AddItem("Close1", "close", TF_Close1Click);
+  f.Add<OpenDialog>("OpenDialog");
+}
+
+}  // namespace
+
+void BuildFrame(Form& f) {
+  Font font = f.GetFont();
+  font.Name = "Microsoft Sans Serif";
+  font.PixelSize = 15;
+  f.SetFont(font);
+  f.SetKeyPreview(true);
+
+  Label* panelToggle = RedLabel(f, "ShowControlsLbl", ">", 4, 4);
+  panelToggle->OnClick = TF_ShowControlsLblClick;
+  BuildControlPanel(f);
+  BuildButtonRow(f);
+  auto* backBar = Put<Shape>(f, "BackBar", kPanelWidth + 35, kBackBarTop, 1560, kBackBarHeight);
+  backBar->SetBrushColor(RgbHex(0x7896C8));
+  Put<Panel>(f, "FrontBar", kPanelWidth + 37, kBackBarTop + 1, 40, kBackBarHeight - 2);
+  BuildStatusPanel(f);
+  BuildMenuPage(f);
+  BuildNonVisual(f);
+}
+
+// ---- Placeholders of the subsystems: the controls the window's start-up and frame read.
+
+void AddFilesControls(Form& f) {
+  TabSheet& files = Page(f, "FilesAndDisplay");
+  Placer top(files, 10, 10, 380);
+  top.AddButton("OpenUnrelatedFilesBtn", "Open up to 6 unrelated files", 280);
+  top.AddLabel("RangeLbl", "Range");
+  top.AddLabel("StartSharedTimeLbl", "from:");
+  top.AddLabel("EndSharedTimeLbl", "to:");
+  Placer actions(files, 400, 10, 200);
+  actions.AddButton("RenameBtn", "Rename file set");
+  actions.AddButton("Rename1FileBtn", "Rename 1 file");
+  actions.AddButton("DeleteFileBtn", "Delete file set");
+  actions.AddButton("ChangeFileTimeBtn", "Change start time");
+  actions.AddButton("AddMinsToStartBtn", "Add m to start");
+
+  PutLabel(files, "LblUsedForScaling", "Location", 1320, 150, 66);
+  for (int n = 1; n <= 6; ++n) {
+    const std::string s = std::to_string(n);
+    const int y = 150 + n * 30;
+    PutLabel(files, n == 6 ? "F6lbl" : "F" + s + "Lbl", s, 10, y, 20);
+    Label* name = PutLabel(files, "File" + s + "NameLbl", "(File " + s + " - vacant)", 36, y, 420);
+    name->SetHint("click this text to close file " + s);
+    PutLabel(files, "Yeb" + s + "IDLbl", "Yeb ID", 460, y, 110);
+    PutLabel(files, "Date" + s + "Lbl", "", 575, y, 210);
+    PutLabel(files, "File" + s + "EndTimeLbl", "", 790, y, 210);
+    PutLabel(files, "Duration" + s + "Lbl", "click to use enpoints set in this file", 1005, y, 310);
+  }
+
+  Placer times(files, 10, 400, 300);
+  times.AddEdit("FileYearEdit", "2000", "year");
+  times.AddEdit("FileMonthEdit", "1", "month");
+  times.AddEdit("FileDayEdit", "1", "day");
+  times.AddEdit("FileHrEdit", "9", "hour");
+  times.AddEdit("FileMnEdit", "0", "minute");
+  times.NextColumn();
+  times.AddEdit("NofVN1InSetEdit", "2", "VN1 files in a set");
+  times.AddEdit("NofVN3InSetEdit", "2", "VN3 files in a set");
+
+  TabSheet& details = Page(f, "FileDetails");
+  Placer checks(details, 1200, 10, 300);
+  checks.AddButton("VerifyBtn", "Verify File 1");
+  checks.AddRadioGroup("WarningsFileNumberGp", "", {"1", "2", "3", "4", "5", "6"}, 1, 6)->OnClick =
+      TF_WarningsFileNumberGpClick;
+}
+
+void AddDisplayControls(Form& f) {
+  TabSheet& display = Page(f, "Display2");
+  Placer p(display, 10, 10, 330);
+  p.AddButton("HidePPbtn", "return to display", 200)->OnClick = TF_HidePPbtnClick;
+  p.AddLabel("LineWidthLbl", "Display line width + 0");
+  p.AddEdit("CountYscaleMaxEdit", "200", "clicks per column");
+  p.AddEdit("PRFYscaleMaxEdit", "100", "clicks per second");
+  p.AddEdit("ICIYscaleMaxEdit", "2148", "ICI ms")->SetHint("  ICI in milliseconds");
+  p.AddEdit("SPLYscaleMaxEdit", "256", "amplitude");
+  p.AddEdit("KHZYscaleMaxEdit", "150", "kHz");
+  p.AddEdit("NcycYscaleMaxEdit", "32", "cycles");
+  p.AddEdit("TargetCalibAmpEdit", "25", "mean amplitude from")
+      ->SetHint("amplitudes below this value are excluded from the mean");
+  p.AddEdit("MinCycForWavDisplayEdit", "3", "waveforms from cycles");
+  p.NextColumn();
+  for (int n = 1; n <= 6; ++n)
+    p.AddComboBox("File" + std::to_string(n) + "DisplayOptionsCombo",
+                  {"Frequency", "Amplitude", "Clicks/sec", "Train Q class", "Train Species class", "NBHF index",
+                   "N of cycles", "Inter-click-intervals", "Bandwidth", "Amplitude profile", "Frequency profile",
+                   "Cluster size", "Train WUTS risk", "Battery levels"},
+                  0, 260);
+
+  TabSheet& filters = Page(f, "FileDetails");
+  struct tEditSpec {
+    const char* Name;
+    const char* Text;
+  };
+  // The filter edits and their design texts, which are their no-filter values.
+  constexpr tEditSpec kFilterEdits[][2] = {
+      {{"MinKHzEdit", "0"}, {"MaxKHzEdit", "255"}},
+      {{"KHZbandFromEdit", "255"}, {"KHZbandToEdit", "255"}},
+      {{"MinNcycEdit", "0"}, {"MaxNcycEdit", "255"}},
+      {{"MinAmplitudeEdit", "1"}, {"MaxAmplitudeEdit", "9999"}},
+      {{"MinNBHFindexEdit", "0"}, {"MaxNBHFindexEdit", "32"}},
+      {{"MinTrainKHZedit", "0"}, {"MaxTrainKHZedit", "255"}},
+      {{"tExcludeKHZfromEdit", "255"}, {"tExcludeKHZtoEdit", "255"}},
+      {{"MinTrainAvNcycEdit", "0"}, {"MaxTrainAvNcycEdit", "255"}},
+      {{"MinNinEdit", "5"}, {"MaxNinEdit", "9999"}},
+      {{"MinPRFedit", "1"}, {"MaxPRFedit", "2500"}},
+      {{"ExcludePRFfromEdit", "2500"}, {"ExcludePRFtoEdit", "2500"}},
+      {{"tAvSPLMinEdit", "1"}, {"tAvSPLMaxEdit", "9999"}},
+      {{"MinAvBWEdit", "0"}, {"MaxAvBWEdit", "31"}},
+      {{"MinAvPkAtEdit", "0"}, {"MaxAvPkAtEdit", "16"}},
+      {{"MinWUTSriskEdit", "0"}, {"MaxWUTSriskEdit", "7"}},
+      {{"ClickRateGoodThresholdEdit", "0"}, {"ClickRateConfidenceMaxEdit", "15"}},
+      {{"ExcludeDeadbandFromEdit", "0"}, {"ExcludeDeadbandToEdit", "8"}},
+  };
+  Placer lows(filters, 10, 10, 300);
+  Placer highs(filters, 300, 10, 120);
+  for (const auto& pair : kFilterEdits) {
+    std::string caption = pair[0].Name;
+    caption = caption.substr(0, caption.size() - 4);  // the name without "Edit"
+    lows.AddEdit(pair[0].Name, pair[0].Text, caption);
+    highs.AddEdit(pair[1].Name, pair[1].Text, "");
+  }
+  lows.AddEdit("AngleFilterEdit", "180", "AngleFilter");
+
+  Placer species(filters, 450, 10, 120);
+  species.AddCheckBox("EncSpUnclassedBox", "?");
+  for (int n = 1; n <= 6; ++n) species.AddCheckBox("Sp" + std::to_string(n) + "Box", "");
+
+  TabSheet& results = Page(f, "Results");
+  auto* memo = Put<Memo>(results, "DataMemo", 10, 10, 1200, 800);
+  memo->OnChange = TF_DataMemoChange;
+
+  TabSheet& about = Page(f, "About");
+  Placer versions(about, 10, 10, 300);
+  for (const char* name : {"VersionDateLbl", "DisplayVersionLbl", "TechnicalVersionLbl", "SettingsVersionLbl",
+                           "ExportVersionLbl", "ErrorEstimatorLbl", "TNversionLbl", "PYRAVersionLbl",
+                           "SocialCallVersionLbl"})
+    versions.AddLabel(name, "");
+}
+
+void AddClassifierControls(Form& f) {
+  Placer p(Page(f, "Trains"), 10, 10, 320);
+  p.AddEdit("MinDOLkHzEdit", "25", "MinDOLkHz");
+  p.AddEdit("TdaSPLminEdit", "10", "TdaSPLmin");
+  p.AddEdit("UpperTrnAvAmpForWUTSedit", "180", "UpperTrnAvAmpForWUTS");
+  p.AddEdit("WUTSclstrLimitEdit", "3", "WUTSclstrLimit");
+  p.AddEdit("NBHFboostEdit", "1", "NBHFboost");
+  p.NextColumn();
+  p.AddEdit("TargetNBHFkHZedit", "120", "TargetNBHFkHZ");
+  p.AddEdit("NBHFplusRangeEdit", "15", "NBHFplusRange");
+  p.AddEdit("NBHFminusRangeEdit", "18", "NBHFminusRange");
+  p.AddEdit("NBHFnCycEdit", "8", "NBHFnCyc");
+  p.AddEdit("NBHFpkAtEdit", "4", "NBHFpkAt");
+}
+
+void AddSdCardControls(Form& f) {
+  TabSheet& upload = Page(f, "UploadSheet");
+  Placer listing(upload, 10, 10, 620);
+  listing.AddMemo("SDMemo", 600, 500);
+  listing.AddButton("ClearListBoxBtn", "clear", 80)->OnClick = TF_ClearListBoxBtnClick;
+  auto* lisk = Put<Panel>(upload, "ReadLiskpanel", 640, 10, 400, 300);
+  auto* hide = Put<Button>(*lisk, "HideReadLiskBtn", 330, 6, 60, 24);
+  hide->SetCaption("hide");
+  hide->OnClick = TF_HideReadLiskBtnClick;
+
+  Placer settings(Page(f, "Settings"), 10, 10, 320);
+  settings.AddLabel("BatteryTypeLbl", "NiMH rechargeable batteries");
+  settings.AddButton("NormalSettingsBtn", "normal operation", 180);
+  settings.AddEdit("MonthsOFFedit", "", "MonthsOFF");
+}
+
+void AddExportsControls(Form& f) {
+  Placer p(Page(f, "ExportPage"), 10, 10, 420);
+  p.AddRadioGroup("ExpWhatRadioGp", "Data: ",
+                  {"Detections and environment", "DPM        (detection positive minutes)",
+                   "DP10M    (detection postive 10 minutes)", "DPH        (detection positive hours)", "N of clicks",
+                   "Train duration total", "Inter-click intervals", "Train ICI inflections", "Minute Modal ICIs",
+                   "(dev item)"},
+                  0);
+  p.NextColumn();
+  p.AddRadioGroup("ExpPeriodRadioGp", "Period:",
+                  {"1 second", "15 seconds", "1 min", "10 mins", "hours", "1/4 tides", "days", "all"}, 3);
+  p.AddCheckBox("TABchk", "tab separator", true);
+  p.AddButton("ExportFromOpenFilesBtn", "  Export from open file:", 220);
+  for (int n = 1; n <= 6; ++n) p.AddCheckBox("ExportFile" + std::to_string(n), std::to_string(n));
+  p.AddButton("MinuteSummariesBtn", "Summary of displayed minutes", 260);
+  p.AddButton("ExportClickDetailsBtn", "Click details. 1min in:", 220);
+}
+
+void AddAnalysisControls(Form& f) {
+  Placer p(Page(f, "Analysis"), 10, 10, 320);
+  p.AddButton("ReCalcBtn", "Analyze", 120);
+  p.AddButton("CCFBtn", "cross-correlation", 180);
+  p.AddButton("acFBtn", "auto-correlation", 180);
+  p.AddEdit("LandmarkThresholdEdit", "1", "LandmarkThreshold");
+  p.NextColumn();
+  for (int n = 1; n <= 6; ++n) p.AddComboBox("GraphComboBox" + std::to_string(n), {}, -1, 260);
+}
+
+}  // namespace display

@@ -1,0 +1,74 @@
+#include "display/FilesBridge.h"
+
+#include "display/Hooks.h"
+#include "display/LongJob.h"
+#include "display/State.h"
+#include "files/DisplayCallbacks.h"
+
+#include <string>
+
+namespace display {
+
+namespace {
+
+std::string SlotNumber(int FN) { return std::to_string(FN); }
+
+// Each slot's file-name label and number label on the "Files" page.
+class TFSlotLabels final : public files::TSlotLabels {
+ public:
+  void SetFileLabel(int FN, const std::string& caption, const std::string& hint) override {
+    auto& label = Ctl<platform::Label>("File" + SlotNumber(FN) + "NameLbl");
+    label.SetCaption(caption);
+    label.SetHint(hint);
+  }
+  void SetFileNumberColour(int FN, platform::Color colour) override {
+    Ctl<platform::Label>(FN == 6 ? "F6lbl" : "F" + SlotNumber(FN) + "Lbl").SetFontColor(colour);
+  }
+};
+
+// The routines of the frame are called directly; the others through their hooks until they exist.
+class TFDisplay final : public files::TDisplayCallbacks {
+ public:
+  void TF_SetYheightForOneFile() override {
+    if (Hooks.TF_SetYheightForOneFile) Hooks.TF_SetYheightForOneFile();
+  }
+  void TF_EnableVideoButtons() override { display::TF_EnableVideoButtons(); }
+  void TF_ClearReportingLabels() override { display::TF_ClearReportingLabels(F); }
+  void TF_SetFileYaxisTypeToItsComboValue(int) override {}
+  void TF_SetFullRange() override {}
+  void TF_SetSkipFile() override {}
+  void RegisterEncounterSpecies(int, int, const std::string&) override {}
+  bool FreeUnusedSpeciesSlots() override { return false; }
+  int GetFNofRightClickMousePosn() override { return 0; }
+  void TF_RefreshBtnClick() override {
+    if (Hooks.TF_RefreshBtnClick) Hooks.TF_RefreshBtnClick();
+  }
+  void TF_DisableVideoButtons() override { display::TF_DisableVideoButtons(); }
+  bool TimeUnitShowsSingleClicks() override { return IsClickUnit(DisplayTimeUnit); }
+  void RefreshFileDetailsPage() override {
+    if (Hooks.RefreshFileDetailsPage) Hooks.RefreshFileDetailsPage();
+  }
+  void UpdateRangeLabels() override {
+    if (Hooks.UpdateRangeLabels) Hooks.UpdateRangeLabels();
+  }
+  void TF_ShowWarningsFromOpenFileBtnClick() override {
+    if (Hooks.TF_ShowWarningsFromOpenFileBtnClick) Hooks.TF_ShowWarningsFromOpenFileBtnClick();
+  }
+};
+
+TFSlotLabels gSlotLabels;
+TFDisplay gDisplay;
+
+}  // namespace
+
+void InstallFileLayerCallbacks() {
+  files::SetSlotLabels(&gSlotLabels);
+  files::SetDisplayCallbacks(&gDisplay);
+}
+
+void RemoveFileLayerCallbacks() {
+  files::SetSlotLabels(nullptr);
+  files::SetDisplayCallbacks(nullptr);
+}
+
+}  // namespace display

@@ -1,0 +1,30 @@
+#pragma once
+// Calls of the main window's frame into routines that other parts of the program own. Each is
+// empty (does nothing) until its code exists: routines of the main window and of the data-file
+// layer are then called directly in place of the hook; those of the subsystems built on top of it
+// (classifier, SD card, exports, analyses, trends) fill the hook when the program starts.
+
+#include <functional>
+
+namespace display {
+
+struct tFrameHooks {
+  // The classifier's rate-class table, built at start-up between the two amplitude tables.
+  std::function<void()> InitRateClassTable;
+  // Display bands of the open slots from the display height.
+  std::function<void()> TF_SetYheightForOneFile;
+  // Redraws the screen on display.
+  std::function<void()> TF_RefreshBtnClick;
+  // The file details page from the open slots.
+  std::function<void()> RefreshFileDetailsPage;
+  // The labels of the display range on the "Files" page.
+  std::function<void()> UpdateRangeLabels;
+  // The classification warnings of the slot chosen in WarningsFileNumberGp.
+  std::function<void()> TF_ShowWarningsFromOpenFileBtnClick;
+  // Releases the work arrays of the other subsystems when the program closes.
+  std::function<void()> ReleaseWorkArrays;
+};
+
+inline tFrameHooks Hooks;
+
+}  // namespace display

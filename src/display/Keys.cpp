@@ -1,0 +1,26 @@
+#include "display/Keys.h"
+
+#include "display/LongJob.h"
+#include "display/MenuPage.h"
+#include "display/State.h"
+#include "files/SharedState.h"
+
+namespace display {
+
+void TF_FormKeyUp(platform::Object*, int& Key, platform::ShiftState) {
+  const int key = Key;
+  Key = 0;
+  // Esc reaches a long job also while the menu page is shown: batch runs start from its pages.
+  if (key == platform::vkEscape && LongJobRunning()) files::StopRequested = true;
+  if (Ctl<platform::PageControl>("pp").Visible()) {
+    if (key == platform::vkF2) TF_MenuBtnClick(F);
+    return;
+  }
+  if (files::MinuteScreenPainting) return;
+  if (key == platform::vkEscape) {
+    files::FastForwardOn = false;
+    EscPressed = true;
+  }
+}
+
+}  // namespace display

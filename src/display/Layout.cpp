@@ -1,0 +1,149 @@
+#include "display/Layout.h"
+
+#include "display/Hooks.h"
+#include "display/MenuPage.h"
+#include "display/State.h"
+#include "files/NeighbourServices.h"
+#include "files/Rounding.h"
+#include "files/SharedState.h"
+
+#include <algorithm>
+
+namespace display {
+
+using platform::Control;
+using platform::Label;
+using platform::Panel;
+
+tScreenScaling ScalingForClientHeight(int32_t H) {
+  if (H < 1076) return {true, files::RoundHalfEven32(H / (1090.0 / H))};
+  if (H <= 1400) return {false, H};
+  return {true, files::RoundHalfEven32(H * (H / 1400.0))};
+}
+
+void SetDisplayRect() {
+  const Control& controls = Ctl<Panel>("ControlPanel");
+  const Control& status = Ctl<Panel>("StatusPanel");
+  const Control& backBar = Ctl<platform::Shape>("BackBar");
+  DisplayRect.Left = controls.Visible() ? controls.Left() + controls.Width() + 2 : 2;
+  DisplayRect.Top = backBar.Top() + backBar.Height() + 1;
+  DisplayRect.Right = F->ClientWidth() - 2;
+  DisplayRect.Bottom = status.Visible() ? F->ClientHeight() - status.Height() - 2 : F->ClientHeight() - 2;
+}
+
+namespace {
+
+// The status labels keep their distances to the display's edges; `offset` is subtracted from the
+// display's x values (the status panel's left when it starts right of the control panel).
+void PlaceStatusLabels(int offset) {
+  Label& start = Ctl<Label>("ScreenStartTimeLbl");
+  Label& pointer = Ctl<Label>("DataPosnLbl");
+  Label& end = Ctl<Label>("ScreenEndTimeLbl");
+  Label& count = Ctl<Label>("ClickCountLbl");
+  start.SetLeft(DisplayLeft - offset);
+  pointer.SetLeft(start.Left() + start.Width() + 50);
+  end.SetLeft(DisplayRight - offset - end.Width() - 8);
+  count.SetLeft(end.Left() - count.Width() - 20);
+}
+
+void LayOutStatusPanel() {
+  Panel& controls = Ctl<Panel>("ControlPanel");
+  Panel& status = Ctl<Panel>("StatusPanel");
+  const int clientWidth = F->ClientWidth();
+  const int clientHeight = F->ClientHeight();
+  if (!status.Visible()) {
+    DisplayBottom = clientHeight - 20;
+    RulerBottom = clientHeight + 2;
+    return;
+  }
+  if (clientHeight - status.Height() != status.Top() + 1) status.SetTop(clientHeight - status.Height() - 1);
+  DisplayBottom = clientHeight - status.Height() - 22;
+  if (controls.Visible() && controls.Top() + controls.Height() >= status.Top()) {
+    status.SetLeft(controls.Width() + 2);
+    status.SetWidth(clientWidth - status.Left() - 2);
+    PlaceStatusLabels(status.Left());
+    DisplayAreaLeft = controls.Width() + 1;
+  } else {
+    status.SetLeft(2);
+    status.SetWidth(clientWidth - 4);
+    PlaceStatusLabels(0);
+    DisplayAreaLeft = 2;
+  }
+  RulerBottom = status.Top() + 2;
+}
+
+}  // namespace
+
+void TF_OnResizeMainForm(platform::Object*) {
+  if (F->Height() == LastFormHeight && F->Width() == LastFormWidth) return;
+  LastFormHeight = F->Height();
+  LastFormWidth = F->Width();
+  const Panel& controls = Ctl<Panel>("ControlPanel");
+  DisplayLeft = controls.Visible() ? controls.Width() + 36 : 36;
+  // A window narrower than the panels leaves no display rather than a negative one.
+  const int room = F->ClientWidth() - DisplayLeft - Ctl<Label>("LblUsedForScaling").Width();
+  DisplayWidth = std::max(0, room / 9 * 9);
+  DisplayRight = DisplayLeft + DisplayWidth;
+  ColumnCount = DisplayWidth / 3;
+  LayOutStatusPanel();
+
+  auto& backBar = Ctl<platform::Shape>("BackBar");
+  if (backBar.Left() != DisplayLeft - 1) backBar.SetLeft(DisplayLeft - 1);
+  if (backBar.Width() != DisplayWidth + 1) backBar.SetWidth(DisplayWidth + 1);
+  auto& frontBar = Ctl<Panel>("FrontBar");
+  if (frontBar.Left() != DisplayLeft + 1) frontBar.SetLeft(DisplayLeft + 1);
+
+  if (Hooks.TF_SetYheightForOneFile) Hooks.TF_SetYheightForOneFile();
+  SetDisplayRect();
+  F->Invalidate();
+  if (files::ArrayViewActive) files::AnalysisServices().TF_StartGridFileClick(F);
+}
+
+namespace {
+
+// After a panel changed: lay out again although the size did not change, and redraw a click
+// screen (minute screens keep their picture).
+void Relayout(int32_t& nudge) {
+  nudge += 1;
+  TF_OnResizeMainForm(F);
+  if (IsClickUnit(DisplayTimeUnit) && Hooks.TF_RefreshBtnClick) Hooks.TF_RefreshBtnClick();
+}
+
+}  // namespace
+
+void TF_HideControlPanelBtnClick(platform::Object*) {
+  Ctl<Panel>("ControlPanel").Hide();
+  Relayout(LastFormWidth);
+}
+
+void TF_ShowControlsLblClick(platform::Object*) {
+  Panel& controls = Ctl<Panel>("ControlPanel");
+  controls.SetVisible(!controls.Visible());
+  F->Invalidate();
+  Relayout(LastFormWidth);
+}
+
+void TF_ShowDisplayStatusPanelLblClick(platform::Object*) {
+  Panel& status = Ctl<Panel>("StatusPanel");
+  status.SetVisible(!status.Visible());
+  Relayout(LastFormHeight);
+}
+
+void TF_HideStatusPanelBtnClick(platform::Object* Sender) { TF_ShowDisplayStatusPanelLblClick(Sender); }
+
+void TF_HidePPbtnClick(platform::Object*) {
+  if (!IsClickUnit(DisplayTimeUnit)) {
+    TF_MenuBtnClick(F);
+    return;
+  }
+  Ctl<platform::PageControl>("pp").Hide();
+  if (Hooks.TF_RefreshBtnClick) Hooks.TF_RefreshBtnClick();
+}
+
+void TF_HideReadLiskBtnClick(platform::Object*) { Ctl<Panel>("ReadLiskpanel").Hide(); }
+
+void TF_HidePointerTxtChkClick(platform::Object*) {
+  if (!Ctl<platform::CheckBox>("HidePointerTxtChk").Checked()) Ctl<Label>("CurrentActivityLbl").SetCaption("");
+}
+
+}  // namespace display

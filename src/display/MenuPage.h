@@ -1,0 +1,16 @@
+#pragma once
+// The menu page `pp`: shown over the display and hidden again without redrawing the display.
+
+#include "platform/Platform.h"
+
+namespace display {
+
+// Shows the menu page, or hides it; Sender `pp` itself only ever hides it.
+void TF_MenuBtnClick(platform::Object* Sender);
+void TF_MenuLblClick(platform::Object* Sender);
+void TF_Close1Click(platform::Object* Sender);
+// The way out of a batch flag left set by a job that ended abnormally; then the menu toggles.
+void TF_BigLblClick(platform::Object* Sender);
+void TF_ZoomMenuPopup(platform::Object* Sender);
+
+}  // namespace display

@@ -1,0 +1,40 @@
+#include "app/Windows.h"
+#include "display/Registry.h"
+#include "display/State.h"
+#include "platform/Headless.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+TEST(WindowsTest, TheMainWindowComesFirstThenTheOthersInTheirOrder) {
+  HeadlessEnvironment env;
+  display::ResetMainWindowRegistry();
+  std::vector<std::string> formsAtStartUp;
+  display::FormCreateSteps().Set("SDCardFolder", [&] {
+    for (Form* f : app().Forms()) formsAtStartUp.push_back(f->Name());
+  });
+  auto windows = vornapp::CreateProgramWindows({"a.VN1"});
+  EXPECT_EQ(formsAtStartUp, std::vector<std::string>{"F"});  // start-up runs before any other window exists
+  EXPECT_EQ(app().MainForm(), windows->F.get());
+  std::vector<std::string> names;
+  for (const auto& c : windows->Others) names.push_back(c->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"GetData", "GetDataF", "K", "MIF", "TM", "WaveForm", "PyraF", "DevF",
+                                             "DataModule1", "DataModule2", "TPexpForm", "ThirdPartyImportForm",
+                                             "ThirdPartyInfoF", "PRF", "IntroForm", "Md"}));
+  EXPECT_EQ(display::IntroForm, windows->Others[14].get());
+  EXPECT_EQ(display::MIF, windows->Others[3].get());
+  for (const auto& c : windows->Others) {
+    if (auto* w = dynamic_cast<Form*>(c.get())) {
+      EXPECT_FALSE(w->Visible()) << w->Name();
+    }
+  }
+  windows.reset();
+  EXPECT_EQ(display::F, nullptr);
+  EXPECT_EQ(display::IntroForm, nullptr);
+  display::ResetMainWindowRegistry();
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// A headless main window, made as the program makes it, on a screen of a chosen size.
+
+#include "display/Hooks.h"
+#include "display/Registry.h"
+#include "display/Startup.h"
+#include "display/State.h"
+#include "files/FileOpen.h"
+#include "files/FileSlot.h"
+#include "files/SharedState.h"
+#include "platform/Headless.h"
+#include "support/VnFileBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace displaytest {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    display::ResetMainWindowRegistry();
+    display::Hooks = {};
+    files::ResetSharedState();
+  }
+  ~MainWindowTest() override {
+    tf.reset();
+    display::Hooks = {};
+    files::CloseAllFileSlots();
+    display::ResetMainWindowRegistry();
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+
+  // Builds the window; the work area is the whole screen, the client area 30 pixels less high.
+  display::TF& Create(int screenWidth = 1920, int screenHeight = 1080, std::vector<std::string> args = {}) {
+    env.desktop.screenWidth = screenWidth;
+    env.desktop.screenHeight = screenHeight;
+    tf = display::CreateMainForm(args);
+    platform::app().SetMainForm(tf.get());
+    return *tf;
+  }
+
+  template <class T>
+  T& C(std::string_view name) {
+    return tf->Get<T>(name);
+  }
+
+  // Opens a small VN1 file, written into a scratch folder, into slot FN.
+  void OpenVn1(int FN) {
+    if (dir.empty()) {
+      dir = std::filesystem::temp_directory_path() /
+            ("vorn-display-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+      std::filesystem::create_directories(dir);
+    }
+    testsupport::VnFile file;
+    file.Minutes.resize(3);
+    const auto path = testsupport::WriteVnFile(dir / ("f" + std::to_string(FN) + ".VN1"), file).DataPath;
+    ASSERT_TRUE(files::OpenFileInSlot(path.string(), FN, false));
+    ASSERT_TRUE(files::Fs[FN].Open);
+  }
+
+  platform::HeadlessEnvironment env;
+  std::unique_ptr<display::TF> tf;
+  std::filesystem::path dir;
+};
+
+}  // namespace displaytest
