@@ -464,6 +464,27 @@ TEST_F(VornConvertTest, CancelledNameEndsTheConversion) {
   EXPECT_FALSE(Host.Logged("Reading series\t" + (Card / "1VORN000.QZE").string()));
 }
 
+// The output folder is gone when the second series' file is due: the conversion ends there.
+TEST_F(VornConvertTest, FileThatCannotBeCreatedEndsTheConversion) {
+  cards::VornCard card;
+  cards::VornSeries s;
+  s.Minutes = {VornMinute{}.Clicks(1)};
+  card.Series = {s, s, s};
+  Write(card);
+  Host.OnPoll = [this](const tVornCardProgress& p) {
+    if (p.CardPath.ends_with("1VORN000.QZE")) fs::rename(Out, dir / "moved");
+  };
+  const tVornCardResult r = Convert();
+  ASSERT_EQ(r.Files.size(), 1u);
+  EXPECT_TRUE(fs::exists(dir / "moved" / "first.VN1"));
+  const std::string second = (Out / "Bay 2024 05 01 VORN_2345 file1.VN1").string();
+  EXPECT_TRUE(Host.Logged("Failed to create \t" + second));
+  EXPECT_TRUE(Host.Logged("Error\t" + second + "\t" + ErrnoText(ENOENT)));
+  EXPECT_TRUE(Host.Logged(second + "\tfailed to open"));
+  EXPECT_TRUE(MessageShown("Failed to open VN1 file"));
+  EXPECT_FALSE(Host.Logged("Reading series\t" + (Card / "2VORN000.QZE").string()));
+}
+
 TEST_F(VornConvertTest, AcousticReleaseReport) {
   cards::VornCard card;
   cards::VornSeries s;
