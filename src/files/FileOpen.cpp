@@ -12,6 +12,7 @@
 #include "files/MainWindowControls.h"
 #include "files/Messages.h"
 #include "files/MinuteMaps.h"
+#include "files/RecordStream.h"
 #include "files/SharedState.h"
 #include "files/DiskFiles.h"
 #include "files/VnHeader.h"
@@ -334,6 +335,7 @@ bool OpenLiskFile(const std::string& Name, int FN) {
 void CloseFileSlot(int FN) {
   TFileRec& f = Fs[FN];
   if (!f.Open) return;
+  if (f.WriteBackChangesRequired) WriteBackBuffer(FN);  // a mend or edit not yet in the file
   f.Infile.close();
   f.Infile.clear();
   f.OpenedReadOnly = false;

@@ -7,6 +7,7 @@
 #include "files/HeaderInts.h"
 #include "files/MainWindowControls.h"
 #include "files/Messages.h"
+#include "files/RecordStream.h"
 #include "files/SharedState.h"
 #include "platform/Controls.h"
 
@@ -35,6 +36,7 @@ void TRepairWrites::Fail() {
 
 bool TRepairWrites::Write(int64_t position, const uint8_t* bytes, int64_t count) {
   if (!Allowed()) return false;
+  NoteDataFileWrite();
   if (WriteAt(Fs[FN_].Infile, position, bytes, count)) return true;
   Fail();
   return false;
@@ -48,6 +50,7 @@ bool TRepairWrites::WriteBigEndian(int64_t position, int64_t value, int count) {
 
 bool TRepairWrites::Append(const uint8_t* bytes, int64_t count) {
   if (!Allowed()) return false;
+  NoteDataFileWrite();
   TFileRec& f = Fs[FN_];
   f.Infile.clear();
   errno = 0;

@@ -35,6 +35,8 @@ void ResetFileSlot(int FN) {
   }
 
   f.Open = f.InPlay = f.Mapped = f.WriteBackChangesRequired = f.Shortened = false;
+  f.OpenedReadOnly = false;
+  f.BufSource = {};
   f.RecordClassErrorFound = f.OldFileWarningShown = f.ValidationSampleMinsListed = false;
   f.TimeErrorsPresent = f.PasteClkData = f.PasteWavData = f.PastePRFAudioData = false;
   f.HasExtendedAmps = f.FileHasEncSpecies = f.WavIndexFileOpen = f.LandmarksHaveBeenMarked = false;

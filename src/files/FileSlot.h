@@ -13,6 +13,13 @@
 
 namespace files {
 
+// Where the record stream read the bytes of FBuf from: the file offset of FBuf[0] (-1: not known,
+// as after another reader's use of FBuf) and the count of data writes at the time.
+struct tBufferSource {
+  int64_t FileOffset = -1;
+  uint64_t WriteCount = 0;
+};
+
 // One open data file.
 struct TFileRec {
   std::fstream Infile;
@@ -142,6 +149,7 @@ struct TFileRec {
   std::vector<int64_t> MinStarts;
   std::vector<int32_t> SampleMins;
   std::vector<uint8_t> FBuf;
+  tBufferSource BufSource;
   std::string EncounterClassifierName;
   std::string DetectionText;
   std::string FileErrorStr;

@@ -1,0 +1,508 @@
+#include "files/RecordStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "files/FileReports.h"
+#include "files/FilterTests.h"
+#include "files/Messages.h"
+#include "files/MinuteMaps.h"
+#include "files/MinuteRecord.h"
+#include "files/NumberCodes.h"
+#include "files/SharedState.h"
+#include "files/TimeTexts.h"
+#include "files/VnClickDecode.h"
+#include "platform/TextCodec.h"
+
+namespace files {
+
+namespace {
+
+constexpr int32_t VNRec = 16;
+constexpr int32_t VNHeaderBytes = 1024;
+
+uint64_t DataWriteCount = 0;
+
+// Bytes of whole records that one block holds.
+int32_t BlockBytes(const TFileRec& f) { return f.VORN ? FBufBytes : LkBlockBytes(f.RecBytes); }
+
+void EnsureBuffer(TFileRec& f) {
+  if (f.FBuf.size() != static_cast<size_t>(FBufBytes)) f.FBuf.assign(FBufBytes, 0);
+}
+
+int64_t StreamPos(TFileRec& f) { return static_cast<int64_t>(f.Infile.tellg()); }
+
+// Reads up to `count` bytes from the stream's position into FBuf at `offset`; -1 when the
+// stream failed (an end of file is no failure). The stream is left usable either way.
+int32_t ReadInto(TFileRec& f, int32_t offset, int32_t count) {
+  if (count <= 0) return 0;
+  f.Infile.read(reinterpret_cast<char*>(f.FBuf.data() + offset), count);
+  const auto got = static_cast<int32_t>(f.Infile.gcount());
+  const bool bad = f.Infile.bad();
+  f.Infile.clear();
+  return bad ? -1 : got;
+}
+
+// Whether a whole record starts at BufPosn within the bytes read.
+bool WholeRecordAt(const TFileRec& f, int32_t posn, int32_t rec) {
+  const int64_t limit = std::min<int64_t>(f.NumBytesRead, static_cast<int64_t>(f.FBuf.size()));
+  return posn >= 0 && static_cast<int64_t>(posn) + rec <= limit;
+}
+
+void StopPlaying(TFileRec& f) {
+  f.InPlay = false;
+  f.NRtypeN = 255;
+  f.NrClk.Ncyc = 0;
+}
+
+void WriteBack(TFileRec& f) {
+  f.WriteBackChangesRequired = false;
+  f.NumBytesWritten = 0;
+  const int32_t n = static_cast<int32_t>(std::clamp<int64_t>(f.NumBytesRead, 0, static_cast<int64_t>(f.FBuf.size())));
+  if (f.OpenedReadOnly || n == 0) return;
+
+  const int64_t end = StreamPos(f);
+  const int64_t start = end - n;
+  bool ok = start >= 0;
+  if (ok) {
+    // Only the span that differs from the file is written: the file ends up the same as after
+    // writing the whole buffer, without rewriting 460,800 bytes for a one-byte edit.
+    static std::vector<uint8_t> onDisk;
+    onDisk.resize(static_cast<size_t>(n));
+    f.Infile.seekg(start);
+    f.Infile.read(reinterpret_cast<char*>(onDisk.data()), n);
+    const auto got = static_cast<int32_t>(f.Infile.gcount());
+    f.Infile.clear();
+    int32_t first = 0, last = n - 1;
+    while (first < got && onDisk[first] == f.FBuf[first]) ++first;
+    while (last >= first && last < got && onDisk[last] == f.FBuf[last]) --last;
+    if (first <= last) {
+      f.Infile.seekp(start + first);
+      f.Infile.write(reinterpret_cast<const char*>(f.FBuf.data() + first), last - first + 1);
+      f.Infile.flush();
+      ok = !f.Infile.fail();
+      f.Infile.clear();
+      ++DataWriteCount;
+    }
+    f.Infile.seekg(end);
+  }
+  if (ok) {
+    f.NumBytesWritten = n;
+    if (f.BufSource.FileOffset == start) f.BufSource.WriteCount = DataWriteCount;
+  } else {
+    f.BufSource.FileOffset = -1;
+    ShowTimedMessage(2000, "Writeback failed");
+  }
+}
+
+void Refill(TFileRec& f) {
+  if (f.WriteBackChangesRequired) WriteBack(f);
+  EnsureBuffer(f);
+  const int64_t at = StreamPos(f);
+  const int32_t n = ReadInto(f, 0, BlockBytes(f));
+  f.NumBytesRead = std::max(0, n);
+  f.BufPosn = 0;
+  f.BufSource = {n > 0 ? at : -1, DataWriteCount};
+  if (n < 1) StopPlaying(f);
+}
+
+// A seek to a byte inside the buffer that this stream read, untouched since: the bytes from
+// there on move to the front and only the rest of the block is read. The buffer and the stream
+// end up as a fresh read at `pos` would leave them.
+bool ShiftBufferTo(TFileRec& f, int64_t pos) {
+  const tBufferSource src = f.BufSource;
+  const int64_t n = f.NumBytesRead;
+  if (src.FileOffset < 0 || src.WriteCount != DataWriteCount) return false;
+  if (n <= 0 || n > static_cast<int64_t>(f.FBuf.size())) return false;
+  if (pos < src.FileOffset || pos >= src.FileOffset + n) return false;
+  if (StreamPos(f) != src.FileOffset + n) return false;
+  const auto offset = static_cast<int32_t>(pos - src.FileOffset);
+  const auto kept = static_cast<int32_t>(n - offset);
+  if (kept > BlockBytes(f)) return false;
+  if (offset > 0) std::memmove(f.FBuf.data(), f.FBuf.data() + offset, static_cast<size_t>(kept));
+  const int32_t got = ReadInto(f, kept, BlockBytes(f) - kept);
+  if (got < 0) return false;
+  f.NumBytesRead = kept + got;
+  f.BufPosn = 0;
+  f.BufSource = {pos, DataWriteCount};
+  return true;
+}
+
+// FBuf from byte `pos` of the file on; false when the stream fails.
+bool LoadBufferAt(TFileRec& f, int64_t pos) {
+  if (f.WriteBackChangesRequired) WriteBack(f);
+  EnsureBuffer(f);
+  if (ShiftBufferTo(f, pos)) return true;
+  f.Infile.clear();
+  f.Infile.seekg(pos);
+  if (f.Infile.fail()) {
+    f.Infile.clear();
+    return false;
+  }
+  const int32_t n = ReadInto(f, 0, BlockBytes(f));
+  if (n < 0) return false;
+  f.NumBytesRead = n;
+  f.BufPosn = 0;
+  f.BufSource = {pos, DataWriteCount};
+  return true;
+}
+
+// Byte position of minute i of the map, or -1 when the map does not hold that minute (past the
+// minutes mapped, or an entry that would point into the header).
+int64_t MinuteStartPosition(const TFileRec& f, int64_t i) {
+  if (f.Mapped && i >= f.MinStartsWritten) return -1;
+  if (i < 0 || i >= static_cast<int64_t>(f.MinStarts.size())) return -1;
+  const int64_t e = f.MinStarts[static_cast<size_t>(i)];
+  const int64_t header = f.VORN ? VNHeaderBytes : std::max(1, f.HdrSizeAsBytes);
+  if (e < 0 || e > INT64_MAX / VNRec) return -1;
+  const int64_t pos = f.VORN ? e * VNRec : e;
+  return pos < header ? -1 : pos;
+}
+
+void VoidInBuffer(TFileRec& f) {
+  f.FBuf[static_cast<size_t>(f.BufPosn)] = 253;
+  f.WriteBackChangesRequired = true;
+}
+
+// --- record handlers; each sets NRtypeN as its kind says ---
+
+// Wave records after a click: up to three fill the wave array from the top, more are passed over.
+void ReadFollowingWaveRecords(TFileRec& f, bool keep) {
+  tClk& c = f.NrClk;
+  int32_t n = 0, ptr = 21;
+  for (;;) {
+    f.BufPosn += VNRec;
+    if (f.InPlay && f.BufPosn >= f.NumBytesRead) Refill(f);
+    if (!WholeRecordAt(f, f.BufPosn, VNRec) || f.FBuf[static_cast<size_t>(f.BufPosn)] != 250) break;
+    if (++n < 4 && keep) {
+      PutWaveCycles(&f.FBuf[static_cast<size_t>(f.BufPosn)], c.WavValsArr, ptr);
+      ptr -= 7;
+    }
+  }
+  f.BufPosn -= VNRec;
+  if (!keep) return;
+  c.nWavRecs = n;
+  c.WavPtr = ptr;
+  for (int32_t i = ptr; i >= 1; --i) c.WavValsArr[i] = tWavePoint{0, 255};
+  c.ClickCyclesStartAt = 21 - c.Ncyc;
+}
+
+// Wave records met before their click are gathered for it; more than three drop the wave.
+void ReadLeadingWaveRecords(TFileRec& f) {
+  tClk& c = f.NrClk;
+  if (!c.NextHasWave) {
+    c = BlankClk;
+    c.NextHasWave = true;
+    c.NextnWavRecs = 0;
+    c.NextWavPtr = 21;
+  }
+  while (WholeRecordAt(f, f.BufPosn, VNRec) && f.FBuf[static_cast<size_t>(f.BufPosn)] == 250) {
+    if (++c.NextnWavRecs < 4) {
+      PutWaveCycles(&f.FBuf[static_cast<size_t>(f.BufPosn)], c.NextWavValsArr, c.NextWavPtr);
+      c.NextWavPtr -= 7;
+    } else {
+      c.NextHasWave = false;
+      if (AdminMode) AddErrorsMemoLine(f.ShortName + "\t" + RecTimeToCompactText(f.NrTime) + "\t>3 wav recs");
+    }
+    f.BufPosn += VNRec;
+    if (f.InPlay && f.BufPosn >= f.NumBytesRead) Refill(f);
+  }
+  f.BufPosn -= VNRec;
+  if (f.InPlay) f.NRtypeN = 253;
+}
+
+bool DecodeVNClick(TFileRec& f, int FN, const uint8_t* b, const tClickDecodeSettings& s) {
+  f.NRtypeN = b[0];
+  const int32_t tick = Tick24(b);
+  f.NrTime.FiveMuSec = tick;
+  if (tick == 0) {
+    VoidInBuffer(f);
+    f.NRtypeN = 253;
+    f.NrClk = BlankClk;
+  }
+  if (b[3] == 0) {
+    // No cycles: no click, only a logger fault to count. It is not returned, so it never
+    // stands in for a click with the values of the one before; its wave records go with it.
+    if (ReportFileErrors) {
+      tErrorReport& e = ReadErrorReports[FN];
+      ++((b[9] | b[10] | b[11]) == 0 ? e.nAmpErr : e.nNcycZero);
+    }
+    f.NrClk.Ncyc = 0;
+    if (b[15] & 1) ReadFollowingWaveRecords(f, false);
+    return false;
+  }
+  tClk& c = f.NrClk;
+  const bool khzOfInterest = DecodeVNClickFields(b, s, f.NrTime, c, f.MinuteRec);
+  const bool result = tick > 0 || khzOfInterest;
+  if (c.HasWave)
+    ReadFollowingWaveRecords(f, true);
+  else
+    c.nWavRecs = 0;
+  if (c.NextHasWave) {
+    c.WavValsArr = c.NextWavValsArr;
+    c.NextHasWave = false;
+    c.HasWave = true;
+    c.nWavRecs = c.NextnWavRecs;
+    c.WavPtr = c.NextWavPtr;
+  }
+  if (ReportFileErrors) {
+    if (f.NrTime.FiveMuSec < f.lastReadTime) ++ReadErrorReports[FN].nTimereversals;
+    f.lastReadTime = f.NrTime.FiveMuSec;
+  }
+  return result;
+}
+
+// Cluster size of the high nibble of a train record's byte 1.
+int32_t ClusterSizeOfCode(int32_t h) {
+  static constexpr int32_t sizes[16] = {1, 1, 2, 3, 4, 6, 8, 10, 12, 16, 20, 24, 32, 40, 42, 112};
+  return sizes[h & 15];
+}
+
+void DecodeTrainRecord(TFileRec& f, const uint8_t* b) {
+  if (f.FileType != ftVN3) {
+    f.NRtypeN = 253;
+    return;
+  }
+  tClk& c = f.NrClk;
+  if (!c.NextHasWave && f.VN3Version == 0) c = BlankClk;
+  f.NRtypeN = 249;
+  c.Clstr.cNall = ClusterSizeOfCode(b[1] >> 4);
+  c.tNinIncGaps = (b[1] & 15) << 8 | b[2];
+  c.tMedKHZ = b[3];
+  c.tavSPL = Expand8bit(b[4]);
+  c.tavPkAt = b[5] >> 4;
+  c.tAvPRF = (b[5] & 15) << 8 | b[6];
+  c.PrecedingGap = (b[7] & 128) != 0;
+  c.tWUTSrisk = (b[7] >> 4) & 7;
+  c.tAvBWx8 = b[7] & 15;
+  c.tRateGoodScore = b[9];
+  c.tavNcyc = b[10] & 127;
+  c.Clstr.cFmin = b[11];
+  c.Clstr.cFmax = b[12];
+  c.EncSpN = b[13];
+  c.Qn = b[14] & 3;
+  c.SpClass = static_cast<tSpClass>((b[14] >> 2) & 3);
+  // The flags are the record's own: a train click of a later file version that lacks the
+  // smoothed-interval record ahead of it must not keep the flags of the train before.
+  c.Marked = (b[14] & 16) != 0;
+  c.IsEcho = (b[14] & 32) != 0;
+  c.SpGood = (b[14] & 64) != 0;
+  c.RateGood = (b[14] & 128) != 0;
+  c.TrnIDn = b[15];
+}
+
+void DecodeSmoothedInterval(TFileRec& f, const uint8_t* b) {
+  if (!f.NrClk.NextHasWave) f.NrClk = BlankClk;
+  f.NRtypeN = 248;
+  f.NrClk.SmoothedICI5musecs = Expand16bit(b[1] << 8 | b[2]);
+  f.NrClk.ICIslope = b[3] - 127;
+}
+
+void DecodeSonarRecord(TFileRec& f, const uint8_t* b) {
+  f.NRtypeN = 252;
+  tMinuteFeatureRec& m = f.MinuteRec;
+  const tRecTime t{f.NrTime.Mn, Tick24(b + 1)};
+  if (m.SeaSonar1FoundKHZ == 0) {
+    m.SeaSonar1FoundTime = t;
+    m.SeaSonar1FoundKHZ = b[4];
+  } else {
+    m.SeaSonar2FoundTime = t;
+    m.SeaSonar2FoundKHZ = b[4];
+  }
+  f.NrClk = BlankClk;
+}
+
+void HandleIdentifiedRecord(TFileRec& f, int FN, const uint8_t* b) {
+  if (b[0] == 246) {
+    if (AdminMode)
+      AddDataMemoLineIfFewer(1000, "Acoustic Release trigger fMin/5musec\t" + std::to_string(f.NrTime.Mn) +
+                                       "\t" + std::to_string(Tick24(b + 1)));
+    return;
+  }
+  f.NRtypeN = 253;
+  if (b[0] == 247) {
+    if (AdminMode && ReportFileErrors) {
+      std::string text;
+      for (int i = 3; i < 16; ++i)
+        if (b[i] != 0) text += static_cast<char>(b[i]);
+      AddDataMemoLine("Run error \tCode " + std::to_string(b[1]) + "." + std::to_string(b[2]) + "\t" +
+                      platform::Latin1ToUtf8(text));
+    }
+    return;
+  }
+  if (ReportFileErrors) {
+    if (b[0] == 195) AddDataMemoLine("recID 195 " + MinuteToDateTimeText(f.NrTime.Mn));
+    ++ReadErrorReports[FN].OORrectype;
+  }
+}
+
+void HandleVoidRecord(TFileRec& f, int FN, const uint8_t* b) {
+  if (ReportFileErrors) {
+    if (AdminMode) AddDataMemoLine("OOR Ntype error " + std::to_string(b[0]));
+    ++ReadErrorReports[FN].OORrectype;
+  }
+  f.NrClk = BlankClk;
+}
+
+bool DecodeVNMinuteRecord(TFileRec& f, const uint8_t* b) {
+  f.NRtypeN = 254;
+  f.NrClk = BlankClk;
+  f.NrTime.FiveMuSec = 0;
+  f.lastReadTime = -2;
+  f.LastAmpSeqFilterTime = 0;
+  const int32_t okLast = f.MinuteRec.OKclicksReadInThisMin;
+  f.MinuteRec.OKclicksReadInLastMin = okLast;
+  f.MinuteRec.OKclicksReadInThisMin = 0;
+  f.DetectionText.clear();
+  f.LastMinuteRec = f.MinuteRec;
+  f.MinuteRec = BlankMinuteRec;
+  f.MinuteRec.OKclicksReadInLastMin = okLast;  // the count stays with the minute that follows
+  DecodeVNMinuteFields(b, f.FileType, f.YEBset.PICcodeMajorVersion, f.MinuteRec);
+
+  const bool excluded = MinuteExcluded(f.MinuteRec, f.FileType, Filters);
+  f.MinuteRec.WholeMinuteExcluded = excluded;
+  if (excluded) f.MinuteRec.PriorMinON = false;
+
+  if (ExportMinuteRecords) {
+    std::string line;
+    for (int i = 0; i < 16; ++i) line += std::to_string(b[i]) + "\t";
+    AddDataMemoLine(line + "\tMinute records DegC:\t" + std::to_string(f.MinuteRec.DegC));
+  }
+  if (++f.NrTime.Mn > RangeEndMin) f.InPlay = false;
+  return true;
+}
+
+// A 255 record is the end when its byte 1 is 255 too and the buffer in hand holds the
+// file's last bytes; anywhere else it is a stray, voided at once.
+bool HandleEndRecord(TFileRec& f, const uint8_t* b) {
+  bool result = false;
+  if (b[1] == 255 && StreamPos(f) >= f.InFileSize) {
+    result = true;
+    f.NRtypeN = 255;
+    f.NrClk = BlankClk;
+    CompareRunActive = false;
+    f.InPlay = false;
+  } else {
+    VoidInBuffer(f);
+    f.NRtypeN = 253;
+  }
+  if (f.WriteBackChangesRequired) WriteBack(f);
+  return result;
+}
+
+bool DispatchVNRecord(TFileRec& f, int FN, bool ok, const tClickDecodeSettings& s) {
+  const uint8_t* b = &f.FBuf[static_cast<size_t>(f.BufPosn)];
+  const uint8_t kind = b[0];
+  if (kind == 254) return DecodeVNMinuteRecord(f, b);
+  if (kind == 255) return HandleEndRecord(f, b);
+  if (!ok) return false;
+  if (kind < 184) return DecodeVNClick(f, FN, b, s);
+  switch (kind) {
+    case 184: break;
+    case 248: DecodeSmoothedInterval(f, b); break;
+    case 249: DecodeTrainRecord(f, b); break;
+    case 250: ReadLeadingWaveRecords(f); break;
+    case 251: f.NrClk = BlankClk; break;
+    case 252: DecodeSonarRecord(f, b); break;
+    case 253: HandleVoidRecord(f, FN, b); break;
+    default: HandleIdentifiedRecord(f, FN, b); break;
+  }
+  return false;
+}
+
+bool ReadNextVN(TFileRec& f, int FN, const tClickDecodeSettings& s) {
+  bool result = false;
+  const bool ok = !MinuteRecordsOnly && !f.MinuteRec.WholeMinuteExcluded;
+  if (f.BufPosn >= 0 && f.BufPosn < f.NumBytesRead) {
+    if (WholeRecordAt(f, f.BufPosn, VNRec))
+      result = DispatchVNRecord(f, FN, ok, s);
+    else
+      StopPlaying(f);  // the file ends inside a record
+  }
+  if (f.NRtypeN < 255) f.BufPosn += VNRec;
+  if (f.InPlay && f.BufPosn >= f.NumBytesRead) Refill(f);
+  if (result && !Filters.IgnoreFilters) {
+    result = f.NRtypeN < 184 && ok ? PassesVNClickFilters(f.NrClk, f.FileType, FN) : true;
+    if (result) ++f.MinuteRec.OKclicksReadInThisMin;
+  }
+  return result;
+}
+
+}  // namespace
+
+tStreamServices& StreamServices() {
+  static tStreamServices services;
+  return services;
+}
+
+void NoteDataFileWrite() { ++DataWriteCount; }
+
+void GoToTimeInAllFiles(int32_t Mn, int32_t FiveMuSec) {
+  for (int FN = 1; FN <= MaxFileSlots; ++FN)
+    if (Fs[FN].Open) GoToTimeInFile(FN, Mn, FiveMuSec);
+}
+
+void GoToTimeInFile(int FN, int32_t Mn, int32_t FiveMuSec) {
+  TFileRec& f = Fs[FN];
+  if (!f.Open) return;
+  if (f.FirstLoggedMin < Mn && !f.Mapped) {
+    MapFileMinutes(FN, RefreshMapFiles, f.VORN);
+    f.BufSource.FileOffset = -1;  // the mapper read its own blocks into FBuf
+  }
+  if (f.LastLoggedMin < Mn) {
+    f.InPlay = false;
+    return;
+  }
+  const int64_t pos = MinuteStartPosition(f, std::max<int64_t>(0, int64_t{Mn} - f.FirstLoggedMin));
+  if (pos < 0) {
+    f.InPlay = false;  // past the minutes the map holds: the file has nothing after them
+    return;
+  }
+  if (!LoadBufferAt(f, pos)) {
+    f.InPlay = false;
+    f.NRtypeN = 254;
+    f.NrClk.Ncyc = 0;
+    f.NrTime.FiveMuSec = 0;
+    return;
+  }
+  f.InPlay = true;
+  // A VN minute record adds its minute as it is read; an LK one carries it.
+  f.NrTime.Mn = f.VORN ? std::max(f.FirstLoggedMin - 1, Mn - 1) : std::max(f.FirstLoggedMin, Mn);
+  f.NRtypeN = 254;
+  f.lastDegcYposn = 0;
+  if (f.VORN) {
+    ReadNextVN(f, FN, ClickDecodeSettingsOf(f));
+  } else if (StreamServices().DecodeLKMinuteRecord) {
+    StreamServices().DecodeLKMinuteRecord(FN);
+    f.BufPosn = f.RecBytes;
+  } else {
+    StopPlaying(f);
+  }
+  const tRecTime target{Mn, FiveMuSec};
+  while (f.InPlay && RecTimeLess(f.NrTime, target)) ReadNextRecord(FN);
+}
+
+void ReadNextRecord(int FN) {
+  TFileRec& f = Fs[FN];
+  if (!f.InPlay) return;
+  if (f.VORN) {
+    // The settings hold for the whole call: nothing a reader calls changes them.
+    const tClickDecodeSettings s = ClickDecodeSettingsOf(f);
+    while (!ReadNextVN(f, FN, s) && f.InPlay) {
+    }
+  } else if (auto read = StreamServices().ReadNextLKRecord) {
+    while (!read(FN) && f.InPlay) {
+    }
+  } else {
+    StopPlaying(f);
+  }
+}
+
+bool ReadNextVNRecord(int FN) { return ReadNextVN(Fs[FN], FN, ClickDecodeSettingsOf(Fs[FN])); }
+
+void WriteBackBuffer(int FN) { WriteBack(Fs[FN]); }
+
+void RefillBuffer(int FN) { Refill(Fs[FN]); }
+
+}  // namespace files
