@@ -13,6 +13,8 @@
 #include "VornCardFixture.h"
 #include "files/FileOpen.h"
 #include "files/MinuteMaps.h"
+#include "files/RecordStream.h"
+#include "cards/Content.h"
 #include "platform/Headless.h"
 #include "sdcard/VornCardIo.h"
 
@@ -558,6 +560,50 @@ TEST_F(VornConvertTest, NamesOfOneRunStayApart) {
     EXPECT_THAT(files[i].Records, testing::Pointwise(SameRecord(), Expected(written[i], VornLayout::VData))) << i;
   EXPECT_FALSE(fs::exists(Out / "Bay 2024 05 01 VORN_2345 file0.V1M"));
   EXPECT_EQ(std::distance(fs::directory_iterator(Out), fs::directory_iterator()), 3);
+}
+
+// What the record stream reads back from realistic content split over several VN1 files: every
+// click the generator wrote, in its minute, at its tick, with its cycles and wave records.
+TEST_F(VornConvertTest, EveryClickReadsBackThroughTheRecordStream) {
+  struct Click {
+    int32_t Minute, Tick, Ncyc, Waves;
+    bool operator==(const Click&) const = default;
+  };
+  for (VornLayout layout : kLayouts) {
+    SCOPED_TRACE(LayoutName(layout));
+    Reset();
+    cards::VornCard card;
+    card.Layout = layout;
+    cards::VornSeries s;
+    s.RecordsPerFile = 3000;
+    cards::VornContent source({.Seed = 3, .ClicksPerMinute = 120, .WaveShare = 0.5});
+    for (int m = 0; m < 240; ++m) s.Minutes.push_back(source.Next());
+    card.Series.push_back(s);
+    const auto written = Write(card);
+    tVornCardOptions o = Options();
+    o.SizeLimitBytes = 1024 + 16 * 8000;
+    const tVornCardResult r = Convert(o);
+    ASSERT_GE(r.Files.size(), 2u);
+
+    std::vector<Click> want;
+    for (const auto& rec : written[0].Records)
+      if (rec.Kind == RecordKind::Click) want.push_back({rec.Minute, rec.Tick, rec.Ncyc, rec.Waves});
+    ASSERT_TRUE(std::any_of(want.begin(), want.end(), [](const Click& c) { return c.Waves > 0; }));
+    std::vector<Click> got;
+    files::Filters.IgnoreFilters = true;
+    auto& f = files::Fs[1];
+    for (const auto& made : r.Files) {
+      ASSERT_TRUE(files::OpenFileInSlot(made.Path, 1, true));
+      files::GoToTimeInFile(1, f.FirstLoggedMin, 0);
+      do {
+        files::ReadNextRecord(1);
+        if (f.NRtypeN < 184) got.push_back({f.NrTime.Mn, f.NrTime.FiveMuSec, f.NrClk.Ncyc, f.NrClk.nWavRecs});
+      } while (f.InPlay);
+      files::CloseFileSlot(1);
+    }
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
+  }
 }
 
 // What the data-file layer makes of a converted file: it opens, its header is not revised, and
