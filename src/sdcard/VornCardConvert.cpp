@@ -120,7 +120,6 @@ class tConversion {
   // The VN1 file: prepared (header and name) from a card header or at a split, created with
   // its first record.
   tVn1Output Out;
-  bool Vn1Ready = false;
   bool NeedNewVn1 = true;     // the next card file with a header starts a VN1 file
   bool SplitPending = false;  // the size limit was reached: the next minute starts a VN1 file
   bool CheckFirstRecord = false;
@@ -226,7 +225,7 @@ void tConversion::ConvertCardFile(const tCardSeries& series, const tCardFileRef&
   tCardHeader card{};
   if (Reader.ReadAt(0, card.data(), card.size()) == card.size()) {
     bool read = true;
-    if (NeedNewVn1 || !Vn1Ready) {
+    if (NeedNewVn1) {
       read = StartVn1FromCard(card, series, file);
     } else if (Out.IsOpen() && Out.Size() >= Opt.SizeLimitBytes) {
       SplitPending = true;
@@ -240,6 +239,8 @@ void tConversion::ConvertCardFile(const tCardSeries& series, const tCardFileRef&
     NeedNewVn1 = true;
   }
   Reader.Close();
+  // A file that gave no record leaves the VN1 file to the next one's start time.
+  if (!Out.IsOpen()) NeedNewVn1 = true;
   Progress.BytesDone = doneBefore + file.Size;
   if (Layout == tVornLayout::VData)
     Host.Log("    closed\t" + CardPath.string());
@@ -419,7 +420,6 @@ bool tConversion::StartVn1FromCard(const tCardHeader& card, const tCardSeries& s
   SplitFile = false;
   PrepareVn1();
   CheckFirstRecord = true;
-  NeedNewVn1 = false;
   return true;
 }
 
@@ -437,7 +437,7 @@ void tConversion::StartSplitVn1() {
 }
 
 void tConversion::PrepareVn1() {
-  Vn1Ready = true;
+  NeedNewVn1 = false;
   SplitPending = false;
   CheckFirstRecord = false;
   Minutes = MinutesWritten = OddRecords = 0;
@@ -516,7 +516,6 @@ std::filesystem::path tConversion::UnusedPath() {
 }
 
 void tConversion::NoVn1File() {
-  Vn1Ready = false;
   files::ShowTimedMessage(5000, "Failed to open VN1 file");
   if (Layout == tVornLayout::Numbered)
     Host.Log((std::filesystem::path(OutputFolder) / ShortName).string() + "\t" + "failed to open");
@@ -524,7 +523,7 @@ void tConversion::NoVn1File() {
 }
 
 void tConversion::CloseVn1(bool afterFailure) {
-  Vn1Ready = false;
+  NeedNewVn1 = true;
   Held.clear();
   if (!Out.IsOpen()) {
     HaveCarry = false;

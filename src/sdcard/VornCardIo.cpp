@@ -15,20 +15,6 @@ namespace sdcard {
 
 namespace {
 
-bool WriteAll(int fd, const uint8_t* data, size_t n) {
-  while (n > 0) {
-    const ssize_t put = ::write(fd, data, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = ENOSPC;
-      return false;
-    }
-    data += put;
-    n -= static_cast<size_t>(put);
-  }
-  return true;
-}
-
 bool PWriteAll(int fd, const uint8_t* data, size_t n, int64_t offset) {
   while (n > 0) {
     const ssize_t put = ::pwrite(fd, data, n, offset);
@@ -101,15 +87,14 @@ void tVn1Output::Create(const std::filesystem::path& path, const tVn1Header& hea
 }
 
 void tVn1Output::Append(const uint8_t* data, size_t n) {
-  if (WriteAll(fd_, data, n)) {
+  if (PWriteAll(fd_, data, n, size_)) {
     size_ += static_cast<int64_t>(n);
     return;
   }
   const int err = errno;
-  // A part of the bytes may have gone in: the file is cut back to end on a record, and the next
-  // write goes there. Should that fail too, the first reason is the one reported.
+  // A part of the bytes may have gone in: the file is cut back to end on a record. Should that
+  // fail too, the next append writes over them.
   if (::ftruncate(fd_, size_) != 0) errno = err;
-  ::lseek(fd_, size_, SEEK_SET);
   throw tCardIoError(path_, ErrnoText(err));
 }
 
