@@ -556,7 +556,11 @@ void tConversion::CloseVn1(bool afterFailure) {
   for (int guard = 0; guard < 8; ++guard) {
     const std::filesystem::path old = files::FindFileAnyCase(files::SiblingFile(path, ".v1m"));
     std::error_code ec;
-    if (old.empty() || !std::filesystem::remove(old, ec)) break;
+    if (old.empty()) break;
+    if (!std::filesystem::remove(old, ec)) {
+      files::AddErrorsMemoLine("Failed to remove map file " + old.string() + ": " + ec.message());
+      break;
+    }
   }
   if (Layout == tVornLayout::VData) {
     if (!error && bytes >= files::MapFileThreshold) WriteMap(path, endRecordIndex);
