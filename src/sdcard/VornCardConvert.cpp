@@ -563,7 +563,8 @@ void tConversion::CloseVn1(bool afterFailure) {
     }
   }
   if (Layout == tVornLayout::VData) {
-    if (!error && bytes >= files::MapFileThreshold) WriteMap(path, endRecordIndex);
+    // After a failure the minutes read may run past those written; the opener maps such a file.
+    if (!afterFailure && !error && bytes >= files::MapFileThreshold) WriteMap(path, endRecordIndex);
     Host.Log("Closed\t" + path.string() + "\t" + files::MinutesToDurationText(last - FirstMin));
   } else {
     files::AddDataMemoLineIfFewer(100, path.string() + "\t" + "created");
