@@ -15,6 +15,7 @@
 #include "files/TimeTexts.h"
 #include "sdcard/LiskCardSetup.h"
 #include "sdcard/ReadSdPage.h"
+#include "sdcard/VornCardPage.h"
 
 namespace sdcard {
 
@@ -81,15 +82,10 @@ tLiskPanel ReadPanel() {
   p.Month = EditText("FileMonthEdit");
   p.Day = EditText("FileDayEdit");
   p.DateEntered = p.Year != display::StartYearText || p.Month != display::StartMonthText;
-  p.Place = EditText("PlaceEdit");
-  p.Site.Lat = EditText("LatEdit");
-  p.Site.Long = EditText("LongEdit");
-  p.Site.GMT = EditText("GMTEdit");
-  p.Site.DeploymentDepth = EditText("DeploymentDepthEdit");
-  p.Site.WaterDepth = EditText("WaterDepthEdit");
-  p.Site.Location = EditText("LocationEdit");
-  const StringList& notes = Ctl<Memo>("NotesEditMemo").Lines();
-  for (int i = 0; i < std::min(2, notes.Count()); ++i) p.Site.Notes += notes[i];
+  const tSiteFields site = ReadSiteFields(*F);
+  p.Place = site.Place;
+  p.Site = {site.Lat, site.Long, site.GMT, site.DeploymentDepth, site.WaterDepth, site.Location,
+            site.NotesLine1 + site.NotesLine2};
   p.SkipBytes = EditText("SkipBytesEdit");
   p.BlanksLimit = EditText("BlanksLimitEdit");
   p.LK1Folder = LK1OutputFolder;

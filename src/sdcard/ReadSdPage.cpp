@@ -4,6 +4,7 @@
 #include "display/Registry.h"
 #include "files/MainWindowControls.h"
 #include "sdcard/LiskCardPage.h"
+#include "sdcard/VornCardPage.h"
 
 namespace sdcard {
 
@@ -50,6 +51,7 @@ void AddReadSdControls(Form& f) {
 
 void RegisterReadSdPage() {
   display::AddControls(display::ControlSet::SdCard, AddReadSdControls);
+  display::AddControls(display::ControlSet::SdCard, AddVornCardControls);
   display::AddControls(display::ControlSet::SdCard, AddLiskCardControls);
   display::FormCreateSteps().Set("SDCardFolder", [] { SDCardFolder = std::string(kCardFolderAtStart); });
 }
