@@ -1,6 +1,6 @@
 // Converting a generated Lisk card of 1 GB (DATA0.QZE ... in files of 64 MiB) into LK1 files with
 // their maps, against plainly copying the same card files in blocks of the converter's size, in
-// the same run. Compare the two bytes_per_second figures (card bytes per second).
+// the same run (CopyLiskCard). Compare the two bytes_per_second figures (card bytes per second).
 
 #include <benchmark/benchmark.h>
 
@@ -83,7 +83,7 @@ void RemoveOutputs(const tCard& c) {
   for (const auto& entry : fs::directory_iterator(c.dir / "LISK out")) fs::remove(entry.path());
 }
 
-void PlainCopy(benchmark::State& state) {
+void CopyLiskCard(benchmark::State& state) {
   const tCard& c = Card();
   std::vector<char> block(sdcard::LiskBlockBytes);
   for (auto _ : state) {
@@ -126,7 +126,7 @@ void ConvertLiskCard(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * c.bytes);
 }
 
-BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CopyLiskCard)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ConvertLiskCard)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
