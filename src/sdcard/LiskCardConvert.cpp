@@ -1,21 +1,17 @@
 #include "sdcard/LiskCardConvert.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
 
 #include "files/DateSerial.h"
 #include "files/DiskFiles.h"
-#include "files/HeaderFields.h"
 #include "files/Messages.h"
+#include "files/MinuteMaps.h"
 #include "files/Rounding.h"
 #include "files/TextHelpers.h"
 #include "files/TimeTexts.h"
 #include "sdcard/LiskCardRecords.h"
+#include "sdcard/PartFile.h"
 
 namespace sdcard {
 
@@ -26,68 +22,11 @@ namespace {
 constexpr int32_t kMinuteBufferBytes = 655'380;  // a minute record and 65,536 clicks fit
 constexpr int kTerminatorBytes = 20;
 constexpr int64_t kSmallestKeptFile = 390;  // header, one minute record and the terminator
-constexpr int64_t kMapKeptFrom = 12'000'000;
 constexpr int kMaxJumpLines = 30;
 constexpr int kMaxSeqErrorLines = 100;
 constexpr int kMarkSearchSteps = 100'000;
 constexpr int32_t kMarkSearchWindow = 30;
 constexpr uint8_t kLastTickByte = 183;  // 11,999,999 ticks: the last of a minute
-
-// An output file written at explicit positions under a temporary name beside its own, which it
-// takes when finished; every call says whether it worked and keeps the system's text of a failure.
-class tOutFile {
- public:
-  ~tOutFile() { Discard(); }
-  bool Create(const fs::path& path) {
-    Path = path;
-    Fd = ::open(TempPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return Fd >= 0 || Failed();
-  }
-  bool WriteAt(int64_t pos, const uint8_t* bytes, int64_t count) {
-    while (count > 0) {
-      errno = 0;
-      const ssize_t n = ::pwrite(Fd, bytes, static_cast<size_t>(count), pos);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return Failed();
-      bytes += n;
-      pos += n;
-      count -= n;
-    }
-    return true;
-  }
-  bool Truncate(int64_t size) { return ::ftruncate(Fd, size) == 0 || Failed(); }
-  int64_t Size() {
-    struct stat st {};
-    return ::fstat(Fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
-  }
-  // Closes the file and gives it its own name, replacing a file of that name.
-  bool Finish() {
-    const bool closed = ::close(Fd) == 0 || Failed();
-    Fd = -1;
-    return (std::rename(TempPath().c_str(), Path.c_str()) == 0 || Failed()) && closed;
-  }
-  // Closes and removes the file; a file of its own name is left as it was.
-  void Discard() {
-    if (Fd < 0) return;
-    ::close(Fd);
-    Fd = -1;
-    ::unlink(TempPath().c_str());
-  }
-  bool IsOpen() const { return Fd >= 0; }
-  const std::string& Error() const { return Text; }
-  fs::path TempPath() const { return fs::path(Path) += ".part"; }
-
- private:
-  bool Failed() {
-    // A write that wrote nothing without an error means the device is full.
-    if (errno == 0) errno = ENOSPC;
-    Text = files::SystemErrorText();
-    return false;
-  }
-  int Fd = -1;
-  fs::path Path;
-  std::string Text;
-};
 
 class tLiskConversion {
  public:
@@ -358,10 +297,10 @@ class tLiskConversion {
     FirstSeqError = -1;
     Host.MinutesRead(TotalMinutes);
     if (Lk1.IsOpen()) {
-      if (!Lk1.WriteAt(BytesWritten, Minute.data(), Fill)) {
+      // Appended at BytesWritten; what went in of a failed minute is cut off again, so that the
+      // file ends on whole records.
+      if (!Lk1.Append(Minute.data(), static_cast<size_t>(Fill))) {
         Host.ErrorsLine("Writing one minute of data to .LK1 file IO error " + Lk1.Error());
-        // What was written of the minute goes again, so that the file ends on whole records.
-        Lk1.Truncate(BytesWritten);
         --MinutesInFile;
         OutputFailed();
       } else {
@@ -385,13 +324,10 @@ class tLiskConversion {
     if (!Map.IsOpen() || MapBroken) return;
     uint8_t entry[8];
     for (int b = 0; b < 8; ++b) entry[b] = static_cast<uint8_t>(static_cast<uint64_t>(position) >> (8 * b));
-    if (!Map.WriteAt(MapBytes, entry, 8)) {
-      Host.ErrorsLine("ReadSD1 IO error " + Map.Error());
-      MapBroken = true;
-      OutputFailed();
-      return;
-    }
-    MapBytes += 8;
+    if (Map.Append(entry, 8)) return;
+    Host.ErrorsLine("ReadSD1 IO error " + Map.Error());
+    MapBroken = true;
+    OutputFailed();
   }
 
   // Creates an LK1 file with its header and its map. On a failure the conversion ends and what
@@ -404,7 +340,6 @@ class tLiskConversion {
     MinutesInFile = 0;
     SwitchMinutes = 0;
     LinesLogged = 0;
-    MapBytes = 0;
     MapBroken = false;
     if (!Lk1.Create(path)) {
       if (first)
@@ -473,7 +408,7 @@ class tLiskConversion {
   // Small files are mapped fast when opened, and an incomplete map would only be rebuilt: their
   // maps go, and so does an older map of the same name.
   void CloseMap(int64_t lk1Size) {
-    if (lk1Size >= kMapKeptFrom && !MapBroken && Map.IsOpen()) {
+    if (lk1Size >= files::MapFileThreshold && !MapBroken && Map.IsOpen()) {
       if (Map.Finish()) return;
       Host.ErrorsLine("ReadSD1 IO error " + Map.Error());
       OutputFailed();
@@ -505,7 +440,7 @@ class tLiskConversion {
 
   // The LK1 file being written and its map.
   tLK1Header Header;
-  tOutFile Lk1, Map;
+  tPartFile Lk1, Map;
   fs::path OutPath, MapPath;
   std::string Stem;
   int OutNumber = 1;
@@ -514,7 +449,6 @@ class tLiskConversion {
   int32_t SwitchMinutes = 0;
   int64_t ClicksInFile = 0;
   int64_t BytesWritten = 0;
-  int64_t MapBytes = 0;
   bool MapBroken = false;
   int LinesLogged = 0;  // jump and time-order lines of the file
 

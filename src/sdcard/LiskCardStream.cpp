@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "files/DiskFiles.h"
-#include "files/HeaderFields.h"
+#include "sdcard/PartFile.h"
 
 namespace sdcard {
 
@@ -41,17 +41,9 @@ bool tLiskCardSeries::Open() {
 }
 
 int64_t tLiskCardSeries::ReadHead(uint8_t* dst, int64_t count) {
-  int64_t got = 0;
-  while (Fd >= 0 && got < count) {
-    const ssize_t n = ::pread(Fd, dst + got, static_cast<size_t>(count - got), got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      NoteError();
-      return -1;
-    }
-    if (n == 0) break;
-    got += n;
-  }
+  if (Fd < 0) return 0;
+  const int64_t got = ReadAllAt(Fd, dst, count, 0);
+  if (got < 0) NoteError();
   return got;
 }
 
@@ -66,7 +58,7 @@ bool tLiskCardSeries::Close() {
 
 void tLiskCardSeries::NoteError() {
   Errno = errno;
-  ErrText = files::SystemErrorText();
+  ErrText = ErrnoText(Errno);
 }
 
 bool tLiskCardSeries::Fail(tEnd why) {
@@ -76,18 +68,11 @@ bool tLiskCardSeries::Fail(tEnd why) {
 
 bool tLiskCardSeries::ReadBlockAt(int64_t offset, int32_t lead) {
   Block.resize(LiskBlockBytes);
-  int32_t got = 0;
-  while (lead + got < LiskBlockBytes) {
-    const ssize_t n =
-        ::pread(Fd, Block.data() + lead + got, static_cast<size_t>(LiskBlockBytes - lead - got), offset + got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      NoteError();
-      Valid = 0;
-      return Fail(tEnd::ReadFailed);
-    }
-    if (n == 0) break;
-    got += static_cast<int32_t>(n);
+  const auto got = static_cast<int32_t>(ReadAllAt(Fd, Block.data() + lead, LiskBlockBytes - lead, offset));
+  if (got < 0) {
+    NoteError();
+    Valid = 0;
+    return Fail(tEnd::ReadFailed);
   }
   BlockOffset = offset;
   Lead = lead;

@@ -1,13 +1,14 @@
 #pragma once
-// The files of a conversion: a card file read by position, and a VN1 file written under a
-// temporary name beside its own until it is closed. Every call is checked; a failure throws
-// tCardIoError naming the file with the system's reason.
+// The files of a Vorn conversion: a card file read by position, and a VN1 file written as a
+// tPartFile. Every call is checked; a failure throws tCardIoError naming the file with the
+// system's reason.
 
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
+#include "sdcard/PartFile.h"
 #include "sdcard/VornCardHeader.h"
 
 namespace sdcard {
@@ -19,9 +20,6 @@ class tCardIoError : public std::runtime_error {
   std::string Path;
   std::string SystemText;
 };
-
-// The system's text for errno.
-std::string ErrnoText(int err);
 
 class tCardReader {
  public:
@@ -45,18 +43,12 @@ class tCardReader {
 
 class tVn1Output {
  public:
-  tVn1Output() = default;
-  // A file that was never finished is removed with its temporary name.
-  ~tVn1Output();
-  tVn1Output(const tVn1Output&) = delete;
-  tVn1Output& operator=(const tVn1Output&) = delete;
-
   // Starts `path` with its header; nothing of that name is touched until Finish.
   void Create(const std::filesystem::path& path, const tVn1Header& header);
-  bool IsOpen() const { return fd_ >= 0; }
-  const std::filesystem::path& Path() const { return path_; }
+  bool IsOpen() const { return file_.IsOpen(); }
+  const std::filesystem::path& Path() const { return file_.Path(); }
   // Bytes of the file: the header and the records appended so far.
-  int64_t Size() const { return size_; }
+  int64_t Size() const { return file_.Size(); }
   // A failed append leaves the file as it was before it.
   void Append(const uint8_t* data, size_t n);
   // Appends the end record, puts the last minute (and, when asked, 0 logging minutes) into the
@@ -67,10 +59,8 @@ class tVn1Output {
   void Finish(int32_t lastMinute, bool zeroLoggingMinutes);
 
  private:
-  std::filesystem::path TempPath() const;
-  int fd_ = -1;
-  std::filesystem::path path_;
-  int64_t size_ = 0;
+  [[noreturn]] void Throw() const;
+  tPartFile file_;  // a file never finished is removed with its temporary name
 };
 
 }  // namespace sdcard
