@@ -60,10 +60,7 @@ std::optional<fs::path> ChooseFirstFile(const tLiskPanel& panel, int yeb, bool h
   dialog.OverwritePrompt = true;
   if (!platform::dialogs().Execute(dialog)) return std::nullopt;
   const std::string chosen = dialog.FileName;
-  std::string upper = chosen;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  const bool lisk = upper.find("LISK") != std::string::npos;
+  const bool lisk = platform::AsciiLower(chosen).find("lisk") != std::string::npos;
   if (!headerRead || !lisk) {
     files::ShowMsg(lisk
                        ? "Failed to create this PC data file :  " + chosen

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "files/DiskFiles.h"
+#include "platform/TextCodec.h"
 #include "sdcard/PartFile.h"
 
 namespace sdcard {
@@ -16,10 +17,7 @@ namespace fs = std::filesystem;
 
 fs::path LiskCardStem(const fs::path& chosen) {
   const std::string name = chosen.filename().string();
-  std::string upper = name;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  const size_t at = upper.find("DATA0");
+  const size_t at = platform::AsciiLower(name).find("data0");
   return chosen.parent_path() / (at != std::string::npos ? name.substr(0, at + 4) : name.substr(0, 3));
 }
 

@@ -5,18 +5,14 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/TextCodec.h"
+
 namespace sdcard {
 
 namespace {
 
 constexpr int kOverflowSeries = 10;
 constexpr int kVDataSet = -1;
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 // A decimal number as the logger writes it: no sign, no leading zero, at most six digits.
 std::optional<int> PlainNumber(std::string_view s) {
@@ -35,23 +31,24 @@ struct tParsed {
   int Number;
 };
 
-std::optional<tParsed> ParseName(const std::string& upper) {
-  constexpr std::string_view ext = ".QZE";
-  if (upper.size() <= ext.size() || upper.compare(upper.size() - ext.size(), ext.size(), ext) != 0) return std::nullopt;
-  const std::string_view stem = std::string_view(upper).substr(0, upper.size() - ext.size());
-  if (stem == "OVERFLOW") return tParsed{tVornLayout::Numbered, kOverflowSeries, 0};
-  if (stem.size() == 8 && stem[0] >= '0' && stem[0] <= '9' && stem.substr(1, 4) == "VORN") {
+// `lower`: the name in small letters.
+std::optional<tParsed> ParseName(const std::string& lower) {
+  constexpr std::string_view ext = ".qze";
+  if (lower.size() <= ext.size() || lower.compare(lower.size() - ext.size(), ext.size(), ext) != 0) return std::nullopt;
+  const std::string_view stem = std::string_view(lower).substr(0, lower.size() - ext.size());
+  if (stem == "overflow") return tParsed{tVornLayout::Numbered, kOverflowSeries, 0};
+  if (stem.size() == 8 && stem[0] >= '0' && stem[0] <= '9' && stem.substr(1, 4) == "vorn") {
     const std::string_view ccc = stem.substr(5);
     if (std::all_of(ccc.begin(), ccc.end(), [](char c) { return c >= '0' && c <= '9'; }))
       return tParsed{tVornLayout::Numbered, stem[0] - '0', (ccc[0] - '0') * 100 + (ccc[1] - '0') * 10 + (ccc[2] - '0')};
     return std::nullopt;
   }
-  const size_t data = stem.find("_DATA");
+  const size_t data = stem.find("_data");
   if (data == std::string_view::npos || data == 0) return std::nullopt;
   const auto n = PlainNumber(stem.substr(data + 5));
   if (!n) return std::nullopt;
   const std::string_view set = stem.substr(0, data);
-  if (set == "V") return tParsed{tVornLayout::VData, kVDataSet, *n};
+  if (set == "v") return tParsed{tVornLayout::VData, kVDataSet, *n};
   if (const auto k = PlainNumber(set)) return tParsed{tVornLayout::VData, *k, *n};
   return std::nullopt;
 }
@@ -68,7 +65,7 @@ tVornCardFiles FindVornCardSeries(const std::filesystem::path& folder) {
     std::error_code fileEc;
     if (!it->is_regular_file(fileEc)) continue;
     const std::string name = it->path().filename().string();
-    const auto parsed = ParseName(Upper(name));
+    const auto parsed = ParseName(platform::AsciiLower(name));
     if (!parsed) continue;
     const bool vdata = parsed->Layout == tVornLayout::VData;
     anyVData = anyVData || (vdata && parsed->Series == kVDataSet);
