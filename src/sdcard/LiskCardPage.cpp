@@ -15,7 +15,6 @@
 #include "files/TimeTexts.h"
 #include "sdcard/LiskCardSetup.h"
 #include "sdcard/ReadSdPage.h"
-#include "sdcard/VornCardPage.h"
 
 namespace sdcard {
 
@@ -39,13 +38,8 @@ class tPageHost : public tLiskHost {
     if (Job) Job->Step();
   }
   void Caption(const std::string& text) override { Ctl<Label>("BigLbl").SetCaption(text); }
-  // Labels cost more than a minute's conversion: they change a few times a second at most.
   void MinutesRead(int32_t minutes) override {
-    const int64_t now = NowMs();
-    if (Shown && now - LastShown < kLabelIntervalMs) return;
-    Shown = true;
-    LastShown = now;
-    Ctl<Label>("MinutesReadLbl").SetCaption(files::MinutesToDurationText(minutes));
+    if (Labels.Due()) Ctl<Label>("MinutesReadLbl").SetCaption(files::MinutesToDurationText(minutes));
   }
   void SummaryLabel(const std::string& text) override { Ctl<Label>("DataSummaryLbl").SetCaption(text); }
   void FileCreated(const fs::path& lk1) override { Ctl<OpenDialog>("OpenDialog").FileName = lk1.string(); }
@@ -53,8 +47,7 @@ class tPageHost : public tLiskHost {
   display::TLongJob* Job = nullptr;
 
  private:
-  bool Shown = false;
-  int64_t LastShown = 0;
+  tThrottle Labels{kLabelIntervalMs};
 };
 
 std::string EditText(const char* name) { return Ctl<Edit>(name).Text(); }

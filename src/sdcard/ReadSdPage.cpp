@@ -19,10 +19,39 @@ bool Has(Form& f, const char* name) {
   return f.Find<T>(name) != nullptr;
 }
 
+std::string EditText(const Form& f, const char* name) {
+  const auto* edit = f.Find<platform::Edit>(name);
+  return edit ? edit->Text() : std::string();
+}
+
 }  // namespace
 
 void AddUploadLine(const std::string& line) {
   if (auto* memo = files::MainWindowControl<platform::Memo>("UploadMemo")) memo->Lines().Add(line);
+}
+
+tSiteFields ReadSiteFields(const Form& f) {
+  tSiteFields s;
+  s.DeploymentDepth = EditText(f, "DeploymentDepthEdit");
+  s.WaterDepth = EditText(f, "WaterDepthEdit");
+  s.Lat = EditText(f, "LatEdit");
+  s.Long = EditText(f, "LongEdit");
+  s.Location = EditText(f, "LocationEdit");
+  s.GMT = EditText(f, "GMTEdit");
+  s.SiteCode = EditText(f, "SiteCodeEdit");
+  s.Place = EditText(f, "PlaceEdit");
+  if (const auto* notes = f.Find<platform::Memo>("NotesEditMemo")) {
+    if (notes->Lines().Count() > 0) s.NotesLine1 = notes->Lines()[0];
+    if (notes->Lines().Count() > 1) s.NotesLine2 = notes->Lines()[1];
+  }
+  return s;
+}
+
+bool tThrottle::Due() {
+  const int64_t now = platform::NowMs();
+  if (now < next_) return false;
+  next_ = now + interval_;
+  return true;
 }
 
 void AddReadSdControls(Form& f) {

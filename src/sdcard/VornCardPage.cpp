@@ -36,11 +36,6 @@ constexpr tSizeLimit kSizeLimits[] = {
     {"VN1 file size limit 16GB", 16}, {"VN1 file size limit 32GB", 32},
 };
 
-std::string EditText(const Form& f, const char* name) {
-  const auto* edit = f.Find<platform::Edit>(name);
-  return edit ? edit->Text() : std::string();
-}
-
 }  // namespace
 
 void AddVornCardControls(Form& f) {
@@ -67,23 +62,6 @@ void TF_VN1sizeLimitLblClick(platform::Object* Sender) {
   VN1SizeLimitGiB = next.GiB;
 }
 
-tSiteFields ReadSiteFields(const Form& f) {
-  tSiteFields s;
-  s.DeploymentDepth = EditText(f, "DeploymentDepthEdit");
-  s.WaterDepth = EditText(f, "WaterDepthEdit");
-  s.Lat = EditText(f, "LatEdit");
-  s.Long = EditText(f, "LongEdit");
-  s.Location = EditText(f, "LocationEdit");
-  s.GMT = EditText(f, "GMTEdit");
-  s.SiteCode = EditText(f, "SiteCodeEdit");
-  s.Place = EditText(f, "PlaceEdit");
-  if (const auto* notes = f.Find<platform::Memo>("NotesEditMemo")) {
-    if (notes->Lines().Count() > 0) s.NotesLine1 = notes->Lines()[0];
-    if (notes->Lines().Count() > 1) s.NotesLine2 = notes->Lines()[1];
-  }
-  return s;
-}
-
 void tVornCardPageHost::Log(const std::string& line) { AddUploadLine(line); }
 
 bool tVornCardPageHost::ChooseVN1Path(const std::string& folder, std::string& path) {
@@ -100,9 +78,7 @@ void tVornCardPageHost::Poll(const tVornCardProgress& progress) {
   // The bar's steps follow the card bytes read; each step pumps the window's messages.
   const int64_t due = progress.BytesTotal > 0 ? progress.BytesDone * kProgressSteps / progress.BytesTotal : 0;
   for (; steps_ < std::min<int64_t>(due, kProgressSteps); ++steps_) files::StepProgressBar();
-  const int64_t now = platform::NowMs();
-  if (now < next_) return;
-  next_ = now + interval_;
+  if (!labels_.Due()) return;
   if (auto* big = files::MainWindowControl<Label>("BigLbl")) {
     if (progress.CardPath != shownCard_)
       big->SetCaption("Reading " + progress.CardPath);

@@ -2,11 +2,11 @@
 // The Vorn conversion on the "Read SD" page: the button that starts it, the VN1 size limit label,
 // and the window side of a running conversion.
 
-#include <climits>
 #include <cstdint>
 #include <string>
 
 #include "platform/Platform.h"
+#include "sdcard/ReadSdPage.h"
 #include "sdcard/VornCardConvert.h"
 
 namespace sdcard {
@@ -27,22 +27,18 @@ void TF_ReadVorn_SDClick(platform::Object* Sender);
 // Steps the size limit through 3, 2, 1, 4, 6, 8, 16 and 32 GB and back to 3.
 void TF_VN1sizeLimitLblClick(platform::Object* Sender);
 
-// The site texts of the page as typed.
-tSiteFields ReadSiteFields(const platform::Form& f);
-
 // The window side of a running conversion: the upload log, the save dialog, and the labels, the
 // progress bar and the message pump, which are served at most once per `intervalMs` so that the
 // window never costs more time than the conversion.
 class tVornCardPageHost : public tVornCardHost {
  public:
-  explicit tVornCardPageHost(int intervalMs = 200) : interval_(intervalMs) {}
+  explicit tVornCardPageHost(int intervalMs = 200) : labels_(intervalMs) {}
   void Log(const std::string& line) override;
   bool ChooseVN1Path(const std::string& folder, std::string& path) override;
   void Poll(const tVornCardProgress& progress) override;
 
  private:
-  int64_t interval_;
-  int64_t next_ = INT64_MIN;
+  tThrottle labels_;
   std::string shownCard_;
   int32_t shownOdd_ = 0;
   int steps_ = 0;
