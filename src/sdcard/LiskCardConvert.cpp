@@ -19,6 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An output failure as the logs show it: the file's name and the system's reason.
+std::string FileError(const tPartFile& f) { return f.Path().string() + ": " + f.Error(); }
+
 constexpr int32_t kMinuteBufferBytes = 655'380;  // a minute record and 65,536 clicks fit
 constexpr int kTerminatorBytes = 20;
 constexpr int64_t kSmallestKeptFile = 390;  // header, one minute record and the terminator
@@ -300,7 +303,7 @@ class tLiskConversion {
       // Appended at BytesWritten; what went in of a failed minute is cut off again, so that the
       // file ends on whole records.
       if (!Lk1.Append(Minute.data(), static_cast<size_t>(Fill))) {
-        Host.ErrorsLine("Writing one minute of data to .LK1 file IO error " + Lk1.Error());
+        Host.ErrorsLine("Writing one minute of data to .LK1 file IO error " + FileError(Lk1));
         --MinutesInFile;
         OutputFailed();
       } else {
@@ -325,7 +328,7 @@ class tLiskConversion {
     uint8_t entry[8];
     for (int b = 0; b < 8; ++b) entry[b] = static_cast<uint8_t>(static_cast<uint64_t>(position) >> (8 * b));
     if (Map.Append(entry, 8)) return;
-    Host.ErrorsLine("ReadSD1 IO error " + Map.Error());
+    Host.ErrorsLine("ReadSD1 IO error " + FileError(Map));
     MapBroken = true;
     OutputFailed();
   }
@@ -343,9 +346,9 @@ class tLiskConversion {
     MapBroken = false;
     if (!Lk1.Create(path)) {
       if (first)
-        Host.UploadLine("Error\tFailed to create LK1 file\tI/O error\t" + Lk1.Error());
+        Host.UploadLine("Error\tFailed to create LK1 file\tI/O error\t" + FileError(Lk1));
       else
-        Host.ErrorsLine("Creation of next .LK1 file IO error " + Lk1.Error());
+        Host.ErrorsLine("Creation of next .LK1 file IO error " + FileError(Lk1));
       OutputFailed();
       return false;
     }
@@ -353,11 +356,11 @@ class tLiskConversion {
     bool ok = Lk1.WriteAt(0, Header.data(), LK1HeaderBytes);
     if (!ok) {
       if (first)
-        Host.UploadLine("Error\tFailed to write header to first .LK1 file\tI/O error\t" + Lk1.Error());
+        Host.UploadLine("Error\tFailed to write header to first .LK1 file\tI/O error\t" + FileError(Lk1));
       else
-        Host.ErrorsLine("Creation of next .LK1 file IO error " + Lk1.Error());
+        Host.ErrorsLine("Creation of next .LK1 file IO error " + FileError(Lk1));
     } else if (!Map.Create(MapPath)) {
-      Host.ErrorsLine((first ? "ReadSD3 " : "ReadSD1 IO error ") + Map.Error());
+      Host.ErrorsLine((first ? "ReadSD3 " : "ReadSD1 IO error ") + FileError(Map));
       MapBroken = true;
       ok = false;
     }
@@ -376,13 +379,13 @@ class tLiskConversion {
     const std::vector<uint8_t> terminator(kTerminatorBytes, 255);
     if (!Lk1.WriteAt(BytesWritten, terminator.data(), kTerminatorBytes)) {
       Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error writing terminator to.LK1 file: " + "\t" +
-                      Lk1.Error());
+                      FileError(Lk1));
       OutputFailed();
     }
     const int32_t lastMinute = FirstMinute + MinutesInFile - 1;
     SetLK1Closing(Header, ClicksInFile, lastMinute, SwitchMinutes);
     if (!Lk1.WriteAt(0, Header.data(), LK1HeaderBytes)) {
-      Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error writing header to.LK1 file: " + "\t" + Lk1.Error());
+      Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error writing header to.LK1 file: " + "\t" + FileError(Lk1));
       OutputFailed();
     }
     const int64_t size = Lk1.Size();
@@ -394,7 +397,7 @@ class tLiskConversion {
       Host.UploadLine("file\t" + Job.Summary + "\t" + OutPath.string() + "\t" + "no data" + "\t" + "deleted");
     } else {
       if (!Lk1.Finish()) {
-        Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error closing .LK1 file: " + "\t" + Lk1.Error());
+        Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error closing .LK1 file: " + "\t" + FileError(Lk1));
         OutputFailed();
       }
       CloseMap(size);
@@ -410,13 +413,12 @@ class tLiskConversion {
   void CloseMap(int64_t lk1Size) {
     if (lk1Size >= files::MapFileThreshold && !MapBroken && Map.IsOpen()) {
       if (Map.Finish()) return;
-      Host.ErrorsLine("ReadSD1 IO error " + Map.Error());
+      Host.ErrorsLine("ReadSD1 IO error " + FileError(Map));
       OutputFailed();
     }
     Map.Discard();
-    std::error_code ec;
-    const fs::path stale = files::FindFileAnyCase(MapPath);
-    if (!stale.empty()) fs::remove(stale, ec);
+    if (std::string removeError; !files::RemoveSiblingFiles(MapPath, ".l1m", removeError))
+      Host.ErrorsLine("Failed to remove map file " + removeError);
   }
 
   void NextOutput(int32_t lastMinute) {

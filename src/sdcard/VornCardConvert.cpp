@@ -553,15 +553,8 @@ void tConversion::CloseVn1(bool afterFailure) {
     Result.LongestPath = path.string();
   }
   // A map beside an earlier file of this name would not fit the new one.
-  for (int guard = 0; guard < 8; ++guard) {
-    const std::filesystem::path old = files::FindFileAnyCase(files::SiblingFile(path, ".v1m"));
-    std::error_code ec;
-    if (old.empty()) break;
-    if (!std::filesystem::remove(old, ec)) {
-      files::AddErrorsMemoLine("Failed to remove map file " + old.string() + ": " + ec.message());
-      break;
-    }
-  }
+  if (std::string removeError; !files::RemoveSiblingFiles(path, ".v1m", removeError))
+    files::AddErrorsMemoLine("Failed to remove map file " + removeError);
   if (Layout == tVornLayout::VData) {
     // After a failure the minutes read may run past those written; the opener maps such a file.
     if (!afterFailure && !error && bytes >= files::MapFileThreshold) WriteMap(path, endRecordIndex);

@@ -561,10 +561,13 @@ TEST_F(LiskConvertTest, ReplacesTheFileOfAnEarlierRun) {
   card.Minutes = {LiskMinute{}.Clicks(2), LiskMinute{}.Clicks(3)};
   Write(card);
   const fs::path oldMap = OutDir / "Bay YEB123 file01.L1M";
-  for (const fs::path& p : {Lk1Path(1), oldMap}) platform::WriteWholeFile(p.string(), std::string(800, 'x'));
+  const fs::path otherSpelling = OutDir / "Bay YEB123 file01.l1M";
+  for (const fs::path& p : {Lk1Path(1), oldMap, otherSpelling})
+    platform::WriteWholeFile(p.string(), std::string(800, 'x'));
   Convert();
   ExpectLk1(Lk1Path(1), Expected(Written, 0), kFirst);
   EXPECT_FALSE(fs::exists(oldMap));
+  EXPECT_FALSE(fs::exists(otherSpelling)) << "every spelling of the old map goes";
   EXPECT_EQ(std::distance(fs::directory_iterator(OutDir), fs::directory_iterator()), 1) << "no temporary file left";
 }
 
@@ -624,6 +627,7 @@ TEST_F(LiskConvertTest, FailedWriteEndsTheConversionAndTheFileIsStillClosed) {
   EXPECT_TRUE(Result.OutputFailed);
   ASSERT_EQ(Host.Errors.size(), 1u);
   EXPECT_THAT(Host.Errors[0], testing::StartsWith("Writing one minute of data to .LK1 file IO error "));
+  EXPECT_THAT(Host.Errors[0], testing::HasSubstr(Lk1Path(1).string())) << "the failing file is named";
   ASSERT_EQ(Host.Upload.size(), 3u);
   EXPECT_THAT(Host.Upload[0], testing::StartsWith("error\tS\tIO error writing terminator to.LK1 file: \t"));
   EXPECT_THAT(Host.Upload[1], testing::StartsWith("error\tS\tIO error writing header to.LK1 file: \t"));
@@ -649,6 +653,7 @@ TEST_F(LiskConvertTest, FailedCreationOfTheNextFileEndsTheConversion) {
   EXPECT_TRUE(Result.OutputFailed);
   ASSERT_EQ(Host.Errors.size(), 1u);
   EXPECT_THAT(Host.Errors[0], testing::StartsWith("Creation of next .LK1 file IO error "));
+  EXPECT_THAT(Host.Errors[0], testing::HasSubstr(Lk1Path(2).string())) << "the failing file is named";
   EXPECT_THAT(Result.Files, testing::ElementsAre(Lk1Path(1)));
   EXPECT_THAT(Host.Upload, testing::ElementsAre(FileLine(1, 8)));
 }
