@@ -42,4 +42,18 @@ std::string UpperExtension(const std::string& name) {
   return ext;
 }
 
+bool RemoveSiblingFiles(const std::filesystem::path& data, std::string_view extension, std::string& error) {
+  // Each pass removes one spelling; a folder holds only a few of them.
+  for (int guard = 0; guard < 16; ++guard) {
+    const std::filesystem::path old = FindFileAnyCase(std::filesystem::path(data).replace_extension(extension));
+    if (old.empty()) return true;
+    std::error_code ec;
+    if (!std::filesystem::remove(old, ec)) {
+      error = old.string() + ": " + (ec ? ec.message() : "not removed");
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace files

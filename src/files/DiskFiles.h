@@ -18,6 +18,11 @@ std::filesystem::path FindFileAnyCase(const std::filesystem::path& path);
 // in any letter case, else the name spelled as given (for creating it).
 std::filesystem::path SiblingFile(const std::filesystem::path& data, std::string_view extension);
 
+// Removes every file beside `data` named as it with `extension`, in any letter case (an old minute
+// map that would not fit a new file). False, with the file's name and the system's reason in
+// `error`, when one cannot be removed.
+bool RemoveSiblingFiles(const std::filesystem::path& data, std::string_view extension, std::string& error);
+
 // False when the file has the read-only attribute (or cannot be looked at).
 bool OwnerCanWrite(const std::filesystem::path& path);
 

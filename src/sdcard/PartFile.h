@@ -1,0 +1,56 @@
+#pragma once
+// Checked file access of both card conversions. Their output is written under a temporary name
+// ("<name>.part") beside its own, which it takes only when finished: a failed or stopped conversion
+// leaves a file of that name as it was and no half file behind. Interrupted calls are retried;
+// a failure keeps the system's text for the caller to report with the file's name.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace sdcard {
+
+// The system's text for errno `err`.
+std::string ErrnoText(int err);
+
+// Up to n bytes from `offset` of an open file, fewer only at its end; -1 on a failure (errno).
+int64_t ReadAllAt(int fd, uint8_t* data, int64_t n, int64_t offset);
+
+class tPartFile {
+ public:
+  tPartFile() = default;
+  ~tPartFile() { Discard(); }
+  tPartFile(const tPartFile&) = delete;
+  tPartFile& operator=(const tPartFile&) = delete;
+
+  // Creates the temporary file of `path`, empty; nothing of that name is touched until Finish.
+  bool Create(const std::filesystem::path& path);
+  bool IsOpen() const { return fd_ >= 0; }
+  // The name the file takes when finished.
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path TempPath() const;
+  // Bytes of the file as written here: the end of the furthest write. Kept after Finish.
+  int64_t Size() const { return size_; }
+
+  // All n bytes at `offset`; a device that takes none of them is full.
+  bool WriteAt(int64_t offset, const uint8_t* data, size_t n);
+  // All n bytes at Size(). A failed append leaves the file as it was before it; should cutting
+  // off what went in fail too, the next append writes over it.
+  bool Append(const uint8_t* data, size_t n);
+  // Closes the file and gives it its own name, replacing a file of that name. Both steps are tried;
+  // Error() then holds the first failure.
+  bool Finish();
+  // Closes and removes the temporary file; a file of its own name is left as it was.
+  void Discard();
+  // The system's text of the last failure.
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Failed(int err);
+  int fd_ = -1;
+  std::filesystem::path path_;
+  int64_t size_ = 0;
+  std::string error_;
+};
+
+}  // namespace sdcard

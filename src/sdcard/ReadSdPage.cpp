@@ -1,0 +1,88 @@
+#include "sdcard/ReadSdPage.h"
+
+#include "display/Placer.h"
+#include "display/Registry.h"
+#include "files/MainWindowControls.h"
+#include "sdcard/LiskCardPage.h"
+#include "sdcard/VornCardPage.h"
+
+namespace sdcard {
+
+namespace {
+
+using platform::Form;
+
+constexpr std::string_view kCardFolderAtStart = "/";
+
+template <class T>
+bool Has(Form& f, const char* name) {
+  return f.Find<T>(name) != nullptr;
+}
+
+std::string EditText(const Form& f, const char* name) {
+  const auto* edit = f.Find<platform::Edit>(name);
+  return edit ? edit->Text() : std::string();
+}
+
+}  // namespace
+
+void AddUploadLine(const std::string& line) {
+  if (auto* memo = files::MainWindowControl<platform::Memo>("UploadMemo")) memo->Lines().Add(line);
+}
+
+tSiteFields ReadSiteFields(const Form& f) {
+  tSiteFields s;
+  s.DeploymentDepth = EditText(f, "DeploymentDepthEdit");
+  s.WaterDepth = EditText(f, "WaterDepthEdit");
+  s.Lat = EditText(f, "LatEdit");
+  s.Long = EditText(f, "LongEdit");
+  s.Location = EditText(f, "LocationEdit");
+  s.GMT = EditText(f, "GMTEdit");
+  s.SiteCode = EditText(f, "SiteCodeEdit");
+  s.Place = EditText(f, "PlaceEdit");
+  if (const auto* notes = f.Find<platform::Memo>("NotesEditMemo")) {
+    if (notes->Lines().Count() > 0) s.NotesLine1 = notes->Lines()[0];
+    if (notes->Lines().Count() > 1) s.NotesLine2 = notes->Lines()[1];
+  }
+  return s;
+}
+
+bool tThrottle::Due() {
+  const int64_t now = platform::NowMs();
+  if (now < next_) return false;
+  next_ = now + interval_;
+  return true;
+}
+
+void AddReadSdControls(Form& f) {
+  auto& page = f.Get<platform::TabSheet>("UploadSheet");
+  display::Placer p(page, 1060, 10, 420);
+  const struct {
+    const char* Name;
+    const char* Caption;
+    int Width;
+  } edits[] = {
+      {"PlaceEdit", "Site name (for file names)", 200}, {"SiteCodeEdit", "Site code", 130},
+      {"LatEdit", "Latitude", 130},                     {"LongEdit", "Longitude", 130},
+      {"LocationEdit", "Location", 200},                {"DeploymentDepthEdit", "Deployment depth", 70},
+      {"WaterDepthEdit", "Water depth", 70},            {"GMTEdit", "GMT offset", 70},
+  };
+  for (const auto& e : edits)
+    if (!Has<platform::Edit>(f, e.Name)) p.AddEdit(e.Name, "", e.Caption, e.Width);
+  if (!Has<platform::Memo>(f, "NotesEditMemo")) {
+    p.AddLabel("", "Notes (two lines)");
+    p.AddMemo("NotesEditMemo", 400, 50);
+  }
+  if (!Has<platform::CheckBox>(f, "OpenFileAfterDownload")) p.AddCheckBox("OpenFileAfterDownload", "open file after reading");
+  if (!Has<platform::Label>(f, "MinutesReadLbl")) p.AddLabel("MinutesReadLbl", "");
+  if (!Has<platform::Memo>(f, "UploadMemo")) p.AddMemo("UploadMemo", 400, 300);
+}
+
+void RegisterReadSdPage() {
+  display::AddControls(display::ControlSet::SdCard, AddReadSdControls);
+  display::AddControls(display::ControlSet::SdCard, AddVornCardControls);
+  display::AddControls(display::ControlSet::SdCard, AddLiskCardControls);
+  display::FormCreateSteps().Set("SDCardFolder", [] { SDCardFolder = std::string(kCardFolderAtStart); });
+}
+
+}  // namespace sdcard

@@ -1,0 +1,97 @@
+#include "sdcard/PartFile.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/TextCodec.h"
+#include "support/FileImage.h"
+
+namespace sdcard {
+namespace {
+
+namespace fs = std::filesystem;
+
+const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+std::string Content(const fs::path& path) { return platform::ReadWholeFile(path.string()); }
+
+class PartFileTest : public testing::Test {
+ protected:
+  testsupport::ScratchDir Dir;
+  fs::path Path = Dir / "out.LK1";
+  fs::path Temp = Dir / "out.LK1.part";
+};
+
+// An existing file of the name stands as it was until Finish puts the new one in its place, and
+// Discard leaves it so with no temporary file behind.
+TEST_F(PartFileTest, TheOldFileStandsUntilFinishAndAfterDiscard) {
+  platform::WriteWholeFile(Path.string(), "old");
+  for (const bool finish : {false, true}) {
+    SCOPED_TRACE(finish ? "Finish" : "Discard");
+    tPartFile f;
+    ASSERT_TRUE(f.Create(Path));
+    ASSERT_TRUE(f.Append(Bytes("headXXXX"), 8));
+    ASSERT_TRUE(f.WriteAt(4, Bytes("body"), 4));
+    EXPECT_EQ(f.Size(), 8);
+    EXPECT_EQ(Content(Path), "old");
+    EXPECT_EQ(Content(Temp), "headbody");
+    if (finish) {
+      ASSERT_TRUE(f.Finish()) << f.Error();
+      EXPECT_EQ(Content(Path), "headbody");
+      EXPECT_EQ(f.Size(), 8) << "the size stays known after closing";
+    } else {
+      f.Discard();
+      EXPECT_EQ(Content(Path), "old");
+    }
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_FALSE(fs::exists(Temp));
+  }
+}
+
+// A write that goes in only in part: the append is cut off again and the system's reason kept.
+TEST_F(PartFileTest, AFailedAppendLeavesTheFileAsItWas) {
+  tPartFile f;
+  ASSERT_TRUE(f.Create(Path));
+  ASSERT_TRUE(f.Append(Bytes("0123456789"), 10));
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previous = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool appended = f.Append(Bytes("abcdefghij"), 10);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(appended);
+  EXPECT_EQ(f.Error(), ErrnoText(EFBIG));
+  EXPECT_EQ(f.Size(), 10);
+  EXPECT_EQ(Content(Temp), "0123456789");
+  ASSERT_TRUE(f.Append(Bytes("ab"), 2));
+  ASSERT_TRUE(f.Finish());
+  EXPECT_EQ(Content(Path), "0123456789ab");
+}
+
+// The folder went away while the file was written: Finish says so with the system's reason and
+// the file is closed all the same.
+TEST_F(PartFileTest, AFailedRenameIsReported) {
+  const fs::path folder = Dir / "gone";
+  fs::create_directory(folder);
+  tPartFile f;
+  ASSERT_TRUE(f.Create(folder / "out.VN1"));
+  fs::rename(folder, Dir / "moved");
+  EXPECT_FALSE(f.Finish());
+  EXPECT_EQ(f.Error(), ErrnoText(ENOENT));
+  EXPECT_FALSE(f.IsOpen());
+
+  EXPECT_FALSE(f.Create(Dir / "missing" / "out.VN1"));
+  EXPECT_EQ(f.Error(), ErrnoText(ENOENT));
+}
+
+}  // namespace
+}  // namespace sdcard
