@@ -95,10 +95,12 @@ void MixSlot(Hash& h, const TFileRec& f) {
   MixMinute(h, f.LastMinuteRec);
 }
 
+enum class Variant { Clean, Noisy, NoEndBlock, CutInARecord };
+
 // The generated deployment, and a copy with one record in 20 (never a minute record) replaced by
 // random bytes, a quarter of them made smoothed-interval, train or wave records, and one click in
-// 50 given tick 0: every record kind, damaged records and values no logger writes.
-enum class Variant { Clean, Noisy, NoEndBlock, CutInARecord };
+// 50 given tick 0: every record kind, damaged records and values no logger writes. The other
+// variants end without the end record, or inside a click.
 
 struct Files {
   ts::ScratchDir dir;
@@ -164,7 +166,8 @@ class RecordStreamGoldenTest : public SlotTest {
   // checks the slot after each; then the notes, error counts and the file's bytes.
   uint64_t Run(const Case& c) {
     const auto path = dir / "g.VN1";
-    std::filesystem::copy_file(TheFiles().clean.MapPath, dir / "g.v1m", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(TheFiles().clean.MapPath, dir / "g.v1m",
+                               std::filesystem::copy_options::overwrite_existing);
     ts::WriteBytes(path, TheFiles().Bytes(c.file));
     OpenFileInSlot(path.string(), 2, c.readOnly);
     TFileRec& f = Fs[2];
@@ -177,7 +180,7 @@ class RecordStreamGoldenTest : public SlotTest {
     for (int step = 0; step < 60'000; ++step) {
       MixSlot(h, f);
       if (!f.InPlay || rng() % 4000 == 0) {
-        const auto mn = static_cast<int32_t>(S - 2 + static_cast<int64_t>(rng() % static_cast<uint64_t>(minutes + 4)));
+        const auto mn = static_cast<int32_t>(S - 2 + static_cast<int64_t>(rng() % (minutes + 4)));
         GoToTimeInFile(2, mn, static_cast<int32_t>(rng() % 12'000'000));
       } else if (c.stepRecords) {
         MixInts(h, ReadNextVNRecord(2));
@@ -199,9 +202,11 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
   const Case cases[] = {
       {"no filters", Variant::Clean, false, [](TFileRec&) {}, 4203914510164083271u},
       {"typical filters", Variant::Clean, false, TypicalFilters, 5155944837894175008u},
-      {"typical filters, record by record", Variant::Clean, false, TypicalFilters, 2332305352576275060u, true},
+      {"typical filters, record by record", Variant::Clean, false, TypicalFilters, 2332305352576275060u,
+       true},
       {"no optional values", Variant::Clean, false,
-       [](TFileRec& f) { f.KHZvalsNeeded = f.BWvalsNeeded = f.NBHFiValsNeeded = false; }, 15335115765719690259u},
+       [](TFileRec& f) { f.KHZvalsNeeded = f.BWvalsNeeded = f.NBHFiValsNeeded = false; },
+       15335115765719690259u},
       {"NBHF index without bandwidth, kHz from duration", Variant::Clean, false,
        [](TFileRec& f) {
          f.BWvalsNeeded = false;
@@ -247,10 +252,12 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          RangeEndMin = f.FirstLoggedMin + 100;
        },
        14039997702001567094u},
-      {"minute records only", Variant::Clean, false, [](TFileRec&) { MinuteRecordsOnly = true; }, 15475699432203676596u},
+      {"minute records only", Variant::Clean, false, [](TFileRec&) { MinuteRecordsOnly = true; },
+       15475699432203676596u},
       {"damaged records, reported, admin", Variant::Noisy, false,
        [](TFileRec&) { AdminMode = ReportFileErrors = ExportMinuteRecords = true; }, 12170756071210226644u},
-      {"damaged records, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 17977488187197903848u},
+      {"damaged records, read-only, typical filters", Variant::Noisy, true, TypicalFilters,
+       17977488187197903848u},
       {"damaged records, ignoring filters, record by record", Variant::Noisy, false,
        [](TFileRec&) {
          Filters.IgnoreFilters = true;
@@ -282,7 +289,8 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
        18388255293186437914u},
       {"no end block, every click filtered out", Variant::NoEndBlock, false,
        [](TFileRec&) { Filters.MinKHz = 250; }, 502806384393606452u},
-      {"cut inside a record, typical filters", Variant::CutInARecord, false, TypicalFilters, 17611747528445854885u},
+      {"cut inside a record, typical filters", Variant::CutInARecord, false, TypicalFilters,
+       17611747528445854885u},
   };
   for (const Case& c : cases) {
     ResetSharedState();

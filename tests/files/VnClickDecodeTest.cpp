@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+
 #include "files/LookupTables.h"
 #include "support/VnFileBuilder.h"
 
@@ -78,6 +81,44 @@ TEST_F(VnClickDecodeTest, EveryFieldOfATypicalClick) {
   EXPECT_EQ(c.tMedKHZ, 131);
   EXPECT_EQ(c.TrnIDn, 4);
   EXPECT_EQ(minute.SeaSonar1FoundKHZ, 0);
+}
+
+// The reader decodes a click the filters may drop in two parts and leaves the second out when the
+// click is dropped: together the parts must be the whole, and whatever the second part writes
+// the next click must write again. Random records under settings that change the decoding.
+TEST_F(VnClickDecodeTest, TheTwoPartsMakeTheWholeAndTheNextClickOverwritesTheSecond) {
+  const tClickDecodeSettings settings[] = {
+      {},
+      {.KHZvals = false, .BWvals = false},
+      {.BWvals = false, .NBHFvals = true},
+      {.AmpIPIatMax = false, .ExtendedAmps = true, .KHZdurNeeded = true, .ShowKHZfromDuration = true},
+      {.AmpDisplay = taPascals, .PaData = false, .KHZdurNeeded = true},
+  };
+  std::mt19937 rng(7);
+  const auto randomClick = [&] {
+    std::array<uint8_t, 16> r;
+    for (uint8_t& b : r) b = static_cast<uint8_t>(rng());
+    r[0] %= 184;
+    r[3] |= 1;  // a click with cycles
+    return r;
+  };
+  for (const tClickDecodeSettings& s : settings) {
+    for (int i = 0; i < 2000; ++i) {
+      const auto first = randomClick(), next = randomClick();
+      const tRecTime t{70'000'000, 1000};
+      tClk whole = leftover, parts = leftover, dropped = leftover;
+      tMinuteFeatureRec m1, m2, m3;
+      DecodeVNClickFields(first.data(), s, t, whole, m1);
+      DecodeVNClickTestedFields(first.data(), s, t, parts, m2);
+      DecodeVNClickTestedFields(first.data(), s, t, dropped, m3);
+      DecodeVNClickOtherFields(first.data(), s, parts);
+      ASSERT_EQ(parts, whole) << i;
+      ASSERT_EQ(m2, m1) << i;
+      DecodeVNClickFields(next.data(), s, t, whole, m1);
+      DecodeVNClickFields(next.data(), s, t, dropped, m3);
+      ASSERT_EQ(dropped, whole) << i;
+    }
+  }
 }
 
 TEST_F(VnClickDecodeTest, PeriodRangeCodes) {
