@@ -13,6 +13,7 @@
 #include "files/NumberCodes.h"
 #include "files/SharedState.h"
 #include "files/TimeTexts.h"
+#include "files/VnClickDecode.h"
 #include "files/FileOpen.h"
 #include "files/SlotFixture.h"
 #include "support/ClickTrains.h"
@@ -435,27 +436,34 @@ TEST_F(RecordStreamTest, FilesThatEndBadly) {
   EXPECT_FALSE(Fs[2].InPlay);
 }
 
-// A read can end among clicks the filters dropped (here the file is cut inside a click): the slot
-// then holds every value of the last click read, as for a click that is returned.
+// A read can end among clicks the filters dropped, at the end of a file without its end record or
+// inside a cut record: the slot then holds every value of the last click read, as for a click
+// that is returned, the NBHF index of a click near the NBHF target included.
 TEST_F(RecordStreamTest, AReadEndingAmongDroppedClicksLeavesTheLastClickWhole) {
   std::vector<ts::VnItem> items;
-  for (int k = 0; k < 4; ++k)
-    items.push_back(ts::VnClick{.Tick = 1000 * (k + 1), .IPIpreMax = 40 + k, .IPIplus1 = 50 + k,
-                                .AmpMinus1 = static_cast<uint8_t>(70 + k), .IPIbefore = 100 + k,
+  for (int k = 0; k < 4; ++k)  // 129 kHz down to 118 kHz: near the NBHF target
+    items.push_back(ts::VnClick{.Tick = 1000 * (k + 1), .IPIpreMax = 30 + k, .IPIatMax = 31 + k,
+                                .IPIplus1 = 50 + k, .AmpMinus1 = 60, .AmpPlus1 = 60, .IPIbefore = 100 + k,
                                 .Duration = 300 + k});
-  Write("drop.VN1", {.Minutes = {{.Items = items}}, .EndBlock = false});
-  std::filesystem::resize_file(built.DataPath, built.Bytes.size() - 9);
-  Open(1, built);
-  Filters.MinKHz = 250;  // drops every click
-  EXPECT_EQ(ReadAll(1), (std::vector<Record>{{254, S, 0}, {255, S, 3000}}));
-  const tClk& c = Fs[1].NrClk;
-  EXPECT_EQ(c.Ncyc, 0);  // as the end reports it
-  EXPECT_EQ(c.IPIpreMax, 42);
-  EXPECT_EQ(c.IPIplus1, 52);
-  EXPECT_EQ(c.RawPkminus1, 72);
-  EXPECT_EQ(c.IPIbefore, 102);
-  EXPECT_EQ(c.Duration, 302);
-  EXPECT_EQ(c.KHZminus1, KHZfromIPI[42]);
+  for (const int cut : {0, 9}) {
+    SCOPED_TRACE(cut);
+    Write("drop.VN1", {.Minutes = {{.Items = items}}, .EndBlock = false});
+    std::filesystem::resize_file(built.DataPath, built.Bytes.size() - static_cast<size_t>(cut));
+    Open(1, built);
+    Filters.MinAmplitude = 1000;  // drops every click
+    const int last = cut ? 2 : 3;
+    EXPECT_EQ(ReadAll(1), (std::vector<Record>{{254, S, 0}, {255, S, 1000 * (last + 1)}}));
+    // Decoding the last click again over the slot's click changes nothing but the cycles, which
+    // the end reports as 0.
+    tClk again = Fs[1].NrClk;
+    tMinuteFeatureRec minute = Fs[1].MinuteRec;
+    const auto at = static_cast<size_t>(built.ItemOffsets[0][static_cast<size_t>(last)]);
+    DecodeVNClickFields(&built.Bytes[at], ClickDecodeSettingsOf(Fs[1]), Fs[1].NrTime, again, minute);
+    EXPECT_GT(again.NBHFindex, 8);
+    again.Ncyc = 0;
+    EXPECT_EQ(again, Fs[1].NrClk);
+    CloseFileSlot(1);
+  }
 }
 
 // Minutes of n clicks each; click k of a minute has its own tick, cycles k % 50 + 5 and wave
