@@ -1,8 +1,5 @@
 #include "sdcard/PartFile.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,15 +55,11 @@ TEST_F(PartFileTest, AFailedAppendLeavesTheFileAsItWas) {
   ASSERT_TRUE(f.Create(Path));
   ASSERT_TRUE(f.Append(Bytes("0123456789"), 10));
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previous = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool appended = f.Append(Bytes("abcdefghij"), 10);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, previous);
+  bool appended = true;
+  {
+    const testsupport::FileSizeLimit limit(16);
+    appended = f.Append(Bytes("abcdefghij"), 10);
+  }
 
   EXPECT_FALSE(appended);
   EXPECT_EQ(f.Error(), ErrnoText(EFBIG));

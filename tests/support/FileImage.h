@@ -152,6 +152,20 @@ std::vector<Item> Concat(const Parts&... parts) {
 // Deterministic noise for files that are not data files at all.
 std::vector<uint8_t> RandomBytes(size_t count, uint64_t seed);
 
+// While it lives, writes beyond `bytes` into any file fail with EFBIG, as on a full disk (the
+// process's file size limit; the signal it would raise is ignored).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  uint64_t savedCur_ = 0;
+  void (*savedHandler_)(int) = nullptr;
+};
+
 // A fresh folder under the system's temporary folder, removed with everything in it on destruction.
 class ScratchDir {
  public:
