@@ -41,7 +41,12 @@ void tVn1Output::Throw() const { throw tCardIoError(file_.Path(), file_.Error())
 
 void tVn1Output::Create(const std::filesystem::path& path, const tVn1Header& header) {
   if (!file_.Create(path)) Throw();
-  Append(header.data(), header.size());
+  // Without its whole header the file is none: it goes, and a file of its name stays as it was.
+  if (!file_.Append(header.data(), header.size())) {
+    const tCardIoError error(file_.Path(), file_.Error());
+    file_.Discard();
+    throw error;
+  }
 }
 
 void tVn1Output::Append(const uint8_t* data, size_t n) {

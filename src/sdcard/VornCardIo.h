@@ -43,7 +43,8 @@ class tCardReader {
 
 class tVn1Output {
  public:
-  // Starts `path` with its header; nothing of that name is touched until Finish.
+  // Starts `path` with its header; nothing of that name is touched until Finish. A failure leaves
+  // no file open.
   void Create(const std::filesystem::path& path, const tVn1Header& header);
   bool IsOpen() const { return file_.IsOpen(); }
   const std::filesystem::path& Path() const { return file_.Path(); }

@@ -4,9 +4,7 @@
 
 #include "sdcard/VornCardConvert.h"
 
-#include <signal.h>
 #include <cstring>
-#include <sys/resource.h>
 
 #include <gmock/gmock.h>
 
@@ -404,15 +402,11 @@ TEST_F(VornConvertTest, FullDiskEndsTheConversionWithTheFileClosed) {
   card.Series.push_back(s);
   const auto written = Write(card);
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previous = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 2 << 20;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const tVornCardResult r = Convert();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, previous);
+  tVornCardResult r;
+  {
+    const testsupport::FileSizeLimit limit(2 << 20);
+    r = Convert();
+  }
 
   EXPECT_FALSE(r.Complete);
   ASSERT_EQ(r.Files.size(), 1u);
@@ -426,6 +420,33 @@ TEST_F(VornConvertTest, FullDiskEndsTheConversionWithTheFileClosed) {
   EXPECT_TRUE(Host.Logged("Error\t" + (Out / "first.VN1").string() + "\t" + ErrnoText(EFBIG)));
   EXPECT_TRUE(Host.Logged("Conversion incomplete"));
   EXPECT_FALSE(fs::exists(Out / "first.VN1.part"));
+}
+
+// A VN1 file whose header cannot be written is no file at all: the file of the chosen name, from
+// an earlier run, stays as it was and nothing is left beside it.
+TEST_F(VornConvertTest, HeaderThatCannotBeWrittenLeavesTheOldFile) {
+  for (VornLayout layout : kLayouts) {
+    SCOPED_TRACE(LayoutName(layout));
+    Reset();
+    cards::VornCard card;
+    card.Layout = layout;
+    cards::VornSeries s;
+    s.Minutes = {VornMinute{}.Clicks(3)};
+    card.Series.push_back(s);
+    Write(card);
+    const fs::path chosen = Out / "first.VN1";
+    std::ofstream(chosen) << "an earlier conversion";
+    tVornCardResult r;
+    {
+      const testsupport::FileSizeLimit limit(100);
+      r = Convert();
+    }
+    EXPECT_TRUE(r.Files.empty());
+    EXPECT_EQ(cards::ReadFileBytes(chosen).size(), std::string("an earlier conversion").size());
+    EXPECT_EQ(std::distance(fs::directory_iterator(Out), fs::directory_iterator()), 1);
+    EXPECT_TRUE(Host.Logged("Error\t" + chosen.string() + "\t" + ErrnoText(EFBIG)));
+    EXPECT_TRUE(MessageShown("Failed to open VN1 file"));
+  }
 }
 
 TEST_F(VornConvertTest, StopEndsAtTheNextMinuteRecord) {
