@@ -427,7 +427,9 @@ class tLiskConversion {
       if (Job.Admin) files::ShowTimedMessage(10'000, "DestinationFileN = 32");
       return;
     }
-    const fs::path path = Stem + files::PadInt(OutNumber, 2, true) + ".LK1";
+    fs::path path = Stem + files::PadInt(OutNumber, 2, true) + ".LK1";
+    // A first file chosen with a name that ends like a further one ("...05.LK1") stays.
+    if (path == Job.FirstLK1) path = Stem + files::PadInt(OutNumber, 2, true) + "_2.LK1";
     Host.Caption("Converting DATA" + std::to_string(In.CardNumber()) + ".QZE to " + path.filename().string());
     FirstMinute = lastMinute + 1;
     SetLK1FirstMinute(Header, FirstMinute, Job.NowMinute ? Job.NowMinute() : LiskCurrentMinute());

@@ -305,6 +305,21 @@ TEST_F(LiskConvertTest, AtMostThirtyOneFiles) {
   EXPECT_EQ(BigEndianAt(cards::ReadFileBytes(Lk1Path(31)), 256, 4), kFirst + 30);
 }
 
+// Further files are named by the first file's name less its last six characters: a first file
+// chosen as "deploy03.LK1" shares its name with the third and is not replaced by it.
+TEST_F(LiskConvertTest, FurtherFilesNeverReplaceTheFirst) {
+  LiskCard card;
+  for (int i = 0; i < 4; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(1));
+  Write(card);
+  Job.SizeLimit = 1;  // every minute its own file
+  Job.FirstLK1 = OutDir / "deploy03.LK1";
+  Convert();
+  const fs::path third = OutDir / "deploy03_2.LK1";
+  EXPECT_THAT(Result.Files, testing::ElementsAre(Job.FirstLK1, OutDir / "deploy02.LK1", third, OutDir / "deploy04.LK1"));
+  EXPECT_EQ(BigEndianAt(cards::ReadFileBytes(Job.FirstLK1), 256, 4), kFirst);
+  EXPECT_EQ(BigEndianAt(cards::ReadFileBytes(third), 256, 4), kFirst + 2);
+}
+
 // Click limit code 1 keeps the first 1,024 clicks of each minute.
 TEST_F(LiskConvertTest, ClickLimitKeepsTheFirstClicksOfAMinute) {
   LiskCard card;
