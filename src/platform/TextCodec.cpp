@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -171,10 +172,15 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0;
+  // The read-only attribute is the owner's write permission; a rename would pass it by.
+  if (replacing && (old.st_mode & S_IWUSR) == 0) ThrowFileError("Cannot replace file", path, EACCES);
   const std::string temp = path + ".tmp" + std::to_string(::getpid());
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) ThrowFileError("Cannot create file", path, errno);
-  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  bool wrote = !replacing || ::fchmod(::fileno(f), old.st_mode & 07777) == 0;
+  if (wrote) wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   int err = errno;
   const bool closed = std::fclose(f) == 0;
   if (wrote && !closed) err = errno;

@@ -107,4 +107,29 @@ TEST(TextCodecTest, AFailedWriteNamesTheFileAndLeavesTheOldOneAlone) {
   EXPECT_EQ(dir.Count(), 1u) << "no temporary file is left behind";
 }
 
+// A file without its owner's write permission is read-only: it is not replaced, and a file that
+// is replaced keeps its permissions.
+TEST(TextCodecTest, AReadOnlyFileIsNotReplacedAndAReplacedOneKeepsItsPermissions) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string file = dir.File("settings.vnf");
+  WriteWholeFile(file, "old");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+  try {
+    WriteWholeFile(file, "new");
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Permission denied"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadWholeFile(file), "old");
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::group_read);
+
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  WriteWholeFile(file, "new");
+  EXPECT_EQ(ReadWholeFile(file), "new");
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(dir.Count(), 1u);
+}
+
 }  // namespace
