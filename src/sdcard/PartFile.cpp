@@ -1,6 +1,7 @@
 #include "sdcard/PartFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,9 @@ bool tPartFile::Create(const std::filesystem::path& path) {
   path_ = path;
   size_ = 0;
   error_.clear();
+  // The read-only attribute is the owner's write permission; the rename at Finish would pass it by.
+  struct stat old {};
+  if (::stat(path_.c_str(), &old) == 0 && (old.st_mode & S_IWUSR) == 0) return Failed(EACCES);
   fd_ = ::open(TempPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   return fd_ >= 0 || Failed(errno);
 }

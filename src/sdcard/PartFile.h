@@ -24,6 +24,7 @@ class tPartFile {
   tPartFile& operator=(const tPartFile&) = delete;
 
   // Creates the temporary file of `path`, empty; nothing of that name is touched until Finish.
+  // A read-only file of that name is refused (EACCES).
   bool Create(const std::filesystem::path& path);
   bool IsOpen() const { return fd_ >= 0; }
   // The name the file takes when finished.

@@ -86,5 +86,17 @@ TEST_F(PartFileTest, AFailedRenameIsReported) {
   EXPECT_EQ(f.Error(), ErrnoText(ENOENT));
 }
 
+// A read-only file of the name (no write permission for its owner) is not replaced.
+TEST_F(PartFileTest, AReadOnlyFileOfTheNameIsRefused) {
+  platform::WriteWholeFile(Path.string(), "old");
+  fs::permissions(Path, fs::perms::owner_read);
+  tPartFile f;
+  EXPECT_FALSE(f.Create(Path));
+  EXPECT_EQ(f.Error(), ErrnoText(EACCES));
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_FALSE(fs::exists(Temp));
+  EXPECT_EQ(Content(Path), "old");
+}
+
 }  // namespace
 }  // namespace sdcard
