@@ -145,6 +145,8 @@ bool MapFitsFile(TFileRec& f, const std::vector<int64_t>& e) {
   if (e.size() < 2 || e.front() != l.First) return false;
   if (std::adjacent_find(e.begin(), e.end(), [](int64_t a, int64_t b) { return b <= a; }) != e.end()) return false;
   const int64_t n = static_cast<int64_t>(e.size()) - 1;
+  // Entries rise from a positive first one; a last one inside the file keeps every product in range.
+  if (e.back() > f.InFileSize / l.Unit) return false;
   const int64_t endPos = e.back() * l.Unit;
   if (endPos + l.KindOffset >= f.InFileSize) return false;
   if (l.EndAtFileEnd && f.InFileSize - endPos > 2 * l.RecordBytes) return false;

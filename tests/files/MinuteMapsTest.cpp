@@ -127,6 +127,9 @@ TEST_F(MapTest, MapsThatDoNotFitTheirFileAreRebuilt) {
   std::vector<int64_t> intoHeader = built.MapEntries;
   intoHeader[0] = 0;
   std::vector<int64_t> cut(built.MapEntries.begin(), built.MapEntries.end() - 1);
+  // Times 16 this comes round to the end record's position in 64 bits.
+  std::vector<int64_t> wrapped = built.MapEntries;
+  wrapped.back() += int64_t{1} << 60;
   struct Case {
     const char* What;
     std::vector<int64_t> Entries;
@@ -134,7 +137,8 @@ TEST_F(MapTest, MapsThatDoNotFitTheirFileAreRebuilt) {
                {"entries out of order", unordered},
                {"end entry short of the end record", shortEnd},
                {"first entry in the header", intoHeader},
-               {"end entry missing", cut}};
+               {"end entry missing", cut},
+               {"end entry far beyond the file", wrapped}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     window.errorsMemo->Lines().Clear();
