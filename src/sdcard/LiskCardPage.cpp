@@ -1,5 +1,6 @@
 #include "sdcard/LiskCardPage.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -187,9 +188,9 @@ void ConvertLiskSDdata(tLiskCardSeries& series) {
     Ctl<Label>("ClickCountLbl").SetCaption(files::IntToStrThousands(result.Clicks) + " clicks written to file");
   if (files::AdminMode)
     Ctl<Label>("MinutesReadLbl").SetCaption("Max blanks " + files::IntToStrThousands(result.LongestBlankRun));
-  std::error_code ec;
-  if (Ctl<CheckBox>("OpenFileAfterDownload").Checked() && fs::is_regular_file(job->FirstLK1, ec))
-    files::OpenFileInSlot(job->FirstLK1.string(), 1, false);
+  // Only a file this conversion made: one of that name may be left from an earlier run.
+  const bool made = std::find(result.Files.begin(), result.Files.end(), job->FirstLK1) != result.Files.end();
+  if (Ctl<CheckBox>("OpenFileAfterDownload").Checked() && made) files::OpenFileInSlot(job->FirstLK1.string(), 1, false);
 }
 
 void TF_ShowLiskpanelBtnClick(Object*) { Ctl<Panel>("ReadLiskpanel").Show(); }

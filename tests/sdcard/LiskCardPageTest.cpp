@@ -134,6 +134,29 @@ TEST_F(LiskPageTest, StopButtonEndsTheConversion) {
   EXPECT_EQ(files::Fs[1].FirstLoggedMin, testsupport::MinuteOf(2012, 3, 5, 9, 1));
 }
 
+// A card without data makes no file: the file an earlier conversion left under the name is not
+// opened as if it were the result.
+TEST_F(LiskPageTest, NoFileMadeNoFileOpened) {
+  WriteCard(5);
+  env.dialogs.ChooseFiles({Data0.string()});
+  env.dialogs.Answer(mrYes);
+  env.dialogs.ChooseFiles({Lk1().string()});
+  C<Button>("ReadSDdataBtn").Click();
+  ASSERT_TRUE(fs::exists(Lk1()));
+
+  fs::remove_all(CardDir());
+  fs::create_directories(CardDir());
+  WriteCard(0);
+  C<CheckBox>("OpenFileAfterDownload").SetChecked(true);
+  env.dialogs.ChooseFiles({Data0.string()});
+  env.dialogs.Answer(mrYes);
+  env.dialogs.ChooseFiles({Lk1().string()});
+  C<Button>("ReadSDdataBtn").Click();
+  EXPECT_TRUE(env.dialogs.ScriptDone());
+  EXPECT_THAT(Lines("UploadMemo").back(), testing::EndsWith("\tno data\tdeleted"));
+  EXPECT_FALSE(files::Fs[1].Open);
+}
+
 TEST_F(LiskPageTest, EarlyEndGivesTheWindowBackAndWritesNothing) {
   WriteCard(5);
   env.dialogs.ChooseFiles({Data0.string()});
