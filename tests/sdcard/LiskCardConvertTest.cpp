@@ -658,6 +658,22 @@ TEST_F(LiskConvertTest, FailedWriteEndsTheConversionAndTheFileIsStillClosed) {
   EXPECT_EQ(Slice(bytes, LK1HeaderBytes, want.Records.size()), want.Records);
 }
 
+// The output folder goes away while the file is written: the file cannot take its name, which
+// the log says, and it is not reported as made.
+TEST_F(LiskConvertTest, FileThatCannotTakeItsNameIsNotReportedAsMade) {
+  LiskCard card;
+  for (int i = 0; i < 6; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(2));
+  Write(card);
+  Host.OnPoll = [&](int poll) {
+    if (poll == 2) fs::rename(OutDir, dir / "moved");
+  };
+  Convert();
+  EXPECT_TRUE(Result.OutputFailed);
+  EXPECT_TRUE(Result.Files.empty());
+  EXPECT_THAT(Host.Upload, testing::Contains(testing::StartsWith("error\tS\tIO error closing .LK1 file: \t" +
+                                                                 Lk1Path(1).string() + ": ")));
+}
+
 TEST_F(LiskConvertTest, FailedCreationOfTheNextFileEndsTheConversion) {
   LiskCard card;
   for (int i = 0; i < 40; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(20));
