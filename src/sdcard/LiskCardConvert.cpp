@@ -396,15 +396,14 @@ class tLiskConversion {
       Map.Discard();
       Host.UploadLine("file\t" + Job.Summary + "\t" + OutPath.string() + "\t" + "no data" + "\t" + "deleted");
     } else {
-      const bool finished = Lk1.Finish();
-      if (!finished) {
+      if (!Lk1.Finish()) {
         Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error closing .LK1 file: " + "\t" + FileError(Lk1));
         OutputFailed();
       }
       CloseMap(size);
       Host.UploadLine("file\t" + Job.Summary + "\t" + OutPath.string() + "\t" + std::to_string(MinutesInFile) + "\t" +
                       files::FormatByteSize(size));
-      if (finished) Result.Files.push_back(OutPath);
+      if (Lk1.Placed()) Result.Files.push_back(OutPath);
     }
     if (!End) NextOutput(lastMinute);
   }

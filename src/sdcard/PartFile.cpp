@@ -31,6 +31,7 @@ bool tPartFile::Create(const std::filesystem::path& path) {
   Discard();
   path_ = path;
   size_ = 0;
+  placed_ = false;
   error_.clear();
   // The read-only attribute is the owner's write permission; the rename at Finish would pass it by.
   struct stat old {};
@@ -67,6 +68,7 @@ bool tPartFile::Finish() {
   const int closeErr = errno;
   fd_ = -1;
   const bool renamed = std::rename(TempPath().c_str(), path_.c_str()) == 0;
+  placed_ = renamed;
   if (!renamed) Failed(errno);
   if (!closed) Failed(closeErr);
   return closed && renamed;

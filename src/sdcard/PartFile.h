@@ -41,6 +41,8 @@ class tPartFile {
   // Closes the file and gives it its own name, replacing a file of that name. Both steps are tried;
   // Error() then holds the first failure.
   bool Finish();
+  // Finish gave the file its own name.
+  bool Placed() const { return placed_; }
   // Closes and removes the temporary file; a file of its own name is left as it was.
   void Discard();
   // The system's text of the last failure.
@@ -51,6 +53,7 @@ class tPartFile {
   int fd_ = -1;
   std::filesystem::path path_;
   int64_t size_ = 0;
+  bool placed_ = false;
   std::string error_;
 };
 

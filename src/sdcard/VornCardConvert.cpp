@@ -547,8 +547,9 @@ void tConversion::CloseVn1(bool afterFailure) {
     error = e;
   }
   const int64_t bytes = Out.Size();
-  Result.Files.push_back({path.string(), FirstMin, last, bytes});
-  if (MinutesWritten > LongestMinutes) {
+  // A file that could not take its name is not there to be listed or opened.
+  if (Out.Placed()) Result.Files.push_back({path.string(), FirstMin, last, bytes});
+  if (Out.Placed() && MinutesWritten > LongestMinutes) {
     LongestMinutes = MinutesWritten;
     Result.LongestPath = path.string();
   }

@@ -58,6 +58,8 @@ class tVn1Output {
   // is missing is still complete up to its last record: the data-file layer adds the end when it
   // maps it.
   void Finish(int32_t lastMinute, bool zeroLoggingMinutes);
+  // Finish gave the file its own name (whatever else failed).
+  bool Placed() const { return file_.Placed(); }
 
  private:
   [[noreturn]] void Throw() const;

@@ -508,6 +508,25 @@ TEST_F(VornConvertTest, FileThatCannotBeCreatedEndsTheConversion) {
   EXPECT_FALSE(Host.Logged("Reading series\t" + (Card / "2VORN000.QZE").string()));
 }
 
+// The output folder goes away while the first file is written: it cannot take its name, the
+// conversion says so, and the file is not reported as made (nor opened as the longest).
+TEST_F(VornConvertTest, FileThatCannotTakeItsNameIsNotReportedAsMade) {
+  cards::VornCard card;
+  cards::VornSeries s;
+  s.RecordsPerFile = 5;
+  for (int m = 0; m < 4; ++m) s.Minutes.push_back(VornMinute{}.Clicks(3));
+  card.Series.push_back(s);
+  Write(card);
+  Host.OnPoll = [this](const tVornCardProgress& p) {
+    if (p.CardPath.ends_with("0VORN001.QZE") && fs::exists(Out)) fs::rename(Out, dir / "moved");
+  };
+  const tVornCardResult r = Convert();
+  EXPECT_FALSE(r.Complete);
+  EXPECT_TRUE(r.Files.empty());
+  EXPECT_TRUE(r.LongestPath.empty());
+  EXPECT_TRUE(Host.Logged("Error\t" + (Out / "first.VN1").string() + "\t" + ErrnoText(ENOENT)));
+}
+
 TEST_F(VornConvertTest, AcousticReleaseReport) {
   cards::VornCard card;
   cards::VornSeries s;
