@@ -38,6 +38,7 @@ TEST_F(PartFileTest, TheOldFileStandsUntilFinishAndAfterDiscard) {
     EXPECT_EQ(Content(Temp), "headbody");
     if (finish) {
       ASSERT_TRUE(f.Finish()) << f.Error();
+      EXPECT_TRUE(f.Placed());
       EXPECT_EQ(Content(Path), "headbody");
       EXPECT_EQ(f.Size(), 8) << "the size stays known after closing";
     } else {
@@ -79,6 +80,7 @@ TEST_F(PartFileTest, AFailedRenameIsReported) {
   ASSERT_TRUE(f.Create(folder / "out.VN1"));
   fs::rename(folder, Dir / "moved");
   EXPECT_FALSE(f.Finish());
+  EXPECT_FALSE(f.Placed());
   EXPECT_EQ(f.Error(), ErrnoText(ENOENT));
   EXPECT_FALSE(f.IsOpen());
 
