@@ -1,5 +1,6 @@
 #include "files/FileOpen.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -84,9 +85,10 @@ void SizeMinuteIndex(TFileRec& f, int64_t bound, int64_t first) {
 // Opens the stream; false (reported) when it cannot be created.
 bool OpenStream(std::fstream& s, const std::string& name, bool readOnly) {
   const auto mode = readOnly ? std::ios::in | std::ios::binary : std::ios::in | std::ios::out | std::ios::binary;
+  errno = 0;
   s.open(name, mode);
   if (s.is_open()) return true;
-  ShowTimedMessage(5000, name + " not opened");
+  ShowTimedMessage(5000, name + " not opened: " + SystemErrorText());
   return false;
 }
 
