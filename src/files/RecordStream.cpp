@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "files/FileReports.h"
+#include "files/HeaderFields.h"
 #include "files/FilterTests.h"
 #include "files/Messages.h"
 #include "files/MinuteMaps.h"
@@ -65,6 +67,7 @@ void WriteBack(TFileRec& f) {
 
   const int64_t end = StreamPos(f);
   const int64_t start = end - n;
+  errno = 0;
   bool ok = start >= 0;
   if (ok) {
     // Only the span that differs from the file is written: the file ends up the same as after
@@ -92,7 +95,9 @@ void WriteBack(TFileRec& f) {
     f.NumBytesWritten = n;
     if (f.BufSource.FileOffset == start) f.BufSource.WriteCount = DataWriteCount;
   } else {
+    const std::string reason = SystemErrorText();
     f.BufSource.FileOffset = -1;
+    AddErrorsMemoLine("Writeback failed: " + f.Name + ": " + reason);
     ShowTimedMessage(2000, "Writeback failed");
   }
 }

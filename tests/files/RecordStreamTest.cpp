@@ -608,6 +608,10 @@ TEST_F(RecordStreamTest, AWriteBackThatFailsSaysSo) {
   ASSERT_EQ(env.dialogs.Records().size(), 1u);
   EXPECT_EQ(env.dialogs.Records()[0].Text, "Writeback failed");
   EXPECT_EQ(env.dialogs.Records()[0].Ms, 2000);
+  // The message goes in two seconds; the errors memo keeps which file it was, and why.
+  const auto errors = Lines(window.errorsMemo);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Writeback failed: " + f.Name + ": ", 0), 0u) << errors[0];
   EXPECT_EQ(OnDisk(), b.Bytes);
   ReadNextRecord(1);  // reading goes on
   EXPECT_EQ(f.NrTime, (tRecTime{S, 1000}));
