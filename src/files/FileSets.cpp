@@ -1,5 +1,7 @@
 #include "files/FileSets.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -68,10 +70,12 @@ int FirstSlotOfSet() {
 // Opens `copies` copies of the set's file of `extension` from `slot` on; false when one failed.
 bool OpenCopies(const std::string& chosen, const char* extension, int32_t copies, int& slot, int& opened,
                 std::string& lastName) {
-  for (int32_t j = 1; j <= copies; ++j) {
-    lastName = SiblingFile(chosen, extension).string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(lastName, ec) || slot > MaxFileSlots) continue;
+  if (copies < 1) return true;
+  lastName = SiblingFile(chosen, extension).string();
+  std::error_code ec;
+  // A missing file or a seventh slot skips every copy left: a count as typed may be huge.
+  if (!std::filesystem::is_regular_file(lastName, ec)) return true;
+  for (int32_t j = 1; j <= copies && slot <= MaxFileSlots; ++j) {
     OpenFileInSlot(lastName, slot, false);
     if (!Fs[slot].Open) {
       ShowTimedMessage(3000, "Failed to open " + lastName);
@@ -118,7 +122,7 @@ void NofVN1InSetEditChange(platform::Object*) {
   if (!raw || !trains) return;
   NofVN1InSet = StrToIntDef(raw->Text(), 1);
   NofVN3InSet = StrToIntDef(trains->Text(), 2);
-  NofInSet = NofVN1InSet + NofVN3InSet;
+  NofInSet = static_cast<int32_t>(std::clamp<int64_t>(int64_t{NofVN1InSet} + NofVN3InSet, INT32_MIN, INT32_MAX));
 }
 
 void OpenFileSet() {

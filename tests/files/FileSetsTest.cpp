@@ -236,5 +236,21 @@ TEST_F(SetTest, SetSizesFollowTheirEdits) {
   EXPECT_EQ(NofInSet, 2);
 }
 
+// Counts far beyond six slots: their sum does not wrap, and the set opens what fits at once.
+TEST_F(SetTest, HugeSetSizesOpenWhatFits) {
+  auto* raw = window.form.Add<platform::Edit>("NofVN1InSetEdit");
+  auto* trains = window.form.Add<platform::Edit>("NofVN3InSetEdit");
+  raw->SetText("2147483647");
+  trains->SetText("2147483647");
+  NofVN1InSetEditChange(raw);
+  ASSERT_EQ(NofInSet, 2147483647);
+  Vn("x.VN1", VnType::VN1);
+  Vn("x.VN3", VnType::VN3);
+  Choose({At("x.VN3")});
+  OpenFileSet();
+  EXPECT_EQ(Slots(), std::vector<std::string>(6, "x.VN1"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{At("x.VN3") + ": not completed"});
+}
+
 }  // namespace
 }  // namespace files
