@@ -1,5 +1,7 @@
 #include "files/DateSerial.h"
 
+#include <cstdint>
+
 namespace files {
 
 namespace {
@@ -59,7 +61,9 @@ tCalendar SerialToDate(int32_t serial) {
 
 bool TryEncodeMinute(int year, int month, int day, int hour, int minute, int32_t& mn) {
   if (!IsValidDateTime(year, month, day, hour, minute)) return false;
-  mn = DateToSerial(year, month, day) * MinutesPerDay + hour * 60 + minute;
+  const int64_t v = int64_t{DateToSerial(year, month, day)} * MinutesPerDay + hour * 60 + minute;
+  if (v < INT32_MIN || v > INT32_MAX) return false;  // after 22/1/5983 02:07
+  mn = static_cast<int32_t>(v);
   return true;
 }
 

@@ -29,7 +29,8 @@ int32_t DateToSerial(int year, int month, int day);
 // Calendar date of a date serial (hour and minute 0).
 tCalendar SerialToDate(int32_t serial);
 
-// Minute number of a date-time; false (and `mn` untouched) when the date-time is not valid.
+// Minute number of a date-time; false (and `mn` untouched) when the date-time is not valid or its
+// minute number does not fit 32 bits.
 bool TryEncodeMinute(int year, int month, int day, int hour, int minute, int32_t& mn);
 // Calendar fields of a minute number; negative minute numbers count back from 30/12/1899 00:00.
 tCalendar MinuteToCalendar(int32_t mn);

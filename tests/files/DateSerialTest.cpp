@@ -40,8 +40,11 @@ TEST(DateSerial, MinuteNumbersRoundTripAndRejectInvalidFields) {
   EXPECT_EQ(before.Hour, 23);
   EXPECT_EQ(before.Minute, 59);
 
-  const int bad[][5] = {{2023, 2, 29, 0, 0}, {2024, 13, 1, 0, 0}, {2024, 4, 31, 0, 0},
-                        {2024, 1, 1, 24, 0}, {2024, 1, 1, 0, 60}, {0, 1, 1, 0, 0}};
+  // Minute numbers of 32 bits reach into the year 5983; later dates have none.
+  ASSERT_TRUE(TryEncodeMinute(5983, 1, 22, 2, 7, mn));
+  EXPECT_EQ(mn, INT32_MAX);
+  const int bad[][5] = {{2023, 2, 29, 0, 0}, {2024, 13, 1, 0, 0}, {2024, 4, 31, 0, 0}, {2024, 1, 1, 24, 0},
+                        {2024, 1, 1, 0, 60}, {0, 1, 1, 0, 0},    {5983, 1, 22, 2, 8},  {9999, 12, 31, 23, 59}};
   for (const auto& b : bad) {
     int32_t untouched = 77;
     EXPECT_FALSE(TryEncodeMinute(b[0], b[1], b[2], b[3], b[4], untouched));
