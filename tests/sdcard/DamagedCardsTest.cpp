@@ -24,6 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+int OpenDescriptors() {
+  return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
 std::vector<fs::path> FilesIn(const fs::path& folder) {
   std::vector<fs::path> out;
   for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path());
@@ -75,10 +79,13 @@ class DamagedCardsTest : public VornCardTest {
     }
     Host = RecordingHost{};
     files::StopRequested = false;
+    Descriptors = OpenDescriptors();
   }
 
-  // No temporary file is left; every file made ends as its format says and reads to its end.
+  // No temporary file or descriptor is left; every file made ends as its format says and reads
+  // to its end.
   void ExpectWholeFiles(const std::vector<fs::path>& made, int64_t headerBytes, int recordBytes, int endBytes) {
+    EXPECT_EQ(OpenDescriptors(), Descriptors);
     for (const fs::path& f : FilesIn(Out)) EXPECT_NE(f.extension(), ".part") << f;
     for (const fs::path& path : made) {
       SCOPED_TRACE(path.string());
@@ -137,6 +144,8 @@ class DamagedCardsTest : public VornCardTest {
     LiskHost host;
     return ConvertLiskMinutes(series, job, host).Files;
   }
+
+  int Descriptors = 0;
 
   class LiskHost : public tLiskHost {
    public:
