@@ -7,8 +7,8 @@
 #include <string>
 
 #include "files/FileReports.h"
-#include "files/HeaderFields.h"
 #include "files/FilterTests.h"
+#include "files/HeaderFields.h"
 #include "files/Messages.h"
 #include "files/MinuteMaps.h"
 #include "files/MinuteRecord.h"

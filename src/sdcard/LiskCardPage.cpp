@@ -190,7 +190,7 @@ void ConvertLiskSDdata(tLiskCardSeries& series) {
     Ctl<Label>("MinutesReadLbl").SetCaption("Max blanks " + files::IntToStrThousands(result.LongestBlankRun));
   // Only a file this conversion made: one of that name may be left from an earlier run.
   const bool made = std::find(result.Files.begin(), result.Files.end(), job->FirstLK1) != result.Files.end();
-  if (Ctl<CheckBox>("OpenFileAfterDownload").Checked() && made) files::OpenFileInSlot(job->FirstLK1.string(), 1, false);
+  if (made && Ctl<CheckBox>("OpenFileAfterDownload").Checked()) files::OpenFileInSlot(job->FirstLK1.string(), 1, false);
 }
 
 void TF_ShowLiskpanelBtnClick(Object*) { Ctl<Panel>("ReadLiskpanel").Show(); }

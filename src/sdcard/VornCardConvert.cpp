@@ -548,10 +548,12 @@ void tConversion::CloseVn1(bool afterFailure) {
   }
   const int64_t bytes = Out.Size();
   // A file that could not take its name is not there to be listed or opened.
-  if (Out.Placed()) Result.Files.push_back({path.string(), FirstMin, last, bytes});
-  if (Out.Placed() && MinutesWritten > LongestMinutes) {
-    LongestMinutes = MinutesWritten;
-    Result.LongestPath = path.string();
+  if (Out.Placed()) {
+    Result.Files.push_back({path.string(), FirstMin, last, bytes});
+    if (MinutesWritten > LongestMinutes) {
+      LongestMinutes = MinutesWritten;
+      Result.LongestPath = path.string();
+    }
   }
   // A map beside an earlier file of this name would not fit the new one.
   if (std::string removeError; !files::RemoveSiblingFiles(path, ".v1m", removeError))

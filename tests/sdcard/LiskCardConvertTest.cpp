@@ -315,7 +315,8 @@ TEST_F(LiskConvertTest, FurtherFilesNeverReplaceTheFirst) {
   Job.FirstLK1 = OutDir / "deploy03.LK1";
   Convert();
   const fs::path third = OutDir / "deploy03_2.LK1";
-  EXPECT_THAT(Result.Files, testing::ElementsAre(Job.FirstLK1, OutDir / "deploy02.LK1", third, OutDir / "deploy04.LK1"));
+  EXPECT_THAT(Result.Files,
+              testing::ElementsAre(Job.FirstLK1, OutDir / "deploy02.LK1", third, OutDir / "deploy04.LK1"));
   EXPECT_EQ(BigEndianAt(cards::ReadFileBytes(Job.FirstLK1), 256, 4), kFirst);
   EXPECT_EQ(BigEndianAt(cards::ReadFileBytes(third), 256, 4), kFirst + 2);
 }
