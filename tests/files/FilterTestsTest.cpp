@@ -242,7 +242,8 @@ TEST(LKClickFilters, Lk3TrainTests) {
   RunLkCases(ftLK3, 2, {
       {"start-up filters", nullptr, nullptr, nullptr, true},
       {"quality Lo", nullptr, [](tClk& c) { c.Qn = 1; }, nullptr, false},
-      {"quality Lo, all classes", [](tFilterState& f) { f.AllQClass = true; }, [](tClk& c) { c.Qn = 1; }, nullptr, true},
+      {"quality Lo, all classes", [](tFilterState& f) { f.AllQClass = true; }, [](tClk& c) { c.Qn = 1; }, nullptr,
+       true},
       {"NBHF unticked", [](tFilterState& f) { f.NBHFbox = false; }, nullptr, nullptr, false},
       {"unclassed (unticked at start)", nullptr, [](tClk& c) { c.SpClass = spUNX; }, nullptr, false},
       {"possible sonar is no class of the boxes", nullptr, [](tClk& c) { c.SpClass = spPossSON; }, nullptr, false},
@@ -271,10 +272,12 @@ TEST(LKClickFilters, Lk3TrainTests) {
        [](tFilterState& f) { f.ExcludeSonarMins = true, f.MinuteFilterExcludes = false; }, nullptr, nullptr, false},
       {"other annotation, excluding", [](tFilterState& f) { f.FilterByAnnotationCode = true; }, nullptr, annotated,
        false},
-      {"same annotation, excluding", [](tFilterState& f) { f.FilterByAnnotationCode = true, f.AnnotationCodeFilter = 4; },
-       nullptr, annotated, true},
+      {"same annotation, excluding",
+       [](tFilterState& f) { f.FilterByAnnotationCode = true, f.AnnotationCodeFilter = 4; }, nullptr, annotated, true},
       {"same annotation, including",
-       [](tFilterState& f) { f.FilterByAnnotationCode = true, f.AnnotationCodeFilter = 4, f.MinuteFilterExcludes = false; },
+       [](tFilterState& f) {
+         f.FilterByAnnotationCode = true, f.AnnotationCodeFilter = 4, f.MinuteFilterExcludes = false;
+       },
        nullptr, annotated, false},
       {"marked, unmarked only", [](tFilterState& f) { f.MarkFilterState = tOnlyUnmarked; },
        [](tClk& c) { c.Marked = true; }, nullptr, false},
@@ -315,9 +318,8 @@ TEST(LKClickFilters, Lk2TrainNumbersAndLk1ClickValues) {
        false},
       {"amplitude 0", nullptr, [](tClk& c) { c.DisplayMaxPk = 0; }, nullptr, false},
       {"NBHF index above", [](tFilterState& f) { f.MaxNBHFindex = 15; }, nullptr, nullptr, false},
-      {"minute filters are for train files",
-       [](tFilterState& f) { f.ExcludeSonarMins = true; }, nullptr, [](tMinuteFeatureRec& m) { m.MnSonarRiskBool = true; },
-       true},
+      {"minute filters are for train files", [](tFilterState& f) { f.ExcludeSonarMins = true; }, nullptr,
+       [](tMinuteFeatureRec& m) { m.MnSonarRiskBool = true; }, true},
   });
 }
 

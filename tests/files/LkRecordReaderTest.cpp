@@ -455,9 +455,7 @@ TEST_F(LkRecordReaderTest, FiltersRunInTheReader) {
                   .Minutes = {{.Items = {ts::LkClick{.Tick = 100, .TrnIDn = 0}, ts::LkClick{.Tick = 200, .TrnIDn = 1},
                                          ts::LkClick{.Tick = 300, .TrnIDn = 2}}}}});
   Open(2);
-  std::vector<Record> got;
-  for (const Record& r : ReadAll(2)) got.push_back(r);
-  EXPECT_EQ(got, (std::vector<Record>{{254, S, 0}, {2, S, 300}, {255, S, 300}})) << "LK2 trains from number 2";
+  EXPECT_EQ(ReadAll(2), (std::vector<Record>{{254, S, 0}, {2, S, 300}, {255, S, 300}})) << "LK2 trains from number 2";
 }
 
 // A damaged click and wrong record kinds.
@@ -468,7 +466,8 @@ TEST_F(LkRecordReaderTest, ClickWithoutATimeAndWrongKinds) {
                                          ts::LkClick{.Tick = 0, .Ncyc = 20, .KHZ = 60, .TrnIDn = 4,
                                                      .V1 = ts::LkTrainV1{.StatusByte = 3}},
                                          ts::LkClick{.Tick = 900, .TrnIDn = 200, .V1 = ts::LkTrainV1{.StatusByte = 3}},
-                                         ts::LkClick{.Tick = 950, .TrnIDn = 128, .V1 = ts::LkTrainV1{.StatusByte = 3}}}}}});
+                                         ts::LkClick{.Tick = 950, .TrnIDn = 128,
+                                                     .V1 = ts::LkTrainV1{.StatusByte = 3}}}}}});
   Open();
   AdminMode = true;
   Filters.SonarBox = Filters.NBHFbox = false;  // every train of the file fails
@@ -583,8 +582,12 @@ TEST_F(LkRecordReaderTest, CutFilesAndMissingEnds) {
   cut.Damage.TruncateTo = ts::BuildLkFile(cut).ItemOffsets[1][1] + 6;
   Write("cut.LK1", cut);
   Open();
-  EXPECT_EQ(ReadAll(), (std::vector<Record>{{254, S, 0}, {1, S, 100'000 - back}, {2, S, 200'000 - back},
-                                            {254, S + 1, 0}, {3, S + 1, 300'000 - back}, {255, S + 1, 300'000 - back}}));
+  EXPECT_EQ(ReadAll(), (std::vector<Record>{{254, S, 0},
+                                            {1, S, 100'000 - back},
+                                            {2, S, 200'000 - back},
+                                            {254, S + 1, 0},
+                                            {3, S + 1, 300'000 - back},
+                                            {255, S + 1, 300'000 - back}}));
   EXPECT_EQ(Fs[1].NrClk.Ncyc, 0);
 
   // Read from the first minute, which needs no map: mapping would mend the end.
@@ -655,7 +658,8 @@ TEST_F(LkRecordReaderTest, GarbageRecordsAreReadSafely) {
 TEST_F(LkRecordReaderTest, AChangedBufferIsWrittenBackAtTheEnd) {
   Write("e.LK3", {.Type = ts::LkType::LK3,
                   .Minutes = {{.Items = {ts::LkClick{.Tick = 100, .TrnIDn = 3, .V1 = ts::LkTrainV1{.StatusByte = 3}},
-                                         ts::LkClick{.Tick = 200, .TrnIDn = 4, .V1 = ts::LkTrainV1{.StatusByte = 3}}}}}});
+                                         ts::LkClick{.Tick = 200, .TrnIDn = 4,
+                                                     .V1 = ts::LkTrainV1{.StatusByte = 3}}}}}});
   Open(4);
   TFileRec& f = Fs[4];
   GoToTimeInFile(4, S, 0);
