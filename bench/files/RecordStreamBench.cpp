@@ -1,5 +1,6 @@
-// Reading a 256 MB VN1 file through ReadNextRecord, with no filters and with typical ones,
-// against plain block reads of the same file in the same run (the file sits in the page cache).
+// Reading a 256 MB VN1 file through ReadNextRecord, with no filters and with typical ones, and an
+// LK1 file of the same size with no filters, against plain block reads of the same file in the
+// same run (the file sits in the page cache).
 // VORN_STREAM_BENCH_MB sets another size. Instructions per record come from callgrind on a small
 // file, counted inside ReadNextRecord only and divided by the file's bytes / 16, e.g. with
 // VORN_STREAM_BENCH_MB=8 valgrind --tool=callgrind --toggle-collect='files::ReadNextRecord(int)'
@@ -37,13 +38,19 @@ struct Deployment {
   ts::DeploymentResult file;
 };
 
-const Deployment& TheFile() {
-  static const std::unique_ptr<Deployment> d = [] {
-    auto p = std::make_unique<Deployment>();
-    p->file = ts::GenerateDeployment(p->dir / "bench.VN1", {.Seed = 11, .TargetBytes = FileBytes()});
-    return p;
-  }();
-  return *d;
+std::unique_ptr<Deployment> Generate(ts::DeploymentFormat format, const char* name) {
+  auto p = std::make_unique<Deployment>();
+  p->file = ts::GenerateDeployment(p->dir / name, {.Format = format, .Seed = 11, .TargetBytes = FileBytes()});
+  return p;
+}
+
+const Deployment& TheFile(ts::DeploymentFormat format = ts::DeploymentFormat::VN1) {
+  if (format == ts::DeploymentFormat::LK1) {
+    static const std::unique_ptr<Deployment> lk1 = Generate(format, "bench.LK1");
+    return *lk1;
+  }
+  static const std::unique_ptr<Deployment> vn1 = Generate(format, "bench.VN1");
+  return *vn1;
 }
 
 int64_t PlainReadOnce(const Deployment& d) {
@@ -78,8 +85,10 @@ void BM_PlainRead(benchmark::State& st) {
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void ReadThrough(benchmark::State& st, bool typicalFilters) {
-  const Deployment& d = TheFile();
+void ReadThrough(benchmark::State& st, bool typicalFilters,
+                 ts::DeploymentFormat format = ts::DeploymentFormat::VN1) {
+  const Deployment& d = TheFile(format);
+  const double recordBytes = format == ts::DeploymentFormat::LK1 ? 10 : 16;
   BuildLookupTables();
   ResetSharedState();
   if (typicalFilters) {
@@ -109,9 +118,9 @@ void ReadThrough(benchmark::State& st, bool typicalFilters) {
   }
   const double seconds = Seconds(std::chrono::steady_clock::now() - t0);
   st.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
-  st.counters["records/s"] = benchmark::Counter(static_cast<double>(bytes) / 16, benchmark::Counter::kIsRate);
+  st.counters["records/s"] = benchmark::Counter(static_cast<double>(bytes) / recordBytes, benchmark::Counter::kIsRate);
   st.counters["returned/s"] = benchmark::Counter(static_cast<double>(returned), benchmark::Counter::kIsRate);
-  st.counters["ns/record"] = seconds * 1e9 / (static_cast<double>(bytes) / 16);
+  st.counters["ns/record"] = seconds * 1e9 / (static_cast<double>(bytes) / recordBytes);
   st.counters["plain MB/s"] = plainMBs;
   st.counters["share of plain"] = static_cast<double>(bytes) / 1e6 / seconds / plainMBs;
   CloseFileSlot(1);
@@ -123,6 +132,9 @@ BENCHMARK(BM_ReadNextRecordNoFilters)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_ReadNextRecordTypicalFilters(benchmark::State& st) { ReadThrough(st, true); }
 BENCHMARK(BM_ReadNextRecordTypicalFilters)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadNextRecordLK1NoFilters(benchmark::State& st) { ReadThrough(st, false, ts::DeploymentFormat::LK1); }
+BENCHMARK(BM_ReadNextRecordLK1NoFilters)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

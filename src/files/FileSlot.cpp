@@ -1,6 +1,7 @@
 #include "files/FileSlot.h"
 
 #include "files/DisplayCallbacks.h"
+#include "files/LkRecordReader.h"
 #include "files/SharedState.h"
 #include "files/SpeciesTable.h"
 
@@ -93,6 +94,7 @@ void RecountOpenFiles() {
 }
 
 void InitFileSlots() {
+  InstallLKRecordReader();
   HeaderBuf.fill(0);
   for (int FN = 1; FN <= MaxFileSlots; ++FN) {
     ResetFileSlot(FN);

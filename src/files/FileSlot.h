@@ -187,8 +187,8 @@ inline CheckedArray<tErrorReport, 1, MaxFileSlots> ReadErrorReports;
 void ResetFileSlot(int FN);
 // NofOpenFiles := the number of open slots.
 void RecountOpenFiles();
-// Start-up: HeaderBuf cleared, every slot vacant with a minute-start index of 1024 entries,
-// the error counters zeroed.
+// Start-up: the LK reader installed into the record stream, HeaderBuf cleared, every slot vacant
+// with a minute-start index of 1024 entries, the error counters zeroed.
 void InitFileSlots();
 
 }  // namespace files

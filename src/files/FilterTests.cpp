@@ -12,6 +12,49 @@ bool PassesMarkState(bool marked, tMarkFilterState state) {
   return true;
 }
 
+// The box of one of the four species classes a file stores; false for any other class.
+bool SpeciesClassBoxTicked(tSpClass sp, const tFilterState& f) {
+  switch (sp) {
+    case spHP: return f.NBHFbox;
+    case spDOL: return f.OtherCetBox;
+    case spUNX: return f.UnclassedSpBox;
+    case spSON: return f.SonarBox;
+    default: return false;
+  }
+}
+
+// LK3 trains are kept only by a ticked encounter-species slot of their code.
+bool PassesLKSpeciesSelection(const tClk& c, const tFilterState& f, const CheckedArray<tLocalSpRec, 0, 6>& localSp) {
+  if (!f.EncSpInUse) return SpeciesClassBoxTicked(c.SpClass, f);
+  if (c.EncSpN == 0) return f.EncSpBoxes[0];
+  for (int k = 1; k <= 6; ++k)
+    if (localSp[k].EncSpByte == c.EncSpN && f.EncSpBoxes[k]) return true;
+  return false;
+}
+
+// A minute feature under the minute filters: "exclude minutes with" drops the minutes that have
+// it, "include only minutes with" those that lack it.
+bool PassesMinuteFeature(bool ticked, bool present, const tFilterState& f) {
+  return !ticked || present != f.MinuteFilterExcludes;
+}
+
+bool PassesLK3TrainFilters(const tClk& c, const tMinuteFeatureRec& m, int32_t lk3version, const tFilterState& f,
+                           const CheckedArray<tLocalSpRec, 0, 6>& localSp) {
+  if (!PassesQualityClass(c.Qn, f) || !PassesLKSpeciesSelection(c, f, localSp)) return false;
+  // Files before version 2 store no confidence flags: the tests would drop every train.
+  if (lk3version >= 2 && ((!c.RateGood && f.ClickRateGoodThreshold > 0) || (f.SpQHiBox && !c.SpGood)))
+    return false;
+  if (!PassesMinuteFeature(f.ExcludeSedMins, m.MnSedNoiseKHZ > 0, f) ||
+      !PassesMinuteFeature(f.ExcludeSonarMins, m.MnSonarRiskBool, f) ||
+      !PassesMarkState(c.Marked, f.MarkFilterState) ||
+      !PassesMinuteFeature(f.FilterByAnnotationCode, m.AnnotationCode != f.AnnotationCodeFilter, f))
+    return false;
+  if (lk3version != 2) return true;
+  return InByteSet(c.tallModeF, f.MinTrainKHZ, f.MaxTrainKHZ) &&
+         !InByteSet(c.tallModeF, f.tExcludeKHZfrom, f.tExcludeKHZto) &&
+         InRange(c.tavSPL, f.tAvSPLMin, f.tAvSPLMax) && InRange(c.avPRF, f.MinPRF, f.MaxPRF);
+}
+
 }  // namespace
 
 bool PassesQualityClass(int32_t qn, const tFilterState& f) {
@@ -34,14 +77,7 @@ bool PassesSpeciesSelection(const tClk& c, int FN, const tFilterState& f,
         return false;
     return true;
   }
-  switch (c.SpClass) {
-    case spHP: return f.NBHFbox;
-    case spDOL: return f.OtherCetBox;
-    case spUNX: return f.UnclassedSpBox;
-    case spSON: return f.SonarBox;
-    case spPossSON: return true;
-  }
-  return false;
+  return c.SpClass == spPossSON || SpeciesClassBoxTicked(c.SpClass, f);
 }
 
 bool PassesTrainFilters(const tClk& c, int FN, const tFilterState& f,
@@ -62,6 +98,13 @@ bool PassesTrainFilters(const tClk& c, int FN, const tFilterState& f,
          InByteSet(c.tRateGoodScore, f.ClickRateGoodThreshold, f.ClickRateConfidenceMax) &&
          (!f.SpQHiBox || c.SpGood) &&
          PassesMarkState(c.Marked, f.MarkFilterState);
+}
+
+bool PassesLKClickFilters(const tClk& c, const tMinuteFeatureRec& m, TFileType type, int32_t lk3version,
+                          const tFilterState& f, const CheckedArray<tLocalSpRec, 0, 6>& localSp) {
+  if (type == ftLK3 && !PassesLK3TrainFilters(c, m, lk3version, f, localSp)) return false;
+  if (type == ftLK2 && c.TrnIDn < 2) return false;
+  return PassesClickValueFilters(c, f);
 }
 
 }  // namespace files

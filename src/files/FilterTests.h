@@ -31,16 +31,22 @@ bool PassesSpeciesSelection(const tClk& c, int FN, const tFilterState& f,
 bool PassesTrainFilters(const tClk& c, int FN, const tFilterState& f,
                         const CheckedArray<tLocalSpRec, 0, 6>& localSp = LocalSp);
 
-// The click tests of any click: cycles, kHz, excluded band, amplitude, NBHF index, wave only;
-// `rejectEchoes` is the developer option that drops clicks flagged as echoes. The VN reader
-// decodes these values of a click first and the rest only for a click that passes (see
-// DecodeVNClickTestedFields): a test of another click value must be decoded there too.
-inline bool PassesClickFilters(const tClk& c, const tFilterState& f, bool rejectEchoes) {
+// The tests of the values every click of either generation has: cycles, kHz, excluded band,
+// amplitude, NBHF index.
+inline bool PassesClickValueFilters(const tClk& c, const tFilterState& f) {
   return InByteSet(c.Ncyc, f.MinNcyc, f.MaxNcyc) &&
          InByteSet(c.ClkKHZinUse, f.MinKHz, f.MaxKHz) &&
          !InByteSet(c.ClkKHZinUse, f.KhzBandFrom, f.KhzBandTo) &&
          c.DisplayMaxPk >= f.MinAmplitude && c.DisplayMaxPk <= f.MaxAmplitude &&
-         InByteSet(c.NBHFindex, f.MinNBHFindex, f.MaxNBHFindex) &&
+         InByteSet(c.NBHFindex, f.MinNBHFindex, f.MaxNBHFindex);
+}
+
+// The click tests of any VN click: the click values, wave only; `rejectEchoes` is the developer
+// option that drops clicks flagged as echoes. The VN reader decodes these values of a click first
+// and the rest only for a click that passes (see DecodeVNClickTestedFields): a test of another
+// click value must be decoded there too.
+inline bool PassesClickFilters(const tClk& c, const tFilterState& f, bool rejectEchoes) {
+  return PassesClickValueFilters(c, f) &&
          (f.MarkFilterState != TOnlyHasWave || c.HasWave) &&
          !(rejectEchoes && c.IsEcho);
 }
@@ -52,5 +58,14 @@ inline bool PassesVNClickFilters(const tClk& c, TFileType type, int FN) {
   if ((type == ftVN2 || type == ftVN3) && !PassesTrainFilters(c, FN, Filters)) return false;
   return SkipClickFilters || PassesClickFilters(c, Filters, ShowOnlyEchoes);
 }
+
+// All tests of a click of an LK file of `type` and `lk3version` in the minute `m`. LK3 files: quality;
+// species (by the ticked encounter-species slots while they are in use, else by the species-class
+// boxes, a class of none of them failing); click-rate and species confidence where the file stores
+// them (version 2); the minute's continuous noise, sonar and annotation under the minute filters;
+// marks; and in version 2 the train's modal kHz, amplitude and click rate. LK2 files: the click
+// must belong to a train numbered 2 or more. Then the click values.
+bool PassesLKClickFilters(const tClk& c, const tMinuteFeatureRec& m, TFileType type, int32_t lk3version,
+                          const tFilterState& f, const CheckedArray<tLocalSpRec, 0, 6>& localSp = LocalSp);
 
 }  // namespace files

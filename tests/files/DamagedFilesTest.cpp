@@ -71,9 +71,10 @@ class DamagedFilesTest : public SlotTest {
       TFileRec& f = Fs[1];
       if (f.Open) {
         GoToTimeInFile(1, f.FirstLoggedMin, 0);
-        // Every record is read at most once, so a bound of one read per 16 bytes ends any loop.
+        // Every record is read at most once, so a bound of one read per 10 bytes (the shortest
+        // record) ends any loop.
         int64_t n = 0;
-        for (; f.InPlay && n <= static_cast<int64_t>(s.data.size()) / 16 + 10; ++n) ReadNextRecord(1);
+        for (; f.InPlay && n <= static_cast<int64_t>(s.data.size()) / 10 + 10; ++n) ReadNextRecord(1);
         EXPECT_FALSE(f.InPlay) << "the reader ends within the file";
         GoToTimeInFile(1, f.LastLoggedMin, 6'000'000);
         if (f.InPlay) ReadNextRecord(1);

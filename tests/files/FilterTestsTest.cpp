@@ -200,5 +200,128 @@ TEST(VNClickFilters, TrainTestsForAnnotatedAndTrainFilesClickTestsForAll) {
   Filters = saved;
 }
 
+// LK clicks: the train tests of LK3 files by version, under the minute the click lies in, the train
+// number of LK2 files, the click values of all.
+struct LkCase {
+  const char* what;
+  std::function<void(tFilterState&)> filter;
+  std::function<void(tClk&)> click;
+  std::function<void(tMinuteFeatureRec&)> minute;
+  bool passes;
+};
+
+void RunLkCases(TFileType type, int32_t version, const std::vector<LkCase>& cases) {
+  CheckedArray<tLocalSpRec, 0, 6> sp{};
+  sp[1].EncSpByte = 142;
+  sp[2].EncSpByte = 110;  // not used by this file: the LK test does not ask
+  for (const LkCase& k : cases) {
+    SCOPED_TRACE(k.what);
+    tFilterState f;
+    tClk c = TrainClick();
+    c.tallModeF = 130;
+    c.avPRF = 15;
+    c.RateGood = true;
+    tMinuteFeatureRec m;
+    if (k.filter) k.filter(f);
+    if (k.click) k.click(c);
+    if (k.minute) k.minute(m);
+    EXPECT_EQ(PassesLKClickFilters(c, m, type, version, f, sp), k.passes);
+  }
+}
+
+TEST(LKClickFilters, Lk3TrainTests) {
+  const auto encounters = [](std::initializer_list<int> ticked) {
+    return [ticked](tFilterState& f) {
+      f.EncSpInUse = true;
+      for (int k : ticked) f.EncSpBoxes[k] = true;
+    };
+  };
+  const auto sonar = [](tMinuteFeatureRec& m) { m.MnSonarRiskBool = true; };
+  const auto noisy = [](tMinuteFeatureRec& m) { m.MnSedNoiseKHZ = 3; };
+  const auto annotated = [](tMinuteFeatureRec& m) { m.AnnotationCode = 4; };
+  RunLkCases(ftLK3, 2, {
+      {"start-up filters", nullptr, nullptr, nullptr, true},
+      {"quality Lo", nullptr, [](tClk& c) { c.Qn = 1; }, nullptr, false},
+      {"quality Lo, all classes", [](tFilterState& f) { f.AllQClass = true; }, [](tClk& c) { c.Qn = 1; }, nullptr,
+       true},
+      {"NBHF unticked", [](tFilterState& f) { f.NBHFbox = false; }, nullptr, nullptr, false},
+      {"unclassed (unticked at start)", nullptr, [](tClk& c) { c.SpClass = spUNX; }, nullptr, false},
+      {"possible sonar is no class of the boxes", nullptr, [](tClk& c) { c.SpClass = spPossSON; }, nullptr, false},
+      {"class 7", nullptr, [](tClk& c) { c.SpClass = static_cast<tSpClass>(7); }, nullptr, false},
+      {"unclassed encounter, ? ticked", encounters({0}), nullptr, nullptr, true},
+      {"unclassed encounter, ? unticked", encounters({1}), nullptr, nullptr, false},
+      {"species of slot 1 ticked, any class", encounters({1}),
+       [](tClk& c) { c.EncSpN = 142, c.SpClass = spPossSON; }, nullptr, true},
+      {"species of slot 1 unticked", encounters({0, 2}), [](tClk& c) { c.EncSpN = 142; }, nullptr, false},
+      {"species of no slot", encounters({0, 1, 2}), [](tClk& c) { c.EncSpN = 120; }, nullptr, false},
+      {"rate not good, no threshold", nullptr, [](tClk& c) { c.RateGood = false; }, nullptr, true},
+      {"rate not good, threshold", [](tFilterState& f) { f.ClickRateGoodThreshold = 1; },
+       [](tClk& c) { c.RateGood = false; }, nullptr, false},
+      {"species call not good", nullptr, [](tClk& c) { c.SpGood = false; }, nullptr, false},
+      {"species call not good, any confidence", [](tFilterState& f) { f.SpQHiBox = false; },
+       [](tClk& c) { c.SpGood = false; }, nullptr, true},
+      {"noisy minute, not filtered", nullptr, nullptr, noisy, true},
+      {"noisy minute excluded", [](tFilterState& f) { f.ExcludeSedMins = true; }, nullptr, noisy, false},
+      {"quiet minute, only noisy ones",
+       [](tFilterState& f) { f.ExcludeSedMins = true, f.MinuteFilterExcludes = false; }, nullptr, nullptr, false},
+      {"noisy minute, only noisy ones",
+       [](tFilterState& f) { f.ExcludeSedMins = true, f.MinuteFilterExcludes = false; }, nullptr, noisy, true},
+      {"sonar minute excluded", [](tFilterState& f) { f.ExcludeSonarMins = true; }, nullptr, sonar, false},
+      {"minute without sonar", [](tFilterState& f) { f.ExcludeSonarMins = true; }, nullptr, nullptr, true},
+      {"minute without sonar, only sonar ones",
+       [](tFilterState& f) { f.ExcludeSonarMins = true, f.MinuteFilterExcludes = false; }, nullptr, nullptr, false},
+      {"other annotation, excluding", [](tFilterState& f) { f.FilterByAnnotationCode = true; }, nullptr, annotated,
+       false},
+      {"same annotation, excluding",
+       [](tFilterState& f) { f.FilterByAnnotationCode = true, f.AnnotationCodeFilter = 4; }, nullptr, annotated, true},
+      {"same annotation, including",
+       [](tFilterState& f) {
+         f.FilterByAnnotationCode = true, f.AnnotationCodeFilter = 4, f.MinuteFilterExcludes = false;
+       },
+       nullptr, annotated, false},
+      {"marked, unmarked only", [](tFilterState& f) { f.MarkFilterState = tOnlyUnmarked; },
+       [](tClk& c) { c.Marked = true; }, nullptr, false},
+      {"unmarked, marked only", [](tFilterState& f) { f.MarkFilterState = tOnlyMarked; }, nullptr, nullptr, false},
+      {"no wave, wave only", [](tFilterState& f) { f.MarkFilterState = TOnlyHasWave; }, nullptr, nullptr, true},
+      {"modal kHz below", [](tFilterState& f) { f.MinTrainKHZ = 131; }, nullptr, nullptr, false},
+      {"modal kHz in the excluded band", [](tFilterState& f) { f.tExcludeKHZfrom = 125, f.tExcludeKHZto = 135; },
+       nullptr, nullptr, false},
+      {"amplitude above", [](tFilterState& f) { f.tAvSPLMax = 59; }, nullptr, nullptr, false},
+      {"rate below", [](tFilterState& f) { f.MinPRF = 16; }, nullptr, nullptr, false},
+      {"rate above a byte", [](tFilterState& f) { f.MaxPRF = 9999; }, [](tClk& c) { c.avPRF = 4000; }, nullptr, true},
+      {"VN train values not consulted", [](tFilterState& f) { f.MinNin = 11, f.MinTrainAvNcyc = 13; }, nullptr,
+       nullptr, true},
+      {"click values too", [](tFilterState& f) { f.MinNcyc = 13; }, nullptr, nullptr, false},
+  });
+  // Before version 2 the file stores no confidence flags and no train values.
+  RunLkCases(ftLK3, 0, {
+      {"no confidence flags", [](tFilterState& f) { f.ClickRateGoodThreshold = 1; },
+       [](tClk& c) { c.RateGood = c.SpGood = false; }, nullptr, true},
+      {"no train values", [](tFilterState& f) { f.MinTrainKHZ = 131, f.MinPRF = 16; }, nullptr, nullptr, true},
+      {"quality still", nullptr, [](tClk& c) { c.Qn = 0; }, nullptr, false},
+      {"minute filters still", [](tFilterState& f) { f.ExcludeSonarMins = true; }, nullptr,
+       [](tMinuteFeatureRec& m) { m.MnSonarRiskBool = true; }, false},
+  });
+}
+
+TEST(LKClickFilters, Lk2TrainNumbersAndLk1ClickValues) {
+  RunLkCases(ftLK2, 0, {
+      {"train 1", nullptr, [](tClk& c) { c.TrnIDn = 1; }, nullptr, false},
+      {"train 2", nullptr, [](tClk& c) { c.TrnIDn = 2; }, nullptr, true},
+      {"no train tests", [](tFilterState& f) { f.NBHFbox = false, f.MinPRF = 16; },
+       [](tClk& c) { c.TrnIDn = 2, c.Qn = 0; }, nullptr, true},
+  });
+  RunLkCases(ftLK1, 0, {
+      {"no train", nullptr, [](tClk& c) { c.TrnIDn = 0, c.SpClass = spUNX; }, nullptr, true},
+      {"cycles above", [](tFilterState& f) { f.MaxNcyc = 11; }, nullptr, nullptr, false},
+      {"kHz in the excluded band", [](tFilterState& f) { f.KhzBandFrom = 125, f.KhzBandTo = 135; }, nullptr, nullptr,
+       false},
+      {"amplitude 0", nullptr, [](tClk& c) { c.DisplayMaxPk = 0; }, nullptr, false},
+      {"NBHF index above", [](tFilterState& f) { f.MaxNBHFindex = 15; }, nullptr, nullptr, false},
+      {"minute filters are for train files", [](tFilterState& f) { f.ExcludeSonarMins = true; }, nullptr,
+       [](tMinuteFeatureRec& m) { m.MnSonarRiskBool = true; }, true},
+  });
+}
+
 }  // namespace
 }  // namespace files

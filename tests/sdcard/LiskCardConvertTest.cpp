@@ -6,7 +6,9 @@
 
 #include "cards/LiskCard.h"
 #include "files/FileOpen.h"
+#include "files/LookupTables.h"
 #include "files/MinuteMaps.h"
+#include "files/RecordStream.h"
 #include "files/SlotFixture.h"
 #include "files/TextHelpers.h"
 #include "files/TimeTexts.h"
@@ -489,6 +491,88 @@ TEST_F(LiskConvertTest, CutCardFileIsPassedOver) {
       Written, 0, [&](const WrittenRecord& r) { return r.StreamOffset + r.Size <= cutAt || r.StreamOffset >= resume; });
   ExpectLk1(Lk1Path(1), want, kFirst);
   ExpectOpensAndMaps(Lk1Path(1), want, kFirst);
+}
+
+// A click as the record stream gives it back from an LK1 file.
+struct ReadClick {
+  int32_t Minute, Tick, Ncyc, Khz, Amp;
+};
+
+// The data-file layer reads back what the conversion wrote: every intact click of the card comes
+// back through the record stream in its minute, at its start (an LK1 file keeps the tick of its
+// end), with its cycles, its kHz as far as the card's periods give it, and its amplitude.
+TEST_F(LiskConvertTest, EveryIntactClickReadsBackThroughTheRecordStream) {
+  files::BuildLookupTables();  // as the program's start-up does
+  const auto cardOf = [](const std::vector<cards::FileDamage>& damage) {
+    LiskCard card;
+    card.Logger = 456;
+    card.Settings = {30, 120, 0, 0, 0};
+    card.FileBytes = 1000;
+    card.Case = cards::NameCase::Mixed;
+    for (int i = 0; i < 30; ++i) {
+      LiskMinute m;
+      m.Tilt = 40 + i;
+      for (int k = 0; k < 6 + i % 5; ++k)
+        m.Add({.Tick = 7000 + k * 1'000'000 + i * 997, .Khz = 20 + (i * 37 + k * 23) % 185,
+               .Cycles = 2 + (i * 5 + k * 11) % 80, .Amp = (i + k * 41) % 255});
+      if (i == 3) m.Add({.Tick = 11'500'000, .Khz = 60, .Cycles = 256, .Amp = 7});
+      if (i == 7) m.Bytes(std::vector<uint8_t>(20, 190), RecordKind::Garbage);
+      if (i == 12) m.Blanks(3);
+      card.Minutes.push_back(m);
+    }
+    card.Damage = damage;
+    return card;
+  };
+  // One click becomes blank, another loses its amplitude.
+  Write(cardOf({}));
+  const WrittenRecord blanked = *Written.Of(RecordKind::Click)[40];
+  const WrittenRecord changed = *Written.Of(RecordKind::Click)[90];
+  StartAfresh();
+  Write(cardOf({cards::PatchFile(blanked.File, blanked.Offset + 3, {0, 0, 0}),
+                cards::PatchFile(changed.File, changed.Offset + 7, {static_cast<uint8_t>(changed.Bytes[7] ^ 0x55)})}));
+  Convert();
+  ASSERT_THAT(Result.Files, testing::ElementsAre(Lk1Path(1)));
+
+  ASSERT_TRUE(files::OpenFileInSlot(Lk1Path(1).string(), 1, false));
+  const files::TFileRec& f = files::Fs[1];
+  ASSERT_TRUE(f.Open);
+  std::vector<ReadClick> got;
+  int32_t minutes = 1;
+  files::GoToTimeInFile(1, kFirst, 0);
+  while (f.InPlay) {
+    files::ReadNextRecord(1);
+    if (f.NRtypeN == 254) ++minutes;
+    if (f.NRtypeN < 128)
+      got.push_back({f.NrTime.Mn, f.NrTime.FiveMuSec, f.NrClk.Ncyc, f.NrClk.ClkKHZinUse, f.NrClk.MaxPkRaw});
+  }
+  EXPECT_EQ(f.NRtypeN, 255);
+  EXPECT_EQ(minutes, 30);
+
+  size_t at = 0, intact = 0;
+  for (const WrittenRecord* r : Written.Of(RecordKind::Click)) {
+    if (!r->Intact) continue;
+    ++intact;
+    const int32_t ncyc = std::min(r->Ncyc, 255);
+    const auto isIt = [&](const ReadClick& g) {
+      const int32_t cycleTicksX8 = g.Khz >= 16 && g.Khz <= 199 ? 1600 / g.Khz : 0;
+      return g.Minute == kFirst + r->Minute && g.Ncyc == ncyc && std::abs(g.Khz - r->Khz) <= r->Khz / 40 + 2 &&
+             g.Amp == std::max(1, r->Amp) && g.Tick == std::max(1, r->Tick - ncyc * cycleTicksX8 / 8);
+    };
+    while (at < got.size() && !isIt(got[at])) ++at;
+    ASSERT_LT(at, got.size()) << "the intact click at stream offset " << r->StreamOffset << " came back";
+    ++at;
+  }
+  EXPECT_EQ(intact + 2, Written.Of(RecordKind::Click).size());
+  EXPECT_EQ(got.size(), intact + 1) << "and the click whose amplitude was changed";
+
+  // A seek finds the first click of a minute.
+  files::GoToTimeInFile(1, kFirst + 20, 1);
+  const auto first = std::find_if(got.begin(), got.end(), [](const ReadClick& g) { return g.Minute == kFirst + 20; });
+  ASSERT_NE(first, got.end());
+  EXPECT_EQ(f.NrTime.Mn, kFirst + 20);
+  EXPECT_EQ(f.NrTime.FiveMuSec, first->Tick);
+  EXPECT_EQ(f.NrClk.Ncyc, first->Ncyc);
+  files::CloseFileSlot(1);
 }
 
 struct SeriesEndCase {
