@@ -1,5 +1,7 @@
 #include "qtui/Backend.h"
 
+#include <clocale>
+
 #include "platform/RasterCanvasQt.h"
 #include "qtui/Mirrors.h"
 #include "qtui/QtServices.h"
@@ -115,6 +117,9 @@ Backend::Backend(int& argc, char** argv) {
   } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     throw std::logic_error("The Qt backend needs a QApplication; a plain Qt application object exists already");
   }
+  // Qt takes the user's locale for the whole process; the program writes and reads numbers with
+  // '.' whatever the locale, and the C library's number formatting must stay with it.
+  std::setlocale(LC_NUMERIC, "C");
   g_instance = this;
   previous_ = platform::InstallServices(MakeQtServices(*this));
   keyFilter_ = std::make_unique<KeyFilter>(*this);

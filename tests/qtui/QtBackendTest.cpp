@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+
 using namespace platform;
 
 namespace {
@@ -35,6 +38,14 @@ const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 qtui::Backend& B() { return *QtEnvironment::backend; }
 
 class QtBackendTest : public ::testing::Test {};
+
+TEST_F(QtBackendTest, NumbersKeepTheirPointWhateverTheUsersLocale) {
+  (void)B();  // the backend, and with it Qt's application object, exists
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", 2.5);
+  EXPECT_STREQ(text, "2.5");
+}
 
 TEST_F(QtBackendTest, TheMainWindowBuildsWithItsPagesInOrderAndTheMenuToggles) {
   display::ResetMainWindowRegistry();
