@@ -26,7 +26,8 @@ class TFSlotLabels final : public files::TSlotLabels {
   }
 };
 
-// The routines of the frame are called directly; the others through their hooks until they exist.
+// The routines of the frame are called directly, the others through their hooks until they exist;
+// what no later routine takes over yet keeps the do-nothing default.
 class TFDisplay final : public files::TDisplayCallbacks {
  public:
   void TF_SetYheightForOneFile() override {
@@ -34,12 +35,6 @@ class TFDisplay final : public files::TDisplayCallbacks {
   }
   void TF_EnableVideoButtons() override { display::TF_EnableVideoButtons(); }
   void TF_ClearReportingLabels() override { display::TF_ClearReportingLabels(F); }
-  void TF_SetFileYaxisTypeToItsComboValue(int) override {}
-  void TF_SetFullRange() override {}
-  void TF_SetSkipFile() override {}
-  void RegisterEncounterSpecies(int, int, const std::string&) override {}
-  bool FreeUnusedSpeciesSlots() override { return false; }
-  int GetFNofRightClickMousePosn() override { return 0; }
   void TF_RefreshBtnClick() override {
     if (Hooks.TF_RefreshBtnClick) Hooks.TF_RefreshBtnClick();
   }

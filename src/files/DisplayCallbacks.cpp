@@ -11,29 +11,9 @@ class TNoSlotLabels final : public TSlotLabels {
   void SetFileNumberColour(int, platform::Color) override {}
 };
 
-// No main window yet: every call does nothing. FreeUnusedSpeciesSlots frees nothing and says so,
-// and no slot lies under the pointer.
-class TNoDisplay final : public TDisplayCallbacks {
- public:
-  void TF_SetYheightForOneFile() override {}
-  void TF_EnableVideoButtons() override {}
-  void TF_ClearReportingLabels() override {}
-  void TF_SetFileYaxisTypeToItsComboValue(int) override {}
-  void TF_SetFullRange() override {}
-  void TF_SetSkipFile() override {}
-  void RegisterEncounterSpecies(int, int, const std::string&) override {}
-  bool FreeUnusedSpeciesSlots() override { return false; }
-  int GetFNofRightClickMousePosn() override { return 0; }
-  void TF_RefreshBtnClick() override {}
-  void TF_DisableVideoButtons() override {}
-  bool TimeUnitShowsSingleClicks() override { return false; }
-  void RefreshFileDetailsPage() override {}
-  void UpdateRangeLabels() override {}
-  void TF_ShowWarningsFromOpenFileBtnClick() override {}
-};
 
 TNoSlotLabels gNoSlotLabels;
-TNoDisplay gNoDisplay;
+TDisplayCallbacks gNoDisplay;  // no main window yet: every call does nothing
 TSlotLabels* gSlotLabels = &gNoSlotLabels;
 TDisplayCallbacks* gDisplay = &gNoDisplay;
 

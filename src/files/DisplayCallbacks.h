@@ -17,26 +17,28 @@ class TSlotLabels {
   virtual void SetFileNumberColour(int FN, platform::Color colour) = 0;
 };
 
-// The main window's parts that the openers and closers call back into.
+// The main window's parts that the openers and closers call back into. Each does nothing until
+// the main window overrides it: no species slot is freed, no slot lies under the pointer and the
+// time unit shows minutes.
 class TDisplayCallbacks {
  public:
   virtual ~TDisplayCallbacks() = default;
-  virtual void TF_SetYheightForOneFile() = 0;                    // the display bands of the open slots
-  virtual void TF_EnableVideoButtons() = 0;
-  virtual void TF_ClearReportingLabels() = 0;
-  virtual void TF_SetFileYaxisTypeToItsComboValue(int FN) = 0;  // the slot's Y-axis type
-  virtual void TF_SetFullRange() = 0;                            // the display range
-  virtual void TF_SetSkipFile() = 0;                             // the seek file
-  virtual void RegisterEncounterSpecies(int FN, int code, const std::string& name) = 0;
-  virtual bool FreeUnusedSpeciesSlots() = 0;     // true when a species slot was freed
-  virtual int GetFNofRightClickMousePosn() = 0;  // slot under the last right click, 0 for none
-  virtual void TF_RefreshBtnClick() = 0;         // redraw the screen on display
-  virtual void TF_DisableVideoButtons() = 0;     // navigation off while a long job runs
-  virtual bool TimeUnitShowsSingleClicks() = 0;  // the time unit is td100Ms or shorter
+  virtual void TF_SetYheightForOneFile() {}                      // the display bands of the open slots
+  virtual void TF_EnableVideoButtons() {}
+  virtual void TF_ClearReportingLabels() {}
+  virtual void TF_SetFileYaxisTypeToItsComboValue(int /*FN*/) {}  // the slot's Y-axis type
+  virtual void TF_SetFullRange() {}                              // the display range
+  virtual void TF_SetSkipFile() {}                               // the seek file
+  virtual void RegisterEncounterSpecies(int /*FN*/, int /*code*/, const std::string& /*name*/) {}
+  virtual bool FreeUnusedSpeciesSlots() { return false; }     // true when a species slot was freed
+  virtual int GetFNofRightClickMousePosn() { return 0; }      // slot under the last right click, 0 for none
+  virtual void TF_RefreshBtnClick() {}                        // redraw the screen on display
+  virtual void TF_DisableVideoButtons() {}                    // navigation off while a long job runs
+  virtual bool TimeUnitShowsSingleClicks() { return false; }  // the time unit is td100Ms or shorter
   // The Files page and the warnings of the open train file.
-  virtual void RefreshFileDetailsPage() = 0;
-  virtual void UpdateRangeLabels() = 0;
-  virtual void TF_ShowWarningsFromOpenFileBtnClick() = 0;
+  virtual void RefreshFileDetailsPage() {}
+  virtual void UpdateRangeLabels() {}
+  virtual void TF_ShowWarningsFromOpenFileBtnClick() {}
 };
 
 // The installed implementations; the main window passes its own, nullptr restores the defaults.
