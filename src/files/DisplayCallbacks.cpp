@@ -11,7 +11,6 @@ class TNoSlotLabels final : public TSlotLabels {
   void SetFileNumberColour(int, platform::Color) override {}
 };
 
-
 TNoSlotLabels gNoSlotLabels;
 TDisplayCallbacks gNoDisplay;  // no main window yet: every call does nothing
 TSlotLabels* gSlotLabels = &gNoSlotLabels;
