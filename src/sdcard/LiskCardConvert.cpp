@@ -11,7 +11,7 @@
 #include "files/TextHelpers.h"
 #include "files/TimeTexts.h"
 #include "sdcard/LiskCardRecords.h"
-#include "sdcard/PartFile.h"
+#include "files/PartFile.h"
 
 namespace sdcard {
 
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // An output failure as the logs show it: the file's name and the system's reason.
-std::string FileError(const tPartFile& f) { return f.Path().string() + ": " + f.Error(); }
+std::string FileError(const files::tPartFile& f) { return f.Path().string() + ": " + f.Error(); }
 
 constexpr int32_t kMinuteBufferBytes = 655'380;  // a minute record and 65,536 clicks fit
 constexpr int kTerminatorBytes = 20;
@@ -444,7 +444,7 @@ class tLiskConversion {
 
   // The LK1 file being written and its map.
   tLK1Header Header;
-  tPartFile Lk1, Map;
+  files::tPartFile Lk1, Map;
   fs::path OutPath, MapPath;
   std::string Stem;
   int OutNumber = 1;

@@ -9,7 +9,7 @@
 
 #include "files/DiskFiles.h"
 #include "platform/TextCodec.h"
-#include "sdcard/PartFile.h"
+#include "files/PartFile.h"
 
 namespace sdcard {
 
@@ -40,7 +40,7 @@ bool tLiskCardSeries::Open() {
 
 int64_t tLiskCardSeries::ReadHead(uint8_t* dst, int64_t count) {
   if (Fd < 0) return 0;
-  const int64_t got = ReadAllAt(Fd, dst, count, 0);
+  const int64_t got = files::ReadAllAt(Fd, dst, count, 0);
   if (got < 0) NoteError();
   return got;
 }
@@ -56,7 +56,7 @@ bool tLiskCardSeries::Close() {
 
 void tLiskCardSeries::NoteError() {
   Errno = errno;
-  ErrText = ErrnoText(Errno);
+  ErrText = files::ErrnoText(Errno);
 }
 
 bool tLiskCardSeries::Fail(tEnd why) {
@@ -66,7 +66,7 @@ bool tLiskCardSeries::Fail(tEnd why) {
 
 bool tLiskCardSeries::ReadBlockAt(int64_t offset, int32_t lead) {
   Block.resize(LiskBlockBytes);
-  const auto got = static_cast<int32_t>(ReadAllAt(Fd, Block.data() + lead, LiskBlockBytes - lead, offset));
+  const auto got = static_cast<int32_t>(files::ReadAllAt(Fd, Block.data() + lead, LiskBlockBytes - lead, offset));
   if (got < 0) {
     NoteError();
     Valid = 0;

@@ -18,7 +18,7 @@ bool tCardReader::Open(const std::filesystem::path& path) {
   path_ = path;
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
-    error_ = ErrnoText(errno);
+    error_ = files::ErrnoText(errno);
     return false;
   }
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -32,8 +32,8 @@ void tCardReader::Close() {
 }
 
 size_t tCardReader::ReadAt(int64_t offset, uint8_t* data, size_t n) {
-  const int64_t got = ReadAllAt(fd_, data, static_cast<int64_t>(n), offset);
-  if (got < 0) throw tCardIoError(path_, ErrnoText(errno));
+  const int64_t got = files::ReadAllAt(fd_, data, static_cast<int64_t>(n), offset);
+  if (got < 0) throw tCardIoError(path_, files::ErrnoText(errno));
   return static_cast<size_t>(got);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The files of a Vorn conversion: a card file read by position, and a VN1 file written as a
-// tPartFile. Every call is checked; a failure throws tCardIoError naming the file with the
+// files::tPartFile. Every call is checked; a failure throws tCardIoError naming the file with the
 // system's reason.
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "sdcard/PartFile.h"
+#include "files/PartFile.h"
 #include "sdcard/VornCardHeader.h"
 
 namespace sdcard {
@@ -63,7 +63,7 @@ class tVn1Output {
 
  private:
   [[noreturn]] void Throw() const;
-  tPartFile file_;  // a file never finished is removed with its temporary name
+  files::tPartFile file_;  // a file never finished is removed with its temporary name
 };
 
 }  // namespace sdcard

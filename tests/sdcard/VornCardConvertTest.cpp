@@ -385,7 +385,7 @@ TEST_F(VornConvertTest, ReadErrorEndsTheConversionWithTheFileClosed) {
   const auto files = Produced(r);
   ExpectSoundFiles(files);
   ExpectSeriesInFiles(written[0], files, VornLayout::Numbered);
-  const std::string error = "Error\t" + (Card / "0VORN001.QZE").string() + "\t" + ErrnoText(EIO);
+  const std::string error = "Error\t" + (Card / "0VORN001.QZE").string() + "\t" + files::ErrnoText(EIO);
   EXPECT_TRUE(Host.Logged(error));
   EXPECT_TRUE(Host.Logged("Conversion incomplete"));
   EXPECT_FALSE(Host.Logged("Reading series\t" + (Card / "1VORN000.QZE").string()));
@@ -417,7 +417,7 @@ TEST_F(VornConvertTest, FullDiskEndsTheConversionWithTheFileClosed) {
   ASSERT_LT(files[0].Records.size(), expected.size());
   EXPECT_THAT(files[0].Records,
               testing::Pointwise(SameRecord(), std::vector<Vn1Record>(expected.begin(), expected.begin() + files[0].Records.size())));
-  EXPECT_TRUE(Host.Logged("Error\t" + (Out / "first.VN1").string() + "\t" + ErrnoText(EFBIG)));
+  EXPECT_TRUE(Host.Logged("Error\t" + (Out / "first.VN1").string() + "\t" + files::ErrnoText(EFBIG)));
   EXPECT_TRUE(Host.Logged("Conversion incomplete"));
   EXPECT_FALSE(fs::exists(Out / "first.VN1.part"));
 }
@@ -444,7 +444,7 @@ TEST_F(VornConvertTest, HeaderThatCannotBeWrittenLeavesTheOldFile) {
     EXPECT_TRUE(r.Files.empty());
     EXPECT_EQ(cards::ReadFileBytes(chosen).size(), std::string("an earlier conversion").size());
     EXPECT_EQ(std::distance(fs::directory_iterator(Out), fs::directory_iterator()), 1);
-    EXPECT_TRUE(Host.Logged("Error\t" + chosen.string() + "\t" + ErrnoText(EFBIG)));
+    EXPECT_TRUE(Host.Logged("Error\t" + chosen.string() + "\t" + files::ErrnoText(EFBIG)));
     EXPECT_TRUE(MessageShown("Failed to open VN1 file"));
   }
 }
@@ -502,7 +502,7 @@ TEST_F(VornConvertTest, FileThatCannotBeCreatedEndsTheConversion) {
   EXPECT_TRUE(fs::exists(dir / "moved" / "first.VN1"));
   const std::string second = (Out / "Bay 2024 05 01 VORN_2345 file1.VN1").string();
   EXPECT_TRUE(Host.Logged("Failed to create \t" + second));
-  EXPECT_TRUE(Host.Logged("Error\t" + second + "\t" + ErrnoText(ENOENT)));
+  EXPECT_TRUE(Host.Logged("Error\t" + second + "\t" + files::ErrnoText(ENOENT)));
   EXPECT_TRUE(Host.Logged(second + "\tfailed to open"));
   EXPECT_TRUE(MessageShown("Failed to open VN1 file"));
   EXPECT_FALSE(Host.Logged("Reading series\t" + (Card / "2VORN000.QZE").string()));
@@ -524,7 +524,7 @@ TEST_F(VornConvertTest, FileThatCannotTakeItsNameIsNotReportedAsMade) {
   EXPECT_FALSE(r.Complete);
   EXPECT_TRUE(r.Files.empty());
   EXPECT_TRUE(r.LongestPath.empty());
-  EXPECT_TRUE(Host.Logged("Error\t" + (Out / "first.VN1").string() + "\t" + ErrnoText(ENOENT)));
+  EXPECT_TRUE(Host.Logged("Error\t" + (Out / "first.VN1").string() + "\t" + files::ErrnoText(ENOENT)));
 }
 
 TEST_F(VornConvertTest, AcousticReleaseReport) {

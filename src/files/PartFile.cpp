@@ -1,4 +1,4 @@
-#include "sdcard/PartFile.h"
+#include "files/PartFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <stdio.h>
 #include <system_error>
 
-namespace sdcard {
+namespace files {
 
 std::string ErrnoText(int err) { return std::system_category().message(err); }
 
@@ -62,16 +63,41 @@ bool tPartFile::Append(const uint8_t* data, size_t n) {
   return false;
 }
 
-bool tPartFile::Finish() {
+bool tPartFile::Finish() { return Place(true); }
+
+bool tPartFile::FinishNew() { return Place(false); }
+
+bool tPartFile::Close() {
   if (fd_ < 0) return Failed(EBADF);
-  const bool closed = ::close(fd_) == 0;
-  const int closeErr = errno;
+  bool ok = ::fdatasync(fd_) == 0 || Failed(errno);
+  if (::close(fd_) != 0 && ok) ok = Failed(errno);
   fd_ = -1;
-  const bool renamed = std::rename(TempPath().c_str(), path_.c_str()) == 0;
-  placed_ = renamed;
-  if (!renamed) Failed(errno);
-  if (!closed) Failed(closeErr);
-  return closed && renamed;
+  return ok;
+}
+
+// Gives the closed file its name. A file whose flush or close failed does not take it: what it
+// holds may not be on the disk. Without replacing, renameat2's no-replace is tried first; where the
+// file system lacks it, a hard link refuses an existing name just the same. A temporary file that
+// could not take its name stays (a converted card's data are in it), except when its name was
+// taken by another file and nothing was to be replaced.
+bool tPartFile::Place(bool replace) {
+  if (!Close()) return false;
+  const std::string temp = TempPath().string();
+  int rc;
+  if (replace) {
+    rc = std::rename(temp.c_str(), path_.c_str());
+  } else {
+    rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      rc = ::link(temp.c_str(), path_.c_str());
+      if (rc == 0) ::unlink(temp.c_str());
+    }
+  }
+  placed_ = rc == 0;
+  if (placed_) return true;
+  const int err = errno;
+  if (!replace && err == EEXIST) ::unlink(temp.c_str());
+  return Failed(err);
 }
 
 void tPartFile::Discard() {
@@ -86,4 +112,4 @@ bool tPartFile::Failed(int err) {
   return false;
 }
 
-}  // namespace sdcard
+}  // namespace files

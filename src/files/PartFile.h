@@ -1,14 +1,15 @@
 #pragma once
-// Checked file access of both card conversions. Their output is written under a temporary name
-// ("<name>.part") beside its own, which it takes only when finished: a failed or stopped conversion
-// leaves a file of that name as it was and no half file behind. Interrupted calls are retried;
-// a failure keeps the system's text for the caller to report with the file's name.
+// The one checked writer of every output that is made whole before it takes its name: card
+// conversions, VN3 train files, copies and replaced data files. The file is written under a
+// temporary name ("<name>.part") beside its own, which it takes only when finished: a failed or
+// stopped run leaves a file of that name as it was and no half file behind. Interrupted calls are
+// retried; a failure keeps the system's text for the caller to report with the file's name.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
-namespace sdcard {
+namespace files {
 
 // The system's text for errno `err`.
 std::string ErrnoText(int err);
@@ -38,9 +39,12 @@ class tPartFile {
   // All n bytes at Size(). A failed append leaves the file as it was before it; should cutting
   // off what went in fail too, the next append writes over it.
   bool Append(const uint8_t* data, size_t n);
-  // Closes the file and gives it its own name, replacing a file of that name. Both steps are tried;
-  // Error() then holds the first failure.
+  // Flushes and closes the file and gives it its own name, replacing a file of that name. A file
+  // whose flush or close failed keeps its temporary name; Error() holds the failure.
   bool Finish();
+  // As Finish, but a file of that name is never replaced: the temporary file is then removed and
+  // Error() says the file exists.
+  bool FinishNew();
   // Finish gave the file its own name.
   bool Placed() const { return placed_; }
   // Closes and removes the temporary file; a file of its own name is left as it was.
@@ -50,6 +54,8 @@ class tPartFile {
 
  private:
   bool Failed(int err);
+  bool Close();
+  bool Place(bool replace);
   int fd_ = -1;
   std::filesystem::path path_;
   int64_t size_ = 0;
@@ -57,4 +63,4 @@ class tPartFile {
   std::string error_;
 };
 
-}  // namespace sdcard
+}  // namespace files

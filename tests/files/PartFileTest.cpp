@@ -1,4 +1,4 @@
-#include "sdcard/PartFile.h"
+#include "files/PartFile.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "platform/TextCodec.h"
 #include "support/FileImage.h"
 
-namespace sdcard {
+namespace files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,5 +100,26 @@ TEST_F(PartFileTest, AReadOnlyFileOfTheNameIsRefused) {
   EXPECT_EQ(Content(Path), "old");
 }
 
+// FinishNew gives the file its name only when no file has it: an existing file stays as it was
+// and no temporary file is left.
+TEST_F(PartFileTest, FinishNewNeverReplacesAFile) {
+  for (const bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "name taken" : "name free");
+    fs::remove(Path);
+    if (exists) platform::WriteWholeFile(Path.string(), "old");
+    tPartFile f;
+    ASSERT_TRUE(f.Create(Path));
+    ASSERT_TRUE(f.Append(Bytes("new"), 3));
+    EXPECT_EQ(f.FinishNew(), !exists);
+    EXPECT_EQ(f.Placed(), !exists);
+    EXPECT_EQ(Content(Path), exists ? "old" : "new");
+    if (exists) {
+      EXPECT_EQ(f.Error(), ErrnoText(EEXIST));
+    }
+    EXPECT_FALSE(fs::exists(Temp));
+    EXPECT_FALSE(f.IsOpen());
+  }
+}
+
 }  // namespace
-}  // namespace sdcard
+}  // namespace files
