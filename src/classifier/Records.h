@@ -696,6 +696,9 @@ inline int32_t NTrnSlotsUsed = 0;  // highest train slot in use in the current m
 inline int32_t MaxTrnSlots = 30;   // highest slot the tracker may open (30 at file start, then 300)
 inline int32_t LastTrainClkN = 0;  // highest click number ending an allocated train of the minute
 inline int32_t MinuteIdx = 0;      // 1-based index of the current minute in the minute index
+// Records of the current minute in RawMinuteBuf that click intake reads: at most the buffer's
+// capacity less one, so that a look at the record after the last one stays inside.
+inline int32_t MinuteRecordCount = 0;
 inline int32_t PassNumber = 0;     // tracker pass of the minute, 1..4
 inline int32_t PassBestQcomposite = 0;  // best Qcomposite among the trains allocated in the pass
 
