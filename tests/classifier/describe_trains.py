@@ -491,7 +491,8 @@ def describe(st, slot):
             threshold_run(nbhf_run, nbhfi > 5)
         else:
             A["notnbhf"] += 10
-        t["tKHZspreadReNBHF"] += max(0, div(abs(khz - target), 8) - 2) + max(0, div(abs(c["EndF"] - target), 16) - 1)
+        t["tKHZspreadReNBHF"] += (max(0, div(abs(khz - target), 8) - 2)
+                                  + max(0, div(abs(c["EndF"] - target), 16) - 1))
         if nbhfi < 2:
             N["lownbhf"] += 1
         if c["ClkIPIrange"] > 10:
@@ -561,27 +562,20 @@ def describe(st, slot):
                         t["tICItightMatchCount"] += 1
                     if interval + 1000 > D * 512:
                         t["tICIcloseMatchCount"] += 1
-                up, down = seq["ICIupSeq"], seq["ICIdownSeq"]
-                if t["ICIrising"]:
-                    if interval > prev_interval - div(prev_interval, 64):
-                        up.cur += 1
-                        up.max = max(up.max, up.cur)
-                        if up.cur > 2:
-                            N["trend"] += 1
-                    else:
-                        t["ICIrising"] = 0
-                        up.cur = 0
-                        down.cur = 1
+                rising = t["ICIrising"]
+                run, turned_to = seq["ICIupSeq"], seq["ICIdownSeq"]
+                if not rising:
+                    run, turned_to = turned_to, run
+                slack = div(prev_interval, 64)
+                if (interval > prev_interval - slack) if rising else (interval < prev_interval + slack):
+                    run.cur += 1
+                    run.max = max(run.max, run.cur)
+                    if run.cur > 2:
+                        N["trend"] += 1
                 else:
-                    if interval < prev_interval + div(prev_interval, 64):
-                        down.cur += 1
-                        down.max = max(down.max, down.cur)
-                        if down.cur > 2:
-                            N["trend"] += 1
-                    else:
-                        t["ICIrising"] = 1
-                        down.cur = 0
-                        up.cur = 1
+                    t["ICIrising"] = 0 if rising else 1
+                    run.cur = 0
+                    turned_to.cur = 1
             prev_interval = interval
         prev = c
 
