@@ -25,7 +25,8 @@ constexpr int32_t S = ts::kDefaultStart;
 std::vector<uint8_t> Bytes(const fs::path& p) { return ts::ReadBytes(p); }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& part) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 // Four minutes whose records carry bytes the classifier clears: the landmark nibble, a click count
