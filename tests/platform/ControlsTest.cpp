@@ -298,6 +298,15 @@ TEST_F(ControlsTest, ScaleByScalesChildrenAndFonts) {
   EXPECT_EQ(panel->BoundsRect(), (Rect{50, 25, 150, 65}));
   EXPECT_EQ(lbl->BoundsRect(), (Rect{5, 5, 25, 15}));
   EXPECT_EQ(lbl->GetFont().PixelSize, 10);
+
+  // Labels that meet still meet after rounding, where scaled heights would make them overlap.
+  auto* seek = form.Add<Label>("Seek");
+  seek->SetBounds(8, 222, 60, 20);
+  auto* inFile = form.Add<Label>("InFile");
+  inFile->SetBounds(8, 242, 60, 20);
+  form.ScaleBy(437, 690);
+  EXPECT_EQ(seek->Top() + seek->Height(), inFile->Top());
+  EXPECT_EQ(inFile->BoundsRect(), (Rect{5, 153, 43, 166}));
 }
 
 TEST_F(ControlsTest, ResizingTheWindowResizesItsBackingImageAndRunsOnResize) {

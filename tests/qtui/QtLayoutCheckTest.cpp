@@ -35,4 +35,27 @@ TEST(QtLayoutCheckTest, CutTextAndAWidgetOutsideItsParentAreNamed) {
   EXPECT_EQ(faults[1], "Button HideReadLiskBtn [170,70 .. 230,94] leaves its parent widget of 200x100");
 }
 
+TEST(QtLayoutCheckTest, ARadioGroupKeepsItsGivenSizeAndItsCutItemsAreNamed) {
+  const qtui::Backend* backend = qtui::Backend::Instance();
+  ASSERT_NE(backend, nullptr);
+  Form form;
+  form.SetClientSize(400, 300);
+  auto* group = form.Add<RadioGroup>("ExpPeriodRadioGp");
+  group->SetCaption("Period:");
+  for (const char* item : {"1 second", "15 seconds", "1 min", "10 mins"}) group->Items().Add(item);
+  group->SetBounds(10, 10, 300, 160);
+  form.Show();
+  testsupport::Settle();
+  EXPECT_TRUE(testsupport::QtLayoutFaults(*backend, form).empty())
+      << ::testing::PrintToString(testsupport::QtLayoutFaults(*backend, form));
+
+  group->SetBounds(10, 10, 60, 160);  // narrower than its items
+  testsupport::Settle();
+  const std::vector<std::string> faults = testsupport::QtLayoutFaults(*backend, form);
+  EXPECT_EQ(backend->WidgetOf(*group)->width(), 60);
+  ASSERT_EQ(faults.size(), 4u) << ::testing::PrintToString(faults);  // each item, the group itself fits
+  EXPECT_EQ(faults[1].rfind("RadioGroup ExpPeriodRadioGp item shows \"15 seconds\" cut: it needs ", 0), 0u)
+      << faults[1];
+}
+
 }  // namespace

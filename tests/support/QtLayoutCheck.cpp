@@ -117,9 +117,16 @@ void CheckText(const std::string& title, const QWidget& w, std::vector<std::stri
 void CheckWidget(const Control& c, const QWidget& w, std::vector<std::string>& faults) {
   const QWidget* parent = w.parentWidget();
   const bool placedByQt = dynamic_cast<const platform::TabSheet*>(&c) != nullptr;
-  if (parent && !w.isWindow() && !placedByQt && !QRect(QPoint(0, 0), parent->size()).contains(w.geometry()))
-    faults.push_back(ControlTitle(c) + " " + RectText(w.geometry()) + " leaves its parent widget of " +
-                     SizeText(parent->size()));
+  if (parent && !w.isWindow() && !placedByQt) {
+    if (!QRect(QPoint(0, 0), parent->size()).contains(w.geometry()))
+      faults.push_back(ControlTitle(c) + " " + RectText(w.geometry()) + " leaves its parent widget of " +
+                       SizeText(parent->size()));
+    // A widget that will not take the size it is given (its minimum is larger) covers its neighbours
+    // where the control model sees none.
+    const QRect given(c.Left(), c.Top(), c.Width(), c.Height());
+    if (w.geometry() != given)
+      faults.push_back(ControlTitle(c) + " takes " + RectText(w.geometry()) + " where it is given " + RectText(given));
+  }
   CheckText(ControlTitle(c), w, faults);
   // A radio group's items are widgets of its own, placed by its layout.
   if (qobject_cast<const QGroupBox*>(&w))

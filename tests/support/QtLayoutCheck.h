@@ -30,7 +30,8 @@ void Settle();
 void ShowMenuPage(const platform::Form& f, int index);
 
 // One line per fault of the widgets of `root` and of every control under it that is shown now:
-// a widget that leaves its parent widget, or whose text does not show whole at its font (a label's,
+// a widget that leaves its parent widget or takes another place than its control's, or whose text
+// does not show whole at its font (a label's,
 // button's, box's or edit's text, a combo box's widest item, a radio group's items, a page
 // control's tabs). Lines name the control as the model check does.
 std::vector<std::string> QtLayoutFaults(const qtui::Backend& backend, const platform::Control& root);
