@@ -103,6 +103,13 @@ std::string ShownText(const QWidget& w) {
   if (const auto* b = qobject_cast<const QAbstractButton*>(&w)) return b->text().toStdString();
   if (const auto* e = qobject_cast<const QLineEdit*>(&w)) return e->text().toStdString();
   if (const auto* g = qobject_cast<const QGroupBox*>(&w)) return g->title().toStdString();
+  if (const auto* combo = qobject_cast<const QComboBox*>(&w)) {  // its width is its widest item's
+    QString widest;
+    for (int i = 0; i < combo->count(); ++i)
+      if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > combo->fontMetrics().horizontalAdvance(widest))
+        widest = combo->itemText(i);
+    return widest.toStdString();
+  }
   return {};
 }
 
