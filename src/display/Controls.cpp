@@ -5,6 +5,7 @@
 #include "display/MenuPage.h"
 #include "display/Placer.h"
 #include "display/Startup.h"
+#include "display/TimeUnits.h"
 #include "files/Waiting.h"
 
 #include <string>
@@ -70,8 +71,9 @@ void BuildControlPanel(Form& f) {
   hide->OnClick = TF_HideControlPanelBtnClick;
 
   for (int u = 0; u < 21; ++u) {
-    Label* label = PutLabel(*panel, kUnitLabels[u].Name, kUnitLabels[u].Caption, 12 + (u % 3) * 80, 40 + (u / 3) * 24, 70);
+    Label* label = PutLabel(*panel, kTimeUnits[u].LabelName, kTimeUnits[u].Caption, 12 + (u % 3) * 80, 40 + (u / 3) * 24, 70);
     label->SetTag(u);
+    label->OnClick = TF_SelectDisplayTimeUnit;
   }
 
   PutLabel(*panel, "", "Seek", 12, 222, 60);
@@ -103,6 +105,7 @@ void BuildButtonRow(Form& f) {
     x += spec.Width + 4;
   }
   f.Get<Button>("MenuBtn").OnClick = TF_MenuBtnClick;
+  f.Get<Button>("FitToScreenBtn").OnClick = TF_FitToScreenBtnClick;
   f.Get<Button>("StopShowBtn").OnClick = TF_StopShowBtnClick;
   f.Get<Button>("StopShowBtn").SetHint("Click to stop currrent processing except file mapping");
 

@@ -6,6 +6,7 @@
 #include "display/Layout.h"
 #include "display/Registry.h"
 #include "display/State.h"
+#include "display/TimeUnits.h"
 #include "files/FileSlot.h"
 #include "files/LookupTables.h"
 #include "files/Messages.h"
@@ -208,7 +209,7 @@ HookTable MakeFormCreateSteps() {
          app().HintPause = 1000;
          app().HintHidePause = 5000;
        }},
-      {"TF_SelectDisplayTimeUnit", {}},
+      {"TF_SelectDisplayTimeUnit", [] { TF_SelectDisplayTimeUnit(&Ctl<Label>("Lbl30min")); }},
       {"TF_SetFileYaxisTypeToItsComboValue", {}},
       {"RecomputeYScales", {}},
       {"SetDisplayRect", SetDisplayRect},
@@ -266,7 +267,7 @@ void BuildControlArrays() {
     GraphCombos[FN] = &Ctl<ComboBox>("GraphComboBox" + n);
     ExportFileBoxes[FN] = &Ctl<CheckBox>("ExportFile" + n);
   }
-  for (int u = 0; u < static_cast<int>(UnitLabels.size()); ++u) UnitLabels[u] = &Ctl<Label>(kUnitLabels[u].Name);
+  for (int u = 0; u < static_cast<int>(UnitLabels.size()); ++u) UnitLabels[u] = &Ctl<Label>(kTimeUnits[u].LabelName);
   EncSpBoxes[0] = &Ctl<CheckBox>("EncSpUnclassedBox");
   for (int n = 1; n <= 6; ++n) {
     EncSpBoxes[n] = &Ctl<CheckBox>("Sp" + std::to_string(n) + "Box");
