@@ -1,12 +1,16 @@
 #include "display/Startup.h"
 
+#include "display/BandTypes.h"
+#include "display/Colours.h"
 #include "display/Controls.h"
+#include "display/DisplayOptions.h"
 #include "display/FilesBridge.h"
 #include "display/Hooks.h"
 #include "display/Layout.h"
 #include "display/Registry.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
+#include "display/YScales.h"
 #include "files/FileSlot.h"
 #include "files/LookupTables.h"
 #include "files/Messages.h"
@@ -185,7 +189,7 @@ HookTable MakeFormCreateSteps() {
       {"ScaleToScreen", ScaleToScreen},
       {"ClearScratchLists", ClearScratchLists},
       {"BuildControlArrays", BuildControlArrays},
-      {"TF_DefineColours", {}},
+      {"TF_DefineColours", [] { TF_DefineColours(F); }},
       {"InitGlobalsAndTables", InitGlobalsAndTables},
       {"TF_ChangeLabelColours", [] { TF_ChangeLabelColours(F); }},
       {"ApplyDefaultEditValues", ApplyDefaultEditValues},
@@ -210,8 +214,10 @@ HookTable MakeFormCreateSteps() {
          app().HintHidePause = 5000;
        }},
       {"TF_SelectDisplayTimeUnit", [] { TF_SelectDisplayTimeUnit(&Ctl<Label>("Lbl30min")); }},
-      {"TF_SetFileYaxisTypeToItsComboValue", {}},
-      {"RecomputeYScales", {}},
+      {"TF_SetFileYaxisTypeToItsComboValue", [] {
+         for (int FN = 1; FN <= files::MaxFileSlots; ++FN) TF_SetFileYaxisTypeToItsComboValue(FN);
+       }},
+      {"RecomputeYScales", RecomputeYScales},
       {"SetDisplayRect", SetDisplayRect},
       {"ScreenState", [] {
          files::ScreenDrawn = false;
@@ -223,7 +229,7 @@ HookTable MakeFormCreateSteps() {
          LastFormWidth = 100;
        }},
       {"WidenLinesOnWideScreens", WidenLinesOnWideScreens},
-      {"ReadLineWidthSetting", {}},
+      {"ReadLineWidthSetting", ReadLineWidthSetting},
   };
 }
 
