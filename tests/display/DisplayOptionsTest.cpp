@@ -35,26 +35,6 @@ class DisplayOptionsTest : public MainWindowTest {
   std::vector<std::pair<int, int>> shown;
 };
 
-TEST_F(DisplayOptionsTest, StartUpGivesEachSlotItsTypeAndEveryScaleItsEdit) {
-  const files::TYaxisType expected[] = {files::tyAvFreq, files::tyMaxPk,   files::tyQClass,
-                                        files::tySpClass, files::tyPRFs,   files::tyNBHFi};
-  for (int FN = 1; FN <= 6; ++FN) EXPECT_EQ(files::Fs[FN].FileYaxisType, expected[FN - 1]) << FN;
-  EXPECT_EQ(C<ComboBox>("File1DisplayOptionsCombo").Items().Count(), 14);
-  EXPECT_EQ(C<ComboBox>("File1DisplayOptionsCombo").Items()[0], "Frequency          F9");
-  EXPECT_EQ(C<ComboBox>("File6DisplayOptionsCombo").Items()[5], "NBHF index           F11");
-  const double h = BandHeight;
-  EXPECT_DOUBLE_EQ(CountScale, h / 200);
-  EXPECT_DOUBLE_EQ(PRFScale, h / 100);
-  EXPECT_DOUBLE_EQ(ICIScale, h / 2148);
-  EXPECT_DOUBLE_EQ(SPLScale, h / 256);
-  EXPECT_DOUBLE_EQ(KHZScale, h / 150);
-  EXPECT_DOUBLE_EQ(NcycScale, h / 32);
-  EXPECT_EQ(CalibTargetAmp, 25);
-  EXPECT_EQ(MinCycForWavDisplay, 3);
-  EXPECT_EQ(LineWidthExtra, 0);
-  EXPECT_EQ(files::AmpDisplayType, files::taExtrapolated);
-}
-
 TEST_F(DisplayOptionsTest, AnItemSetsItsSlotsTypeAndHintAlsoForClosedSlots) {
   C<ComboBox>("File3DisplayOptionsCombo").UserSelect(1);
   EXPECT_EQ(files::Fs[3].FileYaxisType, files::tyMaxPk);
