@@ -115,9 +115,9 @@ TEST_F(MainWindowTest, StateAfterStartUp) {
   EXPECT_EQ(UnitLabels[td30Mins]->GetFont().Color, clRed);
   EXPECT_EQ(UnitLabels[td1Min]->GetFont().Color, Rgb(40, 90, 0));
   // Each slot takes the type of its box, and each scale the number in its edit.
-  const files::TYaxisType expected[] = {files::tyAvFreq, files::tyMaxPk,   files::tyQClass,
-                                        files::tySpClass, files::tyPRFs,   files::tyNBHFi};
-  for (int FN = 1; FN <= 6; ++FN) EXPECT_EQ(files::Fs[FN].FileYaxisType, expected[FN - 1]) << FN;
+  const files::TYaxisType types[] = {files::tyAvFreq,  files::tyMaxPk, files::tyQClass,
+                                     files::tySpClass, files::tyPRFs,  files::tyNBHFi};
+  for (int FN = 1; FN <= 6; ++FN) EXPECT_EQ(files::Fs[FN].FileYaxisType, types[FN - 1]) << FN;
   EXPECT_EQ(C<ComboBox>("File1DisplayOptionsCombo").Items().Count(), 14);
   EXPECT_EQ(C<ComboBox>("File1DisplayOptionsCombo").Items()[0], "Frequency          F9");
   EXPECT_EQ(C<ComboBox>("File6DisplayOptionsCombo").Items()[5], "NBHF index           F11");
