@@ -39,7 +39,7 @@ void AddBandTypeBoxes(Control& page, Placer& p) {
   p.AddLabel("Label98", "Hi res:")->OnClick = TF_SetAllToMatchFile1LblClick;
   p.AddLabel("Label63", "Low resolution:")->OnClick = TF_SetAllToMatchFile1LblClick;
   for (int n = 1; n <= 6; ++n) {
-    ComboBox* combo = p.AddComboBox("File" + std::to_string(n) + "DisplayOptionsCombo", {}, -1, 200);
+    ComboBox* combo = p.AddComboBox("File" + std::to_string(n) + "DisplayOptionsCombo", {}, -1, 250);
     for (const tBandTypeItem& item : kBandTypeItems) combo->Items().Add(item.Caption);
     combo->SetItemIndex(0);
     combo->OnChange = TF_FileDisplayOptionsComboChange;
@@ -114,16 +114,16 @@ void BuildDisplayPage(Form& f) {
   if (!f.Find<Edit>("ScreenTimeMinNumberEdit")) scales.AddEdit("ScreenTimeMinNumberEdit", "", "", 110);
   if (!f.Find<Label>("MeanSplLbl")) scales.AddLabel("MeanSplLbl", "")->Hide();
 
-  Placer types(page, 350, 10, 300);
+  Placer types(page, 350, 10, 330);
   AddBandTypeBoxes(page, types);
 
-  Placer amplitude(page, 670, 10, 330);
+  Placer amplitude(page, 700, 10, 330);
   amplitude.AddRadioGroup("AmplitudeDisplayRadioGp", "Click amplitudes as:",
                           {"extrapolated", "Pascals ", "linear ", "raw values"}, 0)
       ->OnClick = TF_AmplitudeDisplayRadioGpClick;
-  AddRulerChoice(page, 670, 210);
+  AddRulerChoice(page, 700, 210);
 
-  Placer boxes(page, 1010, 10, 300);
+  Placer boxes(page, 1040, 10, 300);
   AddOptionBoxes(boxes);
   AddMinuteTranslator(f);
 }

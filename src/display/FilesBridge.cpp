@@ -1,5 +1,6 @@
 #include "display/FilesBridge.h"
 
+#include "display/BandTypes.h"
 #include "display/Bands.h"
 #include "display/DisplayRange.h"
 #include "display/Hooks.h"
@@ -33,6 +34,7 @@ class TFSlotLabels final : public files::TSlotLabels {
 class TFDisplay final : public files::TDisplayCallbacks {
  public:
   void TF_SetYheightForOneFile() override { display::TF_SetYheightForOneFile(F); }
+  void TF_SetFileYaxisTypeToItsComboValue(int FN) override { display::TF_SetFileYaxisTypeToItsComboValue(FN); }
   void TF_SetFullRange() override { display::TF_SetFullRange(); }
   int GetFNofRightClickMousePosn() override { return display::GetFNofRightClickMousePosn(); }
   void TF_EnableVideoButtons() override { display::TF_EnableVideoButtons(); }

@@ -7,6 +7,7 @@
 #include "display/DisplayRange.h"
 #include "display/TimeUnits.h"
 #include "display/YScales.h"
+#include "files/DisplayCallbacks.h"
 
 using namespace platform;
 using namespace display;
@@ -192,6 +193,20 @@ TEST_F(TimeUnitTest, StartUpMarksTheThirtyMinuteUnit) {
   EXPECT_EQ(C<Label>("Lbl1h").GetFont().Color, Rgb(40, 90, 0));
   EXPECT_EQ(ScreenSpan.Mn, ColumnCount * 30);
   EXPECT_FALSE(C<Edit>("MinNToShowEdit").Enabled());
+}
+
+TEST_F(TimeUnitTest, AnOpenedFileTakesItsBandTypeItsBandAndTheRange) {
+  C<ComboBox>("File2DisplayOptionsCombo").SetItemIndex(7);
+  OpenVn1(2);
+  const files::TFileRec& f = files::Fs[2];
+  EXPECT_EQ(f.FileYaxisType, files::tyICIs);
+  EXPECT_EQ(f.FileYbottom, DisplayBottom - 2);
+  EXPECT_EQ(f.FileYTop, DisplayTop + 1);
+  EXPECT_EQ(files::RangeStartMin, f.FirstLoggedMin);
+  EXPECT_EQ(files::RangeEndMin, f.LastLoggedMin);
+  EXPECT_EQ(tf->Hint(), FKeyHelpText);
+  RightClickY = (f.FileYTop + f.FileYbottom) / 2;
+  EXPECT_EQ(files::Display().GetFNofRightClickMousePosn(), 2);
 }
 
 TEST_F(TimeUnitTest, ZoomingStopsAtBothEnds) {
