@@ -15,14 +15,10 @@ using namespace display;
 namespace displaytest {
 namespace {
 
-class DisplayOptionsTest : public MainWindowTest {
+class DisplayOptionsTest : public DisplayWindowTest {
  protected:
-  void SetUp() override {
-    Create();
-    Hooks.ShowScreenAt = [this](int X, int Mode) { shown.push_back({X, Mode}); };
-  }
   void TearDown() override {
-    for (int FN = 1; FN <= 6; ++FN) files::ResetFileSlot(FN);
+    DisplayWindowTest::TearDown();
     PointerSlot = 0;
   }
   Edit& E(const char* name) { return C<Edit>(name); }
@@ -32,7 +28,6 @@ class DisplayOptionsTest : public MainWindowTest {
     files::Fs[FN].FileYaxisType = band;
     PointerSlot = FN;
   }
-  std::vector<std::pair<int, int>> shown;
 };
 
 TEST_F(DisplayOptionsTest, AnItemSetsItsSlotsTypeAndHintAlsoForClosedSlots) {

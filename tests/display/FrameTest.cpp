@@ -31,15 +31,10 @@ struct tText {
   friend void PrintTo(const tText& t, std::ostream* os) { *os << '"' << t.Text << "\" at " << t.At.X << "," << t.At.Y; }
 };
 
-class FrameTest : public MainWindowTest {
+class FrameTest : public DisplayWindowTest {
  protected:
-  void SetUp() override {
-    Create();
-    Hooks.ShowScreenAt = [this](int X, int Mode) { shown.push_back({X, Mode}); };
-  }
   void TearDown() override {
-    for (int FN = 1; FN <= 6; ++FN) files::ResetFileSlot(FN);
-    files::NofOpenFiles = 0;
+    DisplayWindowTest::TearDown();
     ScreenGrabActive = false;
   }
 
@@ -77,8 +72,6 @@ class FrameTest : public MainWindowTest {
     tf->MouseMove(ssNone, X, Y);
   }
   const std::string& Caption(const char* label) { return C<Label>(label).Caption(); }
-
-  std::vector<std::pair<int, int>> shown;
 };
 
 // ---- Ruler

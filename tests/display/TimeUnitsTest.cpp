@@ -8,6 +8,7 @@
 #include "display/TimeUnits.h"
 #include "display/YScales.h"
 #include "files/DisplayCallbacks.h"
+#include "files/FileOpen.h"
 
 using namespace platform;
 using namespace display;
@@ -178,14 +179,7 @@ TEST_F(GeometryTest, TheFullRangeIsTheUnionOfTheOpenFiles) {
 
 // ---- Unit changes in the window
 
-class TimeUnitTest : public MainWindowTest {
- protected:
-  void SetUp() override {
-    Create();
-    Hooks.ShowScreenAt = [this](int X, int Mode) { shown.push_back({X, Mode}); };
-  }
-  std::vector<std::pair<int, int>> shown;
-};
+using TimeUnitTest = DisplayWindowTest;
 
 TEST_F(TimeUnitTest, StartUpMarksTheThirtyMinuteUnit) {
   EXPECT_EQ(DisplayTimeUnit, td30Mins);
@@ -207,6 +201,7 @@ TEST_F(TimeUnitTest, AnOpenedFileTakesItsBandTypeItsBandAndTheRange) {
   EXPECT_EQ(tf->Hint(), FKeyHelpText);
   RightClickY = (f.FileYTop + f.FileYbottom) / 2;
   EXPECT_EQ(files::Display().GetFNofRightClickMousePosn(), 2);
+  files::CloseFileSlot(2);
 }
 
 TEST_F(TimeUnitTest, ZoomingStopsAtBothEnds) {
