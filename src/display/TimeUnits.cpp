@@ -99,9 +99,10 @@ void MarkCurrentUnitLabel() { SetUnitLabelColours(UnitLabels[DisplayTimeUnit]); 
 
 void ZoomToTimeUnit(tRecTime Centre, platform::Object* UnitLabel) {
   if (UnitChangeBlocked()) return;
-  SetUnitLabelColours(UnitLabel);
   const auto it = std::find(UnitLabels.begin(), UnitLabels.end(), UnitLabel);
   const auto target = it == UnitLabels.end() ? td10Ms : static_cast<TDisplayTimeUnit>(it - UnitLabels.begin());
+  // The label of the unit chosen is marked, also when the caller passed no unit label.
+  SetUnitLabelColours(UnitLabels[target]);
   if (Centre.Mn == 0) Centre = XposnToRecTime(DisplayLeft + DisplayWidth / 2);
   while (DisplayTimeUnit < target) ZoomOutOneUnit();
   while (DisplayTimeUnit > target) ZoomInOneUnit();

@@ -248,6 +248,8 @@ TEST_F(TimeUnitTest, ALabelZoomsThroughEveryUnitAndCentresTheScreen) {
   // A sender that is no unit label gives 10 ms; busy jobs block the change.
   ZoomToTimeUnit({5000, 0}, &C<Button>("StartBtn"));
   EXPECT_EQ(DisplayTimeUnit, td10Ms);
+  EXPECT_EQ(C<Button>("StartBtn").GetFont().Color, clBlack);
+  EXPECT_EQ(C<Label>("Lbl10Ms").GetFont().Color, clRed);
   files::FileMappingInProgress = true;
   C<Label>("Lbl1min").Click();
   EXPECT_EQ(DisplayTimeUnit, td10Ms);
