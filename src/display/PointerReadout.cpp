@@ -202,16 +202,18 @@ void BuildPointerOverlay(platform::Form& f) {
 void TMIF_FormCreate() {
   // Not black, which would be taken for the see-through background.
   for (const char* name : kMifLabels) MifLabel(name).SetColor(platform::Rgb(1, 1, 1));
-  // Scaled down with a window shrunk to its screen, never up.
+  // Scaled down with a window shrunk to its screen, never up; edges are scaled, so that the labels
+  // keep their gaps after rounding.
   const double factor = ScreenRescaled ? std::min(1.0, DisplayScaleFactor) : 1.0;
-  auto scaled = [factor](int v) { return std::max(1, static_cast<int>(v * factor + 0.5)); };
+  auto scaled = [factor](int v) { return static_cast<int>(v * factor + 0.5); };
   platform::Panel& mif = Mif();
   mif.SetBounds(mif.Left(), mif.Top(), scaled(kMifWidth), scaled(kMifHeight));
   for (int i = 0; i < 3; ++i) {
     Label& label = MifLabel(kMifLabels[i]);
-    label.SetBounds(0, scaled(i * 14), scaled(kMifWidth), scaled(kMifLabelHeight));
+    const int top = scaled(i * 14);
+    label.SetBounds(0, top, scaled(kMifWidth), scaled(i * 14 + kMifLabelHeight) - top);
     platform::Font font = label.GetFont();
-    font.PixelSize = scaled(11);
+    font.PixelSize = std::max(1, scaled(11));
     label.SetFont(font);
   }
 }
