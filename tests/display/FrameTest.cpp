@@ -321,9 +321,7 @@ TEST_F(FrameTest, TheFrontBarInItsThreeRegimes) {
 }
 
 TEST_F(FrameTest, ReleasingTheBarShowsTheScreenAtItsMinute) {
-  int clickScreens = 0;
   std::vector<Object*> minuteScreens;
-  Hooks.DrawClickScreen = [&] { ++clickScreens; };
   Hooks.DrawMinuteScreen = [&](Object* Sender) { minuteScreens.push_back(Sender); };
   Unit(td1Min);
   files::RangeStartMin = 1000;
@@ -349,9 +347,12 @@ TEST_F(FrameTest, ReleasingTheBarShowsTheScreenAtItsMinute) {
     EXPECT_EQ(files::ScreenEndTime, (tRecTime{c.minute, 0})) << c.left;
   }
   EXPECT_EQ(minuteScreens, (std::vector<Object*>(3, &bar)));
+  // At a click unit the click screen is drawn: it writes the times of the screen it took.
   Unit(td1Ms);
+  C<Label>("ScreenStartTimeLbl").SetCaption("");
   bar.MouseUp(MouseButton::Left, ssNone, 3, 2);
-  EXPECT_EQ(clickScreens, 1);
+  EXPECT_EQ(minuteScreens.size(), 3u);
+  EXPECT_NE(Caption("ScreenStartTimeLbl"), "");
 
   // Dragging beside the bar moves it to the pointer and names the minute there.
   FrontBarDragging = true;
