@@ -1,15 +1,21 @@
 // Smoke test of the Qt backend on the offscreen platform.
 
 #include "display/Bands.h"
+#include "display/ClickScreen.h"
 #include "display/Frame.h"
 #include "display/Registry.h"
 #include "display/State.h"
 #include "display/Startup.h"
+#include "display/TimeUnits.h"
+#include "display/YScales.h"
 #include "platform/Headless.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
+#include "files/RecordStream.h"
+#include "files/Rounding.h"
 #include "files/SharedState.h"
 #include "qtui/Backend.h"
+#include "support/ClickTrains.h"
 #include "support/VnFileBuilder.h"
 
 #include <QApplication>
@@ -217,6 +223,60 @@ TEST_F(QtBackendTest, TheFrameIsDrawnInTheWindowAndThePointerReadOutFollowsThePo
     EXPECT_EQ(overlay->geometry().topLeft(), at + QPoint(40, 50));
     EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(display::PointerSlot, 2);
+    files::CloseAllFileSlots();
+  }
+  InstallServices(std::move(qtScreen));
+  std::filesystem::remove_all(dir);
+  display::ResetMainWindowRegistry();
+}
+
+}  // namespace
+
+namespace {
+
+// A click screen painted into the window: each click of a VN1 file is a white mark at its tick and
+// kHz in the band, on black.
+TEST_F(QtBackendTest, AClickScreenShowsEachClickAtItsTickAndKHz) {
+  display::ResetMainWindowRegistry();
+  files::ResetSharedState();
+  Services screen;
+  screen.desktop = std::make_unique<HeadlessDesktop>();
+  Services qtScreen = InstallServices(std::move(screen));
+  const auto dir = std::filesystem::temp_directory_path() / ("vorn-qt-clicks-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    auto tf = display::CreateMainForm({});
+    tf->Show();
+    ProcessMessages();
+    const int32_t ticks[] = {10'000, 30'000, 50'000};
+    std::vector<testsupport::VnClick> clicks;
+    for (int32_t t : ticks) clicks.push_back(testsupport::ClickAt(t, 130, 12, 200));  // 129 kHz, amplitude 288
+    testsupport::VnFile file;
+    file.Minutes = {{.Items = testsupport::Items(clicks)}, {}, {}};
+    const auto path = testsupport::WriteVnFile(dir / "clicks.VN1", file).DataPath;
+    ASSERT_TRUE(files::OpenFileInSlot(path.string(), 1, false));
+    files::Filters.IgnoreFilters = true;
+    display::DisplayTimeUnit = display::td1Ms;
+    display::SetTimeScale();
+    files::GoToTimeInAllFiles(testsupport::kDefaultStart, 0);
+    display::PendingScreenStart = {testsupport::kDefaultStart, 200};  // backs off to the whole minute
+    display::DrawClickScreen();
+    ProcessMessages();
+    const QImage grabbed = B().WidgetOf(*tf)->grab().toImage();
+
+    // A mark 288 div 64 + 1 = 5 pixels long, right of the click's x, at the height of 129 kHz.
+    const files::TFileRec& f = files::Fs[1];
+    const int y = f.FileYbottom - std::min(display::BandHeight - 2, static_cast<int>(files::RoundHalfEven(129 * display::KHZScale)));
+    std::vector<int> xs;
+    for (int32_t t : ticks) xs.push_back(display::DisplayLeft + t / display::TicksPerPixel);
+    ASSERT_LT(xs.back() + 5, display::DisplayRight);  // the window the offscreen screen gives holds them
+    for (int x : xs)
+      for (int dx = 1; dx <= 5; ++dx) EXPECT_EQ(grabbed.pixelColor(x + dx, y), QColor(Qt::white)) << x << "+" << dx;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      const int between = (xs[i] + xs[i + 1]) / 2;
+      EXPECT_EQ(grabbed.pixelColor(between, y), QColor(Qt::black));
+      EXPECT_EQ(grabbed.pixelColor(xs[i] + 1, y - 3), QColor(Qt::black));
+    }
     files::CloseAllFileSlots();
   }
   InstallServices(std::move(qtScreen));
