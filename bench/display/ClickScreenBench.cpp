@@ -148,6 +148,7 @@ void ClickScreens(benchmark::State& st, display::TDisplayTimeUnit unit) {
   Filters = {};
   display::DisplayTimeUnit = unit;
   display::SetTimeScale();
+  ScalesNeedRedraw = true;  // the ruler and scales of this unit, drawn by the first screen
   const tRecTime start = BusiestStart();
   const tRecTime end = RecTimeAdd(start, display::ScreenSpan);
   // The painter backs its start off one pixel: hand it the start one pixel on.
