@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "classifier/MinuteIntake.h"
 #include "classifier/Vn3Writer.h"
 #include "files/DateSerial.h"
 #include "files/DiskFiles.h"
@@ -178,7 +179,7 @@ void ProcessMinute(const files::TFileRec& f, int32_t minutes) {
   const bool onStride = MinuteIdx % std::max(1, Settings.MinsOffStride) == 0;
   if (MinuteRecordCount > 4 && onStride) {
     DrawMinuteText(minutes);
-    // Click intake, clusters and the trains of the minute are found here.
+    ReadMinuteClicks();
   }
   WriteMinuteToVN3();
   StepProgress();
