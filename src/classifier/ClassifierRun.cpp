@@ -258,7 +258,9 @@ bool ProcessAllMinutes() {
   CurMinute = CurMinuteTemplate;
   Clks.Fill(0, Clks.Length() - 1, EmptyClick);
   bool completed = minutes == 0;
-  for (MinuteIdx = 1; MinuteIdx <= minutes; ++MinuteIdx) {
+  MinuteIdx = 0;
+  while (MinuteIdx < minutes) {
+    ++MinuteIdx;
     ProcessMinute(f, minutes);
     // The stop is tested first: a stop during the last minute still ends the file as stopped.
     if (files::StopRequested) {

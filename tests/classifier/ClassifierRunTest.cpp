@@ -25,7 +25,8 @@ constexpr int32_t S = ts::kDefaultStart;
 std::vector<uint8_t> Bytes(const fs::path& p) { return ts::ReadBytes(p); }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& part) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 // Four minutes whose records carry bytes the classifier clears: the landmark nibble, a click count
@@ -91,6 +92,9 @@ TEST_F(ClassifierTest, EveryMinuteIsWrittenWithItsRecordClearedAndTheHeaderStamp
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"pier.VN1", "pier.VN3"}))
       << "the minute maps of the VN1 and of its old VN3 go, and no temporary file stays";
   EXPECT_FALSE(files::Fs[1].Open);
+  EXPECT_TRUE(Results().empty()) << ::testing::PrintToString(Results());
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(MinuteIdx, 4);
   EXPECT_EQ(MinutesReadBack(vn3), (std::vector<int32_t>{S, S + 1, S + 2, S + 3}));
 }
 
