@@ -86,6 +86,11 @@ class ClustersTest : public testing::Test {
 
 using V = std::vector<int32_t>;
 
+// A loud lead and five weak leads close behind it at irregular intervals, fading.
+const std::vector<Click> kLoudLeadMinute = {
+    {10000, 200},        {100000, 200},      {100130, 20, 2, 120}, {100300, 18, 2, 125}, {100420, 16, 2, 140},
+    {100600, 14, 2, 135}, {100720, 12, 2, 130}, {500'000, 200},     {1'000'000, 200}};
+
 // After fusing and the intervals to loud leads.
 TEST_F(ClustersTest, ClicksCloseBehindALeadAreFusedIntoItsGroup) {
   struct Case {
@@ -202,13 +207,12 @@ TEST_F(ClustersTest, LeadsAreMergedIntoClustersEchoesMarkedAndStartsFlagged) {
        ".....",
        0},
       {"a loud lead gathers weak irregular leads",
-       {P, J, {100130, 20, 2, 120}, {100300, 20, 2, 125}, {100420, 20, 2, 140}, {100600, 20, 2, 135},
-        {500'000, 200}, {1'000'000, 200}},
-       "SSMMMMSS",
-       {1, 5, 1, 1, 1, 1, 1, 1},
-       {0, 0, 0, 0, 0, 0, 0, 0},
-       {90'000, 90'000, 130, 170, 120, 180, 400'000, 500'000},
-       "GG......",
+       kLoudLeadMinute,
+       "SSMMMMMSS",
+       {1, 6, 1, 1, 1, 1, 1, 1, 1},
+       {0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {90'000, 90'000, 130, 170, 120, 180, 120, 400'000, 500'000},
+       "GG.......",
        6},
       {"a weak lead of a five-click cluster may start a train",
        {P, {100000, 30, 2}, {100040, 10, 2}, {100080, 10, 2}, {100120, 10, 2}, {100160, 10, 2}, {500'000, 200},
@@ -282,18 +286,17 @@ TEST_F(ClustersTest, LeadsAreMergedIntoClustersEchoesMarkedAndStartsFlagged) {
 }
 
 TEST_F(ClustersTest, AFormedClusterDescribesItsClicks) {
-  Load({{10000, 200}, {100000, 200}, {100130, 20, 2, 120}, {100300, 20, 2, 125}, {100420, 20, 2, 140},
-        {100600, 20, 2, 135}, {500'000, 200}, {1'000'000, 200}});
+  Load(kLoudLeadMinute);
   BuildClickClusters();
   const tClstr& c = Clks[2].Clstr;
   EXPECT_EQ(c.cFmin, 120);
   EXPECT_EQ(c.cFmax, 140);
   EXPECT_EQ(c.cFrange, 20);
-  EXPECT_EQ(c.cNsent, 5);
-  EXPECT_EQ(c.cUpSteps, 1);
-  EXPECT_EQ(c.cSlope, 0) << "5 clicks have no slope";
-  EXPECT_EQ(CurMinute.NClstrSpan, 4);
-  EXPECT_EQ(CurMinute.NSent, 8);
+  EXPECT_EQ(c.cNsent, 6);
+  EXPECT_EQ(c.cUpSteps, 3) << "from the last click back: 12, 14, 18 and the lead";
+  EXPECT_EQ(c.cSlope, 5) << "4 x (20 + 18) div (16 + 14), the lead left out";
+  EXPECT_EQ(CurMinute.NClstrSpan, 5);
+  EXPECT_EQ(CurMinute.NSent, 9);
 }
 
 }  // namespace

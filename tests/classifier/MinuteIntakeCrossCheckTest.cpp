@@ -2,40 +2,34 @@
 // random records full of edge values, a minute shaped like sediment noise and a minute filled to
 // the buffer's capacity.
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 
 #include "IntakeFixture.h"
+#include "cards/CardSeries.h"
+#include "support/CrossCheck.h"
 
 namespace classifier {
 namespace {
 
-using Results = std::map<std::string, std::string>;
+using Results = ts::CrossResults;
 
-// SplitMix64: the same draws on every platform.
+// Seeded draws, the same on every platform.
 class Draws {
  public:
-  explicit Draws(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-  int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
+  explicit Draws(uint64_t seed) : rng_(seed) {}
+  int Below(int n) { return rng_.Between(0, n - 1); }
+  int Between(int lo, int hi) { return rng_.Between(lo, hi); }
   template <class T>
   T Pick(std::initializer_list<T> values) {
     return *(values.begin() + Below(static_cast<int>(values.size())));
   }
 
  private:
-  uint64_t state_;
+  cards::Rng rng_;
 };
 
 struct MinuteCase {
@@ -227,10 +221,9 @@ TEST_F(IntakeTest, SeededMinutesAgreeWithTheIndependentDecoding) {
   minutes.push_back({.settings = {}, .records = SedimentMinute(d)});
   minutes.push_back({.settings = {}, .deadband = 2, .records = FullMinute(d, static_cast<int>(MinMinuteCapacity) - 1)});
 
-  char dir[] = "/tmp/vorn_intake_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string casePath = std::string(dir) + "/case.txt";
-  const std::string outPath = std::string(dir) + "/out.txt";
+  ts::ScratchDir dir;
+  const std::string casePath = (dir / "case.txt").string();
+  const std::string outPath = (dir / "out.txt").string();
   WriteCase(casePath, minutes);
 
   Results mine;
@@ -242,25 +235,9 @@ TEST_F(IntakeTest, SeededMinutesAgreeWithTheIndependentDecoding) {
   mine["TotalVN1Clx"] = std::to_string(FileResults.TotalVN1Clx);
 
   const std::string script = std::string(VORN_SOURCE_DIR) + "/tests/classifier/intake_reference.py";
-  const std::string command = "'" + python + "' '" + script + "' '" + casePath + "' '" + outPath + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  Results expected;
-  {
-    std::ifstream f(outPath);
-    std::string key, value;
-    while (f >> key >> value) expected[key] = value;
-  }
-  std::filesystem::remove_all(dir);
-
-  int mismatches = 0;
-  for (const auto& [key, value] : expected) {
-    const auto it = mine.find(key);
-    const std::string got = it == mine.end() ? "(none)" : it->second;
-    if (got != value && ++mismatches <= 20) ADD_FAILURE() << key << ": intake " << got << ", script " << value;
-  }
-  for (const auto& [key, value] : mine)
-    if (!expected.count(key) && ++mismatches <= 20) ADD_FAILURE() << key << " only from the intake: " << value;
-  EXPECT_EQ(mismatches, 0);
+  const Results expected = ts::RunReferenceScript(python, script, casePath, outPath);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(ts::CompareWithReference(expected, mine, "intake"), 0);
 
   // The minutes reach what they are meant to.
   auto count = [&](const std::string& part) {
