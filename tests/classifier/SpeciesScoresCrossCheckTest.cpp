@@ -1,15 +1,12 @@
 // Random trains, minutes and settings scored by the classifier and by species_scores.py, a
 // separate plain rewrite of the nine scores: every score field and block count must agree.
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <random>
-#include <sstream>
+#include <iterator>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +14,8 @@
 #include "classifier/Records.h"
 #include "classifier/SpeciesScores.h"
 #include "files/SharedState.h"
+#include "cards/CardSeries.h"
+#include "support/CrossCheck.h"
 #include "support/FileImage.h"
 
 namespace classifier {
@@ -49,12 +48,11 @@ const tKnob kScores[] = {
     TK(tDOLvHPscore), TK(tDOLvSONScore), TK(tDblockN), TK(tfastDOLvSONScore), TK(tSONvDOLscore), TK(tBlockDolvSon),
 };
 
+// Seeded draws, the same on every platform.
 class Random {
  public:
-  explicit Random(uint64_t seed) : engine_(seed) {}
-  int32_t In(int32_t lo, int32_t hi) {
-    return lo + static_cast<int32_t>(engine_() % static_cast<uint64_t>(int64_t{hi} - lo + 1));
-  }
+  explicit Random(uint64_t seed) : rng_(seed) {}
+  int32_t In(int32_t lo, int32_t hi) { return rng_.Between(lo, hi); }
   // A feature value: small most of the time, now and then up to the thousands, a few below 0.
   int32_t Feature() {
     static constexpr int32_t kScales[] = {3, 12, 40, 70, 130, 260, 700, 2500, 7000};
@@ -63,10 +61,8 @@ class Random {
   }
 
  private:
-  std::mt19937_64 engine_;
+  cards::Rng rng_;
 };
-
-using tValues = std::map<std::string, int32_t>;
 
 class SpeciesScoresCrossCheck : public test::ScoreTest {
  protected:
@@ -120,10 +116,9 @@ class SpeciesScoresCrossCheck : public test::ScoreTest {
     ScoreSONvDOL(1);
   }
 
-  static tValues Scores() {
-    tValues v;
-    for (const tKnob& k : kScores) v[k.Name] = Trains[1].*k.Train;
-    return v;
+  // The score fields of slot 1 under keys "case.field".
+  static void AddScores(int n, testsupport::CrossResults& into) {
+    for (const tKnob& k : kScores) into[std::to_string(n) + "." + k.Name] = std::to_string(Trains[1].*k.Train);
   }
 };
 
@@ -136,44 +131,27 @@ TEST_F(SpeciesScoresCrossCheck, RandomTrainsAgreeWithTheIndependentScript) {
   const std::filesystem::path scored = dir / "scored.txt";
 
   Random r(20240517);
-  std::vector<tValues> mine;
+  testsupport::CrossResults mine;
+  int blocks[2][3] = {};  // tDblockN and tBlockDolvSon: 0, 1, 2 or more
+  int hpVsSonarFloor = 0;
   {
     std::ofstream out(cases);
     for (int i = 0; i < kCases; ++i) {
       DrawCase(r, i % 2 == 0);
       WriteCase(out);
       ScoreAll();
-      mine.push_back(Scores());
+      AddScores(i, mine);
+      ++blocks[0][std::min(2, Trains[1].tDblockN)];
+      ++blocks[1][std::min(2, Trains[1].tBlockDolvSon)];
+      hpVsSonarFloor += Trains[1].tHPvSONScore == -20;
     }
     ASSERT_TRUE(out.good());
   }
 
   const std::string script = std::string(VORN_SOURCE_DIR) + "/tests/classifier/species_scores.py";
-  const std::string command = "'" + python + "' '" + script + "' '" + cases.string() + "' '" + scored.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-
-  std::ifstream in(scored);
-  std::string line;
-  int n = 0, mismatches = 0;
-  int blocks[2][3] = {};  // tDblockN and tBlockDolvSon: 0, 1, 2 or more
-  int hpVsSonarFloor = 0;
-  while (std::getline(in, line)) {
-    ASSERT_LT(n, kCases);
-    std::istringstream words(line);
-    std::string name;
-    int32_t value = 0;
-    while (words >> name >> value) {
-      const int32_t got = mine[n].at(name);
-      if (got != value && ++mismatches <= 20)
-        ADD_FAILURE() << "case " << n << ": " << name << " " << got << ", the script " << value;
-    }
-    ++blocks[0][std::min(2, mine[n].at("tDblockN"))];
-    ++blocks[1][std::min(2, mine[n].at("tBlockDolvSon"))];
-    hpVsSonarFloor += mine[n].at("tHPvSONScore") == -20;
-    ++n;
-  }
-  EXPECT_EQ(n, kCases);
-  EXPECT_EQ(mismatches, 0);
+  const testsupport::CrossResults expected =
+      testsupport::RunReferenceScript(python, script, cases.string(), scored.string());
+  EXPECT_EQ(testsupport::CompareWithReference(expected, mine, "classifier"), 0);
   // The cases reach every branch: no, one and several blocking features, and both sides of the
   // NBHF-against-sonar override.
   for (const auto& counts : blocks)

@@ -9,7 +9,8 @@ MinuteSonarRisk, RcrntICIpeakRate and TrnClxNearTrnAmpShare, IPIatPkSeq.ValueOfM
 IPIatPkSeqValueOfMax, and the settings NBHFboost, UpperTrnAvAmpForWUTS, NBHFtrainMinKHZ and
 NBHFtrainMaxKHZ. Every score is computed in the order ScoreNotHP, ScoreHPisWUTS, ScoreHPvSON,
 ScoreHPvDOL, ComputeWUTSscore, ScoreDOLvHP, ScoreDOLvSON, ScoreFastDOLvSON, ScoreSONvDOL, each on
-the fields the earlier ones left; OUT gets one line per train with the score fields as pairs.
+the fields the earlier ones left; OUT gets one line "N.field value" per score field of the N-th
+train (from 0).
 """
 
 import sys
@@ -867,10 +868,8 @@ def main():
     minute_names = ("MinuteSonarRisk", "RcrntICIpeakRate", "TrnClxNearTrnAmpShare")
     setting_names = ("NBHFboost", "UpperTrnAvAmpForWUTS", "NBHFtrainMinKHZ", "NBHFtrainMaxKHZ")
     with open(cases_path) as f, open(out_path, "w") as out:
-        for line in f:
+        for n, line in enumerate(f):
             words = line.split()
-            if not words:
-                continue
             values = {words[i]: int(words[i + 1]) for i in range(0, len(words), 2)}
             m = {k: values.pop(k) for k in minute_names}
             cfg = {k: values.pop(k) for k in setting_names}
@@ -885,7 +884,8 @@ def main():
             dol_v_son(t, m)
             fast_dol_v_son(t)
             son_v_dol(t, m)
-            out.write(" ".join(f"{k} {int(t[k])}" for k in OUTPUTS) + "\n")
+            for k in OUTPUTS:
+                out.write(f"{n}.{k} {int(t[k])}\n")
 
 
 if __name__ == "__main__":
