@@ -100,40 +100,44 @@ bool PossibleDOL(const tFtrainRec& t, tFlags f) {
   return !fails;
 }
 
-// A good train that became NBHF: the minute's lowest NBHF rate, its counts and the file's histograms.
-void CountGoodHP(const tFtrainRec& t) {
-  tMinSpRec& r = MinSpRecs[MinuteIdx];
-  tTNfileProcessRec& fr = FileResults;
-  r.mLowestHPPRF = std::min(r.mLowestHPPRF, t.tPRF);
-  Raise(fr.fHPprfArr[std::min(255, t.tPRF / 2)], t.Nin);
-  Raise(fr.fHPncycArr[std::min(15, t.tAvNcyc)], 1);
-  Raise(fr.fHPmedianKHZArr[t.tMedF], 1);
-  Raise(CurMinute.NGoodHPtrns, 1);
-  Raise(fr.fnHPtrns, 1);
-}
+// Where a species keeps the tallies of its good trains: the minute's lowest rate and count, and
+// the file's rate and cycles histograms and count.
+struct tTallies {
+  int32_t tMinSpRec::*LowestPRF;
+  int32_t tCurMinuteRec::*GoodTrains;
+  files::CheckedArray<int32_t, 0, 255> tTNfileProcessRec::*PRFs;
+  files::CheckedArray<int32_t, 0, 15> tTNfileProcessRec::*Ncycs;
+  int32_t tTNfileProcessRec::*FileTrains;
+};
+constexpr tTallies kHPtallies{&tMinSpRec::mLowestHPPRF, &tCurMinuteRec::NGoodHPtrns, &tTNfileProcessRec::fHPprfArr,
+                              &tTNfileProcessRec::fHPncycArr, &tTNfileProcessRec::fnHPtrns};
+constexpr tTallies kDOLtallies{&tMinSpRec::mLowestDolPRF, &tCurMinuteRec::NGoodDOLtrns,
+                               &tTNfileProcessRec::fDOLprfArr, &tTNfileProcessRec::fDOLncycArr,
+                               &tTNfileProcessRec::fnDOLtrns};
 
-void CountGoodDOL(const tFtrainRec& t) {
-  tMinSpRec& r = MinSpRecs[MinuteIdx];
-  tTNfileProcessRec& fr = FileResults;
-  r.mLowestDolPRF = std::min(r.mLowestDolPRF, t.tPRF);
-  Raise(fr.fDOLprfArr[std::min(255, t.tPRF / 2)], t.Nin);
-  Raise(fr.fDOLncycArr[std::min(15, t.tAvNcyc)], 1);
-  Raise(CurMinute.NGoodDOLtrns, 1);
-  Raise(fr.fnDOLtrns, 1);
+void CountGood(const tFtrainRec& t, const tTallies& k) {
+  int32_t& lowest = MinSpRecs[MinuteIdx].*k.LowestPRF;
+  lowest = std::min(lowest, t.tPRF);
+  Raise((FileResults.*k.PRFs)[std::min(255, t.tPRF / 2)], t.Nin);
+  Raise((FileResults.*k.Ncycs)[std::min(15, t.tAvNcyc)], 1);
+  Raise(CurMinute.*k.GoodTrains, 1);
+  Raise(FileResults.*k.FileTrains, 1);
 }
 
 void MakeHP(tFtrainRec& t) {
   t.SpClass = spHP;
-  if (Good(t)) CountGoodHP(t);
+  if (!Good(t)) return;
+  CountGood(t, kHPtallies);
+  Raise(FileResults.fHPmedianKHZArr[t.tMedF], 1);
 }
 
 void MakeDOL(tFtrainRec& t) {
   t.SpClass = spDOL;
-  if (Good(t)) CountGoodDOL(t);
+  if (Good(t)) CountGood(t, kDOLtallies);
 }
 
-// The risk of a weak unclustered train: its WUTS score beyond `over` (at least 0), raised by the
-// minute's part.
+// The risk of a weak unclustered train: what its WUTS score has over an allowance (`over`, at
+// least 0), raised by the minute's part.
 int32_t WUTSrisk(int64_t over, int32_t minutePart) {
   return files::CheckedInt32(std::max<int64_t>(0, over) + minutePart, "in a WUTS risk");
 }

@@ -27,31 +27,27 @@ using tVoteFn = int64_t (*)(int64_t v, const tScoreView&);
 // test (held as the band's limit) is not 0; Always matches every value.
 enum class tCmp : uint8_t { None, Lt, Le, Gt, Ge, Eq, In, Out, If, Always };
 
-// A band's limit: a number, or a value computed from the train and minute.
-struct tLimit {
+// A number, or a value computed when the rule is tried.
+template <class Fn>
+struct tNumberOr {
   int64_t Fixed = 0;
-  tValueFn Of = nullptr;
+  Fn Of = nullptr;
 
-  constexpr tLimit(int64_t v) : Fixed(v) {}
+  constexpr tNumberOr(int64_t v) : Fixed(v) {}
   template <class F>
-    requires std::is_convertible_v<F, tValueFn>
-  constexpr tLimit(F f) : Of(f) {}
+    requires std::is_convertible_v<F, Fn>
+  constexpr tNumberOr(F f) : Of(f) {}
 
-  int64_t operator()(const tScoreView& s) const { return Of ? Of(s) : Fixed; }
+  template <class... Args>
+  int64_t operator()(Args... args) const {
+    return Of ? Of(args...) : Fixed;
+  }
 };
 
-// A band's vote: a number, or a value computed from v (and the train and minute).
-struct tVote {
-  int64_t Fixed = 0;
-  tVoteFn Of = nullptr;
-
-  constexpr tVote(int64_t v) : Fixed(v) {}
-  template <class F>
-    requires std::is_convertible_v<F, tVoteFn>
-  constexpr tVote(F f) : Of(f) {}
-
-  int64_t operator()(int64_t v, const tScoreView& s) const { return Of ? Of(v, s) : Fixed; }
-};
+// A band's limit, computed from the train and minute; its vote, computed from v (and the train
+// and minute).
+using tLimit = tNumberOr<tValueFn>;
+using tVote = tNumberOr<tVoteFn>;
 
 struct tBand {
   tCmp Cmp = tCmp::None;

@@ -39,6 +39,15 @@ struct tVotes {
 
 using tScoreFn = void (*)(int32_t);
 
+// A score of the quiet train with the given values set.
+struct tScoreCase {
+  const char* name;
+  tScoreFn fn;
+  int32_t tFtrainRec::*out;
+  std::vector<tSet> set;
+  int32_t expected;
+};
+
 class SpeciesScoresTest : public test::ScoreTest {
  protected:
   int32_t ScoreAt(tScoreFn fn, int32_t tFtrainRec::*out, const tVotes& row, int32_t v) {
@@ -47,6 +56,15 @@ class SpeciesScoresTest : public test::ScoreTest {
     row.Knob.Set(v);
     fn(1);
     return Trains[1].*out;
+  }
+
+  void ExpectScores(const std::vector<tScoreCase>& cases) {
+    for (const tScoreCase& c : cases) {
+      Reset();
+      for (const tSet& s : c.set) s.Knob.Set(s.Value);
+      c.fn(1);
+      EXPECT_EQ(Trains[1].*c.out, c.expected) << c.name;
+    }
   }
 
   void ExpectVotes(const char* score, tScoreFn fn, int32_t tFtrainRec::*out, const std::vector<tVotes>& rows) {
@@ -399,13 +417,7 @@ TEST_F(SpeciesScoresTest, NotNBHFscoreOutsideTheBandAndTheUpgradeCode) {
 
 // Two or more blocking features decide a score alone; a single one takes a fixed amount off.
 TEST_F(SpeciesScoresTest, BlockingFeaturesOverrideTheVotes) {
-  struct Case {
-    const char* name;
-    tScoreFn fn;
-    int32_t tFtrainRec::*out;
-    std::vector<tSet> set;
-    int32_t expected;
-  } cases[] = {
+  ExpectScores({
       {"NBHF v sonar, two blocks from a recurrent interval", ScoreHPvSON, &tFtrainRec::tHPvSONScore,
        {{TK(tRcrntICIcount), 5}}, -20},
       {"NBHF v sonar, two blocks on a strong fast train", ScoreHPvSON, &tFtrainRec::tHPvSONScore,
@@ -440,24 +452,12 @@ TEST_F(SpeciesScoresTest, BlockingFeaturesOverrideTheVotes) {
        {{TK(tSONvDOLscore), -20}, {TK(tRcrntICIcount), 4}}, -20},
       {"fast other cetaceans at 160 kHz keeps its fresh value", ScoreFastDOLvSON, &tFtrainRec::tfastDOLvSONScore,
        {{TK(tMedF), 160}, {TK(tNcycSteps), 0}, {TK(tEnvPeaksFrac), 0}}, -10},
-  };
-  for (const Case& c : cases) {
-    Reset();
-    for (const tSet& s : c.set) s.Knob.Set(s.Value);
-    c.fn(1);
-    EXPECT_EQ(Trains[1].*c.out, c.expected) << c.name;
-  }
+  });
 }
 
 // The limits of each score, reached from strong profiles.
 TEST_F(SpeciesScoresTest, ScoresStayWithinTheirLimits) {
-  struct Case {
-    const char* name;
-    tScoreFn fn;
-    int32_t tFtrainRec::*out;
-    std::vector<tSet> set;
-    int32_t expected;
-  } cases[] = {
+  ExpectScores({
       {"not NBHF at most 20", ScoreNotHP, &tFtrainRec::tNotHPscore, {{TK(tHiClkIPIrangeFrac), 20}}, 20},
       {"NBHF v other cetaceans at least -20", ScoreHPvDOL, &tFtrainRec::tHPvDOLScore, {{TK(tAvNcycDivAmp), -40}}, -20},
       {"other cetaceans v NBHF at least -12", ScoreDOLvHP, &tFtrainRec::tDOLvHPscore,
@@ -483,13 +483,7 @@ TEST_F(SpeciesScoresTest, ScoresStayWithinTheirLimits) {
        {{TK(tSONvDOLscore), -19}, {TK(tPkDivParaPk), 60}}, -20},
       {"NBHF weak unclustered at most 40", ScoreHPisWUTS, &tFtrainRec::tHPisWUTSscore,
        {{TK(tHPisWUTSscore), 39}, {TK(tAvFdf), 40}}, 40},
-  };
-  for (const Case& c : cases) {
-    Reset();
-    for (const tSet& s : c.set) s.Knob.Set(s.Value);
-    c.fn(1);
-    EXPECT_EQ(Trains[1].*c.out, c.expected) << c.name;
-  }
+  });
 }
 
 // Three scores add to the value the slot holds, the others replace it.
