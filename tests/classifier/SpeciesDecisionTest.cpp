@@ -213,8 +213,8 @@ TEST_F(SpeciesDecisionTest, FlagsAndMinutesDecideTheSpecies) {
       {"a dolphin by the second test", {WeakDolphin(), PossibleDolphin()}, DolphinMinute(), kNone, {DOL, UNX}, 1, 0, 1},
       {"two possible dolphins", {PossibleDolphin(), PossibleDolphin()}, DolphinMinute(), kNone, {DOL, DOL}, 2, 0, 2},
       {"dolphins at sonar risk 4", {Dolphin(), PossibleDolphin()}, DolphinMinute(4), kNone, {DOL, UNX}, 1, 0, 1},
-      {"dolphins at sonar risk 8, no sonars", {Dolphin(), PossibleDolphin()}, DolphinMinute(8), kNoSON, {DOL, DOL}, 1, 0,
-       2},
+      {"dolphins at sonar risk 8, no sonars", {Dolphin(), PossibleDolphin()}, DolphinMinute(8), kNoSON, {DOL, DOL},
+       1, 0, 2},
       {"dolphins, no dolphins", {Dolphin(), PossibleDolphin()}, DolphinMinute(), kNoDOL, {UNX, UNX}, 2, 0, 0},
       // Up to five possible NBHF trains are promoted only beside a good NBHF train.
       {"NBHF", {NBHF(), PossibleNBHF()}, NBHFminute(), kNone, {HP, HP}, 1, 2, 0},
