@@ -2,10 +2,13 @@
 
 #include "display/Hooks.h"
 #include "display/LongJob.h"
+#include "display/MenuPage.h"
 #include "display/State.h"
 #include "files/DisplayCallbacks.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace display {
 
@@ -49,6 +52,24 @@ class TFDisplay final : public files::TDisplayCallbacks {
   void TF_ShowWarningsFromOpenFileBtnClick() override {
     if (Hooks.TF_ShowWarningsFromOpenFileBtnClick) Hooks.TF_ShowWarningsFromOpenFileBtnClick();
   }
+
+  // The file layer's jobs run in the frame of every long job; they may nest.
+  void StartLongJob(const files::tLongJobOptions& options) override {
+    jobs_.push_back(std::make_unique<TLongJob>(options));
+  }
+  bool PollLongJob() override { return jobs_.empty() ? PollStop() : jobs_.back()->Poll(); }
+  bool StepLongJob() override { return jobs_.empty() ? files::StopRequested : jobs_.back()->Step(); }
+  void EndLongJob() override {
+    if (!jobs_.empty()) jobs_.pop_back();
+  }
+  void EndBatchOperation() override { display::EndBatchOperation(); }
+  void TF_MenuBtnClick() override { display::TF_MenuBtnClick(F); }
+  void ClearPlotArea(platform::Color colour) override {
+    if (Hooks.ClearPlotArea) Hooks.ClearPlotArea(colour);
+  }
+
+ private:
+  std::vector<std::unique_ptr<TLongJob>> jobs_;
 };
 
 TFSlotLabels gSlotLabels;

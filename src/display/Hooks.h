@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "platform/Core.h"
+
 namespace display {
 
 struct tFrameHooks {
@@ -21,6 +23,8 @@ struct tFrameHooks {
   std::function<void()> UpdateRangeLabels;
   // The classification warnings of the slot chosen in WarningsFileNumberGp.
   std::function<void()> TF_ShowWarningsFromOpenFileBtnClick;
+  // Fills the plot area with a colour (the painters' clearing routine).
+  std::function<void(platform::Color)> ClearPlotArea;
   // Releases the work arrays of the other subsystems when the program closes.
   std::function<void()> ReleaseWorkArrays;
 };
