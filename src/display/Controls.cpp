@@ -1,10 +1,12 @@
 #include "display/Controls.h"
 
+#include "display/FilesPage.h"
 #include "display/Layout.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
 #include "display/Placer.h"
 #include "display/Startup.h"
+#include "files/FileDialogs.h"
 #include "files/Waiting.h"
 
 #include <string>
@@ -155,7 +157,8 @@ void BuildNonVisual(Form& f) {
   auto* zoom = f.Add<PopupMenu>("ZoomMenu");
   zoom->OnPopup = TF_ZoomMenuPopup;
   zoom->AddItem("Close1", "close", TF_Close1Click);
-  f.Add<OpenDialog>("OpenDialog");
+  f.Add<OpenDialog>("OpenDialog")->Filter = files::kOpenDialogFilter;
+  f.Add<SaveDialog>("SaveDialog")->Filter = files::kSaveDialogFilter;
 }
 
 }  // namespace
@@ -196,19 +199,8 @@ void AddFilesControls(Form& f) {
   actions.AddButton("AddMinsToStartBtn", "Add m to start");
 
   PutLabel(files, "LblUsedForScaling", "Location", 1320, 150, 66);
-  for (int n = 1; n <= 6; ++n) {
-    const std::string s = std::to_string(n);
-    const int y = 150 + n * 30;
-    PutLabel(files, n == 6 ? "F6lbl" : "F" + s + "Lbl", s, 10, y, 20);
-    Label* name = PutLabel(files, "File" + s + "NameLbl", "(File " + s + " - vacant)", 36, y, 420);
-    name->SetHint("click this text to close file " + s);
-    PutLabel(files, "Yeb" + s + "IDLbl", "Yeb ID", 460, y, 110);
-    PutLabel(files, "Date" + s + "Lbl", "", 575, y, 210);
-    PutLabel(files, "File" + s + "EndTimeLbl", "", 790, y, 210);
-    PutLabel(files, "Duration" + s + "Lbl", "click to use enpoints set in this file", 1005, y, 310);
-  }
 
-  Placer times(files, 10, 400, 300);
+  Placer times(files, 10, 560, 300);
   times.AddEdit("FileYearEdit", "2000", "year");
   times.AddEdit("FileMonthEdit", "1", "month");
   times.AddEdit("FileDayEdit", "1", "day");
@@ -223,6 +215,7 @@ void AddFilesControls(Form& f) {
   checks.AddButton("VerifyBtn", "Verify File 1");
   checks.AddRadioGroup("WarningsFileNumberGp", "", {"1", "2", "3", "4", "5", "6"}, 1, 6)->OnClick =
       TF_WarningsFileNumberGpClick;
+  AddFileDetailsControls(f);
 }
 
 void AddDisplayControls(Form& f) {

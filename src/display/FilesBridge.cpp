@@ -43,15 +43,6 @@ class TFDisplay final : public files::TDisplayCallbacks {
   }
   void TF_DisableVideoButtons() override { display::TF_DisableVideoButtons(); }
   bool TimeUnitShowsSingleClicks() override { return IsClickUnit(DisplayTimeUnit); }
-  void RefreshFileDetailsPage() override {
-    if (Hooks.RefreshFileDetailsPage) Hooks.RefreshFileDetailsPage();
-  }
-  void UpdateRangeLabels() override {
-    if (Hooks.UpdateRangeLabels) Hooks.UpdateRangeLabels();
-  }
-  void TF_ShowWarningsFromOpenFileBtnClick() override {
-    if (Hooks.TF_ShowWarningsFromOpenFileBtnClick) Hooks.TF_ShowWarningsFromOpenFileBtnClick();
-  }
 
   // The file layer's jobs run in the frame of every long job; they may nest.
   void StartLongJob(const files::tLongJobOptions& options) override {

@@ -17,12 +17,6 @@ struct tFrameHooks {
   std::function<void()> TF_SetYheightForOneFile;
   // Redraws the screen on display.
   std::function<void()> TF_RefreshBtnClick;
-  // The file details page from the open slots.
-  std::function<void()> RefreshFileDetailsPage;
-  // The labels of the display range on the "Files" page.
-  std::function<void()> UpdateRangeLabels;
-  // The classification warnings of the slot chosen in WarningsFileNumberGp.
-  std::function<void()> TF_ShowWarningsFromOpenFileBtnClick;
   // Fills the plot area with a colour (the painters' clearing routine).
   std::function<void(platform::Color)> ClearPlotArea;
   // Releases the work arrays of the other subsystems when the program closes.

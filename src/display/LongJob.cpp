@@ -2,6 +2,7 @@
 
 #include "display/Hooks.h"
 #include "display/State.h"
+#include "files/FileDetails.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "files/KeepAwake.h"
@@ -125,7 +126,7 @@ void TF_DisableVideoButtons() {
 
 void TF_EnableVideoButtons() {
   if (F) SetVideoButtons(true);
-  if (Hooks.RefreshFileDetailsPage) Hooks.RefreshFileDetailsPage();
+  files::RefreshFileDetailsPage();
 }
 
 void TF_ClearReportingLabels(platform::Object*) {

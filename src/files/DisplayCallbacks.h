@@ -52,10 +52,6 @@ class TDisplayCallbacks {
   virtual void TF_RefreshBtnClick() {}                        // redraw the screen on display
   virtual void TF_DisableVideoButtons() {}                    // navigation off while a long job runs
   virtual bool TimeUnitShowsSingleClicks() { return false; }  // the time unit is td100Ms or shorter
-  // The Files page and the warnings of the open train file.
-  virtual void RefreshFileDetailsPage() {}
-  virtual void UpdateRangeLabels() {}
-  virtual void TF_ShowWarningsFromOpenFileBtnClick() {}
 
   // The long-job frame (see TJobFrame below). Without a main window only the flags are kept.
   virtual void StartLongJob(const tLongJobOptions& options);

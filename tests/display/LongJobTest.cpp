@@ -212,8 +212,7 @@ TEST_F(LongJobTest, ReportingLabelsAreCleared) {
 }
 
 TEST_F(LongJobTest, EnablingTheButtonsUpdatesTheOpenFilesButtonAndTheDetailsPage) {
-  int refreshes = 0;
-  Hooks.RefreshFileDetailsPage = [&] { ++refreshes; };
+  C<Label>("RangeLbl").SetCaption("stale");
   Button& open = C<Button>("OpenUnrelatedFilesBtn");
   open.SetCaption("Open 1 file");
   files::ScreenDrawn = true;
@@ -221,12 +220,12 @@ TEST_F(LongJobTest, EnablingTheButtonsUpdatesTheOpenFilesButtonAndTheDetailsPage
   EXPECT_FALSE(files::ScreenDrawn);
   EXPECT_FALSE(C<Button>("ReCalcBtn").Enabled());
   EXPECT_FALSE(open.Enabled());
-  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(C<Label>("RangeLbl").Caption(), "stale");
   TF_EnableVideoButtons();
   EXPECT_TRUE(VideoButtonsEnabled());
   EXPECT_TRUE(open.Enabled());
   EXPECT_EQ(open.Caption(), "Open up to 6 unrelated files");  // by the number of open slots
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(C<Label>("RangeLbl").Caption(), "Range") << "the details page is refreshed";
 }
 
 TEST(LongJobWithoutWindowTest, TheFrameKeepsItsFlagsWhenNoMainWindowExists) {

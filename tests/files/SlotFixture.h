@@ -43,9 +43,6 @@ class RecordingDisplay : public TDisplayCallbacks {
   void TF_RefreshBtnClick() override { calls.push_back("Refresh"); }
   void TF_DisableVideoButtons() override { calls.push_back("DisableVideoButtons"); }
   bool TimeUnitShowsSingleClicks() override { return singleClicks; }
-  void RefreshFileDetailsPage() override { calls.push_back("RefreshFileDetailsPage"); }
-  void UpdateRangeLabels() override { calls.push_back("UpdateRangeLabels"); }
-  void TF_ShowWarningsFromOpenFileBtnClick() override { calls.push_back("ShowWarnings"); }
 
   bool Called(const std::string& call) const {
     for (const std::string& c : calls)
