@@ -31,6 +31,8 @@ class tRow {
     first_ = false;
     return *this;
   }
+  tRow& operator<<(const char* cell) { return *this << std::string_view(cell); }
+  tRow& operator<<(const std::string& cell) { return *this << std::string_view(cell); }
   tRow& operator<<(int64_t n) { return *this << std::string_view(std::to_string(n)); }
   tRow& operator<<(bool b) { return *this << std::string_view(b ? "True" : "False"); }
   const std::string& Text() const { return text_; }

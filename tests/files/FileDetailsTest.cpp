@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "SlotFixture.h"
+#include "files/MetadataListing.h"
 #include "files/RangeError.h"
 
 namespace files {
@@ -79,6 +80,13 @@ TEST(SiteTextPatchesTest, TextsNoHeaderCanHoldAreRefused) {
   EXPECT_THROW(SiteTextPatches({"65536", "1", "", "", "", "", ""}, false), ERangeError);
   EXPECT_THROW(SiteTextPatches({"1", "-1", "", "", "", "", ""}, false), ERangeError);
   EXPECT_NO_THROW(SiteTextPatches({"65536", "-1", "", "", "Caf\xC3\xA9", "", ""}, true));
+}
+
+TEST(MonthsOffTextTest, MonthNumbersOfTheSetBits) {
+  EXPECT_EQ(MonthsOffText(0), "none");
+  EXPECT_EQ(MonthsOffText(4095), "1,2,3,4,5,6,7,8,9,10,11,12");
+  EXPECT_EQ(MonthsOffText(0x805), "1,3,12");
+  EXPECT_EQ(MonthsOffText(0x1000), "none") << "bits past December";
 }
 
 class RangeLabelsTest : public SlotTest {
