@@ -44,10 +44,11 @@ bool MoveQuietly(const fs::path& from, const fs::path& to) {
   return false;
 }
 
-// A file's minute map follows it; it stays when the file itself could not move.
+// A file's minute map follows it, or moves alone when there is no such file; it stays with a file
+// that could not move.
 void MoveMap(const fs::path& oldData, bool dataMoved, const fs::path& newData, std::string_view mapExt) {
   const fs::path oldMap = FindFileAnyCase(WithExtension(oldData, mapExt));
-  if (oldMap.empty() || (!dataMoved && Exists(oldData))) return;
+  if (oldMap.empty() || (!dataMoved && !FindFileAnyCase(oldData).empty())) return;
   MoveQuietly(oldMap, WithExtension(newData, mapExt));
 }
 
@@ -114,7 +115,7 @@ void TF_RenameBtnClick(platform::Object*) {
         ShowTimedMessage(10'000, "FAILED to rename " + Extension(m.Data) + ". \r\nNo change made");
       }
     }
-    MoveMap(oldName, moved, to, m.Map);
+    MoveMap(WithExtension(oldName, m.Data), moved, to, m.Map);
   }
 }
 

@@ -43,6 +43,9 @@ class RecordingDisplay : public TDisplayCallbacks {
   void TF_RefreshBtnClick() override { calls.push_back("Refresh"); }
   void TF_DisableVideoButtons() override { calls.push_back("DisableVideoButtons"); }
   bool TimeUnitShowsSingleClicks() override { return singleClicks; }
+  void ClearPlotArea(platform::Color colour) override {
+    calls.push_back(colour == platform::clBlack ? "ClearPlotArea black" : "ClearPlotArea");
+  }
 
   bool Called(const std::string& call) const {
     for (const std::string& c : calls)
