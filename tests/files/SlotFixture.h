@@ -43,6 +43,11 @@ class RecordingDisplay : public TDisplayCallbacks {
   void TF_RefreshBtnClick() override { calls.push_back("Refresh"); }
   void TF_DisableVideoButtons() override { calls.push_back("DisableVideoButtons"); }
   bool TimeUnitShowsSingleClicks() override { return singleClicks; }
+  // The file layer's jobs poll here; the poll numbered stopAtPoll asks the job to stop.
+  bool PollLongJob() override {
+    if (++polls == stopAtPoll) StopRequested = true;
+    return TDisplayCallbacks::PollLongJob();
+  }
   void ClearPlotArea(platform::Color colour) override {
     calls.push_back(colour == platform::clBlack ? "ClearPlotArea black" : "ClearPlotArea");
   }
@@ -55,6 +60,8 @@ class RecordingDisplay : public TDisplayCallbacks {
 
   std::vector<std::string> calls;
   int rightClickSlot = 0;
+  int polls = 0;
+  int stopAtPoll = 0;
   bool singleClicks = false;
   bool failFullRange = false;
 };
