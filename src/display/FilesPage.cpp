@@ -57,11 +57,11 @@ struct tTextColumn {
   int Left, Width;
 };
 constexpr tTextColumn kTextColumns[] = {
-    {"Location", "Location", 36, 230}, {"Notes", "Notes", 270, 420},   {"Depth", "YEB depth", 694, 70},
-    {"WaterDepth", "Water depth", 768, 84}, {"Lat", "Lat", 856, 120},   {"Long", "Long", 980, 120},
-    {"GMT", "GMT", 1104, 50},
+    {"Location", "Location", 36, 230},      {"Notes", "Notes", 270, 400}, {"Depth", "YEB depth", 674, 90},
+    {"WaterDepth", "Water depth", 768, 100}, {"Lat", "Lat", 872, 120},     {"Long", "Long", 996, 120},
+    {"GMT", "GMT", 1120, 50},
 };
-constexpr int kSiteCodeLeft = 1160;
+constexpr int kSiteCodeLeft = 1176;
 
 void AddSlotRow(TabSheet& page, int n) {
   const std::string s = std::to_string(n);
@@ -78,7 +78,7 @@ void AddSlotRow(TabSheet& page, int n) {
     auto* edit = Put<Edit>(page, c.Stem + s + "Edit", c.Left, y + kTextRow, c.Width, 24);
     if (std::string(c.Stem) == "Notes") edit->OnChange = kNotesChanges[n];
   }
-  PutLabel(page, "SiteCodeLbl" + s, "", kSiteCodeLeft, y + kTextRow + 2, 160);
+  PutLabel(page, "SiteCodeLbl" + s, "", kSiteCodeLeft, y + kTextRow + 2, 140);
 }
 
 void AddFilesPage(Form& f) {
@@ -93,16 +93,18 @@ void AddFilesPage(Form& f) {
       files::TF_SaveTextBtnClick;
 
   for (const tTextColumn& c : kTextColumns) PutLabel(page, "", c.Title, c.Left, kTableTop - 24, c.Width);
-  PutLabel(page, "", "Site code", kSiteCodeLeft, kTableTop - 24, 160);
+  PutLabel(page, "", "Site code", kSiteCodeLeft, kTableTop - 24, 140);
   for (int n = 1; n <= 6; ++n) AddSlotRow(page, n);
 }
 
 void AddWarningsAndListings(Form& f) {
   TabSheet& page = f.Get<TabSheet>("FileDetails");
-  Placer warnings(page, 1200, 120, 370);
+  // The file choice stands under the button it belongs to.
+  Placer warnings(page, 1200, 50, 370);
   warnings.AddButton("ShowWarningsFromOpenFileBtn", "Show classification warnings for File:", 300)->OnClick =
       files::TF_ShowWarningsFromOpenFileBtnClick;
-  Memo* memo = warnings.AddMemo("WarningsMemo", 360, 220);
+  f.Get<RadioGroup>("WarningsFileNumberGp").SetBounds(1200, 84, 280, 70);
+  Memo* memo = Put<Memo>(page, "WarningsMemo", 1200, 162, 360, 220);
   memo->SetWordWrap(false);  // scroll bars both ways
 
   Placer listing(page, 620, 10, 290);
@@ -115,7 +117,8 @@ void AddWarningsAndListings(Form& f) {
   source.AddRadioGroup("ListFromGp", "from", {"open Vorn files", "open Lisk files", "other Vorn files", "other Lisk files"},
                        0)
       ->OnClick = files::TF_ListFromGpClick;
-  source.AddButton("ListMetaDataBtn", "List:", 100)->OnClick = files::TF_ListMetaDataBtnClick;
+  Put<Button>(page, "ListMetaDataBtn", 910, 210, 100, 26)->SetCaption("List:");
+  f.Get<Button>("ListMetaDataBtn").OnClick = files::TF_ListMetaDataBtnClick;
 
   Placer codes(f.Get<TabSheet>("Results"), 1230, 10, 200);
   codes.AddButton("ListSpStringsBtn", "list codes", 120)->OnClick = files::TF_ListSpStringsBtnClick;
