@@ -1,6 +1,7 @@
 #include "app/Windows.h"
 
 #include "display/State.h"
+#include "sdcard/ReadSdPage.h"
 
 namespace vornapp {
 
@@ -55,6 +56,8 @@ platform::Control* Find(const tProgramWindows& w, std::string_view name) {
 }
 
 }  // namespace
+
+void RegisterSubsystems() { sdcard::RegisterReadSdPage(); }
 
 tProgramWindows::~tProgramWindows() {
   display::IntroForm = nullptr;

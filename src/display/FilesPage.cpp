@@ -59,9 +59,9 @@ struct tTextColumn {
 constexpr tTextColumn kTextColumns[] = {
     {"Location", "Location", 36, 230},      {"Notes", "Notes", 270, 400}, {"Depth", "YEB depth", 674, 90},
     {"WaterDepth", "Water depth", 768, 100}, {"Lat", "Lat", 872, 120},     {"Long", "Long", 996, 120},
-    {"GMT", "GMT", 1120, 50},
+    {"GMT", "GMT offset", 1120, 90},
 };
-constexpr int kSiteCodeLeft = 1176;
+constexpr int kSiteCodeLeft = 1216;
 
 void AddSlotRow(TabSheet& page, int n) {
   const std::string s = std::to_string(n);
@@ -78,7 +78,7 @@ void AddSlotRow(TabSheet& page, int n) {
     auto* edit = Put<Edit>(page, c.Stem + s + "Edit", c.Left, y + kTextRow, c.Width, 24);
     if (std::string(c.Stem) == "Notes") edit->OnChange = kNotesChanges[n];
   }
-  PutLabel(page, "SiteCodeLbl" + s, "", kSiteCodeLeft, y + kTextRow + 2, 140);
+  PutLabel(page, "SiteCodeLbl" + s, "", kSiteCodeLeft, y + kTextRow + 2, 110);
 }
 
 void AddFilesPage(Form& f) {
@@ -93,31 +93,33 @@ void AddFilesPage(Form& f) {
       files::TF_SaveTextBtnClick;
 
   for (const tTextColumn& c : kTextColumns) PutLabel(page, "", c.Title, c.Left, kTableTop - 24, c.Width);
-  PutLabel(page, "", "Site code", kSiteCodeLeft, kTableTop - 24, 140);
+  PutLabel(page, "", "Site code", kSiteCodeLeft, kTableTop - 24, 110);
   for (int n = 1; n <= 6; ++n) AddSlotRow(page, n);
 }
 
 void AddWarningsAndListings(Form& f) {
   TabSheet& page = f.Get<TabSheet>("FileDetails");
-  // The file choice stands under the button it belongs to.
-  Placer warnings(page, 1200, 50, 370);
-  warnings.AddButton("ShowWarningsFromOpenFileBtn", "Show classification warnings for File:", 300)->OnClick =
-      files::TF_ShowWarningsFromOpenFileBtnClick;
-  f.Get<RadioGroup>("WarningsFileNumberGp").SetBounds(1200, 84, 280, 70);
-  Memo* memo = Put<Memo>(page, "WarningsMemo", 1200, 162, 360, 220);
+  // Under "Verify File 1": the button, the file choice that belongs to it and the memo.
+  const Rect verify = f.Get<Button>("VerifyBtn").BoundsRect();
+  const int left = verify.Left, width = 400;
+  Put<Button>(page, "ShowWarningsFromOpenFileBtn", left, verify.Bottom + 14, width - 20, 26)
+      ->SetCaption("Show classification warnings for File:");
+  f.Get<Button>("ShowWarningsFromOpenFileBtn").OnClick = files::TF_ShowWarningsFromOpenFileBtnClick;
+  f.Get<RadioGroup>("WarningsFileNumberGp").SetBounds(left, verify.Bottom + 46, width - 20, 70);
+  Memo* memo = Put<Memo>(page, "WarningsMemo", left, verify.Bottom + 126, width - 20, 220);
   memo->SetWordWrap(false);  // scroll bars both ways
 
-  Placer listing(page, 620, 10, 290);
+  Placer listing(page, 400, 10, 320);
   listing.AddRadioGroup("ListWhatGp", " List ",
                         {"Classification Warnings", "Operational settings", "Waveform capture settings",
                          "Instrument properties", "File notes", "Acoustic Release settings", "Classifier settings"},
                         1)
       ->OnClick = files::TF_ListWhatGpClick;
-  Placer source(page, 910, 10, 290);
+  Placer source(page, 730, 10, 300);
   source.AddRadioGroup("ListFromGp", "from", {"open Vorn files", "open Lisk files", "other Vorn files", "other Lisk files"},
                        0)
       ->OnClick = files::TF_ListFromGpClick;
-  Put<Button>(page, "ListMetaDataBtn", 910, 210, 100, 26)->SetCaption("List:");
+  Put<Button>(page, "ListMetaDataBtn", 730, 210, 100, 26)->SetCaption("List:");
   f.Get<Button>("ListMetaDataBtn").OnClick = files::TF_ListMetaDataBtnClick;
 
   Placer codes(f.Get<TabSheet>("Results"), 1230, 10, 200);

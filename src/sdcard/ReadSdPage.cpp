@@ -1,5 +1,7 @@
 #include "sdcard/ReadSdPage.h"
 
+#include <algorithm>
+
 #include "display/Placer.h"
 #include "display/Registry.h"
 #include "files/FileDetails.h"
@@ -33,9 +35,10 @@ void AddDecimalDegreeLabels(Form& f, const char* editName, const char* valueName
   if (!parent) return;
   const int left = edit.Left() + edit.Width() + 6;
   auto* value = parent->Add<platform::Label>(valueName);
-  value->SetBounds(left, edit.Top() + 3, 86, 20);
+  value->SetBounds(left, edit.Top() + 3, 80, 20);
+  // The reason fills what is left of the row.
   auto* error = parent->Add<platform::Label>(errorName);
-  error->SetBounds(left + 90, edit.Top() + 3, 100, 20);
+  error->SetBounds(left + 84, edit.Top() + 3, std::max(40, parent->Width() - left - 88), 20);
   edit.OnChange = onChange;
 }
 
@@ -71,7 +74,8 @@ bool tThrottle::Due() {
 
 void AddReadSdControls(Form& f) {
   auto& page = f.Get<platform::TabSheet>("UploadSheet");
-  display::Placer p(page, 1060, 10, 420);
+  display::Placer p(page, 1050, 10, 420);
+  p.SetLabelWidth(215);
   const struct {
     const char* Name;
     const char* Caption;
