@@ -300,5 +300,47 @@ TEST_F(AppendTest, LiskFilesAreAppendedAlphabeticallyWithTheirClicks) {
   EXPECT_EQ(ReadBytes(one), before);
 }
 
+// "Append Files" asks first, then runs the append of File 1's kind.
+TEST_F(AppendTest, TheButtonAsksAndDispatchesByFile1sKind) {
+  env.dialogs.Answer(platform::mrYes);
+  TF_AppendFilesBtnClick(nullptr);
+  EXPECT_EQ(Messages().back(), "You can use Copy and Paste in Windows Explorer to do this");
+
+  env.dialogs.Answer(platform::mrNo);
+  TF_AppendFilesBtnClick(nullptr);
+  EXPECT_EQ(Messages().back(), "File1 must be open and will be the first file in the new longer file.");
+
+  env.dialogs.ClearRecords();
+  OpenFile1(Vn("one.VN3", S, VnMinutes(2, 1000)));
+  env.dialogs.Answer(platform::mrNo);
+  TF_AppendFilesBtnClick(nullptr);
+  EXPECT_EQ(Messages().back(), "File 1 must be a LK1 or VN1 file");
+
+  // An LK1 File 1: the warning as it stands, then the question; No appends nothing.
+  env.dialogs.ClearRecords();
+  LkFile lk{.Type = LkType::LK1};
+  lk.Minutes.resize(2);
+  OpenFile1(WriteLkFile(dir / "one.LK1", lk).DataPath);
+  env.dialogs.Answer(platform::mrNo);
+  env.dialogs.Answer(platform::mrNo);
+  TF_AppendFilesBtnClick(nullptr);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "Do you wish to copy the first file? The current copy will have the other file(s) added to it.",
+                            "Appending LK1 files is not fully tested. Let Quarnell know if you need this function and it "
+                            "fails!",
+                            "Files you select will be appended in alphabetical order to File 1\r\nDo you wish to proceed?"}));
+
+  // A VN1 File 1: the gaps question, then the file dialog.
+  env.dialogs.ClearRecords();
+  OpenFile1(Vn("two.VN1", S, VnMinutes(2, 1000)));
+  env.dialogs.Answer(platform::mrNo);
+  env.dialogs.Answer(platform::mrYes);
+  TF_AppendFilesBtnClick(nullptr);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "Do you wish to copy the first file? The current copy will have the other file(s) added to it.",
+                            "Do you wish to keep all gaps?", "No files selected"}));
+  EXPECT_EQ(env.dialogs.Records()[2].Text, "Select one or more VN1 files to append");
+}
+
 }  // namespace
 }  // namespace files
