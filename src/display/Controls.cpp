@@ -28,19 +28,6 @@ constexpr int kStatusHeight = 40;
 
 TabSheet& Page(Form& f, const char* name) { return f.Get<TabSheet>(name); }
 
-template <class T>
-T* Put(Control& parent, std::string name, int left, int top, int width, int height) {
-  T* c = parent.Add<T>(std::move(name));
-  c->SetBounds(left, top, width, height);
-  return c;
-}
-
-Label* PutLabel(Control& parent, std::string name, std::string caption, int left, int top, int width) {
-  auto* label = Put<Label>(parent, std::move(name), left, top, width, 20);
-  label->SetCaption(std::move(caption));
-  return label;
-}
-
 Label* RedLabel(Control& parent, std::string name, std::string caption, int left, int top) {
   Label* label = PutLabel(parent, std::move(name), std::move(caption), left, top, 16);
   Font font = label->GetFont();

@@ -21,19 +21,6 @@ constexpr int kTableTop = 200;
 constexpr int kSlotHeight = 56;
 constexpr int kTextRow = 24;
 
-template <class T>
-T* Put(Control& parent, std::string name, int left, int top, int width, int height) {
-  T* c = parent.Add<T>(std::move(name));
-  c->SetBounds(left, top, width, height);
-  return c;
-}
-
-Label* PutLabel(Control& parent, std::string name, std::string caption, int left, int top, int width) {
-  auto* label = Put<Label>(parent, std::move(name), left, top, width, 20);
-  label->SetCaption(std::move(caption));
-  return label;
-}
-
 using tHandler = void (*)(Object*);
 constexpr tHandler kNameClicks[7] = {nullptr,
                                         files::TF_File1NameLblClick,

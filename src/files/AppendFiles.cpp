@@ -236,6 +236,17 @@ std::optional<int> AppendVnFiles(const std::vector<std::string>& names, bool kee
   return appended;
 }
 
+// The files to append, picked in the open dialog; none (after the notice) when nothing was picked.
+std::vector<std::string> PickFiles(int filterIndex, const char* title, const char* nonePicked) {
+  platform::OpenDialog& dialog = MainOpenDialog();
+  dialog.FilterIndex = filterIndex;
+  dialog.Title = title;
+  dialog.MultiSelect = true;
+  if (dialog.Execute() && !dialog.Files.empty()) return dialog.Files;
+  ShowTimedMessage(2000, nonePicked);
+  return {};
+}
+
 }  // namespace
 
 void TF_AppendFilesBtnClick(platform::Object*) {
@@ -265,14 +276,9 @@ void TF_AppendFilesBtnClick(platform::Object*) {
 
 void TF_AppendFFiles(bool KeepGaps) {
   if (!Fs[1].Open) return;
-  platform::OpenDialog& dialog = MainOpenDialog();
-  dialog.FilterIndex = OpenFilterVN1;
-  dialog.Title = "Select one or more VN1 files to append";
-  dialog.MultiSelect = true;
-  if (!dialog.Execute() || dialog.Files.empty()) {
-    ShowTimedMessage(2000, "No files selected");
-    return;
-  }
+  const std::vector<std::string> picked =
+      PickFiles(OpenFilterVN1, "Select one or more VN1 files to append", "No files selected");
+  if (picked.empty()) return;
   ClearDataMemo();
   AddDataMemoLine("file\tGap minutes\tNew end time");
   AddDataMemoLine(Fs[1].ShortName);
@@ -280,7 +286,7 @@ void TF_AppendFFiles(bool KeepGaps) {
   {
     TJobFrame job({.KeepSlots = true});
     for (int FN = 2; FN <= MaxFileSlots; ++FN) CloseFileSlot(FN);
-    std::vector<std::string> names = WithoutFile1(dialog.Files);
+    std::vector<std::string> names = WithoutFile1(picked);
     if (KeepGaps) {
       names = InTimeOrderAfterFile1(names);
       if (names.empty()) {
@@ -300,15 +306,8 @@ void TF_AppendCFiles() {
   if (!Fs[1].Open) return;
   CloseFileSlot(2);
   CloseFileSlot(3);
-  platform::OpenDialog& dialog = MainOpenDialog();
-  dialog.FilterIndex = OpenFilterLK1;
-  dialog.Title = "Open LK1 files to be appended to File 1";
-  dialog.MultiSelect = true;
-  if (!dialog.Execute() || dialog.Files.empty()) {
-    ShowTimedMessage(2000, "No Files selected");
-    return;
-  }
-  std::vector<std::string> names = dialog.Files;
+  std::vector<std::string> names = PickFiles(OpenFilterLK1, "Open LK1 files to be appended to File 1", "No Files selected");
+  if (names.empty()) return;
   std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return platform::AsciiLower(a) < platform::AsciiLower(b);
   });

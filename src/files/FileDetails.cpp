@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <utility>
 
 #include "files/DisplayCallbacks.h"
 #include "files/FileSlot.h"
@@ -100,6 +102,16 @@ tBytePatch Field(const std::vector<uint8_t>& image, int from, int to) {
   return {from, std::vector<uint8_t>(image.begin() + from, image.begin() + to + 1)};
 }
 
+// The edit's text read as a latitude or longitude: its decimal degrees, or what is wrong with it.
+void ShowDegrees(platform::Object* Sender, bool latitude) {
+  const std::string stem = latitude ? "Lat" : "Long";
+  const auto* edit = dynamic_cast<platform::Edit*>(Sender);
+  tParseReport report;
+  ParseLatLong(edit ? edit->Text() : EditText(stem + "Edit"), latitude, report);
+  SetCaption(stem + "DecDegLbl", report.Value);
+  SetCaption(stem + "ErrorLbl", report.Errors);
+}
+
 }  // namespace
 
 void UpdateRangeLabels() {
@@ -133,36 +145,39 @@ void RefreshFileDetailsPage() {
 }
 
 std::vector<tBytePatch> SiteTextPatches(const tSiteTexts& t, bool vorn) {
+  // Where each layout keeps the texts. The LK layout has no notes field of its own (its notes
+  // bytes overlap the classifier version and the site code), so notes are not written there; the
+  // VN notes go on from their first run into a second.
+  struct tField {
+    int Offset, Width;
+    const std::string tSiteTexts::*Text;
+  };
+  static constexpr tField kVnFields[] = {{vnhdr::LatText, vnhdr::LatTextLength, &tSiteTexts::Lat},
+                                         {vnhdr::LongText, vnhdr::LongTextLength, &tSiteTexts::Long},
+                                         {vnhdr::LocationText, vnhdr::LocationTextLength, &tSiteTexts::Location},
+                                         {vnhdr::NotesText, vnhdr::NotesTextLength, &tSiteTexts::Notes},
+                                         {vnhdr::GMTText, vnhdr::GMTTextLength, &tSiteTexts::GMT}};
+  static constexpr tField kLkFields[] = {{lkhdr::LatText, lkhdr::LatTextLength, &tSiteTexts::Lat},
+                                         {lkhdr::LongText, lkhdr::LongTextLength, &tSiteTexts::Long},
+                                         {lkhdr::LocationText, lkhdr::LocationTextLength, &tSiteTexts::Location},
+                                         {lkhdr::GMTText, lkhdr::GMTTextLength, &tSiteTexts::GMT}};
   std::vector<uint8_t> image(vnhdr::Size, 0);
   const std::span<uint8_t> buf(image);
-  const auto putDepth = [&](int offset, const std::string& text) {
-    const auto bytes = DepthBytes(Number(text), vorn);
-    image[static_cast<size_t>(offset)] = bytes[0];
-    image[static_cast<size_t>(offset) + 1] = bytes[1];
-  };
-  if (vorn) {
-    putDepth(vnhdr::DeploymentDepth, t.Depth);
-    putDepth(vnhdr::WaterDepth, t.WaterDepth);
-    PutHeaderText(buf, vnhdr::LatText, vnhdr::LatTextLength, t.Lat);
-    PutHeaderText(buf, vnhdr::LongText, vnhdr::LongTextLength, t.Long);
-    PutHeaderText(buf, vnhdr::LocationText, vnhdr::LocationTextLength, t.Location);
-    PutHeaderText(buf, vnhdr::NotesText, vnhdr::NotesTextLength, t.Notes);
-    PutHeaderText(buf, vnhdr::GMTText, vnhdr::GMTTextLength, t.GMT);
-    PutHeaderText(buf, vnhdr::NotesText2, vnhdr::NotesText2Length, Part(t.Notes, vnhdr::NotesTextLength));
-    // Byte 234 (the social-call version) lies between the two runs and is left alone.
-    return {Field(image, vnhdr::DeploymentDepth, vnhdr::GMTText + vnhdr::GMTTextLength - 1),
-            Field(image, vnhdr::NotesText2, vnhdr::NotesText2 + vnhdr::NotesText2Length - 1)};
+  const int depth = vorn ? vnhdr::DeploymentDepth : lkhdr::DeploymentDepth;
+  const int water = vorn ? vnhdr::WaterDepth : lkhdr::WaterDepth;
+  for (const auto& [offset, text] : {std::pair{depth, &t.Depth}, std::pair{water, &t.WaterDepth}}) {
+    const auto bytes = DepthBytes(Number(*text), vorn);
+    std::copy(bytes.begin(), bytes.end(), image.begin() + offset);
   }
-  // The LK layout has no notes field of its own: its notes bytes overlap the classifier version
-  // and the site code, so notes are not written.
-  putDepth(lkhdr::DeploymentDepth, t.Depth);
-  putDepth(lkhdr::WaterDepth, t.WaterDepth);
-  PutHeaderText(buf, lkhdr::LatText, lkhdr::LatTextLength, t.Lat);
-  PutHeaderText(buf, lkhdr::LongText, lkhdr::LongTextLength, t.Long);
-  PutHeaderText(buf, lkhdr::LocationText, lkhdr::LocationTextLength, t.Location);
-  PutHeaderText(buf, lkhdr::GMTText, lkhdr::GMTTextLength, t.GMT);
-  return {Field(image, lkhdr::LatText, lkhdr::LocationText + lkhdr::LocationTextLength - 1),
-          Field(image, lkhdr::GMTText, lkhdr::GMTText + lkhdr::GMTTextLength - 1)};
+  for (const tField& f : vorn ? std::span<const tField>(kVnFields) : std::span<const tField>(kLkFields))
+    PutHeaderText(buf, f.Offset, f.Width, t.*f.Text);
+  if (!vorn)
+    return {Field(image, lkhdr::LatText, lkhdr::LocationText + lkhdr::LocationTextLength - 1),
+            Field(image, lkhdr::GMTText, lkhdr::GMTText + lkhdr::GMTTextLength - 1)};
+  PutHeaderText(buf, vnhdr::NotesText2, vnhdr::NotesText2Length, Part(t.Notes, vnhdr::NotesTextLength));
+  // Byte 234 (the social-call version) lies between the two runs and is left alone.
+  return {Field(image, vnhdr::DeploymentDepth, vnhdr::GMTText + vnhdr::GMTTextLength - 1),
+          Field(image, vnhdr::NotesText2, vnhdr::NotesText2 + vnhdr::NotesText2Length - 1)};
 }
 
 void TF_SaveTextBtnClick(platform::Object*) {
@@ -205,20 +220,8 @@ void TF_SaveTextBtnClick(platform::Object*) {
   if (pp && !pp->Visible()) Display().TF_MenuBtnClick();
 }
 
-void TF_LatEditChange(platform::Object* Sender) {
-  const auto* edit = dynamic_cast<platform::Edit*>(Sender);
-  tParseReport report;
-  ParseLatLong(edit ? edit->Text() : EditText("LatEdit"), true, report);
-  SetCaption("LatDecDegLbl", report.Value);
-  SetCaption("LatErrorLbl", report.Errors);
-}
+void TF_LatEditChange(platform::Object* Sender) { ShowDegrees(Sender, true); }
 
-void TF_LongEditChange(platform::Object* Sender) {
-  const auto* edit = dynamic_cast<platform::Edit*>(Sender);
-  tParseReport report;
-  ParseLatLong(edit ? edit->Text() : EditText("LongEdit"), false, report);
-  SetCaption("LongDecDegLbl", report.Value);
-  SetCaption("LongErrorLbl", report.Errors);
-}
+void TF_LongEditChange(platform::Object* Sender) { ShowDegrees(Sender, false); }
 
 }  // namespace files

@@ -76,7 +76,17 @@ std::string AskNewName(const TFileRec& f) {
   return dialog.FileName;
 }
 
-std::string Extension(std::string_view ext) { return std::string(ext); }
+// Moves a file the user renames: "Saved as" and its new name, or `failure`; true when it moved.
+bool MoveAndSay(const fs::path& from, const fs::path& to, const std::string& failure) {
+  std::string error;
+  if (MoveFileNoReplace(from, to, error)) {
+    ShowTimedMessage(2000, "Saved as " + to.string());
+    return true;
+  }
+  AddErrorsMemoLine("Not renamed: " + error);
+  ShowTimedMessage(10'000, failure);
+  return false;
+}
 
 }  // namespace
 
@@ -104,17 +114,8 @@ void TF_RenameBtnClick(platform::Object*) {
   for (const tSetMember& m : vorn ? std::span<const tSetMember>(kVornSet) : std::span<const tSetMember>(kLiskSet)) {
     const fs::path from = FindFileAnyCase(WithExtension(oldName, m.Data));
     const fs::path to = WithExtension(newName, m.Data);
-    bool moved = false;
-    if (!from.empty()) {
-      std::string error;
-      moved = MoveFileNoReplace(from, to, error);
-      if (moved) {
-        ShowTimedMessage(2000, "Saved as " + to.string());
-      } else {
-        AddErrorsMemoLine("Not renamed: " + error);
-        ShowTimedMessage(10'000, "FAILED to rename " + Extension(m.Data) + ". \r\nNo change made");
-      }
-    }
+    const bool moved =
+        !from.empty() && MoveAndSay(from, to, "FAILED to rename " + std::string(m.Data) + ". \r\nNo change made");
     MoveMap(WithExtension(oldName, m.Data), moved, to, m.Map);
   }
 }
@@ -132,17 +133,7 @@ void TF_Rename1FileBtnClick(platform::Object*) {
     return;
   }
   CloseFileSlot(FN);
-  bool moved = false;
-  if (Exists(oldName)) {
-    std::string error;
-    moved = MoveFileNoReplace(oldName, newName, error);
-    if (moved) {
-      ShowTimedMessage(2000, "Saved as " + newName);
-    } else {
-      AddErrorsMemoLine("Not renamed: " + error);
-      ShowTimedMessage(10'000, "FAILED to rename file. \r\nNo change made");
-    }
-  }
+  const bool moved = Exists(oldName) && MoveAndSay(oldName, newName, "FAILED to rename file. \r\nNo change made");
   if (!mapExt.empty()) MoveMap(oldName, moved, newName, mapExt);
 }
 

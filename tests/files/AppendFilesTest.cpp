@@ -94,12 +94,6 @@ class AppendTest : public SlotTest {
     env.dialogs.ChooseFiles(names);
   }
   std::vector<std::string> Results() const { return Lines(window.dataMemo); }
-  std::vector<std::string> Leftovers() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir.Path()))
-      if (e.path().extension() == ".part") names.push_back(e.path().filename().string());
-    return names;
-  }
 };
 
 // The Part's example: File 1 ends at its third minute, the next file starts ten minutes later:

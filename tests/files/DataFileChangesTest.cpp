@@ -40,12 +40,6 @@ class DataFileChangesTest : public SlotTest {
     Fs[FN].FBuf.assign(FBufBytes, 0);
     RecountOpenFiles();
   }
-  std::vector<std::string> Leftovers() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir.Path()))
-      if (e.path().extension() == ".part") names.push_back(e.path().filename().string());
-    return names;
-  }
 };
 
 // Nothing is written unless every change lies inside the file; the report names the file.

@@ -137,6 +137,14 @@ class SlotTest : public testing::Test {
 
   std::vector<std::string> Messages() const { return env.dialogs.Messages(); }
 
+  // The temporary files (".part") a writer left in the scratch folder.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      if (e.path().extension() == ".part") names.push_back(e.path().filename().string());
+    return names;
+  }
+
   std::vector<std::string> Lines(const platform::Memo* memo) const {
     std::vector<std::string> out;
     for (int i = 0; i < memo->Lines().Count(); ++i) out.push_back(memo->Lines()[i]);
