@@ -129,8 +129,13 @@ bool PutHeaderInt(tDataFileRewrite& out, int offset, int64_t value) {
   return out.WriteAt(offset, bytes.data(), bytes.size());
 }
 
-// What a rewrite that did not finish tells the user; true when File 1 was replaced.
-bool Finished(tDataFileRewrite& out) {
+// File 1 replaced by the copy, when any file went into it; what a rewrite that did not finish
+// tells the user. True when File 1 was replaced.
+bool Finished(tDataFileRewrite& out, int appended) {
+  if (appended == 0 && out.Error().empty() && !out.Stopped()) {
+    out.Discard();  // nothing went in: File 1 stays as it is
+    return false;
+  }
   if (out.Commit()) return true;
   if (out.Stopped()) {
     AddDataMemoLine("Stopped: File 1 is unchanged");
@@ -231,7 +236,7 @@ std::optional<int> AppendVnFiles(const std::vector<std::string>& names, bool kee
   out.Append(end.data(), end.size());
   PutHeaderInt(out, vnhdr::LastLoggedMin, last);
   PutHeaderInt(out, vnhdr::StoredLastProcessMin, last);
-  if (!Finished(out)) return std::nullopt;
+  if (!Finished(out, appended)) return std::nullopt;
   RemoveOldMap(file1, ftVN1);
   return appended;
 }
@@ -320,7 +325,6 @@ void TF_AppendCFiles() {
   const std::string file1 = Fs[1].Name;
   const int32_t recBytes = Fs[1].RecBytes;
   AddDataMemoLine("Files appended to      " + Fs[1].ShortName);
-  bool replaced = false;
   {
     TJobFrame job({.KeepSlots = true});
     tDataFileRewrite out(file1, [&job] { return job.Poll(); });
@@ -330,6 +334,7 @@ void TF_AppendCFiles() {
     }
     // Only the clicks of files that went in are added to File 1's count.
     int64_t clicks = Fs[1].NloggedClx;
+    int appended = 0;
     for (const std::string& name : WithoutFile1(names)) {
       const tReadFile source(name);
       if (source.Fd() < 0) {
@@ -350,12 +355,12 @@ void TF_AppendCFiles() {
       if (!AppendRecords(out, source, name, header, recBytes, recBytes - 1)) break;
       clicks += static_cast<uint32_t>(ReadBigEndian(head, lkhdr::NloggedClx, 4));
       AddDataMemoLine(name);
+      ++appended;
     }
     const std::vector<uint8_t> end(static_cast<size_t>(2 * recBytes), kEndKind);
     out.Append(end.data(), end.size());
     PutHeaderInt(out, lkhdr::NloggedClx, clicks);
-    replaced = Finished(out);
-    if (replaced) {
+    if (Finished(out, appended)) {
       RemoveOldMap(file1, ftLK1);
       MapLKFile(1, true);  // the index, and the header's last minute, of the longer file
     }

@@ -174,6 +174,16 @@ TEST_F(AppendTest, WhenNoFileStartsAfterFile1NothingChanges) {
   env.dialogs.CancelNext();
   TF_AppendFFiles(true);
   EXPECT_EQ(Messages(), std::vector<std::string>{"No files selected"});
+
+  // Without gaps no start is tested; a file that does not open leaves File 1 as it was.
+  env.dialogs.ClearRecords();
+  WriteBytes(dir / "broken.VN1", std::vector<uint8_t>(100, 7));
+  OpenFile1(one);
+  Choose({dir / "broken.VN1"});
+  TF_AppendFFiles(false);
+  EXPECT_EQ(Messages().back(), "0 files appended");
+  EXPECT_EQ(ReadBytes(one), before);
+  EXPECT_TRUE(Leftovers().empty());
 }
 
 // A File 1 that does not end in an end record keeps its last record; a source whose last record
