@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "files/FileOpen.h"
+#include "files/FileReports.h"
 #include "files/FileSlot.h"
 #include "files/RecordStream.h"
 
@@ -57,6 +59,12 @@ void ReopenStream(int FN) {
   f.Infile.close();
   const auto mode = f.OpenedReadOnly ? std::ios::in | std::ios::binary : std::ios::in | std::ios::out | std::ios::binary;
   f.Infile.open(f.Name, mode);
+  if (!f.Infile.is_open()) {
+    // A slot without its stream would read nothing; it is closed and says why.
+    AddErrorsMemoLine(f.Name + " not reopened: " + ErrnoText(errno));
+    CloseFileSlot(FN);
+    return;
+  }
   if (at >= 0) f.Infile.seekg(at);
   f.Infile.clear();
   std::error_code ec;
