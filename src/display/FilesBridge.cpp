@@ -1,8 +1,12 @@
 #include "display/FilesBridge.h"
 
+#include "display/BandTypes.h"
+#include "display/Bands.h"
+#include "display/DisplayRange.h"
 #include "display/Hooks.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
+#include "display/PlotArea.h"
 #include "display/State.h"
 #include "files/DisplayCallbacks.h"
 
@@ -33,9 +37,10 @@ class TFSlotLabels final : public files::TSlotLabels {
 // what no later routine takes over yet keeps the do-nothing default.
 class TFDisplay final : public files::TDisplayCallbacks {
  public:
-  void TF_SetYheightForOneFile() override {
-    if (Hooks.TF_SetYheightForOneFile) Hooks.TF_SetYheightForOneFile();
-  }
+  void TF_SetYheightForOneFile() override { display::TF_SetYheightForOneFile(F); }
+  void TF_SetFileYaxisTypeToItsComboValue(int FN) override { display::TF_SetFileYaxisTypeToItsComboValue(FN); }
+  void TF_SetFullRange() override { display::TF_SetFullRange(); }
+  int GetFNofRightClickMousePosn() override { return display::GetFNofRightClickMousePosn(); }
   void TF_EnableVideoButtons() override { display::TF_EnableVideoButtons(); }
   void TF_ClearReportingLabels() override { display::TF_ClearReportingLabels(F); }
   void TF_RefreshBtnClick() override {
@@ -55,9 +60,8 @@ class TFDisplay final : public files::TDisplayCallbacks {
   }
   void EndBatchOperation() override { display::EndBatchOperation(); }
   void TF_MenuBtnClick() override { display::TF_MenuBtnClick(F); }
-  void ClearPlotArea(platform::Color colour) override {
-    if (Hooks.ClearPlotArea) Hooks.ClearPlotArea(colour);
-  }
+  void ClearPlotArea(platform::Color colour) override { display::ClearPlotArea(colour); }
+  platform::Rect DisplayArea() override { return DisplayRect; }
 
  private:
   std::vector<std::unique_ptr<TLongJob>> jobs_;

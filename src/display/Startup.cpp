@@ -1,11 +1,16 @@
 #include "display/Startup.h"
 
+#include "display/BandTypes.h"
+#include "display/Colours.h"
 #include "display/Controls.h"
+#include "display/DisplayOptions.h"
 #include "display/FilesBridge.h"
 #include "display/Hooks.h"
 #include "display/Layout.h"
 #include "display/Registry.h"
 #include "display/State.h"
+#include "display/TimeUnits.h"
+#include "display/YScales.h"
 #include "files/FileWarnings.h"
 #include "files/FileSlot.h"
 #include "files/LookupTables.h"
@@ -185,7 +190,7 @@ HookTable MakeFormCreateSteps() {
       {"ScaleToScreen", ScaleToScreen},
       {"ClearScratchLists", ClearScratchLists},
       {"BuildControlArrays", BuildControlArrays},
-      {"TF_DefineColours", {}},
+      {"TF_DefineColours", [] { TF_DefineColours(F); }},
       {"InitGlobalsAndTables", InitGlobalsAndTables},
       {"TF_ChangeLabelColours", [] { TF_ChangeLabelColours(F); }},
       {"ApplyDefaultEditValues", ApplyDefaultEditValues},
@@ -209,9 +214,11 @@ HookTable MakeFormCreateSteps() {
          app().HintPause = 1000;
          app().HintHidePause = 5000;
        }},
-      {"TF_SelectDisplayTimeUnit", {}},
-      {"TF_SetFileYaxisTypeToItsComboValue", {}},
-      {"RecomputeYScales", {}},
+      {"TF_SelectDisplayTimeUnit", [] { TF_SelectDisplayTimeUnit(&Ctl<Label>("Lbl30min")); }},
+      {"TF_SetFileYaxisTypeToItsComboValue", [] {
+         for (int FN = 1; FN <= files::MaxFileSlots; ++FN) TF_SetFileYaxisTypeToItsComboValue(FN);
+       }},
+      {"RecomputeYScales", RecomputeYScales},
       {"SetDisplayRect", SetDisplayRect},
       {"ScreenState", [] {
          files::ScreenDrawn = false;
@@ -223,7 +230,7 @@ HookTable MakeFormCreateSteps() {
          LastFormWidth = 100;
        }},
       {"WidenLinesOnWideScreens", WidenLinesOnWideScreens},
-      {"ReadLineWidthSetting", {}},
+      {"ReadLineWidthSetting", ReadLineWidthSetting},
   };
 }
 
@@ -254,7 +261,7 @@ void BuildControlArrays() {
     GraphCombos[FN] = &Ctl<ComboBox>("GraphComboBox" + n);
     ExportFileBoxes[FN] = &Ctl<CheckBox>("ExportFile" + n);
   }
-  for (int u = 0; u < static_cast<int>(UnitLabels.size()); ++u) UnitLabels[u] = &Ctl<Label>(kUnitLabels[u].Name);
+  for (int u = 0; u < static_cast<int>(UnitLabels.size()); ++u) UnitLabels[u] = &Ctl<Label>(kTimeUnits[u].LabelName);
   EncSpBoxes[0] = &Ctl<CheckBox>("EncSpUnclassedBox");
   for (int n = 1; n <= 6; ++n) {
     EncSpBoxes[n] = &Ctl<CheckBox>("Sp" + std::to_string(n) + "Box");

@@ -61,6 +61,8 @@ class TDisplayCallbacks {
   virtual void EndBatchOperation() {}
   virtual void TF_MenuBtnClick() {}                      // shows or hides the menu page
   virtual void ClearPlotArea(platform::Color /*colour*/) {}  // fills the plot area
+  // The display area of the window, where long jobs draw their progress; empty without one.
+  virtual platform::Rect DisplayArea() { return {}; }
 
  private:
   std::vector<bool*> busyFlags_;
