@@ -112,7 +112,9 @@ TEST_F(MetadataListingTest, EveryKindOfBothGenerationsGivesItsTitlesAndRows) {
     SCOPED_TRACE("kind " + std::to_string(c.Kind) + " source " + std::to_string(c.Source));
     const tRows rows = List(c.Kind, c.Source);
     ASSERT_EQ(rows.size(), c.HeaderLines + c.Rows);
-    if (c.HeaderLines > 0) EXPECT_EQ(rows[c.HeaderLines - 1].size(), c.Titles);
+    if (c.HeaderLines > 0) {
+      EXPECT_EQ(rows[c.HeaderLines - 1].size(), c.Titles);
+    }
     for (size_t r = c.HeaderLines; r < rows.size(); ++r) EXPECT_EQ(rows[r].size(), c.Cells) << "row " << r;
     EXPECT_EQ(env.dialogs.Messages(), std::vector<std::string>{"Results on clipboard. Use Ctrl V to paste into a spreadsheet"});
     EXPECT_EQ(env.dialogs.Records().back().Place.Where, DialogPlace::Kind::ScreenCenter);
