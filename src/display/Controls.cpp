@@ -326,7 +326,7 @@ void AddSdCardControls(Form& f) {
   Placer settings(Page(f, "Settings"), 10, 10, 320);
   settings.AddLabel("BatteryTypeLbl", "NiMH rechargeable batteries");
   settings.AddButton("NormalSettingsBtn", "normal operation", 180);
-  settings.AddEdit("MonthsOFFedit", "", "MonthsOFF");
+  settings.AddEdit("MonthsOFFedit", "", "");
 }
 
 void AddExportsControls(Form& f) {
