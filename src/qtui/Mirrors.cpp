@@ -575,11 +575,13 @@ class UpDownMirror : public Mirror {
     auto* column = new QVBoxLayout(w);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetNoConstraint);  // the control's bounds decide, however small
     for (const auto button : {platform::UpDown::Btn::Up, platform::UpDown::Btn::Down}) {
       auto* arrow = new QToolButton;
       arrow->setArrowType(button == platform::UpDown::Btn::Up ? Qt::UpArrow : Qt::DownArrow);
       arrow->setAutoRepeat(true);  // held down, it steps on, as the desktop's arrows do
-      arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+      arrow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+      arrow->setMinimumSize(0, 0);
       QObject::connect(arrow, &QToolButton::clicked, this,
                        [this, button] { platform::RunEvent([&] { upDown_.UserClick(button); }); });
       column->addWidget(arrow);
