@@ -1,6 +1,8 @@
 #include "app/Windows.h"
 
 #include "display/State.h"
+#include "sdcard/ReadSdPage.h"
+#include "sdcard/SetupPage.h"
 
 namespace vornapp {
 
@@ -73,6 +75,11 @@ platform::Control* Find(const tProgramWindows& w, std::string_view name) {
 }
 
 }  // namespace
+
+void RegisterSubsystems() {
+  sdcard::RegisterReadSdPage();
+  sdcard::RegisterSetupPage();
+}
 
 tProgramWindows::~tProgramWindows() {
   display::IntroForm = nullptr;

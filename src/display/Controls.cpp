@@ -56,10 +56,10 @@ struct tButtonSpec {
 
 // The button row over the display, left to right; `pp` opens at the first button's left edge.
 constexpr tButtonSpec kButtonRow[] = {
-    {"FitToScreenBtn", "Fit to screen", 110}, {"StartBtn", "show from start", 130},
-    {"GoOnBtn", "show next screen", 145},     {"FastForwardButton", "fast forward", 110},
+    {"FitToScreenBtn", "Fit to screen", 110}, {"StartBtn", "show from start", 140},
+    {"GoOnBtn", "show next screen", 155},     {"FastForwardButton", "fast forward", 110},
     {"StopShowBtn", "stop", 60},              {"RefreshBtn", "refresh", 80},
-    {"GoBackBtn", "move back", 95},           {"GraphCurrentWindowBtn", "graph", 70},
+    {"GoBackBtn", "move back", 102},          {"GraphCurrentWindowBtn", "graph", 70},
     {"MenuBtn", "menu", 70},
 };
 
@@ -77,7 +77,7 @@ void BuildControlPanel(Form& f) {
   PutLabel(*panel, "", "Seek", 12, 222, 60);
   PutLabel(*panel, "", "in file", 12, 242, 60);
   for (int n = 1; n <= 6; ++n) {
-    auto* box = Put<CheckBox>(*panel, "SkipOn" + std::to_string(n), 76 + (n - 1) % 3 * 58, 222 + (n - 1) / 3 * 24, 50, 22);
+    auto* box = Put<CheckBox>(*panel, "SkipOn" + std::to_string(n), 76 + (n - 1) % 3 * 58, 222 + (n - 1) / 3 * 24, 54, 22);
     box->SetCaption(std::to_string(n));
   }
   auto* minN = Put<Edit>(*panel, "MinNToShowEdit", 12, 276, 80, 24);
@@ -167,7 +167,8 @@ void BuildFrame(Form& f) {
   f.SetFont(font);
   f.SetKeyPreview(true);
 
-  Label* panelToggle = RedLabel(f, "ShowControlsLbl", ">", 4, 4);
+  // Beside the control panel, where it stays in sight when the panel is shown.
+  Label* panelToggle = RedLabel(f, "ShowControlsLbl", ">", kPanelWidth + 8, kButtonTop + 4);
   panelToggle->OnClick = TF_ShowControlsLblClick;
   BuildControlPanel(f);
   BuildButtonRow(f);
@@ -195,7 +196,7 @@ void AddFilesControls(Form& f) {
   actions.AddButton("ChangeFileTimeBtn", "Change start time");
   actions.AddButton("AddMinsToStartBtn", "Add m to start");
 
-  PutLabel(files, "LblUsedForScaling", "Location", 1320, 150, 66);
+  PutLabel(files, "LblUsedForScaling", "Location", 1320, 150, 70);
   for (int n = 1; n <= 6; ++n) {
     const std::string s = std::to_string(n);
     const int y = 150 + n * 30;
@@ -219,7 +220,7 @@ void AddFilesControls(Form& f) {
   times.AddEdit("NofVN3InSetEdit", "2", "VN3 files in a set");
 
   TabSheet& details = Page(f, "FileDetails");
-  Placer checks(details, 1200, 10, 300);
+  Placer checks(details, 1150, 10, 400);
   checks.AddButton("VerifyBtn", "Verify File 1");
   checks.AddRadioGroup("WarningsFileNumberGp", "", {"1", "2", "3", "4", "5", "6"}, 1, 6)->OnClick =
       TF_WarningsFileNumberGpClick;
@@ -272,17 +273,16 @@ void AddDisplayControls(Form& f) {
       {{"ClickRateGoodThresholdEdit", "0"}, {"ClickRateConfidenceMaxEdit", "15"}},
       {{"ExcludeDeadbandFromEdit", "0"}, {"ExcludeDeadbandToEdit", "8"}},
   };
-  Placer lows(filters, 10, 10, 300);
-  Placer highs(filters, 300, 10, 120);
+  // Without captions until the filters' own page gives them theirs.
+  Placer lows(filters, 10, 10, 100);
+  Placer highs(filters, 100, 10, 100);
   for (const auto& pair : kFilterEdits) {
-    std::string caption = pair[0].Name;
-    caption = caption.substr(0, caption.size() - 4);  // the name without "Edit"
-    lows.AddEdit(pair[0].Name, pair[0].Text, caption);
+    lows.AddEdit(pair[0].Name, pair[0].Text, "");
     highs.AddEdit(pair[1].Name, pair[1].Text, "");
   }
-  lows.AddEdit("AngleFilterEdit", "180", "AngleFilter");
+  lows.AddEdit("AngleFilterEdit", "180", "");
 
-  Placer species(filters, 450, 10, 120);
+  Placer species(filters, 200, 10, 120);
   species.AddCheckBox("EncSpUnclassedBox", "?");
   for (int n = 1; n <= 6; ++n) species.AddCheckBox("Sp" + std::to_string(n) + "Box", "");
 
@@ -299,18 +299,19 @@ void AddDisplayControls(Form& f) {
 }
 
 void AddClassifierControls(Form& f) {
-  Placer p(Page(f, "Trains"), 10, 10, 320);
-  p.AddEdit("MinDOLkHzEdit", "25", "MinDOLkHz");
-  p.AddEdit("TdaSPLminEdit", "10", "TdaSPLmin");
-  p.AddEdit("UpperTrnAvAmpForWUTSedit", "180", "UpperTrnAvAmpForWUTS");
-  p.AddEdit("WUTSclstrLimitEdit", "3", "WUTSclstrLimit");
-  p.AddEdit("NBHFboostEdit", "1", "NBHFboost");
+  // Without captions until the classifier's page gives them theirs.
+  Placer p(Page(f, "Trains"), 10, 10, 100);
+  p.AddEdit("MinDOLkHzEdit", "25", "");
+  p.AddEdit("TdaSPLminEdit", "10", "");
+  p.AddEdit("UpperTrnAvAmpForWUTSedit", "180", "");
+  p.AddEdit("WUTSclstrLimitEdit", "3", "");
+  p.AddEdit("NBHFboostEdit", "1", "");
   p.NextColumn();
-  p.AddEdit("TargetNBHFkHZedit", "120", "TargetNBHFkHZ");
-  p.AddEdit("NBHFplusRangeEdit", "15", "NBHFplusRange");
-  p.AddEdit("NBHFminusRangeEdit", "18", "NBHFminusRange");
-  p.AddEdit("NBHFnCycEdit", "8", "NBHFnCyc");
-  p.AddEdit("NBHFpkAtEdit", "4", "NBHFpkAt");
+  p.AddEdit("TargetNBHFkHZedit", "120", "");
+  p.AddEdit("NBHFplusRangeEdit", "15", "");
+  p.AddEdit("NBHFminusRangeEdit", "18", "");
+  p.AddEdit("NBHFnCycEdit", "8", "");
+  p.AddEdit("NBHFpkAtEdit", "4", "");
 }
 
 void AddSdCardControls(Form& f) {
@@ -318,7 +319,7 @@ void AddSdCardControls(Form& f) {
   Placer listing(upload, 10, 10, 620);
   listing.AddMemo("SDMemo", 600, 500);
   listing.AddButton("ClearListBoxBtn", "clear", 80)->OnClick = TF_ClearListBoxBtnClick;
-  auto* lisk = Put<Panel>(upload, "ReadLiskpanel", 640, 10, 400, 300);
+  auto* lisk = Put<Panel>(upload, "ReadLiskpanel", 630, 130, 400, 300);
   auto* hide = Put<Button>(*lisk, "HideReadLiskBtn", 330, 6, 60, 24);
   hide->SetCaption("hide");
   hide->OnClick = TF_HideReadLiskBtnClick;
@@ -352,7 +353,7 @@ void AddAnalysisControls(Form& f) {
   p.AddButton("ReCalcBtn", "Analyze", 120);
   p.AddButton("CCFBtn", "cross-correlation", 180);
   p.AddButton("acFBtn", "auto-correlation", 180);
-  p.AddEdit("LandmarkThresholdEdit", "1", "LandmarkThreshold");
+  p.AddEdit("LandmarkThresholdEdit", "1", "");
   p.NextColumn();
   for (int n = 1; n <= 6; ++n) p.AddComboBox("GraphComboBox" + std::to_string(n), {}, -1, 260);
 }

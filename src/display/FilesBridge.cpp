@@ -49,6 +49,7 @@ class TFDisplay final : public files::TDisplayCallbacks {
   void TF_ShowWarningsFromOpenFileBtnClick() override {
     if (Hooks.TF_ShowWarningsFromOpenFileBtnClick) Hooks.TF_ShowWarningsFromOpenFileBtnClick();
   }
+  platform::Rect DisplayArea() override { return DisplayRect; }
 };
 
 TFSlotLabels gSlotLabels;

@@ -142,7 +142,7 @@ class Control : public Component {
   platform::Color GetColor() const { return color_; }
   void SetColor(platform::Color c);
   const platform::Font& GetFont() const { return font_; }
-  void SetFont(const platform::Font& f);
+  virtual void SetFont(const platform::Font& f);
   void SetFontColor(platform::Color c);
 
   // The text a label, button, box, panel, page or window shows.

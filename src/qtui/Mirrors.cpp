@@ -386,7 +386,9 @@ class RadioGroupMirror : public Mirror {
  public:
   RadioGroupMirror(Backend& b, platform::Control& c) : Mirror(b, c), group_(static_cast<platform::RadioGroup&>(c)) {
     auto* w = new QGroupBox;
-    new QGridLayout(w);
+    // The group keeps the size the program gives it, as every control does; the items share it.
+    auto* grid = new QGridLayout(w);
+    grid->setSizeConstraint(QLayout::SetNoConstraint);
     Init(w);
   }
   void Sync(Prop p) override {
@@ -394,6 +396,10 @@ class RadioGroupMirror : public Mirror {
     if (!w) return;
     switch (p) {
       case Prop::Caption: w->setTitle(Q(group_.Caption())); break;
+      case Prop::Font:
+        Mirror::Sync(p);
+        FitSpacingToFont();
+        break;
       case Prop::Items:
       case Prop::Columns: Rebuild(); break;
       case Prop::ItemIndex:
@@ -407,6 +413,15 @@ class RadioGroupMirror : public Mirror {
   }
 
  private:
+  // The style's spacing is made for one font size; a window scaled down keeps its items apart in
+  // proportion to their text instead.
+  void FitSpacingToFont() {
+    auto* grid = static_cast<QGridLayout*>(widget()->layout());
+    const int px = std::max(1, group_.GetFont().PixelSize);
+    grid->setContentsMargins(px / 2, px / 4, px / 2, px / 4);
+    grid->setHorizontalSpacing(px / 2);
+    grid->setVerticalSpacing(0);
+  }
   void Rebuild() {
     auto* grid = static_cast<QGridLayout*>(widget()->layout());
     for (QRadioButton* rb : buttons_) delete rb;

@@ -17,7 +17,6 @@
 #include "files/LocalClock.h"
 #include "files/SharedState.h"
 #include "platform/Headless.h"
-#include "sdcard/ReadSdPage.h"
 #include "sdcard/SetupPage.h"
 
 namespace setuptest {
@@ -48,8 +47,7 @@ class SetupPageTest : public ::testing::Test {
   void Start(int screenWidth = 1920, int screenHeight = 1080) {
     env.desktop.screenWidth = screenWidth;
     env.desktop.screenHeight = screenHeight;
-    sdcard::RegisterReadSdPage();
-    sdcard::RegisterSetupPage();
+    vornapp::RegisterSubsystems();
     windows = vornapp::CreateProgramWindows({});
   }
 
