@@ -38,11 +38,13 @@ int32_t Number(std::string_view edit, int32_t def) { return files::StrToIntDef(E
 
 void MarkUsersOwn() { L("SettingsShownLbl").SetCaption(kUsersOwn); }
 
-// ---- Layout (design pixels of the 1580 x 880 menu page; start-up scales them with the window)
+// ---- Layout, in design pixels of the 1576 x 846 page area; start-up scales them with the window.
+// Widths leave a tenth to spare over the texts at the window's font, as a scaled font grows a
+// little more than the controls do.
 
 constexpr int kRow = 28;
 constexpr int kNumberWidth = 50;
-constexpr int kColumn = 262;
+constexpr int kCaptionGap = 24;  // from a caption above a control to the control
 
 // The release date edits are "ReleaseAfter" or "ReleaseOn" + one of these + "Edit".
 constexpr const char* kDateParts[4] = {"Yr", "Month", "Day", "Hr"};
@@ -54,6 +56,7 @@ T* Put(Control& parent, std::string name, int left, int top, int width, int heig
   return c;
 }
 
+// A caption beside (top = the row's) or above a control.
 Label* PutLabel(Control& parent, std::string name, std::string caption, int left, int top, int width) {
   auto* label = Put<Label>(parent, std::move(name), left, top + 3, width, 20);
   label->SetCaption(std::move(caption));
@@ -68,9 +71,16 @@ Edit* PutDigits(Control& parent, std::string name, std::string text, int maxLeng
   return edit;
 }
 
-Panel* PutPanel(Control& page, std::string name, int left, int top, int width, int height) {
-  auto* panel = Put<Panel>(page, std::move(name), left, top, width, height);
-  return panel;
+CheckBox* PutCheck(Control& parent, std::string name, std::string caption, int left, int top, int width) {
+  auto* box = Put<CheckBox>(parent, std::move(name), left, top, width);
+  box->SetCaption(std::move(caption));
+  return box;
+}
+
+Button* PutButton(Control& parent, std::string name, std::string caption, int left, int top, int width) {
+  auto* button = Put<Button>(parent, std::move(name), left, top, width, 26);
+  button->SetCaption(std::move(caption));
+  return button;
 }
 
 void Moved(Control& c, Control& parent, int left, int top, int width, int height) {
@@ -98,8 +108,8 @@ void AddSettingEdits(display::Placer& p, std::initializer_list<tSettingEdit> edi
   }
 }
 
-// A drop-down list that also takes typed text. Its design text is set before its items, so that
-// it shows a text with no item chosen (the page starts that way).
+// A drop-down list that also takes typed text, under its caption. Its design text is set before its
+// items, so that it shows a text with no item chosen (the page starts that way).
 ComboBox* AddCombo(display::Placer& p, const char* name, const char* caption, const auto& items, const char* text,
                    int itemIndex, NotifyEvent onChange, int width) {
   p.AddLabel("", caption);
@@ -113,59 +123,55 @@ ComboBox* AddCombo(display::Placer& p, const char* name, const char* caption, co
 }
 
 void BuildAnyVornPanel(TabSheet& page) {
-  Panel* panel = PutPanel(page, "AnyFSettingsPanel", 10, 10, 380, 400);
-  Label* heading = PutLabel(*panel, "", "Settings for any Vorn:", 8, 6, 360);
+  auto* panel = Put<Panel>(page, "AnyFSettingsPanel", 8, 8, 440, 352);
+  Label* heading = PutLabel(*panel, "", "Settings for any Vorn:", 8, 4, 240);
   Font bold = heading->GetFont();
   bold.Bold = true;
   heading->SetFont(bold);
-  Edit* name = Put<Edit>(*panel, "SettingsNameEdit", 8, 34, 360);
+  Edit* name = Put<Edit>(*panel, "SettingsNameEdit", 8, 34, 420);
   name->SetText("general purpose settings");
   name->SetMaxLength(150);
-
-  display::Placer p(*panel, 8, 62, 360, kRow);
-  ComboBox* logging = p.AddComboBox("MinsOnOffFcombo", {}, -1, 200);
-  logging->SetStyle(ComboBox::Style::DropDown);
-  logging->SetText("continuous");
+  ComboBox* logging = Put<ComboBox>(*panel, "MinsOnOffFcombo", 8, 62, 160);
+  logging->SetText("continuous");  // before the items: no item chosen
   for (const char* item : kMinsOnOffItems) logging->Items().Add(item);
 
-  const int dates = 62 + kRow;
-  PutLabel(*panel, "", "Delay Start to  year 20", 8, dates, 150);
-  PutDigits(*panel, "StartOnYearEdit", "01", 2, 160, dates, 30);
-  PutLabel(*panel, "", "month", 196, dates, 44);
-  PutDigits(*panel, "StartOnMonthEdit", "1", 2, 242, dates, 30);
-  PutLabel(*panel, "", "day", 280, dates, 28);
-  PutDigits(*panel, "StartOnDayEdit", "1", 2, 310, dates, 30);
+  const int dates = 90;
+  PutLabel(*panel, "", "Delay Start to  year 20", 8, dates, 190);
+  PutDigits(*panel, "StartOnYearEdit", "01", 2, 200, dates, 36);
+  PutLabel(*panel, "", "month", 242, dates, 56);
+  PutDigits(*panel, "StartOnMonthEdit", "1", 2, 300, dates, 36);
+  PutLabel(*panel, "", "day", 342, dates, 34);
+  PutDigits(*panel, "StartOnDayEdit", "1", 2, 378, dates, 36);
 
-  display::Placer rows(*panel, 8, dates + kRow, 360, kRow);
-  rows.AddCheckBox("FilterSonars", "Filter out boat sonars");
-  rows.AddCheckBox("UseNoisyMins", "Use automatic amplitude threshold control", true);
+  PutCheck(*panel, "FilterSonars", "Filter out boat sonars", 8, dates + kRow, 420);
+  PutCheck(*panel, "UseNoisyMins", "Use automatic amplitude threshold control", 8, dates + 2 * kRow, 420)
+      ->SetChecked(true);
   const int battery = dates + 3 * kRow;
-  Moved(Ctl<Label>("BatteryTypeLbl"), *panel, 8, battery + 3, 210, 20);
-  Ctl<Label>("BatteryTypeLbl").OnClick = TF_BatteryTypeLblClick;
-  CheckBox* dask = Put<CheckBox>(*panel, "BatteriesInDask", 230, battery, 130);
-  dask->SetCaption("in Dask");
-  dask->OnClick = TF_BatteriesInDaskClick;
+  Label& type = Ctl<Label>("BatteryTypeLbl");
+  Moved(type, *panel, 8, battery + 3, 250, 20);
+  type.OnClick = TF_BatteryTypeLblClick;
+  PutCheck(*panel, "BatteriesInDask", "in Dask", 270, battery, 110)->OnClick = TF_BatteriesInDaskClick;
+  PutCheck(*panel, "AcousticReleaseInUse", "Acoustic release in use", 8, battery + kRow, 420);
 
-  display::Placer more(*panel, 8, battery + kRow, 360, kRow);
-  more.AddCheckBox("AcousticReleaseInUse", "Acoustic release in use");
   const int months = battery + 2 * kRow;
-  PutLabel(*panel, "", "Off in months listed", 8, months, 150);
+  PutLabel(*panel, "", "Off in months listed", 8, months, 170);
   Edit& monthsOff = Ctl<Edit>("MonthsOFFedit");
-  Moved(monthsOff, *panel, 160, months, 180, 24);
+  Moved(monthsOff, *panel, 182, months, 200, 24);
   monthsOff.SetMaxLength(28);
   monthsOff.SetHint("months as 10,11,12,1,2");
   monthsOff.OnChange = TF_MinNcycFeditChange;
 
-  display::Placer links(*panel, 8, months + kRow, 360, kRow);
-  links.AddLabel("ShowAdvancedSettingsLbl", "Click to show advanced settings")->OnClick =
+  PutLabel(*panel, "ShowAdvancedSettingsLbl", "Click to show advanced settings", 8, months + kRow, 340)->OnClick =
       TF_ShowAdvancedSettingsLblClick;
-  links.AddLabel("ShowAcousticReleaseSettingsLbl", "Click to show acoustic release settings")->OnClick =
-      TF_ShowAcousticReleaseSettingsLblClick;
-  links.AddButton("WriteV_SETSFileBtn", "Create an   V_SETS.txt   file", 260)->OnClick = TF_WriteV_SETSFileBtnClick;
+  PutLabel(*panel, "ShowAcousticReleaseSettingsLbl", "Click to show acoustic release settings", 8, months + 2 * kRow,
+           340)
+      ->OnClick = TF_ShowAcousticReleaseSettingsLblClick;
+  PutButton(*panel, "WriteV_SETSFileBtn", "Create an   V_SETS.txt   file", 8, months + 3 * kRow + 4, 260)->OnClick =
+      TF_WriteV_SETSFileBtnClick;
 }
 
 void BuildAnglePanel(TabSheet& page) {
-  Panel* panel = PutPanel(page, "AnglePanel", 10, 420, 380, 180);
+  auto* panel = Put<Panel>(page, "AnglePanel", 8, 368, 440, 180);
   const struct {
     const char* Caption;
     const char* Edit;
@@ -186,31 +192,31 @@ void BuildAnglePanel(TabSheet& page) {
   };
   int y = 8;
   for (const auto& r : rows) {
-    PutLabel(*panel, "", r.Caption, 8, y, 180);
-    Edit* edit = PutDigits(*panel, r.Edit, r.Text, 3, 8, y + 24, 44);
+    PutLabel(*panel, "", r.Caption, 8, y, 232);
+    Edit* edit = PutDigits(*panel, r.Edit, r.Text, 3, 8, y + kCaptionGap, kNumberWidth);
     edit->SetHint(r.Hint);
     edit->OnChange = TF_SwitchToEditChange;
-    auto* upDown = Put<UpDown>(*panel, r.UpDown, 54, y + 24, 18);
+    auto* upDown = Put<UpDown>(*panel, r.UpDown, 60, y + kCaptionGap, 18);
     upDown->SetRange(0, r.Max);
     upDown->SetIncrement(5);
     upDown->SetPosition(r.Position);
     upDown->OnClick = r.OnClick;
-    PutLabel(*panel, r.AngleLabel, r.Degrees, 80, y + 24, 90);
+    PutLabel(*panel, r.AngleLabel, r.Degrees, 86, y + kCaptionGap, 100);
     y += 64;
   }
-  auto* box = Put<Image>(*panel, "AnglePaintBox", 200, 8, 168, 162);
+  auto* box = Put<Image>(*panel, "AnglePaintBox", 250, 8, 168, 162);
   box->Picture().SetSize(168, 162, panel->GetColor());
 }
 
 void BuildClockPanel(TabSheet& page) {
-  Panel* panel = PutPanel(page, "Panel2", 400, 10, 340, 300);
-  const char* const steps[] = {
-      "Set the time a few minutes ahead,", "put the file on an SD card,",
-      "put the card into the YEB and hold the button down", "after fast green flashes have started,",
-      "release the button exactly at the time shown,", "and delete the text file later."};
-  int y = 6;
+  auto* panel = Put<Panel>(page, "Panel2", 456, 506, 440, 270);
+  const char* const steps[] = {"Set a time a few minutes ahead,", "put the file on an SD card,",
+                               "put the card into the YEB and hold the button",
+                               "down after fast green flashes have started,",
+                               "release the button exactly at the time shown,", "and delete the text file later."};
+  int y = 4;
   for (const char* line : steps) {
-    PutLabel(*panel, "", line, 8, y, 324);
+    PutLabel(*panel, "", line, 8, y, 420);
     y += 22;
   }
   y += 6;
@@ -220,51 +226,53 @@ void BuildClockPanel(TabSheet& page) {
     const char* Text;
     int MaxLength;
     int Width;
-  } edits[] = {{"FyearEditFS", "yyyy", "2022", 4, 50}, {"FmonthEditFS", "MM", "1", 3, 40},
-               {"FdayEditFS", "dd", "1", 3, 40},       {"FhourEditFS", "hh", "12", 3, 40},
-               {"FminEditFS", "mm", "00", 3, 40}};
+  } edits[] = {{"FyearEditFS", "yyyy", "2022", 4, 62}, {"FmonthEditFS", "MM", "1", 3, 50},
+               {"FdayEditFS", "dd", "1", 3, 50},       {"FhourEditFS", "hh", "12", 3, 50},
+               {"FminEditFS", "mm", "00", 3, 50}};
   int x = 8;
   for (const auto& e : edits) {
-    PutLabel(*panel, "", e.Caption, x, y, e.Width);
-    PutDigits(*panel, e.Name, e.Text, e.MaxLength, x, y + 22, e.Width);
-    x += e.Width + 8;
+    PutLabel(*panel, "", e.Caption, x, y - 3, e.Width);
+    PutDigits(*panel, e.Name, e.Text, e.MaxLength, x, y + kCaptionGap, e.Width);
+    x += e.Width + 10;
   }
-  display::Placer p(*panel, 8, y + 56, 324, 32);
-  p.AddButton("SetNowBtn", "Show now + 2mins", 170)->OnClick = TF_SetNowBtnClick;
-  p.AddButton("CreateClockSetSDBtn", "Create V-TIME.txt file on SD card", 300)->OnClick = TF_CreateClockSetSDBtnClick;
+  y += kCaptionGap + 34;
+  PutButton(*panel, "SetNowBtn", "Show now + 2mins", 8, y, 190)->OnClick = TF_SetNowBtnClick;
+  PutButton(*panel, "CreateClockSetSDBtn", "Create V-TIME.txt file on SD card", 8, y + 32, 320)->OnClick =
+      TF_CreateClockSetSDBtnClick;
 }
 
 void BuildReleasePanel(TabSheet& page) {
-  Panel* panel = PutPanel(page, "AcousticReleasePanel", 400, 320, 340, 150);
+  auto* panel = Put<Panel>(page, "AcousticReleasePanel", 910, 506, 400, 176);
   panel->Hide();
   const char* const captions[] = {"year 20", "month", "day", "hour"};
   // A year of 99 keeps the release from acting before 2099.
   const char* const texts[] = {"99", "1", "1", "1"};
   const std::pair<const char*, const char*> groups[] = {{"ReleaseAfter", "Do not release before:"},
                                                         {"ReleaseOn", "Force release on:"}};
-  int y = 6;
+  int y = 4;
   for (const auto& [group, heading] : groups) {
     PutLabel(*panel, "", heading, 8, y, 300);
     for (size_t i = 0; i < 4; ++i) {
-      const int x = 8 + static_cast<int>(i) * 64;
-      PutLabel(*panel, "", captions[i], x, y + 22, 60);
-      PutDigits(*panel, std::string(group) + kDateParts[i] + "Edit", texts[i], 2, x, y + 44, 40);
+      const int x = 8 + static_cast<int>(i) * 76;
+      PutLabel(*panel, "", captions[i], x, y + kCaptionGap - 3, 70);
+      PutDigits(*panel, std::string(group) + kDateParts[i] + "Edit", texts[i], 2, x, y + 2 * kCaptionGap, 44);
     }
-    y += 72;
+    y += 3 * kCaptionGap + 12;
   }
 }
 
 void BuildAdvancedPanel(TabSheet& page) {
-  Panel* panel = PutPanel(page, "SetUpPanelFS", 750, 10, 810, 560);
+  auto* panel = Put<Panel>(page, "SetUpPanelFS", 456, 8, 1100, 490);
   panel->Hide();
 
-  display::Placer detection(*panel, 8, 6, kColumn, kRow);
+  display::Placer detection(*panel, 8, 4, 262, kRow);
+  detection.SetLabelWidth(200);
   AddCombo(detection, "HighPassFilterCombo", "High pass filter", kHighPassItems, "40kHz", -1,
-           TF_HighPassFilterComboChange, 120);
+           TF_HighPassFilterComboChange, 130);
   AddCombo(detection, "ClickLimitComboF", "MINUTE LIMIT", kClickLimitItems, "16k, 1 block", 9,
-           TF_ClickLimitComboFChange, 150);
+           TF_ClickLimitComboFChange, 170);
   AddSettingEdits(detection,
-                  {{"BaseDeadbandEdit", "base_deadband", "7", 3, TF_BaseDeadbandEditChange},
+                  {{"BaseDeadbandEdit", "Base deadband", "7", 3, TF_BaseDeadbandEditChange},
                    {"ZminStartEditFS", "fMax kHz start", "18", 3, TF_ZminStartEditFSChange,
                     "Maximum freq logged = 222kHz"},
                    {"ZmaxStartEditFS", "fMin kHz start", "220", 3, TF_ZmaxStartEditFSChange,
@@ -281,15 +289,15 @@ void BuildAdvancedPanel(TabSheet& page) {
                    {"SonarLongNcycEdit", "Sonar trigger Ncyc:", "14", 3, TF_SonarLongNcycEditChange},
                    {"MaxSPLforAmpDropTestEdit", "Use ADF filter below", "35", 3, TF_MaxSPLforAmpDropTestEditChange}});
 
-  const int x2 = 8 + kColumn;
-  auto* thermal = Put<CheckBox>(*panel, "ThermalGainControl", x2, 6, 22);
-  thermal->SetChecked(true);
-  PutLabel(*panel, "Label200", "Thermal adjustment ", x2 + 24, 6, 200)->OnClick = TF_Label200Click;
-  display::Placer wav(*panel, x2, 6 + kRow, kColumn, kRow);
+  constexpr int x2 = 284;
+  PutCheck(*panel, "ThermalGainControl", "", x2, 4, 30)->SetChecked(true);
+  PutLabel(*panel, "Label200", "Thermal adjustment ", x2 + 32, 4, 190)->OnClick = TF_Label200Click;
+  display::Placer wav(*panel, x2, 4 + kRow, 330, kRow);
+  wav.SetLabelWidth(280);
   AddSettingEdits(wav, {{"BatterySwitchLevelEdit", "Battery switch @ 100mV units", "48", 3,
                          TF_BatterySwitchLevelEditChange}});
   E("BatterySwitchLevelEdit").OnExit = TF_BatterySwitchLevelEditExit;
-  AddCombo(wav, "WavsPerMinCombo", "WavRecs MinuteLimit", kWavsPerMinItems, "1536", -1, TF_WavsPerMinComboChange, 100);
+  AddCombo(wav, "WavsPerMinCombo", "WavRecs MinuteLimit", kWavsPerMinItems, "1536", -1, TF_WavsPerMinComboChange, 110);
   AddSettingEdits(wav, {{"SDcardWavUsageEdit", "fMax GB * 4 used for wav records", "4", 2,
                          TF_SDcardWavUsageEditChange, "maximum value is 63"}});
   wav.AddCheckBox("SaveRawDataOnAllClicks", "Wav record all clx")->OnClick = TF_SaveRawDataOnAllClicksClick;
@@ -301,7 +309,7 @@ void BuildAdvancedPanel(TabSheet& page) {
                         {"WavOKSeqNedit", "N in train", "3", 3, TF_WavOKSeqNeditChange},
                         {"LimitOnNinOneSeqEdit", "fMax n of clicks in a train", "15", 2,
                          TF_LimitOnNinOneSeqEditChange}});
-  // Shown by a later logger generation; nothing reads them.
+  // For loggers of a later kind; nothing reads them.
   for (const auto& [name, caption] : {std::pair{"SetAsMasterChk", "Set as master"}, std::pair{"SyncYEBsChk", "Sync YEBs"}}) {
     CheckBox* box = wav.AddCheckBox(name, caption);
     box->SetHint("Not yet available");
@@ -309,7 +317,9 @@ void BuildAdvancedPanel(TabSheet& page) {
     box->Hide();
   }
 
-  display::Placer noise(*panel, 8 + 2 * kColumn, 6, kColumn, kRow);
+  constexpr int x3 = 628;
+  display::Placer noise(*panel, x3, 4, 270, kRow);
+  noise.SetLabelWidth(212);
   AddSettingEdits(noise, {{"NoisyLevelEdit", "Noisy level /256", "20", 3, TF_NoisyLevelEditChange,
                            "Sensitivity will be reduced when clicks per minute exceed 5120 for more than NoisyMins "
                            "(above)"},
@@ -319,15 +329,15 @@ void BuildAdvancedPanel(TabSheet& page) {
                           {"NoisyMinsEdit", "Noisy minutes", "3", 3, TF_NoisyMinsEditChange},
                           {"QuietMinsEdit", "Quiet minutes", "2", 3, TF_QuietMinsEditChange},
                           {"AmpStepEdit", "Threshold amplitude step", "5", 3, TF_AmpStepEditChange},
-                          {"AmpStepSteepnessEdit", "AmpStepSteepness", "6", 3, TF_AmpStepSteepnessEditChange},
+                          {"AmpStepSteepnessEdit", "Amp step steepness", "6", 3, TF_AmpStepSteepnessEditChange},
                           {"MaxSPLforBWtestEdit", "Use BW filter below", "25", 3, TF_MaxSPLforBWtestEditChange}});
   noise.AddCheckBox("UseReverbFilterChk", "use reverb filter")->OnClick = TF_UseReverbFilterChkClick;
-  AddSettingEdits(noise, {{"ExcludedMinIPIEdit", "ExcludedMinIPI", "255", 3, TF_ExcludedMinIPIEditChange, " to 15kHz"},
-                          {"ExcludedMaxIPIEdit", "ExcludedMaxIPI", "0", 3, TF_ExcludedMaxIPIEditChange,
-                           " from 200kHz"}});
+  AddSettingEdits(noise,
+                  {{"ExcludedMinIPIEdit", "Excluded min IPI", "255", 3, TF_ExcludedMinIPIEditChange, " to 15kHz"},
+                   {"ExcludedMaxIPIEdit", "Excluded max IPI", "0", 3, TF_ExcludedMaxIPIEditChange, " from 200kHz"}});
   E("ExcludedMinIPIEdit").OnDblClick = TF_ExcludedMinIPIEditDblClick;
   E("ExcludedMaxIPIEdit").OnDblClick = TF_ExcludedMaxIPIEditDblClick;
-  AddPresetControls(*panel, 8 + 2 * kColumn, 6 + 10 * kRow);
+  AddPresetControls(*panel, x3, 4 + 10 * kRow, x3 + 280, 4);
 }
 
 // Start-up empties the sleep months that the normal preset set, and only this change of the

@@ -111,10 +111,10 @@ constexpr const char* kExcluded = "50kHz excluded";
 
 }  // namespace
 
-void AddPresetControls(Control& panel, int left, int top) {
+void AddPresetControls(Control& panel, int left, int top, int presetsLeft, int presetsTop) {
   constexpr int kRow = 28;
   auto* exclude = panel.Add<Button>("Exclude50khzBtn");
-  exclude->SetBounds(left, top, 150, 26);
+  exclude->SetBounds(left, top, 160, 26);
   exclude->SetCaption(kExclude);
   exclude->SetHint("adds or removes the 50 kHz exclusion band");
   exclude->OnClick = TF_Exclude50kHzBtnClick;
@@ -122,20 +122,20 @@ void AddPresetControls(Control& panel, int left, int top) {
   shown->SetBounds(left, top + kRow + 3, 250, 20);
   shown->SetCaption("normal operation");
   auto* setFor = panel.Add<Label>("");
-  setFor->SetBounds(left, top + 2 * kRow + 3, 250, 20);
+  setFor->SetBounds(presetsLeft, presetsTop + 3, 160, 20);
   setFor->SetCaption("Set for:");
-  int y = top + 3 * kRow;
+  int y = presetsTop + kRow;
   for (const tPresetButton& b : kPresetButtons) {
     Button* button = panel.OwnerForm() ? panel.OwnerForm()->Find<Button>(b.Name) : nullptr;
     if (button)
       button->Reparent(panel);
     else
       button = panel.Add<Button>(b.Name);
-    button->SetBounds(left, y, 160, 26);
+    button->SetBounds(presetsLeft, y, 180, 26);
     button->SetCaption(b.Caption);
     button->SetHint(b.Hint);
     button->OnClick = b.OnClick;
-    y += kRow;
+    y += kRow + 2;
   }
 }
 

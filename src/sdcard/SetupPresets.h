@@ -6,9 +6,10 @@
 
 namespace sdcard {
 
-// "exclude 50kHz", the label of the preset last applied, "Set for:" and the six preset buttons
-// (the normal one is the main window's own, moved here), from (left, top) of the panel down.
-void AddPresetControls(platform::Control& panel, int left, int top);
+// "exclude 50kHz" and the label of the preset last applied from (left, top) of the panel down;
+// "Set for:" and the six preset buttons (the normal one is the main window's own, moved here) from
+// (presetsLeft, presetsTop) down.
+void AddPresetControls(platform::Control& panel, int left, int top, int presetsLeft, int presetsTop);
 
 void TF_MinimalNoiseSettingsBtnClick(platform::Object* Sender);
 void TF_NormalSettingsBtnClick(platform::Object* Sender);

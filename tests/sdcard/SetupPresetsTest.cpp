@@ -41,7 +41,7 @@ TEST_F(SetupPageTest, ControlsShowTheirCaptionsHintsAndDesignValues) {
       {"StartOnYearEdit", "Delay Start to  year 20", "01", 2},
       {"StartOnMonthEdit", "month", "1", 2},
       {"StartOnDayEdit", "day", "1", 2},
-      {"BaseDeadbandEdit", "base_deadband", "7", 3},
+      {"BaseDeadbandEdit", "Base deadband", "7", 3},
       {"ZminStartEditFS", "fMax kHz start", "18", 3, "Maximum freq logged = 222kHz"},
       {"ZmaxStartEditFS", "fMin kHz start", "220", 3, "Minimum freq logged = 18kHz"},
       {"MinNcycFedit", "Min nCyc", "5", 3},
@@ -70,10 +70,10 @@ TEST_F(SetupPageTest, ControlsShowTheirCaptionsHintsAndDesignValues) {
       {"NoisyMinsEdit", "Noisy minutes", "3", 3},
       {"QuietMinsEdit", "Quiet minutes", "2", 3},
       {"AmpStepEdit", "Threshold amplitude step", "5", 3},
-      {"AmpStepSteepnessEdit", "AmpStepSteepness", "6", 3},
+      {"AmpStepSteepnessEdit", "Amp step steepness", "6", 3},
       {"MaxSPLforBWtestEdit", "Use BW filter below", "25", 3},
-      {"ExcludedMinIPIEdit", "ExcludedMinIPI", "255", 3, " to 15kHz"},
-      {"ExcludedMaxIPIEdit", "ExcludedMaxIPI", "0", 3, " from 200kHz"},
+      {"ExcludedMinIPIEdit", "Excluded min IPI", "255", 3, " to 15kHz"},
+      {"ExcludedMaxIPIEdit", "Excluded max IPI", "0", 3, " from 200kHz"},
       {"ReleaseAfterYrEdit", "", "99", 2},
       {"ReleaseOnDayEdit", "", "1", 2},
       {"SwitchFromEdit", "", "0", 3, "tilt value at which the logger switches ON"},
@@ -91,7 +91,9 @@ TEST_F(SetupPageTest, ControlsShowTheirCaptionsHintsAndDesignValues) {
     EXPECT_EQ(edit.MaxLength(), e.MaxLength);
     EXPECT_EQ(edit.NumbersOnly(), std::string(e.Name) != "SettingsNameEdit");
     EXPECT_EQ(edit.Hint(), e.Hint);
-    if (*e.Caption) EXPECT_EQ(CaptionBeside(edit), e.Caption);
+    if (*e.Caption) {
+      EXPECT_EQ(CaptionBeside(edit), e.Caption);
+    }
   }
   EXPECT_EQ(CaptionBeside(E("MonthsOFFedit")), "Off in months listed");
   EXPECT_EQ(E("MonthsOFFedit").MaxLength(), 28);
@@ -400,8 +402,12 @@ TEST_F(SetupPageTest, ChangeHandlersSetHintsCapsAndTheUsersOwnMark) {
     c.Do(*this);
     EXPECT_EQ(Shown(*this).Caption(), c.UsersOwn ? "Users own" : "Normal settings");
     EXPECT_TRUE(env.dialogs.Messages().empty());
-    if (c.Hint) EXPECT_EQ(E(c.Control).Hint(), c.Hint);
-    if (c.Text) EXPECT_EQ(E(c.Control).Text(), c.Text);
+    if (c.Hint) {
+      EXPECT_EQ(E(c.Control).Hint(), c.Hint);
+    }
+    if (c.Text) {
+      EXPECT_EQ(E(c.Control).Text(), c.Text);
+    }
   }
   Restore(atStart);
   C<Label>("Label200").Click();
