@@ -1,10 +1,15 @@
 #include "display/Controls.h"
 
+#include "display/BandTypes.h"
+#include "display/DisplayOptions.h"
 #include "display/Layout.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
 #include "display/Placer.h"
+#include "display/PointerReadout.h"
+#include "display/Slider.h"
 #include "display/Startup.h"
+#include "display/TimeUnits.h"
 #include "files/Waiting.h"
 
 #include <string>
@@ -70,8 +75,9 @@ void BuildControlPanel(Form& f) {
   hide->OnClick = TF_HideControlPanelBtnClick;
 
   for (int u = 0; u < 21; ++u) {
-    Label* label = PutLabel(*panel, kUnitLabels[u].Name, kUnitLabels[u].Caption, 12 + (u % 3) * 80, 40 + (u / 3) * 24, 70);
+    Label* label = PutLabel(*panel, kTimeUnits[u].LabelName, kTimeUnits[u].Caption, 12 + (u % 3) * 80, 40 + (u / 3) * 24, 70);
     label->SetTag(u);
+    label->OnClick = TF_SelectDisplayTimeUnit;
   }
 
   PutLabel(*panel, "", "Seek", 12, 222, 60);
@@ -103,6 +109,7 @@ void BuildButtonRow(Form& f) {
     x += spec.Width + 4;
   }
   f.Get<Button>("MenuBtn").OnClick = TF_MenuBtnClick;
+  f.Get<Button>("FitToScreenBtn").OnClick = TF_FitToScreenBtnClick;
   f.Get<Button>("StopShowBtn").OnClick = TF_StopShowBtnClick;
   f.Get<Button>("StopShowBtn").SetHint("Click to stop currrent processing except file mapping");
 
@@ -174,10 +181,17 @@ void BuildFrame(Form& f) {
   BuildButtonRow(f);
   auto* backBar = Put<Shape>(f, "BackBar", kPanelWidth + 35, kBackBarTop, 1560, kBackBarHeight);
   backBar->SetBrushColor(RgbHex(0x7896C8));
-  Put<Panel>(f, "FrontBar", kPanelWidth + 37, kBackBarTop + 1, 40, kBackBarHeight - 2);
+  backBar->SetHint("Drag the slider to move through the file.  ");
+  backBar->OnMouseUp = TF_BackBarMouseUp;
+  auto* frontBar = Put<Panel>(f, "FrontBar", kPanelWidth + 37, kBackBarTop + 1, 40, kBackBarHeight - 2);
+  frontBar->SetHint("Drag to move the time window through the file. ");
+  frontBar->OnMouseDown = TF_FrontBarMouseDown;
+  frontBar->OnMouseMove = TF_FrontBarMouseMove;
+  frontBar->OnMouseUp = TF_FrontBarMouseUp;
   BuildStatusPanel(f);
   BuildMenuPage(f);
   BuildNonVisual(f);
+  BuildPointerOverlay(f);
 }
 
 // ---- Placeholders of the subsystems: the controls the window's start-up and frame read.
@@ -227,26 +241,7 @@ void AddFilesControls(Form& f) {
 }
 
 void AddDisplayControls(Form& f) {
-  TabSheet& display = Page(f, "Display2");
-  Placer p(display, 10, 10, 330);
-  p.AddButton("HidePPbtn", "return to display", 200)->OnClick = TF_HidePPbtnClick;
-  p.AddLabel("LineWidthLbl", "Display line width + 0");
-  p.AddEdit("CountYscaleMaxEdit", "200", "clicks per column");
-  p.AddEdit("PRFYscaleMaxEdit", "100", "clicks per second");
-  p.AddEdit("ICIYscaleMaxEdit", "2148", "ICI ms")->SetHint("  ICI in milliseconds");
-  p.AddEdit("SPLYscaleMaxEdit", "256", "amplitude");
-  p.AddEdit("KHZYscaleMaxEdit", "150", "kHz");
-  p.AddEdit("NcycYscaleMaxEdit", "32", "cycles");
-  p.AddEdit("TargetCalibAmpEdit", "25", "mean amplitude from")
-      ->SetHint("amplitudes below this value are excluded from the mean");
-  p.AddEdit("MinCycForWavDisplayEdit", "3", "waveforms from cycles");
-  p.NextColumn();
-  for (int n = 1; n <= 6; ++n)
-    p.AddComboBox("File" + std::to_string(n) + "DisplayOptionsCombo",
-                  {"Frequency", "Amplitude", "Clicks/sec", "Train Q class", "Train Species class", "NBHF index",
-                   "N of cycles", "Inter-click-intervals", "Bandwidth", "Amplitude profile", "Frequency profile",
-                   "Cluster size", "Train WUTS risk", "Battery levels"},
-                  0, 260);
+  BuildDisplayPage(f);
 
   TabSheet& filters = Page(f, "FileDetails");
   struct tEditSpec {
@@ -344,6 +339,8 @@ void AddExportsControls(Form& f) {
   p.AddCheckBox("TABchk", "tab separator", true);
   p.AddButton("ExportFromOpenFilesBtn", "  Export from open file:", 220);
   for (int n = 1; n <= 6; ++n) p.AddCheckBox("ExportFile" + std::to_string(n), std::to_string(n));
+  p.AddCheckBox("UseClippedFileNames", "clipped file name")->OnClick = TF_UseClippedFileNamesClick;
+  p.AddCheckBox("UseSiteCodeOnly", "site code only")->OnClick = TF_UseSiteCodeOnlyClick;
   p.AddButton("MinuteSummariesBtn", "Summary of displayed minutes", 260);
   p.AddButton("ExportClickDetailsBtn", "Click details. 1min in:", 220);
 }
@@ -356,6 +353,7 @@ void AddAnalysisControls(Form& f) {
   p.AddEdit("LandmarkThresholdEdit", "1", "");
   p.NextColumn();
   for (int n = 1; n <= 6; ++n) p.AddComboBox("GraphComboBox" + std::to_string(n), {}, -1, 260);
+  p.AddLabel("SetAllGraphsToF1Lbl", "Set all graph types to File1 type")->OnClick = TF_SetAllGraphTypesBtnClick;
 }
 
 }  // namespace display

@@ -124,6 +124,8 @@ bool Control::Showing() const {
   return true;
 }
 
+void Control::SetMouseTransparent(bool on) { Change(mouseTransparent_, on, Prop::MouseTransparent); }
+
 void Control::SetHint(std::string hint) {
   Change(hint_, std::move(hint), Prop::Hint);
 }

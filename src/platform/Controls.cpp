@@ -186,6 +186,8 @@ void Panel::SetBevelOuter(Panel::Bevel b) {
   Change(bevel_, b, Prop::Bevel);
 }
 
+void Panel::SetTransparent(bool on) { Change(transparent_, on, Prop::Transparent); }
+
 void Shape::SetShapeType(Shape::Type t) {
   Change(type_, t, Prop::ShapeKind);
 }

@@ -191,9 +191,13 @@ class Panel : public Control {
   std::string_view Kind() const override { return "Panel"; }
   Panel::Bevel BevelOuter() const { return bevel_; }
   void SetBevelOuter(Panel::Bevel b);
+  // A transparent panel shows what lies under it where its children leave room.
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool on);
 
  private:
   Bevel bevel_ = Bevel::Raised;
+  bool transparent_ = false;
 };
 
 class Shape : public Control {

@@ -78,7 +78,7 @@ void Mirror::SyncAll() {
                  Prop::ItemIndex, Prop::Lines, Prop::ReadOnly, Prop::MaxLength, Prop::NumbersOnly, Prop::Alignment,
                  Prop::WordWrap, Prop::Transparent, Prop::Columns, Prop::Style, Prop::ActivePage, Prop::TabVisible,
                  Prop::Picture, Prop::ShapeKind, Prop::Bevel, Prop::Hint, Prop::Enabled, Prop::KeyPreview,
-                 Prop::Canvas, Prop::WindowState, Prop::Visible})
+                 Prop::Canvas, Prop::WindowState, Prop::MouseTransparent, Prop::Visible})
     Sync(p);
 }
 
@@ -111,6 +111,7 @@ void Mirror::Sync(Prop p) {
     case Prop::Focus: w->setFocus(Qt::OtherFocusReason); break;
     case Prop::ZOrder: control_.ZOrderToBack() ? w->lower() : w->raise(); break;
     case Prop::Repaint: w->update(); break;
+    case Prop::MouseTransparent: w->setAttribute(Qt::WA_TransparentForMouseEvents, control_.MouseTransparent()); break;
     default: break;
   }
 }
@@ -644,6 +645,9 @@ class PanelMirror : public Mirror {
       }
     } else if (p == Prop::Caption) {
       w->update();
+    } else if (p == Prop::Transparent || p == Prop::Color) {
+      fillsBackground_ = !panel_.Transparent();
+      Mirror::Sync(Prop::Color);
     } else {
       Mirror::Sync(p);
     }
