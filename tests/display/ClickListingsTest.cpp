@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <unistd.h>
 
 using namespace platform;
 using namespace display;
@@ -236,9 +235,7 @@ TEST_F(ClickListingsTest, TheLoudestCycleOfAWaveRowFallsUnderItsHeading) {
 // per displayed click, which Python's csv module reads back with the columns of the file type.
 TEST_F(ClickListingsTest, AScreensListingOnTheClipboardReadsBackAsATable) {
   namespace ts = testsupport;
-  const auto folder = std::filesystem::temp_directory_path() / ("vorn-listing-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  dir = folder;
+  const std::filesystem::path& folder = Folder();
   const auto clicks = ts::PorpoiseTrain({.StartTick = 200'000, .Count = 12, .IntervalTicks = 10'000});
   struct Case {
     const char* name;

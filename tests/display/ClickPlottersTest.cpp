@@ -25,9 +25,7 @@ class ClickPlottersTest : public DisplayWindowTest {
  protected:
   void SetUp() override {
     DisplayWindowTest::SetUp();
-    auto canvas = std::make_unique<RecordingCanvas>(tf->ClientWidth(), tf->ClientHeight());
-    rec = canvas.get();
-    tf->SetCanvas(std::move(canvas));
+    rec = &Record();
     DisplayTimeUnit = td1Ms;
     SetTimeScale();
     BandHeight = 256;

@@ -32,12 +32,7 @@ class ClickScreenTest : public DisplayWindowTest {
  protected:
   void SetUp() override {
     DisplayWindowTest::SetUp();
-    auto canvas = std::make_unique<RecordingCanvas>(tf->ClientWidth(), tf->ClientHeight());
-    rec = canvas.get();
-    tf->SetCanvas(std::move(canvas));
-    dir = std::filesystem::temp_directory_path() /
-          ("vorn-clickscreen-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir);
+    rec = &Record();
   }
   void TearDown() override {
     CloseAllFileSlots();
@@ -54,14 +49,14 @@ class ClickScreenTest : public DisplayWindowTest {
   }
   void Open(int FN, const ts::VnFile& file, TYaxisType band = tyMaxPk) {
     const char* ext = file.Type == ts::VnType::VN3 ? ".VN3" : ".VN1";
-    const auto path = ts::WriteVnFile(dir / ("f" + std::to_string(FN) + ext), file).DataPath;
+    const auto path = ts::WriteVnFile(Folder() / ("f" + std::to_string(FN) + ext), file).DataPath;
     ASSERT_TRUE(OpenFileInSlot(path.string(), FN, false));
     Fs[FN].FileYaxisType = band;
     Filters.IgnoreFilters = true;
   }
   void OpenLk(int FN, const ts::LkFile& file, TYaxisType band = tyMaxPk) {
     const char* ext = file.Type == ts::LkType::LK3 ? ".LK3" : ".LK1";
-    const auto path = ts::WriteLkFile(dir / ("f" + std::to_string(FN) + ext), file).DataPath;
+    const auto path = ts::WriteLkFile(Folder() / ("f" + std::to_string(FN) + ext), file).DataPath;
     ASSERT_TRUE(OpenFileInSlot(path.string(), FN, false));
     Fs[FN].FileYaxisType = band;
     Filters.IgnoreFilters = true;

@@ -38,12 +38,6 @@ class FrameTest : public DisplayWindowTest {
     ScreenGrabActive = false;
   }
 
-  RecordingCanvas& Record() {
-    auto canvas = std::make_unique<RecordingCanvas>(tf->ClientWidth(), tf->ClientHeight());
-    RecordingCanvas& rec = *canvas;
-    tf->SetCanvas(std::move(canvas));
-    return rec;
-  }
   static std::vector<tText> Texts(const RecordingCanvas& rec, Primitive::Op op = Primitive::Op::Text) {
     std::vector<tText> texts;
     for (const Primitive& p : rec.Primitives())
