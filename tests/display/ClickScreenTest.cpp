@@ -409,6 +409,22 @@ TEST_F(ClickScreenTest, AnEmptyScreenDrawsNothingAndWritesNoStatus) {
   EXPECT_TRUE(ScreenDrawn);
 }
 
+TEST_F(ClickScreenTest, WithReportTickedTheRecordErrorsOfTheScreenAreListed) {
+  auto* memo = C<TabSheet>("Trains").Add<Memo>("ErrorsMemo");
+  Open(1, Vn(ts::VnType::VN1, ts::Items(std::vector{ts::ClickAt(40'000, 130, 12, 60), ts::ClickAt(20'000, 130, 12, 60),
+                                                     ts::ClickAt(30'000, 130, 12, 60)})));
+  C<CheckBox>("ReportFileErrors").SetChecked(true);
+  EXPECT_TRUE(ReportFileErrors);
+  ReadErrorReports[1].nTimereversals = 7;  // left from an earlier screen
+  Unit(td1Ms);
+  GoToTimeInAllFiles(S, 0);
+  DrawClickScreen();  // from the slots' own positions: the counters start afresh
+  EXPECT_EQ(memo->Lines().Lines(), (std::vector<std::string>{"time\tNcyc=0\tDur=0\tAmps all=0\tPk-1=0\trectype\tfile",
+                                                             "1\t0\t0\t0\t0\t0\t" + Fs[1].ShortName}));
+  C<CheckBox>("ReportFileErrors").SetChecked(false);
+  EXPECT_FALSE(ReportFileErrors);
+}
+
 TEST_F(ClickScreenTest, AnnotationsNameTheMinutesSpecies) {
   TFileRec& f = Fs[1];
   struct Case {
