@@ -40,8 +40,7 @@ void AccumulateMeanSPL(int32_t PrevTick, int FN);
 // the window asks for the next wave (clears the stop request), is hidden, or the program closes.
 void ShowClickWaveform(int FN);
 
-// The check boxes the click screen and its plotters read, on the "Display" page, and the export
-// page's listing controls when that page has not made them.
+// The check boxes the click screen and its plotters read, on the "Display" page.
 void AddClickScreenControls(platform::Form& f);
 
 }  // namespace display

@@ -41,12 +41,6 @@ void AddClickScreenControls(Form& f) {
   for (const tBoxSpec& b : kDisplayBoxes)
     if (!f.Find<CheckBox>(b.Name)) display.AddCheckBox(b.Name, b.Caption, b.Checked);
   f.Get<CheckBox>("ReportFileErrors").OnClick = TF_ReportFileErrorsClick;
-
-  // The listing controls of the Export page, read by the listing rows.
-  Placer exports(f.Get<TabSheet>("ExportPage"), 860, 10, 330);
-  if (!f.Find<CheckBox>("IncludeSpreadsheetHeaders")) exports.AddCheckBox("IncludeSpreadsheetHeaders", "include headers");
-  if (!f.Find<Edit>("MinIPIforRawExportEdit")) exports.AddEdit("MinIPIforRawExportEdit", "27", "raw wave IPI from");
-  if (!f.Find<Edit>("MaxIPIforRawExportEdit")) exports.AddEdit("MaxIPIforRawExportEdit", "36", "raw wave IPI to");
 }
 
 }  // namespace display
