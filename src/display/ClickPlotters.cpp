@@ -56,9 +56,8 @@ Color QualityColour(int32_t q) {
 // White on the black screen, black on the white one.
 Color Foreground() { return PlotOptions.WhiteScreen ? platform::clBlack : platform::clWhite; }
 
-void SolidPen(Canvas& c) {
-  c.Pen.Width = 1 + LineWidthExtra;
-}
+// The width of the plotters' lines.
+void SetLineWidth(Canvas& c) { c.Pen.Width = 1 + LineWidthExtra; }
 
 // The height of the click's amplitude in its band, 1 .. band height.
 int32_t AmpHeight(const TFileRec& f) {
@@ -185,7 +184,7 @@ void PlotAvFreq(int FN, int X) {
   const int32_t B = f.FileYbottom;
   if (!IsTrainType(f.FileType)) {
     c.Pen.Color = Foreground();
-    SolidPen(c);
+    SetLineWidth(c);
     const bool pascals = AmpDisplayType == taPascals;
     int64_t L;
     if (f.VORN) L = pascals ? std::min<int64_t>(8, Round(k.DisplayMaxPk * 0.125) + 1) : k.DisplayMaxPk / 64 + 1;
@@ -196,7 +195,7 @@ void PlotAvFreq(int FN, int X) {
     c.LineTo(X, y);
     DrawEndFreq(c, f, X, y);
   } else {
-    SolidPen(c);
+    SetLineWidth(c);
     const int32_t y = B - Clamp(std::max<int64_t>(2, Round(k.ClkKHZinUse * KHZScale)), INT32_MIN, BandHeight - 2);
     tTrainPoint& p = TrainLastPoints[FN][k.TrnIDn];
     if (p.X > 0) {
@@ -348,7 +347,7 @@ void PlotAmpProfile(int FN, int X) {
       c.MoveTo(std::max(DisplayLeft, X - 2), B - g);
     } else {
       c.MoveTo(std::max(DisplayLeft, X - 8), B - levelOf(k.Pkminus1Extnd));
-      SolidPen(c);
+      SetLineWidth(c);
       c.Pen.Color = KhzColour(k.KHZminus1 == 255 ? k.ClkKHZpk : k.KHZminus1);
       c.LineTo(std::max(DisplayLeft, X - 2), B - g);
     }
@@ -396,7 +395,7 @@ void PlotICIs(int FN, int X) {
   Canvas& c = Cv();
   tTrainPoint& p = TrainLastPoints[FN][k.TrnIDn];
   c.Pen.Color = k.Qn != 0 ? QualityColour(k.Qn) : PlotOptions.WhiteScreen ? platform::clGray : platform::clWhite;
-  SolidPen(c);
+  SetLineWidth(c);
   if (PlotOptions.BlackLines) c.Pen.Color = platform::clBlack;
   GapPen(c, k);
   const int32_t B = f.FileYbottom;
@@ -426,7 +425,7 @@ void PlotPRFs(int FN, int X) {
   Canvas& c = Cv();
   tTrainPoint& p = TrainLastPoints[FN][k.TrnIDn];
   c.Pen.Color = PrfPenColour(f);
-  SolidPen(c);
+  SetLineWidth(c);
   GapPen(c, k);
   const int32_t B = f.FileYbottom;
   const int32_t tick = f.NrTime.FiveMuSec;
@@ -511,7 +510,7 @@ void PlotSpClass(int FN, int X) {
     c.Pen.Style = PenStyle::Dot;
   } else {
     c.Pen.Style = PenStyle::Solid;
-    SolidPen(c);
+    SetLineWidth(c);
   }
   const int32_t B = f.FileYbottom;
   c.MoveTo(X, B);
@@ -519,7 +518,7 @@ void PlotSpClass(int FN, int X) {
   c.Pen.Style = PenStyle::Solid;
   if (!f.VORN) return;
   c.Pen.Color = PlotOptions.WhiteScreen ? platform::clGray : platform::clWhite;
-  SolidPen(c);
+  SetLineWidth(c);
   const int32_t d = std::max(1, Clamp(Round(k.PkAt * NcycScale), INT32_MIN, BandHeight));
   c.MoveTo(X, B - d - 2);
   c.LineTo(X, std::min(B, B - d + 2));
