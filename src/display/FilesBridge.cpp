@@ -5,6 +5,7 @@
 #include "display/DisplayRange.h"
 #include "display/Hooks.h"
 #include "display/LongJob.h"
+#include "display/SpeciesSlots.h"
 #include "display/State.h"
 #include "files/DisplayCallbacks.h"
 
@@ -54,6 +55,10 @@ class TFDisplay final : public files::TDisplayCallbacks {
     if (Hooks.TF_ShowWarningsFromOpenFileBtnClick) Hooks.TF_ShowWarningsFromOpenFileBtnClick();
   }
   platform::Rect DisplayArea() override { return DisplayRect; }
+  void RegisterEncounterSpecies(int FN, int code, const std::string& name) override {
+    display::RegisterEncounterSpecies(FN, code, name);
+  }
+  bool FreeUnusedSpeciesSlots() override { return display::FreeUnusedSpeciesSlots(); }
 };
 
 TFSlotLabels gSlotLabels;
