@@ -156,8 +156,9 @@ std::string TrainText(const files::tFilterState& f) {
   text += MinutePart(f) + MarkAndSocialPart(f) + ChangedPairs(kTrainValueParts);
 
   TrainFiltersBlockAll = SelectionsBlockAllTrains(f) || ValuesBlockAllTrains(f);
+  // Every part ends in its separator except the annotation's, whose name must stay whole.
   if (text == "Train filters: ") text = "No train filters";
-  else text.pop_back();
+  else if (text.back() == ',' || text.back() == ' ') text.pop_back();
   if (TrainFiltersBlockAll) text += " blocks all trains";
   return text;
 }
