@@ -3,6 +3,7 @@
 
 #include "display/FilterControls.h"
 #include "display/FilterTexts.h"
+#include "display/Placer.h"
 #include "display/SpeciesSlots.h"
 #include "display/State.h"
 
@@ -16,22 +17,7 @@ namespace {
 
 // Design geometry, in pixels of the designed window; start-up scales it.
 constexpr int kRowHeight = 24;
-constexpr int kRowStep = 28;
 constexpr int kPanelLeft = 12;
-constexpr int kPanelSecondColumn = 146;
-
-template <class T>
-T* Put(Control& parent, std::string name, int left, int top, int width, int height = kRowHeight) {
-  T* c = parent.Add<T>(std::move(name));
-  c->SetBounds(left, top, width, height);
-  return c;
-}
-
-Label* PutLabel(Control& parent, std::string name, std::string caption, int left, int top, int width) {
-  auto* label = Put<Label>(parent, std::move(name), left, top, width, 20);
-  label->SetCaption(std::move(caption));
-  return label;
-}
 
 struct tBoxSpec {
   const char* Name;
@@ -42,7 +28,7 @@ struct tBoxSpec {
 };
 
 CheckBox* PutBox(Control& parent, const tBoxSpec& b) {
-  auto* box = Put<CheckBox>(parent, b.Name, b.Left, b.Top, b.Width);
+  auto* box = Put<CheckBox>(parent, b.Name, b.Left, b.Top, b.Width, kRowHeight);
   box->SetCaption(b.Caption);
   box->SetChecked(b.Checked);  // the design state: handlers are bound after it
   box->OnClick = b.Handler;
@@ -104,6 +90,15 @@ void BuildControlPanelFilters(Form& f) {
   BuildMarkAndSocial(panel, 912);
 }
 
+// The "Files" page holds the slot table at the top and the file times at the left; the filters
+// take the room right of the times and under them.
+constexpr int kFilterTop = 544;   // under the slot table
+constexpr int kMinuteTop = 714;   // under the file times
+constexpr int kColumnWidth = 320;
+constexpr int kCaptionWidth = 150;
+constexpr int kEditWidth = 64;
+constexpr int kEditStep = 26;
+
 // A row of two filter edits, the lower and the upper bound, behind its caption.
 struct tPairRow {
   const char* Caption;
@@ -111,21 +106,17 @@ struct tPairRow {
   const char* MaxEdit;
 };
 
-constexpr int kColumnWidth = 300;
-constexpr int kCaptionWidth = 150;
-constexpr int kEditWidth = 64;
-
 void PutPairRows(Control& page, int left, int top, std::initializer_list<tPairRow> rows) {
   for (const tPairRow& r : rows) {
     PutLabel(page, "", r.Caption, left, top + 3, kCaptionWidth);
     PutFilterEdit(page, r.MinEdit, left + kCaptionWidth + 4, top, kEditWidth);
     PutFilterEdit(page, r.MaxEdit, left + kCaptionWidth + kEditWidth + 12, top, kEditWidth);
-    top += kRowStep;
+    top += kEditStep;
   }
 }
 
 Button* PutButton(Control& page, const char* name, const char* caption, int left, int top, NotifyEvent handler) {
-  auto* button = Put<Button>(page, name, left, top, kColumnWidth - 10, kRowHeight + 2);
+  auto* button = Put<Button>(page, name, left, top, kColumnWidth - 30, kRowHeight + 2);
   button->SetCaption(caption);
   button->OnClick = std::move(handler);
   return button;
@@ -133,73 +124,68 @@ Button* PutButton(Control& page, const char* name, const char* caption, int left
 
 void BuildClickFilterEdits(Control& page, int left, int top) {
   PutLabel(page, "", "Click filters, min - max:", left, top, kColumnWidth - 10);
-  PutPairRows(page, left, top + kRowStep,
+  PutPairRows(page, left, top + kEditStep,
               {{"kHz", "MinKHzEdit", "MaxKHzEdit"},
                {"kHz excluded", "KHZbandFromEdit", "KHZbandToEdit"},
                {"cycles", "MinNcycEdit", "MaxNcycEdit"},
                {"amplitude", "MinAmplitudeEdit", "MaxAmplitudeEdit"},
                {"NBHF index", "MinNBHFindexEdit", "MaxNBHFindexEdit"}});
-  const int buttons = top + 6 * kRowStep + 8;
+  const int buttons = top + 6 * kEditStep + 6;
   PutButton(page, "RemoveClickFiltersBtn", "^^^ Clear all click filters ^^^", left, buttons,
             TF_RemoveClickFiltersBtnClick);
-  PutButton(page, "FilterForFishTagsBtn", "Filter C/VN1 for FISH tags ", left, buttons + 34, TF_FilterForFishTagsBtnClick);
-  PutButton(page, "ClearAllFiltersBtn", "  <<< clear all blue filters   <<<", left, buttons + 84, TF_ClearAllFiltersBtnClick);
+  PutButton(page, "FilterForFishTagsBtn", "Filter C/VN1 for FISH tags ", left, buttons + 32, TF_FilterForFishTagsBtnClick);
+  PutButton(page, "ClearAllFiltersBtn", "  <<< clear all blue filters   <<<", left, buttons + 74, TF_ClearAllFiltersBtnClick);
 }
 
+// Two columns: the values of the trains and their shape, then their quality.
 void BuildTrainFilterEdits(Control& page, int left, int top) {
   PutLabel(page, "", "Train filters, min - max:", left, top, kColumnWidth - 10);
-  PutPairRows(page, left, top + kRowStep,
+  PutPairRows(page, left, top + kEditStep,
               {{"train kHz", "MinTrainKHZedit", "MaxTrainKHZedit"},
                {"train kHz excluded", "tExcludeKHZfromEdit", "tExcludeKHZtoEdit"},
                {"train av cycles", "MinTrainAvNcycEdit", "MaxTrainAvNcycEdit"},
                {"clicks in train", "MinNinEdit", "MaxNinEdit"},
                {"clicks/s", "MinPRFedit", "MaxPRFedit"},
-               {"clicks/s excluded", "ExcludePRFfromEdit", "ExcludePRFtoEdit"},
-               {"train amplitude", "tAvSPLMinEdit", "tAvSPLMaxEdit"},
+               {"clicks/s excluded", "ExcludePRFfromEdit", "ExcludePRFtoEdit"}});
+  left += kColumnWidth + 10;
+  PutPairRows(page, left, top + kEditStep,
+              {{"train amplitude", "tAvSPLMinEdit", "tAvSPLMaxEdit"},
                {"train bandwidth", "MinAvBWEdit", "MaxAvBWEdit"},
                {"train peak at", "MinAvPkAtEdit", "MaxAvPkAtEdit"},
                {"WUTS risk", "MinWUTSriskEdit", "MaxWUTSriskEdit"},
                {"click rate quality", "ClickRateGoodThresholdEdit", "ClickRateConfidenceMaxEdit"}});
-  PutButton(page, "RemoveTrainFiltersBtn", "^^^ Clear all train filters ^^^", left, top + 12 * kRowStep + 8,
+  PutButton(page, "RemoveTrainFiltersBtn", "^^^ Clear all train filters ^^^", left, top + 6 * kEditStep + 6,
             TF_RemoveTrainFiltersBtnClick);
 }
 
+// Two columns of four boxes under their mode; three boxes have their edits beside them.
 void BuildMinuteFilters(Control& page, int left, int top) {
-  PutLabel(page, "ExcludeIncludeLbl", "exclude minutes with:", left, top, kColumnWidth - 10)->OnClick =
-      TF_ExcludeIncludeLblClick;
-  constexpr int kWithEdits = 180;  // a box followed by its edits
+  PutLabel(page, "ExcludeIncludeLbl", "exclude minutes with:", left, top, 280)->OnClick = TF_ExcludeIncludeLblClick;
+  constexpr int kStep = 24, kSecond = 290;
+  const int rows = top + kStep, right = left + kSecond;
   const tBoxSpec boxes[] = {
-      {"ExcludeSonarMins", "boat sonars", false, nullptr, 0, 0, kColumnWidth - 10},
-      {"ExcludeWUTSmins", "WUTS risk", false, nullptr, 0, 0, kColumnWidth - 10},
-      {"ExcludeSedMins", "continuous noise", false, nullptr, 0, 0, kColumnWidth - 10},
-      {"ExcludeDeadbandRange", "OpThreshold", false, nullptr, 0, 0, kWithEdits},
-      {"NoHiOrModInMinuteChk", "No Hi or Mod trains", false, nullptr, 0, 0, kColumnWidth - 10},
-      {"MaxAngleForMinuteChk", "angle   >", false, nullptr, 0, 0, kWithEdits},
-      {"ExcludeMarkedMinutes", "marked minutes", false, nullptr, 0, 0, kColumnWidth - 10},
-      {"FilterByAnnotationCode", "annotation n <>", false, nullptr, 0, 0, kWithEdits},
+      {"ExcludeSonarMins", "boat sonars", false, TF_SetFilterStrings, left, rows, 270},
+      {"ExcludeWUTSmins", "WUTS risk", false, TF_SetFilterStrings, left, rows + kStep, 270},
+      {"ExcludeSedMins", "continuous noise", false, TF_SetFilterStrings, left, rows + 2 * kStep, 270},
+      {"ExcludeDeadbandRange", "OpThreshold", false, TF_SetFilterStrings, left, rows + 3 * kStep, 140},
+      {"NoHiOrModInMinuteChk", "No Hi or Mod trains", false, TF_SetFilterStrings, right, rows, 270},
+      {"MaxAngleForMinuteChk", "angle   >", false, TF_SetFilterStrings, right, rows + kStep, 180},
+      {"ExcludeMarkedMinutes", "marked minutes", false, TF_SetFilterStrings, right, rows + 2 * kStep, 270},
+      {"FilterByAnnotationCode", "annotation n <>", false, TF_SetFilterStrings, right, rows + 3 * kStep, 180},
   };
-  int y = top;
-  for (tBoxSpec b : boxes) {
-    y += kRowStep;
-    b.Left = left;
-    b.Top = y;
-    b.Handler = TF_SetFilterStrings;
-    PutBox(page, b);
-  }
-  const int editLeft = left + kWithEdits + 4;
-  const int deadband = top + 4 * kRowStep, angle = top + 6 * kRowStep, annotation = top + 8 * kRowStep;
-  PutFilterEdit(page, "ExcludeDeadbandFromEdit", editLeft, deadband, kEditWidth);
-  PutFilterEdit(page, "ExcludeDeadbandToEdit", editLeft + kEditWidth + 8, deadband, kEditWidth);
-  PutFilterEdit(page, "AngleFilterEdit", editLeft, angle, kEditWidth);
-  PutFilterEdit(page, "AnnotationCodeFilterEdit", editLeft, annotation, kEditWidth);
+  for (const tBoxSpec& b : boxes) PutBox(page, b);
+  constexpr int kNarrow = 52;
+  PutFilterEdit(page, "ExcludeDeadbandFromEdit", left + 144, rows + 3 * kStep, kNarrow);
+  PutFilterEdit(page, "ExcludeDeadbandToEdit", left + 144 + kNarrow + 6, rows + 3 * kStep, kNarrow);
+  PutFilterEdit(page, "AngleFilterEdit", right + 184, rows + kStep, kNarrow);
+  PutFilterEdit(page, "AnnotationCodeFilterEdit", right + 184, rows + 3 * kStep, kNarrow);
 }
 
 void BuildFilterPage(Form& f) {
   TabSheet& page = f.Get<TabSheet>("FilesAndDisplay");
-  constexpr int kTop = 360;
-  BuildClickFilterEdits(page, 590, kTop);
-  BuildTrainFilterEdits(page, 590 + kColumnWidth + 10, kTop);
-  BuildMinuteFilters(page, 590 + 2 * (kColumnWidth + 10), kTop);
+  BuildClickFilterEdits(page, 590, kFilterTop);
+  BuildTrainFilterEdits(page, 590 + kColumnWidth + 10, kFilterTop);
+  BuildMinuteFilters(page, 10, kMinuteTop);
 }
 
 // The texts of the filters in force: in the status panel under the display, where the activity
@@ -216,7 +202,7 @@ void BuildFilterLabels(Form& f) {
   PutLabel(exports, "ExportTrnFilterLbl", "", 10, 790, 1500);
   TabSheet& analysis = f.Get<TabSheet>("Analysis");
   for (const auto& [name, top] : {std::pair{"ClickFiltersInForceEdit", 760}, std::pair{"TrainFiltersInForceEdit", 788}})
-    Put<Edit>(analysis, name, 10, top, 1500)->SetReadOnly(true);
+    Put<Edit>(analysis, name, 10, top, 1500, kRowHeight)->SetReadOnly(true);
 }
 
 }  // namespace
@@ -226,8 +212,8 @@ void BuildFilterControls(Form& f) {
   BuildFilterPage(f);
   BuildFilterLabels(f);
 
-  Put<Label>(f.Get<TabSheet>("Display2"), "", 10, 403, 190, 20)->SetCaption("tidal offset, minutes");
-  Edit* tidal = Put<Edit>(f.Get<TabSheet>("Display2"), "TidalOffsetEdit", 204, 400, 70);
+  PutLabel(f.Get<TabSheet>("Display2"), "", "tidal offset, minutes", 10, 403, 190);
+  Edit* tidal = Put<Edit>(f.Get<TabSheet>("Display2"), "TidalOffsetEdit", 204, 400, 70, kRowHeight);
   tidal->SetText("0");
   tidal->OnChange = TF_TidalOffsetEditChange;
   // The maker's addresses are not known here: the link is shown and opens nothing.

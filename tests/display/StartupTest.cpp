@@ -8,6 +8,7 @@
 #include "display/Layout.h"
 #include "display/YScales.h"
 #include "display/LongJob.h"
+#include "files/FileWarnings.h"
 #include "files/FileSlot.h"
 #include "files/SpeciesTable.h"
 
@@ -153,8 +154,8 @@ TEST_F(MainWindowTest, StateAfterStartUp) {
   EXPECT_EQ(TrainFilterText, "");
   EXPECT_EQ(C<Label>("MarkedTrainLbl").Caption(), "marked trains included");
   EXPECT_EQ(C<Label>("ExcludeIncludeLbl").Caption(), "exclude minutes with:");
-  EXPECT_EQ(WarningRiskTexts[11], "YEB often far from vertical");
-  EXPECT_EQ(WarningRiskTexts[13], "");
+  EXPECT_EQ(files::WarningRiskTexts[11], "YEB often far from vertical");
+  EXPECT_EQ(files::WarningRiskTexts[13], "");
   EXPECT_EQ(tf->Get<OpenDialog>("OpenDialog").FileName, "");
 
   const Rect expectedRect{C<Panel>("ControlPanel").Width() + 2, backBar.Top() + backBar.Height() + 1,
