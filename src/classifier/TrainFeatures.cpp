@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "classifier/ClickScores.h"
+#include "classifier/QualityGrading.h"
 #include "classifier/TrainCounters.h"
 #include "files/RangeError.h"
 #include "files/Rounding.h"
@@ -460,9 +461,11 @@ void ComputeTrainFeatures(int32_t T) {
   tTrainWork w;
   ProfileTrainClicks(T, w);
   ComputeClusterStats(T, w);
-  // The quality grading of the train follows here, in this order: ScoreSedimentNoise(),
-  // ScoreBadQuality(T), ComputeQualityFeatures(T, w.SumClkAmpRevCount), GradeQualityVotes(T),
-  // ComputeQcomposite(T).
+  ScoreSedimentNoise();
+  ScoreBadQuality(T);
+  ComputeQualityFeatures(T, Narrow(w.SumClkAmpRevCount));
+  GradeQualityVotes(T);
+  ComputeQcomposite(T);
 }
 
 void ComputeQdecon(int32_t T) {
