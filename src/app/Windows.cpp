@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "classifier/ClassifierHooks.h"
 #include "display/State.h"
 #include "sdcard/ReadSdPage.h"
 
@@ -56,7 +57,10 @@ platform::Control* Find(const tProgramWindows& w, std::string_view name) {
 
 }  // namespace
 
-void RegisterSubsystems() { sdcard::RegisterReadSdPage(); }
+void RegisterSubsystems() {
+  classifier::RegisterClassifierHooks();
+  sdcard::RegisterReadSdPage();
+}
 
 tProgramWindows::~tProgramWindows() {
   display::IntroForm = nullptr;
