@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "classifier/Medians.h"
 #include "classifier/Vn3Writer.h"
 #include "files/DateSerial.h"
 #include "files/DiskFiles.h"
@@ -272,6 +273,7 @@ bool ProcessAllMinutes() {
   }
   FileResults.ProcessEndTime = NowAsDateTime();
   if (completed) {
+    MedianKHZofFile();
     FinishVN3File();
     RemoveInputMaps();
   } else {
@@ -296,6 +298,7 @@ bool RunTrainClassifierOnFile() {
       return false;
     }
     made = true;
+    ComputeFileMedians();
     if (!files::OpenVNFile(vn3.string(), 1, false)) {
       files::AddDataMemoLine(vn3.filename().string() + " not opened");
       AbortClassifierFile();
