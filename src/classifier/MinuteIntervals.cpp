@@ -6,7 +6,6 @@
 #include "classifier/RateClasses.h"
 #include "classifier/Records.h"
 #include "classifier/TrainFeatures.h"
-#include "classifier/VoteLadder.h"
 #include "files/RangeError.h"
 #include "files/Rounding.h"
 
@@ -44,7 +43,7 @@ void ScoreRateClassPeak(tCurMinuteRec& m) {
   for (int32_t c = 5; c <= 94; ++c) {
     const int64_t inner = int64_t{h[c - 2]} + h[c - 1] + h[c] + h[c + 1] + h[c + 2];
     const int64_t outer = int64_t{h[c - 4]} + h[c - 3] + h[c + 3] + h[c + 4] + 20;
-    const float ratio = static_cast<float>(inner) / static_cast<float>(AtLeast1(outer));
+    const float ratio = static_cast<float>(inner) / static_cast<float>(std::max<int64_t>(1, outer));
     if (ratio > best) best = ratio, peak = c;
   }
   // A peak at sonar-like slow rates only; fast clicks are the cetaceans' own.
@@ -58,14 +57,14 @@ void ScoreClickRatePeak(tCurMinuteRec& m) {
   for (int32_t r = 3; r <= 96; ++r) {
     if (int64_t{h[r]} + h[r + 1] > best) best = int64_t{h[r]} + h[r + 1], peak = r;
   }
-  m.RatePeakProminence = Narrow(best * 2 / AtLeast1(int64_t{h[peak - 2]} + h[peak + 3] + 20));
+  m.RatePeakProminence = Narrow(best * 2 / std::max<int64_t>(1, int64_t{h[peak - 2]} + h[peak + 3] + 20));
 }
 
 }  // namespace
 
 void AnalyseMinuteIntervals() {
   tCurMinuteRec& m = CurMinute;
-  m.Share189to212 = Narrow(int64_t{m.NClx189to212} * 128 / AtLeast1(m.NClks));
+  m.Share189to212 = Narrow(int64_t{m.NClx189to212} * 128 / std::max<int64_t>(1, m.NClks));
   if (m.SumTrnNinMinus2 > 0) m.TightMatchRate = Narrow(int64_t{m.SumTrnICItightMatches} * 16 / m.SumTrnNinMinus2);
   FindBandModalIntervals();
   BuildMinuteRateHistograms();

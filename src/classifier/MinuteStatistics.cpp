@@ -7,7 +7,8 @@
 #include "classifier/Medians.h"
 #include "classifier/RateClasses.h"
 #include "classifier/Records.h"
-#include "classifier/VoteLadder.h"
+#include "classifier/Shifts.h"
+#include "classifier/VoteRules.h"
 #include "files/RangeError.h"
 #include "files/Rounding.h"
 
@@ -15,13 +16,15 @@ namespace classifier {
 
 namespace {
 
-using enum tTest;
+using namespace rules;
 
 int32_t Narrow(int64_t v) { return files::CheckedInt32(v, "minute statistics out of range"); }
 void Count(int32_t& counter, int64_t by = 1) { counter = Narrow(counter + by); }
 
-// A logical right shift, as the rules halve and quarter.
-int64_t Shr(int32_t v, int n) { return static_cast<int64_t>(static_cast<uint32_t>(v) >> n); }
+
+// The rules of the minute alone read no train.
+const tFtrainRec NoTrain{};
+tScoreView MinuteView() { return {NoTrain, CurMinute}; }
 
 int64_t SumOf(const int32_t* from, std::size_t n) {
   int64_t s = 0;
@@ -39,29 +42,53 @@ int64_t SumOf(const Hist& h, int32_t from, int32_t to) {
 // A train whose class and click rate the minute's rate rules trust.
 bool GoodRateTrain(const tFtrainRec& t) { return t.Qclass3Hi > 1 && t.tRateGoodScore > 4; }
 
-// Votes 1..12 of a train's click-rate confidence; entries 9 to 11 stay 0.
+// Votes on a train's click-rate confidence, by the entry of tICIgoodArr they go to; entries 9 to 11
+// stay 0.
+struct tEntryRule {
+  int32_t Entry;
+  tRule Rule;
+};
+
+int64_t PerInterval(int32_t count, const tFtrainRec& t, int32_t less) {
+  return int64_t{count} * 16 / std::max<int64_t>(1, int64_t{t.Nin} - less);
+}
+
+const tEntryRule RateGoodnessRules[] = {
+    {1, {VORN_TRAIN(tAvTimeFit), {Lt(5, 8), Lt(10, 6), Lt(20, 4), Lt(40, 2), Lt(70, 1)}}},
+    {1, {VORN_VALUE("tAvTimeFit - 3N", int64_t{s.t.tAvTimeFit} - 3 * int64_t{s.t.Nin}), {Lt(0, 2)}}},
+    {2, {VORN_VALUE("NnrHalf x 16 div (N - 1)", PerInterval(s.t.NnrHalf, s.t, 1)),
+         {Eq(0, 1), Gt(12, -3), Gt(8, -2), Gt(6, -1)}}},
+    {3, {VORN_VALUE("TotalNofBests x 16 div (N - 2)", PerInterval(s.t.TotalNofBests, s.t, 2)),
+         {Lt(16, 2), Lt(18, 1), Gt(40, -4), Gt(30, -3), Gt(20, -2)}}},
+    {4, {VORN_VALUE("nEarlySentWtd x 16 div (N - 1)", PerInterval(s.t.nEarlySentWtd, s.t, 1)),
+         {Eq(0, 2), Gt(40, -8), Gt(20, -6), Gt(10, -4), Gt(5, -3), Gt(3, -2), Gt(1, -1)}}},
+    {5, {VORN_VALUE("nPossSentWtd x 16 div (N - 1)", PerInterval(s.t.nPossSentWtd, s.t, 1)),
+         {Gt(150, -2), Gt(50, -1), Lt(20, 2), Lt(30, 1)}}},
+    {6, {VORN_TRAIN(tWithinsDivAvAmpDivNin), {Lt(2, 2), Lt(6, 1), Gt(50, -1)}}},
+    {7, {VORN_VALUE("(NSentWithin - N) x 16 div (N - 1) - max(12, 60 - tPRF)",
+                    PerInterval(s.t.NSentWithin - s.t.Nin, s.t, 1) - std::max<int64_t>(12, 60 - int64_t{s.t.tPRF})),
+         {Lt(5, 2)}}},
+    {8, {VORN_VALUE("min(12, tPRF shr 3 + 8) - min(16, tHHpreICIfrac)",
+                    std::min<int64_t>(12, Shr(s.t.tPRF, 3) + 8) - std::min(16, s.t.tHHpreICIfrac)),
+         {Gt(14, 2)}}},
+    {12, {VORN_VALUE("BestsFitSum div (N - 2)", s.t.BestsFitSum / std::max<int64_t>(1, int64_t{s.t.Nin} - 2)),
+          {Lt(3, 2), Lt(6, 1), Gt(60, -4), Gt(40, -3), Gt(20, -2), Gt(12, -1)}}},
+};
+
 void VoteRateGoodness(tFtrainRec& t) {
-  const int64_t N = t.Nin;
   auto& g = t.tICIgoodArr;
   g.fill(0);
-  g[1] = Ladder(t.tAvTimeFit, {{Below, 5, 8}, {Below, 10, 6}, {Below, 20, 4}, {Below, 40, 2}, {Below, 70, 1}}) +
-         (t.tAvTimeFit < 3 * N ? 2 : 0);
-  g[2] = Ladder(int64_t{t.NnrHalf} * 16 / AtLeast1(N - 1),
-                {{Equal, 0, 1}, {Above, 12, -3}, {Above, 8, -2}, {Above, 6, -1}});
-  g[3] = Ladder(int64_t{t.TotalNofBests} * 16 / AtLeast1(N - 2),
-                {{Below, 16, 2}, {Below, 18, 1}, {Above, 40, -4}, {Above, 30, -3}, {Above, 20, -2}});
-  g[4] = Ladder(int64_t{t.nEarlySentWtd} * 16 / AtLeast1(N - 1),
-                {{Equal, 0, 2}, {Above, 40, -8}, {Above, 20, -6}, {Above, 10, -4}, {Above, 5, -3}, {Above, 3, -2},
-                 {Above, 1, -1}});
-  g[5] = Ladder(int64_t{t.nPossSentWtd} * 16 / AtLeast1(N - 1),
-                {{Above, 150, -2}, {Above, 50, -1}, {Below, 20, 2}, {Below, 30, 1}});
-  g[6] = Ladder(t.tWithinsDivAvAmpDivNin, {{Below, 2, 2}, {Below, 6, 1}, {Above, 50, -1}});
-  g[7] = (int64_t{t.NSentWithin} - N) * 16 / AtLeast1(N - 1) - std::max<int64_t>(12, 60 - int64_t{t.tPRF}) < 5 ? 2 : 0;
-  g[8] = std::min<int64_t>(12, Shr(t.tPRF, 3) + 8) - std::min(16, t.tHHpreICIfrac) > 14 ? 2 : 0;
-  g[12] = Ladder(t.BestsFitSum / AtLeast1(N - 2),
-                 {{Below, 3, 2}, {Below, 6, 1}, {Above, 60, -4}, {Above, 40, -3}, {Above, 20, -2}, {Above, 12, -1}});
+  for (const tEntryRule& r : RateGoodnessRules) g[r.Entry] = Narrow(g[r.Entry] + RuleVote(r.Rule, {t, CurMinute}));
   t.tRateGoodScore = Narrow(t.tRateGoodScore + SumOf(&g[1], 12));
 }
+
+// The minute's noise points besides those of its trains' composites.
+const tRule NoiseRules[] = {
+    {VORN_MINUTE(NFusedClx), {Gt(8000, 4), Gt(6000, 2), Gt(5000, 1)}},
+    {VORN_MINUTE(MaxRunWithIPIbefore), {Gt(2000, 1)}},
+    {VORN_MINUTE(SedNoiseScore), {Gt(1, 4), Eq(1, 2)}},
+    {VORN_MINUTE(NTrnsAboveSens), {Lt(2, 5)}},
+};
 
 // The median of the trains' mean amplitudes: in the ascending list, the entry at which the count
 // of positive entries reaches half the trains listed; 0 when no entry is positive.
@@ -88,7 +115,7 @@ void ScoreRateSteps(tCurMinuteRec& m) {
     }
     previous = t.tPRF;
   }
-  if (m.NPRFsteps > 1) m.PRFstepRatio = Narrow(std::min<int64_t>(90, steps * 4096 / AtLeast1(rates)));
+  if (m.NPRFsteps > 1) m.PRFstepRatio = Narrow(std::min<int64_t>(90, steps * 4096 / std::max<int64_t>(1, rates)));
 }
 
 void TakeRecurrentIntervalPeak(tCurMinuteRec& m) {
@@ -125,7 +152,7 @@ void TakeTrainRates(int32_t slot, tCurMinuteRec& m) {
     if (s > best && s > 2 * (int64_t{h[k - 2]} + h[k + 2])) k = r, best = s;
   }
   t.tSonarPkPRF = k;
-  t.tSonarPkness = Narrow(std::min<int64_t>(64, best * 2 / AtLeast1(int64_t{h[k - 1]} + h[k + 3])));
+  t.tSonarPkness = Narrow(std::min<int64_t>(64, best * 2 / std::max<int64_t>(1, int64_t{h[k - 1]} + h[k + 3])));
   // Consecutive good trains at one sonar rate, across minutes and the files of a run.
   if (std::abs(int64_t{LastSonarPkPRF} - k) < Shr(k, 4) - 3) {
     Count(t.tPRFmatchCount);
@@ -142,7 +169,7 @@ void TakeTrainRateClassPeak(tCurMinuteRec& m) {
     }
   }
   const int64_t peak = m.TrnRateClassPeak;
-  const int64_t v = peak * 16 / AtLeast1(int64_t{m.TrnClickTotal} - m.MinTrainCount - 2 * peak);
+  const int64_t v = peak * 16 / std::max<int64_t>(1, int64_t{m.TrnClickTotal} - m.MinTrainCount - 2 * peak);
   if (v > 0) {
     m.TrnRateClassPeakValue = RateClassValue[m.TrnRateClassPeakClass];
     m.TrnRateClassPeakness = Narrow(v);
@@ -159,20 +186,62 @@ void TakeTrainRatePeak(tCurMinuteRec& m) {
     if (s > best && s > 50 * (int64_t{h[k - 2]} + h[k + 2])) k = r, best = s;
   }
   if (k > 2) {
-    m.TrnRatePeakness = Narrow(std::min<int64_t>(250, best * 4 / AtLeast1(int64_t{h[k - 2]} + h[k + 2])));
-    m.TrnRatePeakShare = Narrow(best * 64 / AtLeast1(total));
+    m.TrnRatePeakness = Narrow(std::min<int64_t>(250, best * 4 / std::max<int64_t>(1, int64_t{h[k - 2]} + h[k + 2])));
+    m.TrnRatePeakShare = Narrow(best * 64 / std::max<int64_t>(1, total));
   }
 }
 
-// Votes 16 and 17: how little the good trains' rates step, by how many steps were compared.
-int32_t RateStepVote(const tCurMinuteRec& m) {
-  switch (m.NPRFsteps) {
-    case 2:
-    case 3: return Ladder(m.PRFstepRatio, {{Equal, 0, 4}, {Below, 50, 2}});
-    case 4: return Ladder(m.PRFstepRatio, {{Equal, 0, 4}, {Below, 90, 3}});
-    default: return Ladder(m.PRFstepRatio, {{Below, 90, 4}});
-  }
-}
+// Eighteen votes; votes 16 and 17 (how little the good trains' rates step) are one rule here,
+// whose bands depend on how many steps were compared.
+const tRule SonarRules[] = {
+    {VORN_MINUTE(NFusedClx), {Gt(12000, 2), Gt(8000, 1)}},
+    {VORN_MINUTE(MaxRunWithIPIbefore), {Gt(10000, 2), Gt(8000, 1)}},
+    {VORN_VALUE("the largest BandModalCount",
+                std::max({s.m.BandModalCount[1], s.m.BandModalCount[2], s.m.BandModalCount[3]})),
+     {Gt(5, 20), Gt(4, 10), Gt(3, 4), Gt(2, 2)}},
+    {VORN_MINUTE(NcycOver140), {Gt(1, 2)}},
+    {VORN_MINUTE(NcycOver250), {Gt(1, 4)}},
+    {VORN_VALUE("NPRFsteps + TrnRatePeakShare", int64_t{s.m.NPRFsteps} + s.m.TrnRatePeakShare), {Gt(55, 2)}},
+    {VORN_MINUTE(TrnRatePeakness), {Gt(150, 8), Gt(60, 4), Gt(50, 3), Gt(40, 2), Gt(20, 1)}},
+    {VORN_MINUTE(RatePeakProminence), {Gt(5, VORN_BY(std::min<int64_t>(8, v - 5)))}},
+    {VORN_MINUTE(TightMatchRate), {Gt(7, 4), Gt(5, 2), Gt(2, 1)}},
+    {VORN_MINUTE(Share189to212), {Gt(4, 3), Gt(2, 2), Gt(1, 1)}},
+    {VORN_MINUTE(RcrntICIpeakCount), {Gt(20, VORN_BY(v >> 2)), Gt(18, 3), Gt(15, 2), Gt(12, 1)}},
+    {VORN_MINUTE(TrnRateClassPeak), {Gt(500, 3), Gt(350, 2), Gt(220, 1)}},
+    {VORN_MINUTE(TrnRateClassPeakness), {Gt(2500, 3), Gt(500, 2), Gt(200, 1)}},
+    {VORN_MINUTE(PRFpeakScore), {Gt(60, 6), Gt(50, 4), Gt(40, 3), Gt(30, 2), Gt(25, 1)}},
+    {VORN_MINUTE(ModalRateBinWeight), {Gt(150, 8), Gt(140, 4), Gt(130, 3), Gt(120, 2), Gt(100, 1)}},
+    {VORN_MINUTE(PRFstepRatio),
+     {If(VORN_TEST(s.m.NPRFsteps == 2 || s.m.NPRFsteps == 3), VORN_BY(v == 0 ? 4 : v < 50 ? 2 : 0)),
+      If(VORN_TEST(s.m.NPRFsteps == 4), VORN_BY(v == 0 ? 4 : v < 90 ? 3 : 0)), Lt(90, 4)}},
+    {VORN_MINUTE(NPRFmatches), {Gt(1, VORN_BY(v - 1))}},
+};
+
+int64_t UpperAmp() { return Settings.UpperTrnAvAmpForWUTS; }
+
+// Vote 5 of the ten is not used.
+const tRule WUTSRules[] = {
+    {VORN_VALUE("AmpP20 x 64 div MeanClkAmp", int64_t{s.m.AmpP20} * 64 / std::max<int64_t>(1, s.m.MeanClkAmp)),
+     {Gt(37, 1)}},
+    {VORN_VALUE("AmpMedian x 16 div MeanClkAmp", int64_t{s.m.AmpMedian} * 16 / std::max<int64_t>(1, s.m.MeanClkAmp)),
+     {Gt(15, 2), Gt(14, 1)}},
+    {VORN_VALUE("(AmpP80 - AmpP20) x 16 div AmpMedian",
+                (int64_t{s.m.AmpP80} - s.m.AmpP20) * 16 / std::max<int64_t>(1, s.m.AmpMedian)),
+     {Lt(10, 1)}},
+    {VORN_VALUE("(TrnClstrPlusClickSum - MinTrainClxSum) x 64 div MinTrainClxSum",
+                (int64_t{s.m.TrnClstrPlusClickSum} - s.m.MinTrainClxSum) * 64 /
+                    std::max<int64_t>(1, s.m.MinTrainClxSum)),
+     {Lt(2, 1)}},
+    {VORN_MINUTE(ClxNearTrnAmpShare), {Gt(30, 1)}},
+    {VORN_MINUTE(TrnClxNearTrnAmpShare), {Gt(80, 2), Gt(40, 1)}},
+    {VORN_MINUTE(WeakUnclusteredShare), {Gt(30, 4), Gt(29, 2), Gt(25, 1)}},
+    {VORN_MINUTE(LoudestGoodTrnAmp),
+     {Gt(VORN_LIMIT(2 * UpperAmp()), -4), Gt(VORN_LIMIT(UpperAmp() + Shr(Settings.UpperTrnAvAmpForWUTS, 1)), -2),
+      Gt(VORN_LIMIT(UpperAmp()), -1)}},
+    {VORN_VALUE("MinSimilarWithinsSum x 4 div MinTrainClxSum",
+                int64_t{s.m.MinSimilarWithinsSum} * 4 / std::max<int64_t>(1, s.m.MinTrainClxSum)),
+     {Gt(20, -2), Gt(10, -1)}},
+};
 
 }  // namespace
 
@@ -196,14 +265,9 @@ void ComputeMinuteNoiseLevel() {
     }
   }
   if (n == 0) return;
-  const int32_t points[] = {
-      Ladder(m.SumPosQcomposite / n, {{Below, 2, 10}, {Below, 5, 6}, {Below, 10, 2}}),
-      Ladder(m.NFusedClx, {{Above, 8000, 4}, {Above, 6000, 2}, {Above, 5000, 1}}),
-      m.MaxRunWithIPIbefore > 2000 ? 1 : 0,
-      Ladder(m.SedNoiseScore, {{Above, 1, 4}, {Equal, 1, 2}}),
-      m.NTrnsAboveSens < 2 ? 5 : 0,
-  };
-  Count(m.MinuteNoiseLevel, SumOf(points, std::size(points)));
+  const int64_t average = m.SumPosQcomposite / n;
+  const int64_t fromComposites = average < 2 ? 10 : average < 5 ? 6 : average < 10 ? 2 : 0;
+  Count(m.MinuteNoiseLevel, fromComposites + SumOfVotes(NoiseRules, MinuteView()));
 }
 
 void ScoreTrainRateGoodness() {
@@ -230,17 +294,18 @@ void ComputeMinuteTrainAmpStats() {
     if (t.Qclass3Hi > 1) m.LoudestGoodTrnAmp = std::max(m.LoudestGoodTrnAmp, t.tAvAmp);
     amps[static_cast<std::size_t>(listed++)] = t.tAvAmp;
   }
-  m.WeakUnclusteredShare = Narrow(int64_t{m.NWeakUnclusteredTrns} * 32 / AtLeast1(int64_t{m.MinTrainCount} + 1));
+  m.WeakUnclusteredShare =
+      Narrow(int64_t{m.NWeakUnclusteredTrns} * 32 / std::max<int64_t>(1, int64_t{m.MinTrainCount} + 1));
   if (m.MinTrainCount > 5) {
     QuickSortInts(amps, 0, static_cast<int32_t>(amps.size()) - 1);
     const int32_t a = m.MedianTrnAmp = MedianOfPositive(amps, listed);
-    m.ClxNearTrnAmpShare = Narrow(SumOf(m.AmpHist, std::max(0, a - 5), a + 5) * 128 / AtLeast1(m.NClks));
+    m.ClxNearTrnAmpShare = Narrow(SumOf(m.AmpHist, std::max(0, a - 5), a + 5) * 128 / std::max<int64_t>(1, m.NClks));
     // From bin 0 at the lowest, as the shares of all clicks count, so that a median below 5 reads
     // no bin before the histogram.
     m.TrnClxNearTrnAmpShare = Narrow(SumOf(m.TrnAmpHist, std::clamp(a - 5, 0, 254), std::min(254, a + 5)) * 128 /
-                                     AtLeast1(m.MinTrainClxSum));
+                                     std::max<int64_t>(1, m.MinTrainClxSum));
   } else {
-    m.MedianTrnAmp = Narrow(ampSum / AtLeast1(m.MinTrainCount));
+    m.MedianTrnAmp = Narrow(ampSum / std::max<int64_t>(1, m.MinTrainCount));
     m.ClxNearTrnAmpShare = m.TrnClxNearTrnAmpShare = 0;
   }
 }
@@ -259,30 +324,7 @@ void ComputeMinutePRFconsistency() {
 
 void ScoreMinuteSonarRisk() {
   tCurMinuteRec& m = CurMinute;
-  const int32_t modal = std::max({m.BandModalCount[1], m.BandModalCount[2], m.BandModalCount[3]});
-  const int64_t votes[] = {
-      Ladder(m.NFusedClx, {{Above, 12000, 2}, {Above, 8000, 1}}),
-      Ladder(m.MaxRunWithIPIbefore, {{Above, 10000, 2}, {Above, 8000, 1}}),
-      Ladder(modal, {{Above, 5, 20}, {Above, 4, 10}, {Above, 3, 4}, {Above, 2, 2}}),
-      m.NcycOver140 > 1 ? 2 : 0,
-      m.NcycOver250 > 1 ? 4 : 0,
-      int64_t{m.NPRFsteps} + m.TrnRatePeakShare > 55 ? 2 : 0,
-      Ladder(m.TrnRatePeakness, {{Above, 150, 8}, {Above, 60, 4}, {Above, 50, 3}, {Above, 40, 2}, {Above, 20, 1}}),
-      m.RatePeakProminence > 5 ? std::min<int64_t>(8, int64_t{m.RatePeakProminence} - 5) : 0,
-      Ladder(m.TightMatchRate, {{Above, 7, 4}, {Above, 5, 2}, {Above, 2, 1}}),
-      Ladder(m.Share189to212, {{Above, 4, 3}, {Above, 2, 2}, {Above, 1, 1}}),
-      m.RcrntICIpeakCount > 20 ? Shr(m.RcrntICIpeakCount, 2)
-                               : Ladder(m.RcrntICIpeakCount, {{Above, 18, 3}, {Above, 15, 2}, {Above, 12, 1}}),
-      Ladder(m.TrnRateClassPeak, {{Above, 500, 3}, {Above, 350, 2}, {Above, 220, 1}}),
-      Ladder(m.TrnRateClassPeakness, {{Above, 2500, 3}, {Above, 500, 2}, {Above, 200, 1}}),
-      Ladder(m.PRFpeakScore, {{Above, 60, 6}, {Above, 50, 4}, {Above, 40, 3}, {Above, 30, 2}, {Above, 25, 1}}),
-      Ladder(m.ModalRateBinWeight,
-             {{Above, 150, 8}, {Above, 140, 4}, {Above, 130, 3}, {Above, 120, 2}, {Above, 100, 1}}),
-      RateStepVote(m),
-      std::max<int64_t>(0, int64_t{m.NPRFmatches} - 1),
-  };
-  int64_t risk = 0;
-  for (const int64_t v : votes) risk += v;
+  int64_t risk = SumOfVotes(SonarRules, MinuteView());
   // Trains at a fast common rate are cetaceans rather than a sonar.
   if (m.TrnRateClassPeakValue > 400) risk = std::min<int64_t>(risk, 1);
   if (risk > 5) risk = std::min<int64_t>(10, 6 + (risk >> 2));
@@ -292,22 +334,8 @@ void ScoreMinuteSonarRisk() {
 
 void ScoreMinuteWUTSrisk() {
   tCurMinuteRec& m = CurMinute;
-  const int64_t W = Settings.UpperTrnAvAmpForWUTS;
-  const int32_t votes[] = {
-      int64_t{m.AmpP20} * 64 / AtLeast1(m.MeanClkAmp) > 37 ? 1 : 0,
-      Ladder(int64_t{m.AmpMedian} * 16 / AtLeast1(m.MeanClkAmp), {{Above, 15, 2}, {Above, 14, 1}}),
-      (int64_t{m.AmpP80} - m.AmpP20) * 16 / AtLeast1(m.AmpMedian) < 10 ? 1 : 0,
-      (int64_t{m.TrnClstrPlusClickSum} - m.MinTrainClxSum) * 64 / AtLeast1(m.MinTrainClxSum) < 2 ? 1 : 0,
-      m.ClxNearTrnAmpShare > 30 ? 1 : 0,
-      Ladder(m.TrnClxNearTrnAmpShare, {{Above, 80, 2}, {Above, 40, 1}}),
-      Ladder(m.WeakUnclusteredShare, {{Above, 30, 4}, {Above, 29, 2}, {Above, 25, 1}}),
-      Ladder(m.LoudestGoodTrnAmp,
-             {{Above, 2 * W, -4}, {Above, W + Shr(Settings.UpperTrnAvAmpForWUTS, 1), -2}, {Above, W, -1}}),
-      Ladder(int64_t{m.MinSimilarWithinsSum} * 4 / AtLeast1(m.MinTrainClxSum), {{Above, 20, -2}, {Above, 10, -1}}),
-  };
-  int32_t risk = 0;
-  for (const int32_t v : votes) risk += v;
-  m.MinuteWUTSrisk = std::max(0, risk);
+  const int64_t risk = SumOfVotes(WUTSRules, MinuteView());
+  m.MinuteWUTSrisk = Narrow(std::max<int64_t>(0, risk));
   // The risk itself, not a count of minutes: the file's score weighs how risky its minutes were.
   if (m.MinuteWUTSrisk > 3) Count(FileResults.fnMinsHiWUTSscore, m.MinuteWUTSrisk);
 }

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "classifier/VoteLadder.h"
+#include "classifier/VoteRules.h"
 #include "files/RangeError.h"
 #include "files/Rounding.h"
 
 namespace classifier {
 
 namespace {
-
-using enum tTest;
 
 int64_t L(int64_t v) { return v; }  // a field widened, so that its products are made in 64 bits
 
@@ -50,26 +48,26 @@ constexpr tFeatureFn Always = nullptr;
 
 // Features 51, 60 and 71 repeat 47, 3 and 13; 37 and 69 do not exist.
 const tFeatureRow FeatureRows[] = {
-    {1, Always, QF((N / 3 - t.BestsFitSum / AtLeast1(N - 2)) / 2 + 255)},
-    {2, Always, QF(L(t.nPossSentWtd) * 8 / AtLeast1(N - 2) + 128)},
-    {3, Always, QF(t.BestsFitSum / AtLeast1(N - 3) + 64 - t.NinClstrs / 32)},
+    {1, Always, QF((N / 3 - t.BestsFitSum / std::max<int64_t>(1, N - 2)) / 2 + 255)},
+    {2, Always, QF(L(t.nPossSentWtd) * 8 / std::max<int64_t>(1, N - 2) + 128)},
+    {3, Always, QF(t.BestsFitSum / std::max<int64_t>(1, N - 3) + 64 - t.NinClstrs / 32)},
     {4, QF(L(t.nEarlySentWtd) * 16 < t.nPossSentWtd), QF(N + 255)},
     {5, Always, QF(4 * N + 255 - t.SumOfTimeFits / 4)},
     {6, QF(t.NofClstrs > 0), QF(L(t.NofClstrs) + 255)},
     {7, QF(t.tAmpProminence > 0), QF(L(t.tAmpProminence) + 255)},
     {8, QF(t.tAmpSumWithinDivN < t.tAvAmp / 2), QF(L(t.tAvAmp) / 4 + 255 - t.tAmpSumWithinDivN / 2)},
     {9, Always, QF(L(t.tClassedFrac) + 400 - t.tWithinsDivAvAmpDivNin)},
-    {10, Always, QF(L(t.TotalNofBests) * 32 / AtLeast1(N - 2) + 255)},
+    {10, Always, QF(L(t.TotalNofBests) * 32 / std::max<int64_t>(1, N - 2) + 255)},
     {11, QF(t.tClstrMtchWtdFrac > 0), QF(L(t.tClstrMtchWtdFrac) + 255)},
-    {12, Always, QF(4 * L(t.NofClstrs) + 400 - 2 * L(t.BestsFitSum) / AtLeast1(N - 2) - t.NinClstrs / 16)},
-    {13, Always, QF(4 * L(t.NofClstrs) + 400 - L(t.nPossSentWtd) * 8 / AtLeast1(N - 1))},
+    {12, Always, QF(4 * L(t.NofClstrs) + 400 - 2 * L(t.BestsFitSum) / std::max<int64_t>(1, N - 2) - t.NinClstrs / 16)},
+    {13, Always, QF(4 * L(t.NofClstrs) + 400 - L(t.nPossSentWtd) * 8 / std::max<int64_t>(1, N - 1))},
     {14, Always, QF(L(t.tClearSpaceGood) + 255)},
     {15, QF(N > 8), QF(L(t.CleanClstrsScore) + 255)},
     {16, QF(t.NofClstrs > 3), QF(L(t.tAmpProminence) + 255)},
     {17, QF(t.nUpSteps > 0), QF(L(t.nUpSteps) * 16 / std::max(1, t.NofClstrs) + 255)},
     {18, QF(t.nEarlySentWtd == 0), QF(N + 255)},
-    {19, Always, QF(L(t.TotalNofBests) * 16 / AtLeast1(N - 2) + 255)},
-    {20, Always, QF(2 * L(t.tClstrMtchWtdCount) + 255 - t.BestsFitSum / AtLeast1(N - 2))},
+    {19, Always, QF(L(t.TotalNofBests) * 16 / std::max<int64_t>(1, N - 2) + 255)},
+    {20, Always, QF(2 * L(t.tClstrMtchWtdCount) + 255 - t.BestsFitSum / std::max<int64_t>(1, N - 2))},
     {21, Always, QF(files::RoundHalfEven(static_cast<double>(t.tAvFitScore) / static_cast<double>(N)) + 64)},
     {22, QF(t.tMinPrePostDivDur > 0), QF(L(t.tMinPrePostDivDur) + 255)},
     {23, Always, QF(L(m.SedNoiseScore) + 255)},
@@ -105,20 +103,20 @@ const tFeatureRow FeatureRows[] = {
     {54, Always, QF(L(NcycSeq.MaxNinSeq) + 255)},
     {55, Always, QF(L(cSlopeSeq.MaxNinSeq) + 255)},
     {56, Always, QF(L(t.tICItrendFrac) / 2 + 255)},
-    {57, Always, QF(L(t.nPossSentWtd) * 8 / AtLeast1(N - 2) - N + 205)},
+    {57, Always, QF(L(t.nPossSentWtd) * 8 / std::max<int64_t>(1, N - 2) - N + 205)},
     {58, QF(t.tPrior255SeqN > 0), QF(L(t.tPrior255SeqN) + 255)},
-    {59, QF(N < 15), QF(L(t.nPossSentWtd) * 8 / AtLeast1(N - 2) - 2 * N + 128)},
-    {60, Always, QF(t.BestsFitSum / AtLeast1(N - 3) + 64 - t.NinClstrs / 32)},
-    {61, Always, QF(t.BestsFitSum / AtLeast1(N - 2) - N + 255)},
+    {59, QF(N < 15), QF(L(t.nPossSentWtd) * 8 / std::max<int64_t>(1, N - 2) - 2 * N + 128)},
+    {60, Always, QF(t.BestsFitSum / std::max<int64_t>(1, N - 3) + 64 - t.NinClstrs / 32)},
+    {61, Always, QF(t.BestsFitSum / std::max<int64_t>(1, N - 2) - N + 255)},
     {62, Always, QF(L(t.nEarlySentWtd) * 64 / std::max(1, t.nPossSentWtd) - t.NofClstrs / 4 + 255)},
     {63, Always, QF(L(t.tPRF) / 64 + 255 - t.tICIcloseMatchCount)},
     {64, Always, QF(2 * N + 400 - t.SumOfTimeFits / 2)},
-    {65, Always, QF((L(t.SumOfTimeFits) * 8 / AtLeast1(N - 4) - 60) / 4 + 128)},
+    {65, Always, QF((L(t.SumOfTimeFits) * 8 / std::max<int64_t>(1, N - 4) - 60) / 4 + 128)},
     {66, QF(m.SedNoiseMinute), QF(L(m.MinuteMedianKHZ) + 255 - t.tMedF)},
-    {67, QF(t.tPRF > 50), QF(L(t.tAmpSumWithin) / AtLeast1(N + t.NinClstrs) * 32 / 6 + 64)},
+    {67, QF(t.tPRF > 50), QF(L(t.tAmpSumWithin) / std::max<int64_t>(1, N + t.NinClstrs) * 32 / 6 + 64)},
     {68, Always, QF(L(t.tPkAtDiffFrac) + 255)},
-    {70, Always, QF(2 * L(t.NofClstrs) - t.BestsFitSum / AtLeast1(N - 2) - t.NinClstrs / 32 + 255)},
-    {71, Always, QF(4 * L(t.NofClstrs) + 400 - L(t.nPossSentWtd) * 8 / AtLeast1(N - 1))},
+    {70, Always, QF(2 * L(t.NofClstrs) - t.BestsFitSum / std::max<int64_t>(1, N - 2) - t.NinClstrs / 32 + 255)},
+    {71, Always, QF(4 * L(t.NofClstrs) + 400 - L(t.nPossSentWtd) * 8 / std::max<int64_t>(1, N - 1))},
     {72, Always, QF(L(t.tIPIExactMatchFrac) + 255 - 3 * L(t.tAvNcyc))},
     {73, QF(R > 0), QF(R - 3 * L(t.tAvNcyc))},
     {74, Always, QF((L(t.tWithinsDivAvAmpDivNin) - m.NSent / 32) / 3 + 255)},
@@ -250,111 +248,114 @@ void AddTotal(int32_t& sum, const tVoteArray& votes) {
 
 // ---- Bad quality and sediment noise ------------------------------------------------------------
 
-template <std::size_t N>
-int32_t Total(const int32_t (&points)[N]) {
-  int32_t sum = 0;
-  for (const int32_t p : points) sum += p;
-  return sum;
-}
+using namespace rules;
 
-int32_t BadQualityScore(const tFtrainRec& t, const tCurMinuteRec& m) {
-  const int64_t N = t.Nin;
-  const int64_t sent16 = L(t.nPossSentWtd) * 16;
-  const int64_t fitsPerInterval = t.BestsFitSum / AtLeast1(N - 2);
-  const int64_t P = t.tPRF / 64, Q = t.tPRF / 32;
-  const int32_t points[] = {
-      Ladder(sent16 / AtLeast1(N - 2) - 2 * N, {{Above, 110, 2}, {Above, 90, 1}}),
-      Ladder(t.tPrior255SeqN, {{Equal, 0, 3}, {Equal, 1, 2}, {Equal, 2, 1}}),
-      N < 15 && sent16 / AtLeast1(N - 2) - 4 * N > 50 ? 1 : 0,
-      [&] {
-        const int64_t M = t.BestsFitSum / AtLeast1(N - 3) - t.NinClstrs / 32;
-        return M > 30 ? static_cast<int32_t>(std::min<int64_t>(4, (M - 10) / 16)) : 0;
-      }(),
-      Ladder(fitsPerInterval - N, {{Above, 50, 2}, {Above, 15, 1}}),
-      Ladder(L(t.nEarlySentWtd) * 64 / std::max(1, t.nPossSentWtd) - t.NofClstrs / 4,
-             {{AtLeast, 13, 2}, {AtLeast, 7, 1}}),
-      Ladder(t.tICIcloseMatchCount - P, {{Below, -7, 3}, {Below, -5, 2}, {Below, -3, 1}}),
-      8 * N - t.SumOfTimeFits < 2 ? 1 : 0,
-      Ladder(L(t.SumOfTimeFits) * 16 / AtLeast1(N - 4), {{Above, 350, 2}, {Above, 250, 1}}),
-      m.SedNoiseMinute
-          ? Ladder(std::abs(L(m.MinuteMedianKHZ) - t.tMedF), {{AtMost, 5, 3}, {Below, 10, 2}, {Below, 15, 1}})
-          : 0,
-      t.tPRF > 50 ? Ladder(t.tAmpSumWithin / AtLeast1(N + t.NinClstrs),
-                           {{AtLeast, 801, 9}, {AtLeast, 501, 5}, {AtLeast, 301, 4}, {AtLeast, 201, 3},
-                            {AtLeast, 101, 2}})
-                  : 0,
-      Ladder(t.tPkAtDiffFrac, {{Above, 13, 2}, {Above, 11, 1}}),
-      Ladder(t.tEnvPeaksFrac, {{AtLeast, 21, 3}, {Above, 16, 2}, {Above, 14, 1}}),
-      Ladder(2 * L(t.NofClstrs) - fitsPerInterval - t.NinClstrs / 32, {{Below, -60, 2}, {Below, -45, 1}}),
-      8 * L(t.NofClstrs) - sent16 / AtLeast1(N - 1) < -80 ? 1 : 0,
-      Ladder(t.tAvAmp, {{AtMost, 10, 4}, {Below, 17, 2}, {Below, 24, 1}}),
-      L(t.tWithinsDivAvAmpDivNin) - m.NSent / 32 > 254 ? 1 : 0,
-      Ladder(t.tFmatchFrac - Q, {{Below, -5, 2}, {Below, -3, 1}}),
-      t.tAvFdf > 250 ? 1 : 0,
-      t.tClearSpaceFrac < 22 ? 1 : 0,
-      t.tWithinsDivAvAmpDivNin > 66 ? 1 : 0,
-      t.tClassedFrac < Q ? 1 : 0,
-      t.tClassedFrac < 45 && t.tClearSpaceFrac < 40 - t.tClassedFrac / 2 ? 1 : 0,
-  };
-  return std::min(Total(points), 32);
+// Sentinels and fits per interval, as several rules read them.
+int64_t SentinelsPer(const tFtrainRec& t, int32_t less) {
+  return L(t.nPossSentWtd) * 16 / std::max<int64_t>(1, L(t.Nin) - less);
 }
+int64_t FitsPer(const tFtrainRec& t, int32_t less) { return t.BestsFitSum / std::max<int64_t>(1, L(t.Nin) - less); }
 
-int32_t SedimentNoiseScore(const tFtrainRec& t, const tCurMinuteRec& m) {
-  const int64_t N = t.Nin;
-  const int64_t F = std::abs(L(m.AmpP80) - t.tAvAmp) * t.tAvAmp;
-  const int64_t R1 = files::RoundHalfEven(m.SumClkAmp * 0.0002);
-  const int64_t R2 = files::RoundHalfEven(m.NClks * -0.02);
-  const int32_t points[] = {
-      t.tClstrMtchWtdCount != 2 * L(t.tClstrMtchWtdFrac) ? -1 : 0,
-      4 * L(t.NofClstrs) - 10 - 2 * L(t.BestsFitSum) / AtLeast1(N - t.NinClstrs / 16 - 2) > -27 ? -1 : 0,
-      8 * L(t.NofClstrs) - 5 - AtLeast1(L(t.nPossSentWtd) * 16 / AtLeast1(N - 1)) > -32 ? -1 : 0,
-      t.CleanClstrsScore > 0 ? -2 : 0,
-      Ladder(t.tStrongClstrVal, {{AtLeast, 6, -2}, {AtLeast, 1, -1}}),
-      t.tIPIExactMatchFrac > 20 ? -1 : 0,
-      m.NSent < 1100 ? -1 : 0,
-      L(t.nUpSteps) * 16 / std::max(1, t.NofClstrs) > 16 ? -1 : 0,
-      Ladder(t.NinClstrNwithinMetric, {{AtLeast, 5, -2}, {AtLeast, 1, -1}}),
-      t.tWithinsDivAvAmpDivNin < 20 ? -1 : 0,
-      t.tClearSpaceFrac > 51 ? -1 : 0,
-      t.tMinPrePostDivDur > 8 ? -1 : 0,
-      t.tAMPshapeMatchFrac > 18 ? -1 : 0,
-      Ladder(t.tSecondLoudestAmp, {{AtMost, 19, 2}, {AtMost, 24, 1}}),
-      Ladder(F, {{AtMost, 99, 2}, {AtMost, 199, 1}}),
-      t.tAvAmp < R1 - 100 ? 1 : 0,
-      R2 + 320 < m.MeanClkAmp ? 1 : 0,
-      Ladder(m.NSent, {{Above, 8000, 2}, {Above, 5000, 1}}),
-      m.SedNoiseScore > 0 ? 1 : 0,
-      Ladder(std::abs(L(m.AmpMedian) - t.tAvAmp), {{AtMost, 3, 2}, {AtMost, 5, 1}}),
-      m.NClks > 2400 && m.NClstrSpan < m.NClks / 4 - 200 ? 1 : 0,
-  };
-  return Total(points);
-}
+constexpr tRule BadQualityRules[] = {
+    {VORN_VALUE("nPossSentWtd x 16 div (N - 2) - 2N", SentinelsPer(s.t, 2) - 2 * L(s.t.Nin)), {Gt(110, 2), Gt(90, 1)}},
+    {VORN_TRAIN(tPrior255SeqN), {Eq(0, 3), Eq(1, 2), Eq(2, 1)}},
+    {VORN_VALUE("nPossSentWtd x 16 div (N - 2) - 4N", SentinelsPer(s.t, 2) - 4 * L(s.t.Nin)),
+     {If(VORN_TEST(s.t.Nin >= 15), 0), Gt(50, 1)}},
+    {VORN_VALUE("BestsFitSum div (N - 3) - NinClstrs div 32", FitsPer(s.t, 3) - s.t.NinClstrs / 32),
+     {Gt(30, VORN_BY(std::min<int64_t>(4, (v - 10) / 16)))}},
+    {VORN_VALUE("BestsFitSum div (N - 2) - N", FitsPer(s.t, 2) - s.t.Nin), {Gt(50, 2), Gt(15, 1)}},
+    {VORN_VALUE("nEarlySentWtd x 64 div max(1, nPossSentWtd) - NofClstrs div 4",
+                L(s.t.nEarlySentWtd) * 64 / std::max(1, s.t.nPossSentWtd) - s.t.NofClstrs / 4),
+     {Ge(13, 2), Ge(7, 1)}},
+    {VORN_VALUE("tICIcloseMatchCount - tPRF div 64", L(s.t.tICIcloseMatchCount) - s.t.tPRF / 64),
+     {Lt(-7, 3), Lt(-5, 2), Lt(-3, 1)}},
+    {VORN_VALUE("8N - SumOfTimeFits", 8 * L(s.t.Nin) - s.t.SumOfTimeFits), {Lt(2, 1)}},
+    {VORN_VALUE("SumOfTimeFits x 16 div (N - 4)", L(s.t.SumOfTimeFits) * 16 / std::max<int64_t>(1, L(s.t.Nin) - 4)),
+     {Gt(350, 2), Gt(250, 1)}},
+    {VORN_VALUE("|MinuteMedianKHZ - tMedF|", std::abs(L(s.m.MinuteMedianKHZ) - s.t.tMedF)),
+     {If(VORN_TEST(!s.m.SedNoiseMinute), 0), Le(5, 3), Lt(10, 2), Lt(15, 1)}},
+    {VORN_VALUE("tAmpSumWithin div (N + NinClstrs)",
+                s.t.tAmpSumWithin / std::max<int64_t>(1, L(s.t.Nin) + s.t.NinClstrs)),
+     {If(VORN_TEST(s.t.tPRF <= 50), 0), Ge(801, 9), Ge(501, 5), Ge(301, 4), Ge(201, 3), Ge(101, 2)}},
+    {VORN_TRAIN(tPkAtDiffFrac), {Gt(13, 2), Gt(11, 1)}},
+    {VORN_TRAIN(tEnvPeaksFrac), {Ge(21, 3), Gt(16, 2), Gt(14, 1)}},
+    {VORN_VALUE("2 NofClstrs - BestsFitSum div (N - 2) - NinClstrs div 32",
+                2 * L(s.t.NofClstrs) - FitsPer(s.t, 2) - s.t.NinClstrs / 32),
+     {Lt(-60, 2), Lt(-45, 1)}},
+    {VORN_VALUE("8 NofClstrs - nPossSentWtd x 16 div (N - 1)", 8 * L(s.t.NofClstrs) - SentinelsPer(s.t, 1)),
+     {Lt(-80, 1)}},
+    {VORN_TRAIN(tAvAmp), {Le(10, 4), Lt(17, 2), Lt(24, 1)}},
+    {VORN_VALUE("tWithinsDivAvAmpDivNin - NSent div 32", L(s.t.tWithinsDivAvAmpDivNin) - s.m.NSent / 32),
+     {Gt(254, 1)}},
+    {VORN_VALUE("tFmatchFrac - tPRF div 32", L(s.t.tFmatchFrac) - s.t.tPRF / 32), {Lt(-5, 2), Lt(-3, 1)}},
+    {VORN_TRAIN(tAvFdf), {Gt(250, 1)}},
+    {VORN_TRAIN(tClearSpaceFrac), {Lt(22, 1)}},
+    {VORN_TRAIN(tWithinsDivAvAmpDivNin), {Gt(66, 1)}},
+    {VORN_VALUE("tClassedFrac - tPRF div 32", L(s.t.tClassedFrac) - s.t.tPRF / 32), {Lt(0, 1)}},
+    {VORN_TRAIN(tClassedFrac),
+     {If(VORN_TEST(s.t.tClassedFrac < 45 && s.t.tClearSpaceFrac < 40 - s.t.tClassedFrac / 2), 1)}},
+};
+
+// Negative points speak for a real train, positive ones for sediment noise. R1 and R2 round halves
+// to even.
+constexpr tRule SedimentNoiseRules[] = {
+    {VORN_VALUE("tClstrMtchWtdCount - 2 tClstrMtchWtdFrac", L(s.t.tClstrMtchWtdCount) - 2 * L(s.t.tClstrMtchWtdFrac)),
+     {Out(0, 0, -1)}},
+    {VORN_VALUE("4 NofClstrs - 10 - 2 BestsFitSum div max(1, N - NinClstrs div 16 - 2)",
+                4 * L(s.t.NofClstrs) - 10 -
+                    2 * L(s.t.BestsFitSum) / std::max<int64_t>(1, L(s.t.Nin) - s.t.NinClstrs / 16 - 2)),
+     {Gt(-27, -1)}},
+    {VORN_VALUE("8 NofClstrs - 5 - max(1, nPossSentWtd x 16 div (N - 1))",
+                8 * L(s.t.NofClstrs) - 5 - std::max<int64_t>(1, SentinelsPer(s.t, 1))),
+     {Gt(-32, -1)}},
+    {VORN_TRAIN(CleanClstrsScore), {Gt(0, -2)}},
+    {VORN_TRAIN(tStrongClstrVal), {Ge(6, -2), In(1, 5, -1)}},
+    {VORN_TRAIN(tIPIExactMatchFrac), {Gt(20, -1)}},
+    {VORN_MINUTE(NSent), {Lt(1100, -1)}},
+    {VORN_VALUE("nUpSteps x 16 div max(1, NofClstrs)", L(s.t.nUpSteps) * 16 / std::max(1, s.t.NofClstrs)),
+     {Gt(16, -1)}},
+    {VORN_TRAIN(NinClstrNwithinMetric), {Ge(5, -2), In(1, 4, -1)}},
+    {VORN_TRAIN(tWithinsDivAvAmpDivNin), {Lt(20, -1)}},
+    {VORN_TRAIN(tClearSpaceFrac), {Gt(51, -1)}},
+    {VORN_TRAIN(tMinPrePostDivDur), {Gt(8, -1)}},
+    {VORN_TRAIN(tAMPshapeMatchFrac), {Gt(18, -1)}},
+    {VORN_TRAIN(tSecondLoudestAmp), {Le(19, 2), In(20, 24, 1)}},
+    {VORN_VALUE("|AmpP80 - tAvAmp| x tAvAmp", std::abs(L(s.m.AmpP80) - s.t.tAvAmp) * s.t.tAvAmp),
+     {Le(99, 2), In(100, 199, 1)}},
+    {VORN_VALUE("tAvAmp - (R1 - 100)", L(s.t.tAvAmp) - (files::RoundHalfEven(s.m.SumClkAmp * 0.0002) - 100)),
+     {Lt(0, 1)}},
+    {VORN_VALUE("R2 + 320 - MeanClkAmp", files::RoundHalfEven(s.m.NClks * -0.02) + 320 - s.m.MeanClkAmp), {Lt(0, 1)}},
+    {VORN_MINUTE(NSent), {Gt(8000, 2), In(5001, 8000, 1)}},
+    {VORN_MINUTE(SedNoiseScore), {Gt(0, 1)}},
+    {VORN_VALUE("|AmpMedian - tAvAmp|", std::abs(L(s.m.AmpMedian) - s.t.tAvAmp)), {Le(3, 2), In(4, 5, 1)}},
+    {VORN_MINUTE(NClks), {If(VORN_TEST(s.m.NClks > 2400 && s.m.NClstrSpan < s.m.NClks / 4 - 200), 1)}},
+};
 
 // The minute's quality offset: from its noise level, and 30 more while fewer than two trains of
 // the minute reach a Qcomposite of 20.
-int32_t MinuteQualityOffset(const tCurMinuteRec& m) {
-  const int32_t noise = Ladder(m.MinuteNoiseLevel, {{Above, 14, 30}, {Above, 9, 20}, {Above, 6, 5}});
-  return noise + (m.SecondBestQcomposite < 20 ? 30 : 0);
-}
+constexpr tRule QualityOffsetRules[] = {
+    {VORN_MINUTE(MinuteNoiseLevel), {Gt(14, 30), Gt(9, 20), Gt(6, 5)}},
+    {VORN_MINUTE(SecondBestQcomposite), {Lt(20, 30)}},
+};
 
 }  // namespace
 
 void ScoreSedimentNoise() {
   for (int32_t s = 1; s <= NTrnSlotsUsed; ++s) {
     tFtrainRec& t = Trains[s];
-    if (t.Nin >= 2) t.tSedNoiseScore = SedimentNoiseScore(t, CurMinute);
+    if (t.Nin >= 2) t.tSedNoiseScore = Narrow(SumOfVotes(SedimentNoiseRules, {t, CurMinute}));
   }
 }
 
 void ScoreBadQuality(int32_t T) {
   tFtrainRec& t = Trains[T];
-  int32_t score = BadQualityScore(t, CurMinute);
+  int64_t score = std::min<int64_t>(32, SumOfVotes(BadQualityRules, {t, CurMinute}));
   // A fast train with a bad score for its rate may be a false one.
   if (t.tPRF > 40 && std::max<int64_t>(15, 2800 - 128 * L(t.tPRF)) < score) {
     ++score;
     t.FalseFastRisk = true;
   }
-  t.BadQN = score;
+  t.BadQN = Narrow(score);
 }
 
 void ComputeQualityFeatures(int32_t T, int32_t R) {
@@ -395,7 +396,7 @@ void ComputeQcomposite(int32_t T) {
 }
 
 void AssignQualityClass() {
-  const int32_t offset = MinuteQualityOffset(CurMinute);
+  const int64_t offset = SumOfVotes(QualityOffsetRules, {Trains[0], CurMinute});
   const tClassifierSettings& s = Settings;
   const int32_t used = NTrnSlotsUsed;
   for (int32_t slot = 1; slot <= used; ++slot) {
