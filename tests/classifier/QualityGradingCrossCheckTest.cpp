@@ -3,18 +3,15 @@
 // sum and score must agree exactly.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "TrainFixture.h"
 #include "classifier/QualityGrading.h"
+#include "support/CrossCheck.h"
+#include "support/FileImage.h"
 
 namespace classifier {
 namespace {
@@ -126,33 +123,33 @@ const std::pair<const char*, Array tFtrainRec::*> GradedArrays[] = {
     {"QBad2Arr", &tFtrainRec::QBad2Arr},
 };
 
-int32_t Value(const tFtrainRec& t, const std::string& name) {
-  const std::map<std::string, int32_t> values = {
+// The graded slot's arrays and scores under the script's keys "minute.slot.name[.k]".
+void AddResults(int32_t minute, int32_t slot, const tFtrainRec& t, testsupport::CrossResults& into) {
+  const std::string key = std::to_string(minute) + "." + std::to_string(slot) + ".";
+  for (const auto& [name, member] : GradedArrays)
+    for (int32_t k = 0; k <= 99; ++k) into[key + name + "." + std::to_string(k)] = std::to_string((t.*member)[k]);
+  const std::pair<const char*, int32_t> scalars[] = {
       {"tSumOfGd0", t.tSumOfGd0}, {"tSumOfGd1", t.tSumOfGd1}, {"tSumOfGd2", t.tSumOfGd2},
       {"tSumOfGd3", t.tSumOfGd3}, {"tSumofBad1", t.tSumofBad1}, {"tSumofBad2", t.tSumofBad2},
       {"tSumOfGoodScores", t.tSumOfGoodScores}, {"tSumOfSoftScores", t.tSumOfSoftScores}, {"BadQN", t.BadQN},
       {"FalseFastRisk", t.FalseFastRisk}, {"tSedNoiseScore", t.tSedNoiseScore}, {"Qcomposite", t.Qcomposite},
   };
-  const auto v = values.find(name);
-  if (v == values.end()) ADD_FAILURE() << "unknown field " << name;
-  return v == values.end() ? 0 : v->second;
+  for (const auto& [name, value] : scalars) into[key + name] = std::to_string(value);
 }
 
-class QualityGradingPythonTest : public test::TrainFixture {};
+class QualityGradingCrossCheck : public test::TrainFixture {};
 
-TEST_F(QualityGradingPythonTest, RandomTrainsAreGradedAsBySeparateImplementation) {
+TEST_F(QualityGradingCrossCheck, RandomTrainsAreGradedAsByTheIndependentScript) {
   const std::string python = VORN_PYTHON3;
-  ASSERT_FALSE(python.empty()) << "python3 is needed for this check";
-  char dir[] = "/tmp/vorn_grades_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string inPath = std::string(dir) + "/in.txt", outPath = std::string(dir) + "/out.txt";
-  const std::string script = std::string(VORN_SOURCE_DIR) + "/tests/classifier/grade_trains.py";
+  ASSERT_FALSE(python.empty()) << "python3 is needed for the cross-check";
+  testsupport::ScratchDir dir;
+  const std::filesystem::path cases = dir / "trains.txt", graded = dir / "graded.txt";
 
-  std::map<int32_t, std::map<int32_t, tFtrainRec>> graded;  // by minute, by slot
+  testsupport::CrossResults mine;
   int32_t gradedTrains = 0, falseFast = 0, outOfBand = 0;
-  std::ofstream in(inPath);
+  std::ofstream in(cases);
   for (int32_t minute = 1; minute <= 60; ++minute) {
-    Random r(static_cast<uint32_t>(minute));
+    Random r(static_cast<uint64_t>(minute));
     CurMinute = CurMinuteTemplate;
     in << "minute";
     const bool noisy = r.Chance(40);
@@ -188,46 +185,20 @@ TEST_F(QualityGradingPythonTest, RandomTrainsAreGradedAsBySeparateImplementation
       for (int32_t k = 1; k <= QualityFeatureCount; ++k)
         outOfBand += Trains[s].tQFtrArr[k] == 0 || Trains[s].tQFtrArr[k] == 511;
     }
-    for (int32_t s = 1; s <= NTrnSlotsUsed; ++s) graded[minute][s] = Trains[s];
+    for (int32_t s = 1; s <= NTrnSlotsUsed; ++s) AddResults(minute, s, Trains[s], mine);
     in << "end\n";
   }
   in.close();
+  ASSERT_TRUE(in.good());
   // The random trains reach the rarer outcomes too.
   EXPECT_GT(gradedTrains, 150);
   EXPECT_GT(falseFast, 0);
   EXPECT_GT(outOfBand, 0);
 
-  const std::string command = "'" + python + "' '" + script + "' '" + inPath + "' '" + outPath + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  std::ifstream out(outPath);
-  std::map<int32_t, int32_t> lines;
-  for (std::string o; std::getline(out, o);) {
-    std::istringstream w(o);
-    std::string kind, name;
-    int32_t minute = 0, slot = 0;
-    w >> kind >> minute >> slot >> name;
-    ASSERT_TRUE(graded.count(minute) && graded[minute].count(slot)) << o;
-    ++lines[minute];
-    const tFtrainRec& t = graded[minute][slot];
-    const std::string which = "minute " + std::to_string(minute) + " slot " + std::to_string(slot) + " (" +
-                              std::to_string(t.Nin) + " clicks) " + name;
-    std::vector<int64_t> expected;
-    for (int64_t v = 0; w >> v;) expected.push_back(v);
-    bool isArray = false;
-    for (const auto& [arrayName, member] : GradedArrays) {
-      if (name != arrayName) continue;
-      isArray = true;
-      EXPECT_EQ(std::vector<int64_t>((t.*member).begin(), (t.*member).end()), expected) << which;
-    }
-    if (!isArray) {
-      ASSERT_EQ(expected.size(), 1u) << o;
-      EXPECT_EQ(Value(t, name), expected[0]) << which;
-    }
-  }
-  for (const auto& [minute, slots] : graded) EXPECT_EQ(lines[minute], static_cast<int32_t>(slots.size()) * 19);
-  std::remove(inPath.c_str());
-  std::remove(outPath.c_str());
-  rmdir(dir);
+  const std::string script = std::string(VORN_SOURCE_DIR) + "/tests/classifier/grade_trains.py";
+  const testsupport::CrossResults expected =
+      testsupport::RunReferenceScript(python, script, cases.string(), graded.string());
+  EXPECT_EQ(testsupport::CompareWithReference(expected, mine, "classifier"), 0);
 }
 
 }  // namespace

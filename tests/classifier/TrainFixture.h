@@ -6,25 +6,26 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <vector>
 
+#include "cards/CardSeries.h"
 #include "classifier/Records.h"
 #include "files/SharedState.h"
 
 namespace classifier::test {
 
-// Seeded random values for the checks against the separate implementations.
+// Seeded random values for the checks against the separate implementations, the same on every
+// platform.
 class Random {
  public:
-  explicit Random(uint32_t seed) : gen_(seed) {}
-  int32_t In(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(gen_); }
+  explicit Random(uint64_t seed) : rng_(seed) {}
+  int32_t In(int32_t lo, int32_t hi) { return rng_.Between(lo, hi); }
   bool Chance(int32_t percent) { return In(1, 100) <= percent; }
   // v moved by up to `by` either way, kept within lo..hi.
   int32_t Near(int32_t v, int32_t by, int32_t lo, int32_t hi) { return std::clamp(v + In(-by, by), lo, hi); }
 
  private:
-  std::mt19937 gen_;
+  cards::Rng rng_;
 };
 
 // A kept click: a plausible porpoise-like click unless the test says otherwise; its own

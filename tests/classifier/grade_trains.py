@@ -10,8 +10,9 @@ IN_FILE lines:
   seqs NAME=V ...         the longest runs of the train about to be graded (MaxNinSeq)
   grade S R               grade slot S; R is the sum of its clicks' ClkAmpRevCount
   end                     the minute ends; the next one starts with fresh slots
-OUT_FILE lines, for every slot of every minute after all its gradings:
-  train M S NAME V ...    arrays (elements 0..99) and single values of slot S of minute M (1, 2, ...)
+OUT_FILE lines, for every slot S of every minute M (1, 2, ...) after all its gradings:
+  M.S.ARRAY.K V           element K (0..99) of each quality array
+  M.S.NAME V              the vote sums and scores
 """
 import sys
 
@@ -30,6 +31,7 @@ def at_least_1(v):
 
 ARRAYS = ["tQFtrArr", "QGdL0Arr", "QGdL1Arr", "QGdL2Arr", "QGdL3Arr", "QBad1Arr", "QBad2Arr"]
 SUMS = ["tSumOfGd0", "tSumOfGd1", "tSumOfGd2", "tSumOfGd3", "tSumofBad1", "tSumofBad2"]
+SCALARS = SUMS + ["tSumOfGoodScores", "tSumOfSoftScores", "BadQN", "FalseFastRisk", "tSedNoiseScore", "Qcomposite"]
 
 
 class Train:
@@ -450,11 +452,12 @@ def pairs(words):
 
 def write_minute(out, number, trains):
     for slot, t in sorted(trains.items()):
+        key = "%d.%d." % (number, slot)
         for name in ARRAYS:
-            out.write("train %d %d %s %s\n" % (number, slot, name, " ".join(str(v) for v in t.f[name])))
-        for name in SUMS + ["tSumOfGoodScores", "tSumOfSoftScores", "BadQN", "FalseFastRisk",
-                            "tSedNoiseScore", "Qcomposite"]:
-            out.write("train %d %d %s %d\n" % (number, slot, name, t.f.get(name, 0)))
+            for k, v in enumerate(t.f[name]):
+                out.write("%s%s.%d %d\n" % (key, name, k, v))
+        for name in SCALARS:
+            out.write("%s%s %d\n" % (key, name, t.f.get(name, 0)))
 
 
 def main():
