@@ -5,6 +5,7 @@
 
 #include "display/Bands.h"
 #include "display/Frame.h"
+#include "display/MinuteScreen.h"
 #include "display/PlotArea.h"
 #include "display/PointerReadout.h"
 #include "display/ScreenGrab.h"
@@ -322,9 +323,7 @@ TEST_F(FrameTest, TheFrontBarInItsThreeRegimes) {
 
 TEST_F(FrameTest, ReleasingTheBarShowsTheScreenAtItsMinute) {
   int clickScreens = 0;
-  std::vector<Object*> minuteScreens;
   Hooks.DrawClickScreen = [&] { ++clickScreens; };
-  Hooks.DrawMinuteScreen = [&](Object* Sender) { minuteScreens.push_back(Sender); };
   Unit(td1Min);
   files::RangeStartMin = 1000;
   files::RangeEndMin = 1000 + 2 * DisplayWidth - 1;
@@ -346,9 +345,10 @@ TEST_F(FrameTest, ReleasingTheBarShowsTheScreenAtItsMinute) {
     bar.MouseUp(MouseButton::Left, ssNone, 3, 2);
     EXPECT_FALSE(FrontBarDragging);
     EXPECT_EQ(bar.Caption(), "");
-    EXPECT_EQ(files::ScreenEndTime, (tRecTime{c.minute, 0})) << c.left;
+    // The minute screen painted from there ends one screen span later.
+    EXPECT_EQ(MinuteScreenStart, (tRecTime{c.minute, 0})) << c.left;
+    EXPECT_EQ(files::ScreenEndTime, (tRecTime{c.minute + ScreenSpan.Mn, 0})) << c.left;
   }
-  EXPECT_EQ(minuteScreens, (std::vector<Object*>(3, &bar)));
   Unit(td1Ms);
   bar.MouseUp(MouseButton::Left, ssNone, 3, 2);
   EXPECT_EQ(clickScreens, 1);
