@@ -264,6 +264,25 @@ void WalkValueBar(const tHistogram& histogram, int64_t totalClicks, int32_t usab
   }
 }
 
+bool ValueBarColourScale(TYaxisType type, int32_t& colourOffset, int32_t& colourMult) {
+  struct tScale {
+    int32_t Offset, Mult;
+  } s{};
+  switch (type) {
+    case tyAvFreq: s = {0, 1}; break;
+    case tyNcyc: s = {20, 3}; break;
+    case tyBW: s = {0, 5}; break;
+    case tyMaxPk: s = {20, 0}; break;
+    case tyNBHFi: s = {20, 8}; break;
+    case tyWUTSrisk: case tyClstrN: s = {30, 20}; break;
+    case tyICIs: case tyPRFs: s = {15, 1}; break;
+    default: return false;
+  }
+  colourOffset = s.Offset;
+  colourMult = s.Mult;
+  return true;
+}
+
 tBarColour ValueBarColour(TYaxisType type, int32_t t, int32_t colourOffset, int32_t colourMult) {
   switch (type) {
     case tyNcyc: return {tColourTable::AmpStep, std::min(34, 2 * t)};

@@ -95,6 +95,8 @@ struct tBarColour {
   int32_t Index = 0;
   bool operator==(const tBarColour&) const = default;
 };
+// The colour offset and multiplier of a value bar of the type; other types keep theirs (false).
+bool ValueBarColourScale(files::TYaxisType type, int32_t& colourOffset, int32_t& colourMult);
 tBarColour ValueBarColour(files::TYaxisType type, int32_t bin, int32_t colourOffset, int32_t colourMult);
 platform::Color ColourOf(tBarColour c);
 

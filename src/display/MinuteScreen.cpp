@@ -68,29 +68,13 @@ class tPaintingScope {
   bool valuesBack_ = false;
 };
 
-struct tColourScale {
-  int32_t Offset, Mult;
-};
-
-// The colour offset and multiplier of a value bar; other band types keep theirs.
-bool ColourScaleOf(TYaxisType t, tColourScale& s) {
-  switch (t) {
-    case tyAvFreq: s = {0, 1}; return true;
-    case tyNcyc: s = {20, 3}; return true;
-    case tyBW: s = {0, 5}; return true;
-    case tyMaxPk: s = {20, 0}; return true;
-    case tyNBHFi: s = {20, 8}; return true;
-    case tyWUTSrisk: case tyClstrN: s = {30, 20}; return true;
-    case tyICIs: case tyPRFs: s = {15, 1}; return true;
-    default: return false;
-  }
-}
-
 bool NotDrawnInColumns(TYaxisType t) { return t == tyFreqProfile || t == tyAmpProfile || t == tyClstrN; }
 bool NeedsTrainFile(TYaxisType t) { return t >= tyWUTSrisk && t <= tySpClass; }
 
+// A file that starts inside the screen is first read in the column of its first minute: read in
+// the column before, its minutes would all be shown a column early.
 bool SkipSlotInColumn(const TFileRec& f) {
-  return !f.Open || !f.InPlay || f.FirstLoggedMin > MinuteColumn.ColumnEndMin || (SkipRawFileRedraw && IsRawFile(f)) ||
+  return !f.Open || !f.InPlay || f.FirstLoggedMin >= MinuteColumn.ColumnEndMin || (SkipRawFileRedraw && IsRawFile(f)) ||
          NotDrawnInColumns(f.FileYaxisType) || (f.FileType < ftLK3 && NeedsTrainFile(f.FileYaxisType));
 }
 
@@ -181,11 +165,7 @@ void PrepareMinuteScreen(platform::Object* Sender) {
     if (!f.Open) continue;
     f.ClicksInThisScreen = 0;
     f.WavsInThisScreen = 0;
-    tColourScale s{};
-    if (ColourScaleOf(f.FileYaxisType, s)) {
-      f.ColourOffset = s.Offset;
-      f.ColourMult = s.Mult;
-    }
+    ValueBarColourScale(f.FileYaxisType, f.ColourOffset, f.ColourMult);
     if (ReportFileErrors) {
       ReadErrorReports[FN] = {};
       ReadErrorReports[FN].FileName = f.ShortName;

@@ -34,39 +34,17 @@ struct tText {
 
 class FrameTest : public DisplayWindowTest {
  protected:
-  void TearDown() override {
-    DisplayWindowTest::TearDown();
-    ScreenGrabActive = false;
-  }
-
-  RecordingCanvas& Record() {
-    auto canvas = std::make_unique<RecordingCanvas>(tf->ClientWidth(), tf->ClientHeight());
-    RecordingCanvas& rec = *canvas;
-    tf->SetCanvas(std::move(canvas));
-    return rec;
-  }
   static std::vector<tText> Texts(const RecordingCanvas& rec, Primitive::Op op = Primitive::Op::Text) {
     std::vector<tText> texts;
     for (const Primitive& p : rec.Primitives())
       if (p.Kind == op) texts.push_back({p.Text, p.From});
     return texts;
   }
-  // Slots opened by hand (no file behind them), with their bands laid out.
-  void Open(int FN, files::TFileType type, files::TYaxisType band, bool vorn = false) {
-    files::TFileRec& f = files::Fs[FN];
-    f.Open = true;
-    f.FileType = type;
-    f.FileYaxisType = band;
-    f.VORN = vorn;
-    f.ShortName = "file" + std::to_string(FN);
-    f.ShortNameV = f.ShortName;
-    ++files::NofOpenFiles;
-    TF_SetYheightForOneFile();
+  void TearDown() override {
+    DisplayWindowTest::TearDown();
+    ScreenGrabActive = false;
   }
-  void Unit(TDisplayTimeUnit u) {
-    DisplayTimeUnit = u;
-    SetTimeScale();
-  }
+
   // The pointer at client (X, Y), as the window's mouse handler gets it.
   void MoveTo(int X, int Y) {
     env.desktop.pointer = tf->ClientToScreen({X, Y});
