@@ -12,6 +12,7 @@
 #include "files/SpeciesTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace display {
 
@@ -238,6 +239,14 @@ void PaintEmptyColumn(int FN) {
   FillColumn(ColumnX(), f.FileYbottom - MinuteColumn.UsableBandHeight, f.FileYbottom + 1, platform::Rgb(4, 4, 4));
 }
 
+namespace {
+
+// To the nearest, ties to even, as the program rounds; the values here are counts of clicks, far
+// inside the range where the shared rounding would have to refuse them.
+int64_t Nearest(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+
+}  // namespace
+
 void WalkValueBar(const tHistogram& histogram, int64_t totalClicks, int32_t usableHeight, tBarSegments& out) {
   out.Count = 0;
   if (totalClicks < 1 || usableHeight < 1) return;
@@ -255,12 +264,12 @@ void WalkValueBar(const tHistogram& histogram, int64_t totalClicks, int32_t usab
     }
     if (b > lastPainted || b > kLastHistogramBin - 1) {
       const int32_t h = static_cast<int32_t>(
-          std::min<int64_t>(usableHeight, RoundHalfEven(static_cast<double>(K + 1) / G)));
+          std::min<int64_t>(usableHeight, Nearest(static_cast<double>(K + 1) / G)));
       if (h > p) out.Items[out.Count++] = {p, h, t};
       p = h;
       lastPainted = b;
     }
-    T = static_cast<double>(RoundHalfEven(static_cast<double>(K) + G) + 1);
+    T = static_cast<double>(Nearest(static_cast<double>(K) + G) + 1);
   }
 }
 

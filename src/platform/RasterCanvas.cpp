@@ -52,6 +52,40 @@ std::vector<int> DashPattern(PenStyle s) {
   }
 }
 
+// A line of a wide pen with round ends: every pixel whose centre lies closer to the line than half
+// the width. An odd width is centred on the pixels of the end points, an even one on their corner,
+// so that the line is as many pixels wide as the pen. Drawn here rather than by a painter object,
+// which costs more than the line (the minute painter draws thousands a screen).
+void WideLine(QImage& img, Point a, Point b, int width, QRgb rgb) {
+  const double half = width / 2.0;
+  const double shift = width % 2 ? 0.5 : 0.0;
+  const double ax = a.X + shift, ay = a.Y + shift, bx = b.X + shift, by = b.Y + shift;
+  const double dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
+  const int reach = width / 2 + 1;
+  const int left = std::max(0, std::min(a.X, b.X) - reach), right = std::min(img.width() - 1, std::max(a.X, b.X) + reach);
+  const int top = std::max(0, std::min(a.Y, b.Y) - reach), bottom = std::min(img.height() - 1, std::max(a.Y, b.Y) + reach);
+  uchar* bits = img.bits();
+  const qsizetype stride = img.bytesPerLine();
+  for (int py = top; py <= bottom; ++py) {
+    const double cy = py + 0.5;
+    // Only the part of the line within half the width of this row can reach it.
+    double x0 = std::min(ax, bx), x1 = std::max(ax, bx);
+    if (dy != 0) {
+      const double t0 = std::clamp((cy - half - ay) / dy, 0.0, 1.0), t1 = std::clamp((cy + half - ay) / dy, 0.0, 1.0);
+      x0 = ax + std::min(t0, t1) * dx, x1 = ax + std::max(t0, t1) * dx;
+      if (x0 > x1) std::swap(x0, x1);
+    }
+    const int from = std::max(left, static_cast<int>(std::floor(x0 - half))), to = std::min(right, static_cast<int>(std::ceil(x1 + half)));
+    QRgb* line = reinterpret_cast<QRgb*>(bits + py * stride);
+    for (int px = from; px <= to; ++px) {
+      const double cx = px + 0.5;
+      const double t = length2 > 0 ? std::clamp(((cx - ax) * dx + (cy - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+      const double ex = cx - (ax + t * dx), ey = cy - (ay + t * dy);
+      if (ex * ex + ey * ey < half * half) line[px] = rgb;
+    }
+  }
+}
+
 }  // namespace
 
 RasterCanvas::RasterCanvas(int width, int height, platform::Color fill) : impl_(std::make_unique<Impl>()) {
@@ -94,10 +128,7 @@ void RasterCanvas::LineTo(int x, int y) {
   if (Pen.Style == PenStyle::Clear) return;
   QImage& img = impl_->image;
   if (Pen.Width > 1) {
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(ToQColor(Pen.Color), Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawLine(from.X, from.Y, x, y);
+    WideLine(img, from, {x, y}, Pen.Width, ToQRgb(Pen.Color));
     Changed();
     return;
   }
@@ -158,8 +189,20 @@ void RasterCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 
 void RasterCanvas::FillRect(const Rect& r) {
   if (Brush.Style == BrushStyle::Clear) return;
-  QPainter p(&impl_->image);
-  p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(Brush.Color));
+  // Written straight into the pixels: painters fill tens of thousands of small rectangles a screen,
+  // and a painter object for each costs more than the fill.
+  QImage& img = impl_->image;
+  const int left = std::max(0, std::min(r.Left, r.Right)), right = std::min(img.width(), std::max(r.Left, r.Right));
+  const int top = std::max(0, std::min(r.Top, r.Bottom)), bottom = std::min(img.height(), std::max(r.Top, r.Bottom));
+  if (left < right && top < bottom) {
+    const QRgb rgb = ToQRgb(Brush.Color);
+    uchar* bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    for (int y = top; y < bottom; ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+      std::fill(line + left, line + right, rgb);
+    }
+  }
   Changed();
 }
 
