@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "classifier/ClickClusters.h"
+#include "classifier/MinuteIntake.h"
 #include "classifier/Vn3Writer.h"
 #include "files/DateSerial.h"
 #include "files/DiskFiles.h"
@@ -178,7 +180,7 @@ void ProcessMinute(const files::TFileRec& f, int32_t minutes) {
   const bool onStride = MinuteIdx % std::max(1, Settings.MinsOffStride) == 0;
   if (MinuteRecordCount > 4 && onStride) {
     DrawMinuteText(minutes);
-    // Click intake, clusters and the trains of the minute are found here.
+    if (ReadMinuteClicks()) ClusterMinuteClicks();
   }
   WriteMinuteToVN3();
   StepProgress();

@@ -44,18 +44,20 @@ ts::VnFile FourMinutes() {
 }
 
 // The same file as the classifier should leave it: its header stamped, its minute records
-// cleared, no trains.
-ts::VnFile AsClassified(ts::VnFile f, const ts::VnClassifierSettings& settings) {
+// cleared but for the clicks taken from each minute, no trains.
+ts::VnFile AsClassified(ts::VnFile f, const ts::VnClassifierSettings& settings, const std::vector<uint16_t>& taken) {
   f.Type = ts::VnType::VN3;
   f.Header.FollowingMinValsSet = true;
   f.Header.Settings.TDAminsOFFbetweenON = settings.TNMinsOFF;
   f.Header.NclxInVN1file = 0;
   f.Header.NBHFtargetMode = settings.TargetNBHFkHZ;
   f.Header.Classifier = settings;
-  for (ts::VnMinute& m : f.Minutes) {
+  for (size_t i = 0; i < f.Minutes.size(); ++i) {
+    ts::VnMinute& m = f.Minutes[i];
     m.Record.LastClkTop = 183;
     m.Record.LandmarkByte = 0;
-    m.Record.NrawClx = 0;
+    m.Record.NrawClx = taken.at(i);
+    f.Header.NclxInVN1file += taken.at(i);
     m.Record.AnnotationCode = 0;
     m.Items.clear();
   }
@@ -86,7 +88,7 @@ TEST_F(ClassifierTest, EveryMinuteIsWrittenWithItsRecordClearedAndTheHeaderStamp
   ASSERT_TRUE(Classify(vn1)) << ::testing::PrintToString(Results());
 
   const fs::path vn3 = dir / "pier.VN3";
-  EXPECT_EQ(Bytes(vn3), ts::BuildVnFile(AsClassified(FourMinutes(), {.TNMinsOFF = 1})).Bytes);
+  EXPECT_EQ(Bytes(vn3), ts::BuildVnFile(AsClassified(FourMinutes(), {.TNMinsOFF = 1}, {0, 0, 0, 9})).Bytes);
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"pier.VN1", "pier.VN3"}))
       << "the minute maps of the VN1 and of its old VN3 go, and no temporary file stays";
   EXPECT_FALSE(files::Fs[1].Open);
@@ -102,7 +104,7 @@ TEST_F(ClassifierTest, TheSameFileClassifiedTwiceGivesTheSameBytes) {
   const std::vector<uint8_t> first = Bytes(dir / "twice.VN3");
   ASSERT_TRUE(Classify(vn1));
   EXPECT_EQ(Bytes(dir / "twice.VN3"), first);
-  EXPECT_EQ(first, ts::BuildVnFile(AsClassified(FourMinutes(), {})).Bytes);
+  EXPECT_EQ(first, ts::BuildVnFile(AsClassified(FourMinutes(), {}, {7, 0, 6, 9})).Bytes);
 }
 
 // Header bytes of the VN3 file for settings of the Trains page.
