@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "display/DisplayOptions.h"
 #include "display/Layout.h"
 #include "display/MinuteScreen.h"
+#include "display/Registry.h"
+#include "display/Startup.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
 #include "display/ValuesNeeded.h"
@@ -26,7 +27,7 @@
 #include "files/FileSlot.h"
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
-#include "support/HeadlessProgram.h"
+#include "platform/Headless.h"
 #include "support/SyntheticDeployment.h"
 
 namespace {
@@ -64,17 +65,27 @@ double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<
 
 // The window with the six files open, as a user would set it up.
 struct Window {
-  Window() : program(1920, 1080) {
-    display::TF_HideControlPanelBtnClick(display::F);
+  platform::HeadlessEnvironment env;
+  std::unique_ptr<display::TF> tf;
+
+  Window() {
+    display::ResetMainWindowRegistry();
+    tf = display::CreateMainForm({});
+    platform::app().SetMainForm(tf.get());
+    display::TF_HideControlPanelBtnClick(tf.get());
     const TYaxisType bands[6] = {tyAvFreq, tyMaxPk, tyNcyc, tyBW, tyNBHFi, tyAvFreq};
     for (int FN = 1; FN <= 6; ++FN) {
       OpenFileInSlot(TheFiles().files[FN - 1].DataPath.string(), FN, true);
       Fs[FN].FileYaxisType = bands[FN - 1];
     }
     for (const char* box : {"ShowAnglesToVertical", "ShowTemps", "ShowDeadband"})
-      program.C<platform::CheckBox>(box).SetChecked(true);
+      tf->Get<platform::CheckBox>(box).SetChecked(true);
   }
-  ts::tHeadlessProgram program;
+  ~Window() {
+    CloseAllFileSlots();
+    tf.reset();
+    display::ResetMainWindowRegistry();
+  }
 };
 
 int32_t Start() {
@@ -130,9 +141,14 @@ void BM_MinuteScreen(benchmark::State& st) {
   display::SetTimeScale();
   const int32_t start = Start();
   const int32_t end = start + display::ScreenSpan.Mn;
-  const double readMs = ReadNextRecordMs(start, end);
-  const double plainMs = PlainReadMs(start, end);
-  platform::Object* goOn = &window.program.C<platform::Button>("GoOnBtn");
+  // A pass to warm the page cache, then the mean of three, as the screens are timed.
+  ReadNextRecordMs(start, end);
+  double readMs = 0, plainMs = 0;
+  for (int pass = 0; pass < 3; ++pass) {
+    readMs += ReadNextRecordMs(start, end) / 3;
+    plainMs += PlainReadMs(start, end) / 3;
+  }
+  platform::Object* goOn = &window.tf->Get<platform::Button>("GoOnBtn");
   int64_t screens = 0;
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : st) {
@@ -156,5 +172,3 @@ BENCHMARK(BM_MinuteScreen)
     ->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();
