@@ -66,6 +66,62 @@ int64_t PlainReadOnce(const Deployment& d) {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Where the records of a file lie and where each keeps its kind: what the floor loop needs of the
+// header, as the opener found it.
+struct RecordLayout {
+  int32_t headerBytes = 0;
+  int32_t recBytes = 0;
+  bool vn = true;
+};
+
+RecordLayout LayoutOf(const Deployment& d) {
+  InitFileSlots();
+  OpenFileInSlot(d.file.DataPath.string(), 1, true);
+  const TFileRec& f = Fs[1];
+  const RecordLayout layout{f.HdrSizeAsBytes, f.RecBytes, static_cast<bool>(f.VORN)};
+  CloseFileSlot(1);
+  return layout;
+}
+
+// The floor of any reader: block reads of whole records as the stream does them, and for each
+// record its kind and, for a click, its tick. Returns the records seen.
+int64_t FloorOnce(const Deployment& d, const RecordLayout& l, int64_t& checksum) {
+  static std::vector<uint8_t> buf(FBufBytes);
+  const int32_t block = l.vn ? FBufBytes : FBufBytes / l.recBytes * l.recBytes;
+  const int32_t kindAt = l.vn ? 0 : l.recBytes - 1;
+  const int32_t clickBelow = l.vn ? 184 : 251;
+  std::ifstream in(d.file.DataPath, std::ios::binary);
+  in.seekg(l.headerBytes);
+  int64_t records = 0, ticks = 0, minutes = 0;
+  while (in.read(reinterpret_cast<char*>(buf.data()), block) || in.gcount() > 0) {
+    const int32_t n = static_cast<int32_t>(in.gcount()) / l.recBytes * l.recBytes;
+    for (int32_t p = 0; p < n; p += l.recBytes) {
+      const uint8_t* r = &buf[static_cast<size_t>(p)];
+      const uint8_t kind = r[kindAt];
+      if (kind < clickBelow)
+        ticks += r[0] << 16 | r[1] << 8 | r[2];
+      else if (kind == 254)
+        ++minutes;
+    }
+    records += n / l.recBytes;
+  }
+  checksum = ticks + minutes;
+  return records;
+}
+
+// ns per record of the floor loop, the best of a few passes.
+double FloorNsPerRecord(const Deployment& d, const RecordLayout& l) {
+  double best = 1e30;
+  for (int pass = 0; pass < 3; ++pass) {
+    int64_t checksum = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int64_t records = FloorOnce(d, l, checksum);
+    benchmark::DoNotOptimize(checksum);
+    best = std::min(best, Seconds(std::chrono::steady_clock::now() - t0) * 1e9 / static_cast<double>(records));
+  }
+  return best;
+}
+
 // MB/s of plain reading, the best of a few passes, for the stream's share of it.
 double PlainReadMBs(const Deployment& d) {
   double best = 0;
@@ -85,11 +141,32 @@ void BM_PlainRead(benchmark::State& st) {
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void Floor(benchmark::State& st, ts::DeploymentFormat format) {
+  const Deployment& d = TheFile(format);
+  const RecordLayout layout = LayoutOf(d);
+  int64_t records = 0, checksum = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : st) {
+    records += FloorOnce(d, layout, checksum);
+    benchmark::DoNotOptimize(checksum);
+  }
+  const double seconds = Seconds(std::chrono::steady_clock::now() - t0);
+  st.counters["ns/record"] = seconds * 1e9 / static_cast<double>(records);
+  st.counters["MB/s"] = benchmark::Counter(static_cast<double>(records) * layout.recBytes / 1e6,
+                                           benchmark::Counter::kIsRate);
+}
+
+void BM_FloorVN1(benchmark::State& st) { Floor(st, ts::DeploymentFormat::VN1); }
+BENCHMARK(BM_FloorVN1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FloorLK1(benchmark::State& st) { Floor(st, ts::DeploymentFormat::LK1); }
+BENCHMARK(BM_FloorLK1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void ReadThrough(benchmark::State& st, bool typicalFilters,
                  ts::DeploymentFormat format = ts::DeploymentFormat::VN1) {
   const Deployment& d = TheFile(format);
-  const double recordBytes = format == ts::DeploymentFormat::LK1 ? 10 : 16;
   BuildLookupTables();
+  const RecordLayout layout = LayoutOf(d);
   ResetSharedState();
   if (typicalFilters) {
     Filters.MinKHz = 100;
@@ -106,7 +183,9 @@ void ReadThrough(benchmark::State& st, bool typicalFilters,
     return;
   }
   const double plainMBs = PlainReadMBs(d);
-  int64_t returned = 0, bytes = 0;
+  const double floorNs = FloorNsPerRecord(d, layout);
+  const int64_t fileRecords = (d.file.Bytes - layout.headerBytes) / layout.recBytes;
+  int64_t returned = 0, records = 0;
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : st) {
     GoToTimeInFile(1, ts::kDefaultStart, 0);
@@ -114,15 +193,17 @@ void ReadThrough(benchmark::State& st, bool typicalFilters,
       ReadNextRecord(1);
       ++returned;
     }
-    bytes += d.file.Bytes;
+    records += fileRecords;
   }
   const double seconds = Seconds(std::chrono::steady_clock::now() - t0);
-  st.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
-  st.counters["records/s"] = benchmark::Counter(static_cast<double>(bytes) / recordBytes, benchmark::Counter::kIsRate);
+  const double bytes = static_cast<double>(records) * layout.recBytes;
+  st.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
+  st.counters["records/s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
   st.counters["returned/s"] = benchmark::Counter(static_cast<double>(returned), benchmark::Counter::kIsRate);
-  st.counters["ns/record"] = seconds * 1e9 / (static_cast<double>(bytes) / recordBytes);
+  st.counters["ns/record"] = seconds * 1e9 / static_cast<double>(records);
+  st.counters["floor ns/record"] = floorNs;
   st.counters["plain MB/s"] = plainMBs;
-  st.counters["share of plain"] = static_cast<double>(bytes) / 1e6 / seconds / plainMBs;
+  st.counters["share of plain"] = bytes / 1e6 / seconds / plainMBs;
   CloseFileSlot(1);
   ResetSharedState();
 }
