@@ -219,32 +219,11 @@ void ReadLeadingWaveRecords(TFileRec& f) {
   if (f.InPlay) f.NRtypeN = 253;
 }
 
-// A click that the filters may yet drop: its tested values are in NrClk, the others wait in its
-// bytes. They are decoded when the click is returned or before any other record is handled; a
-// later click decodes them over anyway, so a dropped click costs little more than its tests.
-// Clicks wait only once the filters have dropped one in the same read: where they drop none,
-// waiting would cost more than it saves.
-struct tPendingClick {
-  bool mayWait = false;
-  bool waiting = false;
-  std::array<uint8_t, 16> record;
-};
-
-void FinishClick(TFileRec& f, tPendingClick* pending, const tClickDecodeSettings& s) {
-  if (!pending || !pending->waiting) return;
-  DecodeVNClickOtherFields(pending->record.data(), s, f.NrClk);
-  pending->waiting = false;
-}
-
-// Inline (as ReadNextVN), so that a click's way through the reader stays in one function.
-[[gnu::always_inline]] inline bool DecodeVNClick(TFileRec& f, int FN, const uint8_t* b,
-                                                 const tClickDecodeSettings& s, tPendingClick* pending) {
+// A click record. Clicks without a time are voided in place; clicks without cycles carry no click.
+bool DecodeVNClick(TFileRec& f, int FN, const uint8_t* b, const tClickDecodeSettings& s) {
   f.NRtypeN = b[0];
   const int32_t tick = Tick24(b);
   f.NrTime.FiveMuSec = tick;
-  // Only a click the filters will test may wait; any other finishes the one waiting first.
-  const bool wait = pending && pending->mayWait && tick > 0 && b[3] > 0;
-  if (!wait) FinishClick(f, pending, s);
   if (tick == 0) {
     VoidInBuffer(f);
     f.NRtypeN = 253;
@@ -262,14 +241,7 @@ void FinishClick(TFileRec& f, tPendingClick* pending, const tClickDecodeSettings
     return false;
   }
   tClk& c = f.NrClk;
-  bool khzOfInterest;
-  if (wait) {
-    khzOfInterest = DecodeVNClickTestedFields(b, s, f.NrTime, c, f.MinuteRec);
-    std::memcpy(pending->record.data(), b, pending->record.size());
-    pending->waiting = true;
-  } else {
-    khzOfInterest = DecodeVNClickFields(b, s, f.NrTime, c, f.MinuteRec);
-  }
+  const bool khzOfInterest = DecodeVNClickFields(b, s, f.NrTime, c, f.MinuteRec);
   const bool result = tick > 0 || khzOfInterest;
   if (c.HasWave)
     ReadFollowingWaveRecords(f, true);
@@ -446,19 +418,16 @@ bool HandleEndRecord(TFileRec& f, const uint8_t* b) {
   return false;
 }
 
-// One record; `pending`, given only while the filters apply, lets a click's untested values wait.
-[[gnu::always_inline]] inline bool ReadNextVN(TFileRec& f, int FN, const tClickDecodeSettings& s,
-                                              tPendingClick* pending = nullptr) {
+// One record, as ReadNextVNRecord says.
+bool ReadNextVN(TFileRec& f, int FN, const tClickDecodeSettings& s) {
   bool result = false;
   const bool ok = !MinuteRecordsOnly && !f.MinuteRec.WholeMinuteExcluded;
   if (WholeRecordAt(f, f.BufPosn, VNRec)) {
     const uint8_t* b = &f.FBuf[static_cast<size_t>(f.BufPosn)];
-    if (ok && b[0] < 184) {
-      result = DecodeVNClick(f, FN, b, s, pending);
-    } else {
-      FinishClick(f, pending, s);
+    if (ok && b[0] < 184)
+      result = DecodeVNClick(f, FN, b, s);
+    else
       result = DispatchOtherRecord(f, FN, ok, b);
-    }
   } else if (f.BufPosn >= 0 && f.BufPosn < f.NumBytesRead) {
     StopPlaying(f);  // the file ends inside a record
   }
@@ -466,13 +435,121 @@ bool HandleEndRecord(TFileRec& f, const uint8_t* b) {
   if (f.InPlay && f.BufPosn >= f.NumBytesRead) Refill(f);
   if (result && !Filters.IgnoreFilters) {
     result = f.NRtypeN < 184 && ok ? PassesVNClickFilters(f.NrClk, f.FileType, FN) : true;
-    if (result)
-      ++f.MinuteRec.OKclicksReadInThisMin;
-    else if (pending)
-      pending->mayWait = true;
+    if (result) ++f.MinuteRec.OKclicksReadInThisMin;
   }
-  if (result) FinishClick(f, pending, s);
   return result;
+}
+
+// The click filters as the fast loop below runs them on a click's test values. A test the click
+// cannot pass for reasons that hold until the next record of another kind (its train values, the
+// echo flag, a wave-only selection: these clicks have no wave) is decided once for the run.
+struct tPlainClickFilter {
+  enum tGate : uint8_t { PassAll, TestValues, RejectAll } gate = PassAll;
+  bool khzFromDuration = false;  // kHz may lie above 255, outside every byte set
+
+  tPlainClickFilter(const TFileRec& f, int FN, const tClickDecodeSettings& s) {
+    khzFromDuration = s.ShowKHZfromDuration;
+    if (Filters.IgnoreFilters) return;
+    const tClk& c = f.NrClk;
+    if ((f.FileType == ftVN2 || f.FileType == ftVN3) && !PassesTrainFilters(c, FN, Filters))
+      gate = RejectAll;
+    else if (SkipClickFilters)
+      gate = PassAll;
+    else if (Filters.MarkFilterState == TOnlyHasWave || (ShowOnlyEchoes && c.IsEcho))
+      gate = RejectAll;
+    else
+      gate = TestValues;
+  }
+
+  // The tests of PassesClickValueFilters, of the values before they are written.
+  bool Passes(int32_t ncyc, const tClickTestValues& v) const {
+    if (gate != TestValues) return gate == PassAll;
+    const tFilterState& t = Filters;
+    const int32_t khz = v.KHZinUse;
+    // Cycles and NBHF indexes are bytes; kHz is one unless it comes from the duration.
+    return ncyc >= t.MinNcyc && ncyc <= t.MaxNcyc && khz >= t.MinKHz && khz <= t.MaxKHz &&
+           !(khz >= t.KhzBandFrom && khz <= t.KhzBandTo) && (!khzFromDuration || khz <= 255) &&
+           v.DisplayMaxPk >= t.MinAmplitude && v.DisplayMaxPk <= t.MaxAmplitude && v.NBHFindex >= t.MinNBHFindex &&
+           v.NBHFindex <= t.MaxNBHFindex;
+  }
+};
+
+// A click the filters dropped whose fields are not written yet (see ReadVNToRecordOfInterest).
+struct tDroppedClick {
+  const uint8_t* record = nullptr;
+
+  void Write(tClk& c, const tClickDecodeSettings& s) {
+    if (!record) return;
+    PutVNClickFields(record, s, VNClickTestValues(record, s), c);
+    c.nWavRecs = 0;
+    record = nullptr;
+  }
+};
+
+enum class tPlainRun : uint8_t { Ended, NewBlock, OtherRecord };
+
+// Plain clicks from BufPosn on (a time, cycles, no wave records after them), in the bounds of the
+// buffer proven once: Ended when one was kept or play ended, NewBlock when dropped clicks used up
+// the block, OtherRecord at a record for ReadNextVN.
+tPlainRun ReadPlainClicks(TFileRec& f, int FN, const tClickDecodeSettings& s, tDroppedClick& dropped) {
+  tClk& c = f.NrClk;
+  const tPlainClickFilter filter(f, FN, s);
+  const bool counting = !Filters.IgnoreFilters, reportErrors = ReportFileErrors;
+  const uint8_t* const buf = f.FBuf.data();
+  const int32_t bytes = static_cast<int32_t>(std::min<int64_t>(f.NumBytesRead, static_cast<int64_t>(f.FBuf.size())));
+  int32_t pos = f.BufPosn;
+  while (pos >= 0 && pos <= bytes - VNRec) {
+    // Nothing written while a click is decoded changes the bytes it is decoded from.
+    const uint8_t* __restrict b = buf + pos;
+    const int32_t tick = Tick24(b);
+    if (b[0] >= 184 || tick == 0 || b[3] == 0 || (b[15] & 1)) break;
+    f.NRtypeN = b[0];
+    f.NrTime.FiveMuSec = tick;
+    NoteVNClickSeaSonar(b, f.NrTime, f.MinuteRec);
+    if (reportErrors) {
+      if (tick < f.lastReadTime) ++ReadErrorReports[FN].nTimereversals;
+      f.lastReadTime = tick;
+    }
+    const tClickTestValues v = VNClickTestValues(b, s);
+    pos += VNRec;
+    if (filter.Passes(b[3], v)) {
+      dropped.record = nullptr;
+      PutVNClickFields(b, s, v, c);
+      c.nWavRecs = 0;
+      f.BufPosn = pos;
+      if (pos >= f.NumBytesRead) Refill(f);
+      if (counting) ++f.MinuteRec.OKclicksReadInThisMin;
+      return tPlainRun::Ended;
+    }
+    PutVNDroppedClickFields(s, v, c);
+    dropped.record = buf + pos - VNRec;
+    if (pos >= f.NumBytesRead) {
+      f.BufPosn = pos;
+      dropped.Write(c, s);
+      Refill(f);
+      return f.InPlay ? tPlainRun::NewBlock : tPlainRun::Ended;
+    }
+  }
+  f.BufPosn = pos;
+  return tPlainRun::OtherRecord;
+}
+
+// Reads on to the next record of interest: plain clicks in ReadPlainClicks, every other record
+// in ReadNextVN. A click the filters drop writes only its sea-sonar find and what
+// PutVNDroppedClickFields says: the next plain click writes all it would have written, and before
+// anything else could see it (another record, a refill, the end of play) it is written whole.
+void ReadVNToRecordOfInterest(TFileRec& f, int FN) {
+  const tClickDecodeSettings s = ClickDecodeSettingsOf(f);
+  tDroppedClick dropped;
+  for (;;) {
+    if (!MinuteRecordsOnly && !f.MinuteRec.WholeMinuteExcluded && !f.NrClk.NextHasWave) {
+      const tPlainRun run = ReadPlainClicks(f, FN, s, dropped);
+      if (run == tPlainRun::Ended) return;
+      if (run == tPlainRun::NewBlock) continue;
+    }
+    dropped.Write(f.NrClk, s);
+    if (ReadNextVN(f, FN, s) || !f.InPlay) return;
+  }
 }
 
 }  // namespace
@@ -533,13 +610,7 @@ void ReadNextRecord(int FN) {
   TFileRec& f = Fs[FN];
   if (!f.InPlay) return;
   if (f.VORN) {
-    // The settings hold for the whole call: nothing a reader calls changes them.
-    const tClickDecodeSettings s = ClickDecodeSettingsOf(f);
-    tPendingClick pending;
-    tPendingClick* wait = Filters.IgnoreFilters ? nullptr : &pending;
-    while (!ReadNextVN(f, FN, s, wait) && f.InPlay) {
-    }
-    FinishClick(f, wait, s);
+    ReadVNToRecordOfInterest(f, FN);
   } else if (auto read = StreamServices().ReadNextLKRecord) {
     while (!read(FN) && f.InPlay) {
     }
