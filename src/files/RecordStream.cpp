@@ -440,15 +440,16 @@ bool ReadNextVN(TFileRec& f, int FN, const tClickDecodeSettings& s) {
   return result;
 }
 
-// The click filters as the fast loop below runs them on a click's test values. A test the click
-// cannot pass for reasons that hold until the next record of another kind (its train values, the
-// echo flag, a wave-only selection: these clicks have no wave) is decided once for the run.
+// The click filters as the loop of plain clicks runs them on a click's test values. A test the
+// click cannot pass for reasons that hold until the next record of another kind (its train
+// values, the echo flag, a wave-only selection: these clicks have no wave) is decided once for
+// the run of clicks.
 struct tPlainClickFilter {
   enum tGate : uint8_t { PassAll, TestValues, RejectAll } gate = PassAll;
   bool khzFromDuration = false;  // kHz may lie above 255, outside every byte set
+  bool testsIndex = false;       // the NBHF index range drops some of 0..32
 
-  tPlainClickFilter(const TFileRec& f, int FN, const tClickDecodeSettings& s) {
-    khzFromDuration = s.ShowKHZfromDuration;
+  tPlainClickFilter(const TFileRec& f, int FN, bool showKHZfromDuration) {
     if (Filters.IgnoreFilters) return;
     const tClk& c = f.NrClk;
     if ((f.FileType == ftVN2 || f.FileType == ftVN3) && !PassesTrainFilters(c, FN, Filters))
@@ -459,18 +460,21 @@ struct tPlainClickFilter {
       gate = RejectAll;
     else
       gate = TestValues;
+    khzFromDuration = showKHZfromDuration;
+    testsIndex = gate == TestValues && (Filters.MinNBHFindex > 0 || Filters.MaxNBHFindex < 32);
   }
 
-  // The tests of PassesClickValueFilters, of the values before they are written.
-  bool Passes(int32_t ncyc, const tClickTestValues& v) const {
+  // The tests of PassesClickValueFilters, of the values before they are written; the index only
+  // where testsIndex.
+  bool Passes(int32_t ncyc, const tClickTestValues& v, int32_t nbhfIndex) const {
     if (gate != TestValues) return gate == PassAll;
     const tFilterState& t = Filters;
     const int32_t khz = v.KHZinUse;
     // Cycles and NBHF indexes are bytes; kHz is one unless it comes from the duration.
     return ncyc >= t.MinNcyc && ncyc <= t.MaxNcyc && khz >= t.MinKHz && khz <= t.MaxKHz &&
            !(khz >= t.KhzBandFrom && khz <= t.KhzBandTo) && (!khzFromDuration || khz <= 255) &&
-           v.DisplayMaxPk >= t.MinAmplitude && v.DisplayMaxPk <= t.MaxAmplitude && v.NBHFindex >= t.MinNBHFindex &&
-           v.NBHFindex <= t.MaxNBHFindex;
+           v.DisplayMaxPk >= t.MinAmplitude && v.DisplayMaxPk <= t.MaxAmplitude &&
+           (!testsIndex || (nbhfIndex >= t.MinNBHFindex && nbhfIndex <= t.MaxNBHFindex));
   }
 };
 
@@ -478,9 +482,11 @@ struct tPlainClickFilter {
 struct tDroppedClick {
   const uint8_t* record = nullptr;
 
-  void Write(tClk& c, const tClickDecodeSettings& s) {
+  template <class S>
+  void Write(tClk& c, const S& s) {
     if (!record) return;
-    PutVNClickFields(record, s, VNClickTestValues(record, s), c);
+    const tClickTestValues v = VNClickTestValues(record, s);
+    PutVNClickFields(record, s, v, VNClickNBHF(record, s, v), c);
     c.nWavRecs = 0;
     record = nullptr;
   }
@@ -488,41 +494,84 @@ struct tDroppedClick {
 
 enum class tPlainRun : uint8_t { Ended, NewBlock, OtherRecord };
 
-// Plain clicks from BufPosn on (a time, cycles, no wave records after them), in the bounds of the
-// buffer proven once: Ended when one was kept or play ended, NewBlock when dropped clicks used up
-// the block, OtherRecord at a record for ReadNextVN.
-tPlainRun ReadPlainClicks(TFileRec& f, int FN, const tClickDecodeSettings& s, tDroppedClick& dropped) {
+// Whether the record at b is a plain click: a time, cycles, no wave records after it.
+bool IsPlainClick(const uint8_t* b) { return b[0] < 184 && Tick24(b) != 0 && b[3] != 0 && (b[15] & 1) == 0; }
+
+// What a plain click at b does besides its fields, read now: its kind and time, its sea-sonar
+// find and its count of time reversals.
+[[gnu::always_inline]] inline void NotePlainClick(TFileRec& f, int FN, const uint8_t* b) {
+  f.NRtypeN = b[0];
+  const int32_t tick = Tick24(b);
+  f.NrTime.FiveMuSec = tick;
+  NoteVNClickSeaSonar(b, f.NrTime, f.MinuteRec);
+  if (ReportFileErrors) {
+    if (tick < f.lastReadTime) ++ReadErrorReports[FN].nTimereversals;
+    f.lastReadTime = tick;
+  }
+}
+
+// The bytes a whole record can start in: up to the bytes read, within FBuf.
+int32_t RecordBytes(const TFileRec& f) {
+  return static_cast<int32_t>(std::min<int64_t>(f.NumBytesRead, static_cast<int64_t>(f.FBuf.size())));
+}
+
+// The plain click at BufPosn when the filters keep it, read as a whole; false, with nothing
+// changed, for any other record and a click they drop. Where the filters keep most clicks, a
+// read is one such click, and it pays nothing for the loop of ReadPlainClicks.
+template <class S>
+bool ReadKeptPlainClick(TFileRec& f, int FN, const S& s) {
+  const int32_t pos = f.BufPosn;
+  if (pos < 0 || pos > RecordBytes(f) - VNRec) return false;
+  const uint8_t* __restrict b = f.FBuf.data() + pos;
+  if (!IsPlainClick(b)) return false;
+  const tPlainClickFilter filter(f, FN, s.ShowKHZfromDuration);
+  const tClickTestValues v = VNClickTestValues(b, s);
+  tClickNBHF n{false, 0, 0};
+  if (filter.testsIndex) n = VNClickNBHF(b, s, v);
+  if (!filter.Passes(b[3], v, n.NBHFindex)) return false;
+  if (!filter.testsIndex) n = VNClickNBHF(b, s, v);
+  NotePlainClick(f, FN, b);
+  PutVNClickFields(b, s, v, n, f.NrClk);
+  f.NrClk.nWavRecs = 0;
+  f.BufPosn = pos + VNRec;
+  if (f.BufPosn >= f.NumBytesRead) Refill(f);
+  if (!Filters.IgnoreFilters) ++f.MinuteRec.OKclicksReadInThisMin;
+  return true;
+}
+
+// Plain clicks from BufPosn on, in the bounds of the buffer proven once: Ended when one was kept
+// or play ended, NewBlock when dropped clicks used up the block, OtherRecord at a record for
+// ReadNextVN.
+template <class S>
+tPlainRun ReadPlainClicks(TFileRec& f, int FN, const S& s, tDroppedClick& dropped) {
   tClk& c = f.NrClk;
-  const tPlainClickFilter filter(f, FN, s);
-  const bool counting = !Filters.IgnoreFilters, reportErrors = ReportFileErrors;
+  const tPlainClickFilter filter(f, FN, s.ShowKHZfromDuration);
+  // The index comes first where the filters test it, or where a dropped click keeps its bandwidth.
+  const bool indexFirst = filter.testsIndex || (s.NBHFvals && !s.BWvals);
   const uint8_t* const buf = f.FBuf.data();
-  const int32_t bytes = static_cast<int32_t>(std::min<int64_t>(f.NumBytesRead, static_cast<int64_t>(f.FBuf.size())));
+  const int32_t bytes = RecordBytes(f);
   int32_t pos = f.BufPosn;
   while (pos >= 0 && pos <= bytes - VNRec) {
     // Nothing written while a click is decoded changes the bytes it is decoded from.
     const uint8_t* __restrict b = buf + pos;
-    const int32_t tick = Tick24(b);
-    if (b[0] >= 184 || tick == 0 || b[3] == 0 || (b[15] & 1)) break;
-    f.NRtypeN = b[0];
-    f.NrTime.FiveMuSec = tick;
-    NoteVNClickSeaSonar(b, f.NrTime, f.MinuteRec);
-    if (reportErrors) {
-      if (tick < f.lastReadTime) ++ReadErrorReports[FN].nTimereversals;
-      f.lastReadTime = tick;
-    }
+    if (!IsPlainClick(b)) break;
+    NotePlainClick(f, FN, b);
     const tClickTestValues v = VNClickTestValues(b, s);
+    tClickNBHF n{false, 0, 0};
+    if (indexFirst) n = VNClickNBHF(b, s, v);
     pos += VNRec;
-    if (filter.Passes(b[3], v)) {
+    if (filter.Passes(b[3], v, n.NBHFindex)) {
       dropped.record = nullptr;
-      PutVNClickFields(b, s, v, c);
+      if (!indexFirst) n = VNClickNBHF(b, s, v);
+      PutVNClickFields(b, s, v, n, c);
       c.nWavRecs = 0;
       f.BufPosn = pos;
       if (pos >= f.NumBytesRead) Refill(f);
-      if (counting) ++f.MinuteRec.OKclicksReadInThisMin;
+      if (!Filters.IgnoreFilters) ++f.MinuteRec.OKclicksReadInThisMin;
       return tPlainRun::Ended;
     }
-    PutVNDroppedClickFields(s, v, c);
-    dropped.record = buf + pos - VNRec;
+    PutVNDroppedClickFields(s, n, c);
+    dropped.record = b;
     if (pos >= f.NumBytesRead) {
       f.BufPosn = pos;
       dropped.Write(c, s);
@@ -534,21 +583,26 @@ tPlainRun ReadPlainClicks(TFileRec& f, int FN, const tClickDecodeSettings& s, tD
   return tPlainRun::OtherRecord;
 }
 
-// Reads on to the next record of interest: plain clicks in ReadPlainClicks, every other record
-// in ReadNextVN. A click the filters drop writes only its sea-sonar find and what
-// PutVNDroppedClickFields says: the next plain click writes all it would have written, and before
-// anything else could see it (another record, a refill, the end of play) it is written whole.
-void ReadVNToRecordOfInterest(TFileRec& f, int FN) {
-  const tClickDecodeSettings s = ClickDecodeSettingsOf(f);
+// Reads on to the next record of interest: plain clicks in ReadPlainClicks (compiled for the
+// common settings, and for any), every other record in ReadNextVN. A click the filters drop
+// writes only its sea-sonar find and what PutVNDroppedClickFields says: the next plain click
+// writes all it would have written, and before anything else could see it (another record, a
+// refill, the end of play) it is written whole.
+template <class S>
+void ReadVNToRecordOfInterest(TFileRec& f, int FN, const S& s) {
+  const auto plainClicksRead = [&f] {
+    return !MinuteRecordsOnly && !f.MinuteRec.WholeMinuteExcluded && !f.NrClk.NextHasWave;
+  };
+  if (plainClicksRead() && ReadKeptPlainClick(f, FN, s)) return;
   tDroppedClick dropped;
   for (;;) {
-    if (!MinuteRecordsOnly && !f.MinuteRec.WholeMinuteExcluded && !f.NrClk.NextHasWave) {
+    if (plainClicksRead()) {
       const tPlainRun run = ReadPlainClicks(f, FN, s, dropped);
       if (run == tPlainRun::Ended) return;
       if (run == tPlainRun::NewBlock) continue;
     }
     dropped.Write(f.NrClk, s);
-    if (ReadNextVN(f, FN, s) || !f.InPlay) return;
+    if (ReadNextVN(f, FN, ClickDecodeSettingsOf(f)) || !f.InPlay) return;
   }
 }
 
@@ -610,7 +664,10 @@ void ReadNextRecord(int FN) {
   TFileRec& f = Fs[FN];
   if (!f.InPlay) return;
   if (f.VORN) {
-    ReadVNToRecordOfInterest(f, FN);
+    if (CommonClickSettingsHold(f))
+      ReadVNToRecordOfInterest(f, FN, CommonClickSettingsOf(f));
+    else
+      ReadVNToRecordOfInterest(f, FN, ClickDecodeSettingsOf(f));
   } else if (auto read = StreamServices().ReadNextLKRecord) {
     while (!read(FN) && f.InPlay) {
     }

@@ -4,7 +4,8 @@
 // stream walks the buffer, voids damaged records and reads the wave records that go with a click.
 //
 // The record stream runs the decoding for every click it reads, so the parts it runs per click
-// are inline here.
+// are inline here, and they take either settings (tClickDecodeSettings) or the common settings
+// fixed when they are compiled (tCommonClickSettings).
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "files/FileSlot.h"
 #include "files/LookupTables.h"
@@ -52,6 +54,30 @@ inline tClickDecodeSettings ClickDecodeSettingsOf(const TFileRec& f) {
   return s;
 }
 
+// The settings in the common case, the fixed ones known when the decoder is compiled: every
+// optional value decoded, the kHz of the loudest cycle in use, extrapolated amplitudes shown.
+struct tCommonClickSettings {
+  bool AmpIPIatMax = true;
+  bool ExtendedAmps = false;
+  static constexpr tAmpDisplayType AmpDisplay = taExtrapolated;
+  static constexpr bool PaData = true;  // weighs only in the pressure display
+  static constexpr bool KHZdurNeeded = false;
+  static constexpr bool ShowKHZfromDuration = false;
+  static constexpr bool KHZvals = true;
+  static constexpr bool BWvals = true;
+  static constexpr bool NBHFvals = true;
+  const tNBHFsettings* NBHF = &NBHFsettings;
+};
+
+// Whether slot f is read with the common settings under the current globals, and those settings.
+inline bool CommonClickSettingsHold(const TFileRec& f) {
+  return f.KHZvalsNeeded && f.BWvalsNeeded && f.NBHFiValsNeeded && !ShowKHZfromDuration && !f.PasteClkData &&
+         AmpDisplayType == taExtrapolated;
+}
+inline tCommonClickSettings CommonClickSettingsOf(const TFileRec& f) {
+  return {.AmpIPIatMax = f.YEBset.FPGAcodeVersion > 801, .ExtendedAmps = f.HasExtendedAmps};
+}
+
 // 24-bit tick of bytes 0..2 (also of sonar and release records at 1..3).
 inline int32_t Tick24(const uint8_t* b) { return b[0] << 16 | b[1] << 8 | b[2]; }
 
@@ -63,26 +89,34 @@ bool DecodeVNClickFields(const uint8_t* b, const tClickDecodeSettings& s, const 
                          tClk& clk, tMinuteFeatureRec& minute);
 
 // DecodeVNClickFields in parts, for the reader that drops most clicks by the filters: the values
-// the click filters test are worked out from the bytes alone, so that a dropped click writes
-// only what no later click writes again (its sea-sonar find, and the bandwidth of its NBHF index
-// where bandwidths are not decoded); the whole click is written only for a click that is kept,
-// or when something could see the dropped one.
+// the click filters test are worked out from the bytes alone (the NBHF index only where a filter
+// or a dropped click needs it), so that a dropped click writes only what no later click writes
+// again (its sea-sonar find, and the bandwidth of its NBHF index where bandwidths are not
+// decoded); the whole click is written only for a click that is kept, or when something could
+// see the dropped one.
 struct tClickTestValues {
   int32_t KHZpk;
   int32_t KHZdur;
   int32_t KHZinUse;
   int32_t MaxPkExtrapolated;
   int32_t DisplayMaxPk;
-  int32_t BW;          // set when NBHFwanted
-  int32_t NBHFindex;
-  bool NBHFwanted;     // the click gets an NBHF index, which weighs its bandwidth
 };
-inline tClickTestValues VNClickTestValues(const uint8_t* b, const tClickDecodeSettings& s);
+struct tClickNBHF {
+  bool Wanted;        // the click gets an NBHF index, which weighs its bandwidth
+  int32_t BW;         // when Wanted
+  int32_t NBHFindex;  // 0 unless Wanted
+};
+template <class S>
+tClickTestValues VNClickTestValues(const uint8_t* b, const S& s);
+template <class S>
+tClickNBHF VNClickNBHF(const uint8_t* b, const S& s, const tClickTestValues& v);
 inline void NoteVNClickSeaSonar(const uint8_t* b, const tRecTime& time, tMinuteFeatureRec& minute);
-inline void PutVNClickFields(const uint8_t* b, const tClickDecodeSettings& s, const tClickTestValues& v, tClk& clk);
+template <class S>
+void PutVNClickFields(const uint8_t* b, const S& s, const tClickTestValues& v, const tClickNBHF& n, tClk& clk);
 // What a dropped click leaves in clk besides its sea-sonar find.
-inline void PutVNDroppedClickFields(const tClickDecodeSettings& s, const tClickTestValues& v, tClk& clk) {
-  if (v.NBHFwanted && !s.BWvals) clk.BW = v.BW;
+template <class S>
+void PutVNDroppedClickFields(const S& s, const tClickNBHF& n, tClk& clk) {
+  if (n.Wanted && !s.BWvals) clk.BW = n.BW;
 }
 
 // The seven cycles of wave record w into arr at ptr, ptr-1 .. ptr-6 (record order runs down).
@@ -98,8 +132,8 @@ int32_t ClickBandwidth(const tClk& c);
 // NBHF index 0..32: how closely the click resembles the NBHF click the settings describe.
 int32_t ComputeNBHFindex(const tClk& c, const tNBHFsettings& nbhf);
 // The same of the values it weighs.
-int32_t NBHFindexOf(int32_t khzInUse, int32_t ncyc, int32_t pkAt, int32_t ampReversals, int32_t bw,
-                    int32_t ipiRange, const tNBHFsettings& nbhf);
+inline int32_t NBHFindexOf(int32_t khzInUse, int32_t ncyc, int32_t pkAt, int32_t ampReversals, int32_t bw,
+                           int32_t ipiRange, const tNBHFsettings& nbhf);
 
 // n / d rounded to the nearest, ties to even, for 0 <= n, d < 2^20 (the periods and amplitudes
 // of a click). The quotient in double is on the right side of every half and exact at a tie;
@@ -124,14 +158,16 @@ inline constexpr int32_t kIPIrangeOfNibble[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 16,
 inline int32_t IPIpreMaxOf(const uint8_t* b) { return b[5] + 1; }
 inline int32_t IPIatMaxOf(const uint8_t* b) { return b[6] + 1; }
 inline int32_t IPIplus1Of(const uint8_t* b) { return b[7] > 0 ? b[7] + 1 : 0; }
-inline int32_t IPIplus2Of(const uint8_t* b) { return b[7] > 0 && b[8] > 0 ? b[8] + 1 : 0; }
-inline int32_t AmpIPIOf(const uint8_t* b, const tClickDecodeSettings& s) {
+template <class S>
+int32_t AmpIPIOf(const uint8_t* b, const S& s) {
   return s.AmpIPIatMax ? IPIatMaxOf(b) : IPIpreMaxOf(b);
 }
 inline int32_t MaxPkRawOf(const uint8_t* b) { return std::max<int32_t>(2, b[10]); }
 inline int32_t DurationOf(const uint8_t* b) { return (b[13] & 0xF0) * 16 + b[14]; }
 
-// A neighbour's amplitude code as its value; 0 when the neighbour is absent (code 0).
+// Extended amplitude codes differ from plain ones only above 222, where the logger's amplitude
+// clipped. A neighbour's code of 0 is an absent neighbour.
+constexpr int32_t kLastPlainAmpCode = 222;
 inline int32_t NeighbourAmp(int32_t code, int32_t ampIPI, bool ext) {
   return code > 0 ? ExtAmpCodeToValue(code, ampIPI, ext) : 0;
 }
@@ -148,17 +184,17 @@ struct tTables {
   // lane is DisplayMaxPk, written after).
   std::array<tLanes4, 256> Loudest;
   // A period byte as the period and its kHz: IPIpreMax and KHZminus1, or EndIPI and EndKHZ.
-  std::array<tLanes2, 256> Period;
+  // Entries 256 and up are byte 15 from 2 up: EndIPI and EndKHZ.
+  std::array<tLanes2, 512> Period;
   // As Period, but 0 is an absent cycle of period 0: IPIplus1 and KHZplus1, IPIplus2 and KHZplus2.
   std::array<tLanes2, 256> NextPeriod;
-  // Byte 15 from 2 up: EndIPI and EndKHZ.
-  std::array<tLanes2, 256> EndPeriod;
   // Byte 4: PkAt and ClkIPIrange.
   std::array<tLanes2, 256> Peak;
   // Byte 9 or 11: the code and its value without extended amplitudes, 0 and 0 when absent.
   std::array<tLanes2, 256> Neighbour;
 };
 alignas(64) inline tTables Tables;
+constexpr size_t kEndPeriods = 256;
 
 // Lanes into tClk from the field at Offset on.
 template <size_t Offset, size_t N>
@@ -167,7 +203,7 @@ template <size_t Offset, size_t N>
   std::memcpy(reinterpret_cast<char*>(&c) + Offset, lanes.data(), sizeof lanes);
 }
 
-// Whether fields lie side by side in tClk from `first` on.
+// Whether fields lie side by side in tClk, in the order given.
 constexpr bool SideBySide(std::initializer_list<size_t> offsets) {
   size_t want = *offsets.begin();
   for (size_t o : offsets) {
@@ -211,8 +247,8 @@ static_assert(SideBySide({offsetof(tClk, RawPkplus1), offsetof(tClk, Pkplus1Extn
   return Bandwidth(b[9], MaxPkRawOf(b), b[11], IPIpreMaxOf(b), IPIatMaxOf(b), IPIplus1Of(b));
 }
 
-inline int32_t DisplayAmplitude(const tClickDecodeSettings& s, int32_t khzPk, int32_t linear, int32_t extrapolated,
-                                int32_t raw) {
+template <class S>
+int32_t DisplayAmplitude(const S& s, int32_t khzPk, int32_t linear, int32_t extrapolated, int32_t raw) {
   switch (s.AmpDisplay) {
     case taPascals: return RoundHalfEven32(ScaleAmplitudeByKHZ(s.PaData, khzPk, extrapolated));
     case taLinearValue: return linear;
@@ -226,11 +262,61 @@ inline bool InNBHFband(int32_t khz, const tNBHFsettings& n) {
   return khz >= n.NBHFtargetKHZ - n.NBHFminusRange - 4 && khz <= n.NBHFtargetKHZ + n.NBHFplusRange + 4;
 }
 
+// What the difference d = cycles - target cycles adds to the NBHF score, for d from -3 (and
+// below) to 70 (and above).
+constexpr int32_t kMinCyclesDiff = -3, kMaxCyclesDiff = 70;
+inline constexpr auto kScoreOfCyclesDiff = [] {
+  std::array<int8_t, kMaxCyclesDiff - kMinCyclesDiff + 1> t{};
+  for (int d = kMinCyclesDiff; d <= kMaxCyclesDiff; ++d)
+    t[static_cast<size_t>(d - kMinCyclesDiff)] = static_cast<int8_t>(d < -2   ? 0
+                                                                      : d <= 5  ? 1
+                                                                      : d <= 19 ? 2
+                                                                      : d <= 34 ? 1
+                                                                      : d <= 39 ? 0
+                                                                      : d <= 49 ? -1
+                                                                      : d <= 59 ? -2
+                                                                      : d <= 69 ? -3
+                                                                                : -4);
+  return t;
+}();
+
+// What the difference p = loudest cycle - target loudest cycle adds, for p from -1 to 13 (and
+// above); -3 and -2 scale the score instead, below -3 nothing changes.
+constexpr int32_t kMaxPeakDiff = 13;
+inline constexpr int8_t kScoreOfPeakDiff[kMaxPeakDiff + 2] = {1, 2, 2, 1, 1, 0, 0, -1, -1, -2, -2, -2, -2, -2, 0};
+
 }  // namespace vnclick
 
 void BuildVNClickTables();
 
-[[gnu::always_inline]] inline tClickTestValues VNClickTestValues(const uint8_t* b, const tClickDecodeSettings& s) {
+// Every step is worked out and the results chosen, without branches: which way a click goes
+// depends on its kHz, cycles and loudest cycle, and clicks of different trains alternate.
+[[gnu::always_inline]] inline int32_t NBHFindexOf(int32_t k, int32_t ncyc, int32_t pkAt, int32_t ampReversals,
+                                                  int32_t bw, int32_t ipiRange, const tNBHFsettings& n) {
+  using namespace vnclick;
+  const int32_t T = n.NBHFtargetKHZ, M = n.NBHFminusRange, P = n.NBHFplusRange;
+  int32_t s = k >= T - M && k <= T + P ? 1 : 0;
+  s = k >= T - M / 2 && k <= T + P / 2 ? 2 : s;
+  s = k >= T - 2 && k <= T + 4 ? 3 : s;
+  s += kScoreOfCyclesDiff[static_cast<size_t>(std::clamp(ncyc - n.NBHFtargetNcyc, kMinCyclesDiff, kMaxCyclesDiff) -
+                                              kMinCyclesDiff)];
+  const bool scored = s > 0;
+
+  const int32_t p = pkAt - n.NBHFtargetPkAt;
+  const int32_t byPeak = s + kScoreOfPeakDiff[static_cast<size_t>(std::clamp(p, -1, kMaxPeakDiff + 1) + 1)];
+  s = p == -3 ? std::max(0, s / 4) : p == -2 ? std::max(1, s / 2) : p >= -1 ? byPeak : s;
+
+  s -= std::max(0, ampReversals - 4);
+  s += ncyc > 8 && ampReversals < ncyc / 4 ? 1 : 0;
+  s -= bw > 4 ? 2 * bw - 1 : 0;
+  s += ipiRange < ncyc / 4 ? std::clamp(ncyc / 8, 0, 4) : 0;
+  s -= std::max(0, ipiRange - ncyc);
+  s = ipiRange > 8 ? std::min(3, s) : std::max(0, s);
+  return scored ? std::min(32, std::max(1, 2 * s)) : 0;
+}
+
+template <class S>
+[[gnu::always_inline]] inline tClickTestValues VNClickTestValues(const uint8_t* b, const S& s) {
   using namespace vnclick;
   tClickTestValues v;
   v.KHZpk = Tables.AtMax[b[6]][1];
@@ -241,22 +327,28 @@ void BuildVNClickTables();
     if (s.ShowKHZfromDuration) v.KHZinUse = v.KHZdur;
   }
   const int32_t linear = Tables.Loudest[b[10]][1];
-  // Extended codes differ from plain ones only above 222, where the logger's amplitude clipped.
-  v.MaxPkExtrapolated = s.ExtendedAmps && b[10] > 222 ? ExtAmpCodeToValue(b[10], AmpIPIOf(b, s), true) : linear;
+  v.MaxPkExtrapolated = linear;
+  if (b[10] > kLastPlainAmpCode && s.ExtendedAmps) [[unlikely]]
+    v.MaxPkExtrapolated = ExtAmpCodeToValue(b[10], AmpIPIOf(b, s), true);
   v.DisplayMaxPk = s.AmpDisplay == taExtrapolated
                        ? v.MaxPkExtrapolated
                        : DisplayAmplitude(s, v.KHZpk, linear, v.MaxPkExtrapolated, MaxPkRawOf(b));
-  // The index weighs the bandwidth, so it is decoded for the index too, never taken from an
-  // earlier click.
-  v.NBHFwanted = s.NBHFvals && InNBHFband(v.KHZpk, *s.NBHF);
-  v.BW = 0;
-  v.NBHFindex = 0;
-  if (v.NBHFwanted) [[unlikely]] {
-    v.BW = BandwidthOf(b);
-    v.NBHFindex =
-        NBHFindexOf(v.KHZinUse, b[3], b[4] >> 4, b[13] & 15, v.BW, kIPIrangeOfNibble[b[4] & 15], *s.NBHF);
-  }
   return v;
+}
+
+// The index weighs the bandwidth, so it is decoded for the index too, never taken from an
+// earlier click.
+template <class S>
+[[gnu::always_inline]] inline tClickNBHF VNClickNBHF(const uint8_t* b, const S& s, const tClickTestValues& v) {
+  using namespace vnclick;
+  tClickNBHF n{false, 0, 0};
+  if (s.NBHFvals && InNBHFband(v.KHZpk, *s.NBHF)) {
+    n.Wanted = true;
+    n.BW = BandwidthOf(b);
+    n.NBHFindex =
+        NBHFindexOf(v.KHZinUse, b[3], b[4] >> 4, b[13] & 15, n.BW, kIPIrangeOfNibble[b[4] & 15], *s.NBHF);
+  }
+  return n;
 }
 
 // Byte 15 below 2 has no end period: the logger marks sea-sonar clicks so.
@@ -273,8 +365,9 @@ void BuildVNClickTables();
   }
 }
 
-[[gnu::always_inline]] inline void PutVNClickFields(const uint8_t* b, const tClickDecodeSettings& s,
-                                                    const tClickTestValues& v, tClk& c) {
+template <class S>
+[[gnu::always_inline]] inline void PutVNClickFields(const uint8_t* b, const S& s, const tClickTestValues& v,
+                                                    const tClickNBHF& n, tClk& c) {
   using namespace vnclick;
   const tTables& t = Tables;
   PutLanes<offsetof(tClk, IPIatMax)>(c, t.AtMax[b[6]]);
@@ -296,11 +389,13 @@ void BuildVNClickTables();
     c.IPIplus1 = t.NextPeriod[b[7]][0];
     c.IPIplus2 = t.NextPeriod[plus2][0];
   }
-  PutLanes<offsetof(tClk, EndIPI)>(c, b[15] >= 2 ? t.EndPeriod[b[15]] : t.Period[b[5]]);
+  // No end period below 2: the end is the period before the loudest cycle.
+  const size_t end = b[15] >= 2 ? kEndPeriods + b[15] : b[5];
+  PutLanes<offsetof(tClk, EndIPI)>(c, t.Period[end]);
   PutLanes<offsetof(tClk, PkAt)>(c, t.Peak[b[4]]);
   PutLanes<offsetof(tClk, RawPkminus1)>(c, t.Neighbour[b[9]]);
   PutLanes<offsetof(tClk, RawPkplus1)>(c, t.Neighbour[b[11]]);
-  if (s.ExtendedAmps && (b[9] > 222 || b[11] > 222)) [[unlikely]] {
+  if ((b[9] > kLastPlainAmpCode || b[11] > kLastPlainAmpCode) && s.ExtendedAmps) [[unlikely]] {
     const int32_t ampIPI = AmpIPIOf(b, s);
     c.Pkminus1Extnd = NeighbourAmp(b[9], ampIPI, true);
     c.Pkplus1Extnd = NeighbourAmp(b[11], ampIPI, true);
@@ -311,11 +406,11 @@ void BuildVNClickTables();
   // Bit 0 of byte 15 tells whether wave records follow, also where the byte has no end period,
   // so that no click keeps the previous click's wave.
   c.HasWave = (b[15] & 1) != 0;
-  if (v.NBHFwanted)
-    c.BW = v.BW;
+  if (n.Wanted)
+    c.BW = n.BW;
   else if (s.BWvals)
     c.BW = BandwidthOf(b);
-  c.NBHFindex = v.NBHFindex;
+  c.NBHFindex = n.NBHFindex;
 }
 
 }  // namespace files

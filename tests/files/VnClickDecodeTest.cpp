@@ -112,12 +112,13 @@ TEST_F(VnClickDecodeTest, ThePartsMakeTheWholeAndTheNextClickWritesWhatADroppedO
       tMinuteFeatureRec m1, m2, m3;
       DecodeVNClickFields(first.data(), s, t, whole, m1);
       const tClickTestValues v = VNClickTestValues(first.data(), s);
+      const tClickNBHF n = VNClickNBHF(first.data(), s, v);
       NoteVNClickSeaSonar(first.data(), t, m2);
-      PutVNClickFields(first.data(), s, v, parts);
+      PutVNClickFields(first.data(), s, v, n, parts);
       ASSERT_EQ(parts, whole) << i;
       ASSERT_EQ(m2, m1) << i;
       NoteVNClickSeaSonar(first.data(), t, m3);
-      PutVNDroppedClickFields(s, v, dropped);
+      PutVNDroppedClickFields(s, n, dropped);
       DecodeVNClickFields(next.data(), s, t, whole, m1);
       DecodeVNClickFields(next.data(), s, t, dropped, m3);
       ASSERT_EQ(dropped, whole) << i;
