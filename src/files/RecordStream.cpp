@@ -494,14 +494,17 @@ struct tDroppedClick {
 
 enum class tPlainRun : uint8_t { Ended, NewBlock, OtherRecord };
 
-// Whether the record at b is a plain click: a time, cycles, no wave records after it.
-bool IsPlainClick(const uint8_t* b) { return b[0] < 184 && Tick24(b) != 0 && b[3] != 0 && (b[15] & 1) == 0; }
+// The tick of the record at b when it is a plain click (a time, cycles, no wave records after
+// it), else 0.
+int32_t PlainClickTick(const uint8_t* b) {
+  if (b[0] >= 184 || b[3] == 0 || (b[15] & 1)) return 0;
+  return Tick24(b);
+}
 
-// What a plain click at b does besides its fields, read now: its kind and time, its sea-sonar
-// find and its count of time reversals.
-[[gnu::always_inline]] inline void NotePlainClick(TFileRec& f, int FN, const uint8_t* b) {
+// What a plain click at b with `tick` does besides its fields, read now: its kind and time, its
+// sea-sonar find and its count of time reversals.
+[[gnu::always_inline]] inline void NotePlainClick(TFileRec& f, int FN, const uint8_t* b, int32_t tick) {
   f.NRtypeN = b[0];
-  const int32_t tick = Tick24(b);
   f.NrTime.FiveMuSec = tick;
   NoteVNClickSeaSonar(b, f.NrTime, f.MinuteRec);
   if (ReportFileErrors) {
@@ -519,18 +522,19 @@ int32_t RecordBytes(const TFileRec& f) {
 // changed, for any other record and a click they drop. Where the filters keep most clicks, a
 // read is one such click, and it pays nothing for the loop of ReadPlainClicks.
 template <class S>
-bool ReadKeptPlainClick(TFileRec& f, int FN, const S& s) {
+[[gnu::noinline]] bool ReadKeptPlainClick(TFileRec& f, int FN, const S& s) {
   const int32_t pos = f.BufPosn;
   if (pos < 0 || pos > RecordBytes(f) - VNRec) return false;
   const uint8_t* __restrict b = f.FBuf.data() + pos;
-  if (!IsPlainClick(b)) return false;
+  const int32_t tick = PlainClickTick(b);
+  if (tick == 0) return false;
   const tPlainClickFilter filter(f, FN, s.ShowKHZfromDuration);
   const tClickTestValues v = VNClickTestValues(b, s);
   tClickNBHF n{false, 0, 0};
   if (filter.testsIndex) n = VNClickNBHF(b, s, v);
   if (!filter.Passes(b[3], v, n.NBHFindex)) return false;
   if (!filter.testsIndex) n = VNClickNBHF(b, s, v);
-  NotePlainClick(f, FN, b);
+  NotePlainClick(f, FN, b, tick);
   PutVNClickFields(b, s, v, n, f.NrClk);
   f.NrClk.nWavRecs = 0;
   f.BufPosn = pos + VNRec;
@@ -554,8 +558,9 @@ tPlainRun ReadPlainClicks(TFileRec& f, int FN, const S& s, tDroppedClick& droppe
   while (pos >= 0 && pos <= bytes - VNRec) {
     // Nothing written while a click is decoded changes the bytes it is decoded from.
     const uint8_t* __restrict b = buf + pos;
-    if (!IsPlainClick(b)) break;
-    NotePlainClick(f, FN, b);
+    const int32_t tick = PlainClickTick(b);
+    if (tick == 0) break;
+    NotePlainClick(f, FN, b, tick);
     const tClickTestValues v = VNClickTestValues(b, s);
     tClickNBHF n{false, 0, 0};
     if (indexFirst) n = VNClickNBHF(b, s, v);
@@ -588,15 +593,17 @@ tPlainRun ReadPlainClicks(TFileRec& f, int FN, const S& s, tDroppedClick& droppe
 // writes only its sea-sonar find and what PutVNDroppedClickFields says: the next plain click
 // writes all it would have written, and before anything else could see it (another record, a
 // refill, the end of play) it is written whole.
+// Whether plain clicks are read at all: not in minutes excluded or while only minute records
+// are read, and not while wave records wait for their click.
+bool PlainClicksRead(const TFileRec& f) {
+  return !MinuteRecordsOnly && !f.MinuteRec.WholeMinuteExcluded && !f.NrClk.NextHasWave;
+}
+
 template <class S>
-void ReadVNToRecordOfInterest(TFileRec& f, int FN, const S& s) {
-  const auto plainClicksRead = [&f] {
-    return !MinuteRecordsOnly && !f.MinuteRec.WholeMinuteExcluded && !f.NrClk.NextHasWave;
-  };
-  if (plainClicksRead() && ReadKeptPlainClick(f, FN, s)) return;
+[[gnu::noinline]] void ReadVNToRecordOfInterest(TFileRec& f, int FN, const S& s) {
   tDroppedClick dropped;
   for (;;) {
-    if (plainClicksRead()) {
+    if (PlainClicksRead(f)) {
       const tPlainRun run = ReadPlainClicks(f, FN, s, dropped);
       if (run == tPlainRun::Ended) return;
       if (run == tPlainRun::NewBlock) continue;
@@ -604,6 +611,12 @@ void ReadVNToRecordOfInterest(TFileRec& f, int FN, const S& s) {
     dropped.Write(f.NrClk, s);
     if (ReadNextVN(f, FN, ClickDecodeSettingsOf(f)) || !f.InPlay) return;
   }
+}
+
+template <class S>
+void ReadVN(TFileRec& f, int FN, const S& s) {
+  if (PlainClicksRead(f) && ReadKeptPlainClick(f, FN, s)) return;
+  ReadVNToRecordOfInterest(f, FN, s);
 }
 
 }  // namespace
@@ -665,9 +678,9 @@ void ReadNextRecord(int FN) {
   if (!f.InPlay) return;
   if (f.VORN) {
     if (CommonClickSettingsHold(f))
-      ReadVNToRecordOfInterest(f, FN, CommonClickSettingsOf(f));
+      ReadVN(f, FN, CommonClickSettingsOf(f));
     else
-      ReadVNToRecordOfInterest(f, FN, ClickDecodeSettingsOf(f));
+      ReadVN(f, FN, ClickDecodeSettingsOf(f));
   } else if (auto read = StreamServices().ReadNextLKRecord) {
     while (!read(FN) && f.InPlay) {
     }
