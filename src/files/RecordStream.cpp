@@ -446,10 +446,9 @@ bool ReadNextVN(TFileRec& f, int FN, const tClickDecodeSettings& s) {
 // the run of clicks.
 struct tPlainClickFilter {
   enum tGate : uint8_t { PassAll, TestValues, RejectAll } gate = PassAll;
-  bool khzFromDuration = false;  // kHz may lie above 255, outside every byte set
-  bool testsIndex = false;       // the NBHF index range drops some of 0..32
+  bool testsIndex = false;  // the NBHF index range drops some of 0..32
 
-  tPlainClickFilter(const TFileRec& f, int FN, bool showKHZfromDuration) {
+  explicit tPlainClickFilter(const TFileRec& f, int FN) {
     if (Filters.IgnoreFilters) return;
     const tClk& c = f.NrClk;
     if ((f.FileType == ftVN2 || f.FileType == ftVN3) && !PassesTrainFilters(c, FN, Filters))
@@ -460,21 +459,14 @@ struct tPlainClickFilter {
       gate = RejectAll;
     else
       gate = TestValues;
-    khzFromDuration = showKHZfromDuration;
     testsIndex = gate == TestValues && (Filters.MinNBHFindex > 0 || Filters.MaxNBHFindex < 32);
   }
 
-  // The tests of PassesClickValueFilters, of the values before they are written; the index only
-  // where testsIndex.
+  // The click value tests, of the values before they are written. The index is 0 where it is not
+  // worked out yet: the tests do not drop 0 unless testsIndex.
   bool Passes(int32_t ncyc, const tClickTestValues& v, int32_t nbhfIndex) const {
     if (gate != TestValues) return gate == PassAll;
-    const tFilterState& t = Filters;
-    const int32_t khz = v.KHZinUse;
-    // Cycles and NBHF indexes are bytes; kHz is one unless it comes from the duration.
-    return ncyc >= t.MinNcyc && ncyc <= t.MaxNcyc && khz >= t.MinKHz && khz <= t.MaxKHz &&
-           !(khz >= t.KhzBandFrom && khz <= t.KhzBandTo) && (!khzFromDuration || khz <= 255) &&
-           v.DisplayMaxPk >= t.MinAmplitude && v.DisplayMaxPk <= t.MaxAmplitude &&
-           (!testsIndex || (nbhfIndex >= t.MinNBHFindex && nbhfIndex <= t.MaxNBHFindex));
+    return PassesClickValueFilters(tClickFilterValues{ncyc, v.KHZinUse, v.DisplayMaxPk, nbhfIndex}, Filters);
   }
 };
 
@@ -528,7 +520,7 @@ template <class S>
   const uint8_t* __restrict b = f.FBuf.data() + pos;
   const int32_t tick = PlainClickTick(b);
   if (tick == 0) return false;
-  const tPlainClickFilter filter(f, FN, s.ShowKHZfromDuration);
+  const tPlainClickFilter filter(f, FN);
   const tClickTestValues v = VNClickTestValues(b, s);
   tClickNBHF n{false, 0, 0};
   if (filter.testsIndex) n = VNClickNBHF(b, s, v);
@@ -549,7 +541,7 @@ template <class S>
 template <class S>
 tPlainRun ReadPlainClicks(TFileRec& f, int FN, const S& s, tDroppedClick& dropped) {
   tClk& c = f.NrClk;
-  const tPlainClickFilter filter(f, FN, s.ShowKHZfromDuration);
+  const tPlainClickFilter filter(f, FN);
   // The index comes first where the filters test it, or where a dropped click keeps its bandwidth.
   const bool indexFirst = filter.testsIndex || (s.NBHFvals && !s.BWvals);
   const uint8_t* const buf = f.FBuf.data();
@@ -681,9 +673,8 @@ void ReadNextRecord(int FN) {
       ReadVN(f, FN, CommonClickSettingsOf(f));
     else
       ReadVN(f, FN, ClickDecodeSettingsOf(f));
-  } else if (auto read = StreamServices().ReadNextLKRecord) {
-    while (!read(FN) && f.InPlay) {
-    }
+  } else if (auto read = StreamServices().ReadLKToRecordOfInterest) {
+    read(FN);
   } else {
     StopPlaying(f);
   }
