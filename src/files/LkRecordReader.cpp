@@ -271,9 +271,24 @@ bool ReadRecord(TFileRec& f, int FN) {
   return result;
 }
 
-// Reads on to the next record of interest. Clicks and skipped records that lie whole in the
-// buffer, with every byte their layout reads before the kind byte, are read in place here, the
-// bounds of the block proven once; every other record goes through ReadNextLKRecord.
+enum class tInPlace : uint8_t { Returned, Read, NotInPlace };
+
+// The click or skipped record at BufPosn when it lies whole in the buffer, every byte its layout
+// reads before the kind byte (`inPlace`): read where it lies, as ReadNextLKRecord would read it.
+[[gnu::always_inline]] inline tInPlace ReadRecordInPlace(TFileRec& f, int FN, int32_t rec) {
+  const int32_t pos = f.BufPosn;
+  const int64_t bytes = std::min<int64_t>(f.NumBytesRead, static_cast<int64_t>(f.FBuf.size()));
+  if (pos < 0 || pos > bytes - rec) return tInPlace::NotInPlace;
+  const uint8_t* b = f.FBuf.data() + pos;
+  const uint8_t kind = b[rec - 1];
+  if (kind >= 128 && (kind < 251 || kind > 253)) return tInPlace::NotInPlace;
+  f.NRtypeN = kind;
+  f.BufPosn = pos + rec;
+  return kind < 128 && ReadClick(f, FN, b) ? tInPlace::Returned : tInPlace::Read;
+}
+
+// Reads on to the next record of interest: clicks and skipped records in place, every other
+// record through ReadNextLKRecord.
 void ReadLKToRecordOfInterest(int FN) {
   TFileRec& f = Fs[FN];
   const int32_t rec = f.RecBytes;
@@ -281,22 +296,9 @@ void ReadLKToRecordOfInterest(int FN) {
   for (;;) {
     if (f.InPlay && f.BufPosn >= f.NumBytesRead) RefillLKBuffer(FN);
     if (inPlace && f.InPlay) {
-      const uint8_t* const buf = f.FBuf.data();
-      const int32_t last = static_cast<int32_t>(std::min<int64_t>(f.NumBytesRead, static_cast<int64_t>(f.FBuf.size()))) - rec;
-      int32_t pos = f.BufPosn;
-      while (pos >= 0 && pos <= last) {
-        const uint8_t* b = buf + pos;
-        const uint8_t kind = b[rec - 1];
-        if (kind >= 128 && (kind < 251 || kind > 253)) break;
-        f.NRtypeN = kind;
-        pos += rec;
-        f.BufPosn = pos;
-        if (kind < 128 && ReadClick(f, FN, b)) return;
-      }
-      if (pos < f.NumBytesRead) {
-        if (ReadNextLKRecord(FN) || !f.InPlay) return;
-      }
-      continue;
+      const tInPlace read = ReadRecordInPlace(f, FN, rec);
+      if (read == tInPlace::Returned) return;
+      if (read == tInPlace::Read) continue;
     }
     if (ReadNextLKRecord(FN) || !f.InPlay) return;
   }
