@@ -510,9 +510,21 @@ int32_t RecordBytes(const TFileRec& f) {
   return static_cast<int32_t>(std::min<int64_t>(f.NumBytesRead, static_cast<int64_t>(f.FBuf.size())));
 }
 
+// A plain click at b that the filters keep, with its values: written whole, and the stream moved
+// on to `next`.
+template <class S>
+[[gnu::always_inline]] inline void KeepPlainClick(TFileRec& f, const uint8_t* b, const S& s, const tClickTestValues& v,
+                                                  const tClickNBHF& n, int32_t next) {
+  PutVNClickFields(b, s, v, n, f.NrClk);
+  f.NrClk.nWavRecs = 0;
+  f.BufPosn = next;
+  if (next >= f.NumBytesRead) Refill(f);
+  if (!Filters.IgnoreFilters) ++f.MinuteRec.OKclicksReadInThisMin;
+}
+
 // The plain click at BufPosn when the filters keep it, read as a whole; false, with nothing
 // changed, for any other record and a click they drop. Where the filters keep most clicks, a
-// read is one such click, and it pays nothing for the loop of ReadPlainClicks.
+// read is one such click, and it pays nothing for setting up the loop of ReadPlainClicks.
 template <class S>
 [[gnu::noinline]] bool ReadKeptPlainClick(TFileRec& f, int FN, const S& s) {
   const int32_t pos = f.BufPosn;
@@ -527,11 +539,7 @@ template <class S>
   if (!filter.Passes(b[3], v, n.NBHFindex)) return false;
   if (!filter.testsIndex) n = VNClickNBHF(b, s, v);
   NotePlainClick(f, FN, b, tick);
-  PutVNClickFields(b, s, v, n, f.NrClk);
-  f.NrClk.nWavRecs = 0;
-  f.BufPosn = pos + VNRec;
-  if (f.BufPosn >= f.NumBytesRead) Refill(f);
-  if (!Filters.IgnoreFilters) ++f.MinuteRec.OKclicksReadInThisMin;
+  KeepPlainClick(f, b, s, v, n, pos + VNRec);
   return true;
 }
 
@@ -560,11 +568,7 @@ tPlainRun ReadPlainClicks(TFileRec& f, int FN, const S& s, tDroppedClick& droppe
     if (filter.Passes(b[3], v, n.NBHFindex)) {
       dropped.record = nullptr;
       if (!indexFirst) n = VNClickNBHF(b, s, v);
-      PutVNClickFields(b, s, v, n, c);
-      c.nWavRecs = 0;
-      f.BufPosn = pos;
-      if (pos >= f.NumBytesRead) Refill(f);
-      if (!Filters.IgnoreFilters) ++f.MinuteRec.OKclicksReadInThisMin;
+      KeepPlainClick(f, b, s, v, n, pos);
       return tPlainRun::Ended;
     }
     PutVNDroppedClickFields(s, n, c);
@@ -580,17 +584,16 @@ tPlainRun ReadPlainClicks(TFileRec& f, int FN, const S& s, tDroppedClick& droppe
   return tPlainRun::OtherRecord;
 }
 
-// Reads on to the next record of interest: plain clicks in ReadPlainClicks (compiled for the
-// common settings, and for any), every other record in ReadNextVN. A click the filters drop
-// writes only its sea-sonar find and what PutVNDroppedClickFields says: the next plain click
-// writes all it would have written, and before anything else could see it (another record, a
-// refill, the end of play) it is written whole.
 // Whether plain clicks are read at all: not in minutes excluded or while only minute records
 // are read, and not while wave records wait for their click.
 bool PlainClicksRead(const TFileRec& f) {
   return !MinuteRecordsOnly && !f.MinuteRec.WholeMinuteExcluded && !f.NrClk.NextHasWave;
 }
 
+// Reads on to the next record of interest: plain clicks in ReadPlainClicks, every other record
+// in ReadNextVN. A click the filters drop writes only its sea-sonar find and what
+// PutVNDroppedClickFields says: the next plain click writes all it would have written, and before
+// anything else could see it (another record, a refill, the end of play) it is written whole.
 template <class S>
 [[gnu::noinline]] void ReadVNToRecordOfInterest(TFileRec& f, int FN, const S& s) {
   tDroppedClick dropped;
@@ -605,6 +608,7 @@ template <class S>
   }
 }
 
+// A read of a VN slot, compiled for the common settings and for any.
 template <class S>
 void ReadVN(TFileRec& f, int FN, const S& s) {
   if (PlainClicksRead(f) && ReadKeptPlainClick(f, FN, s)) return;

@@ -127,6 +127,29 @@ TEST_F(VnClickDecodeTest, ThePartsMakeTheWholeAndTheNextClickWritesWhatADroppedO
   }
 }
 
+// The reader decodes with the common settings fixed when it is compiled wherever they hold: it
+// must decode as the same settings given at run time.
+TEST_F(VnClickDecodeTest, TheCommonSettingsDecodeAsTheSameSettingsGiven) {
+  std::mt19937 rng(11);
+  for (const bool atMax : {true, false}) {
+    for (const bool ext : {false, true}) {
+      const tCommonClickSettings common{.AmpIPIatMax = atMax, .ExtendedAmps = ext};
+      const tClickDecodeSettings given{.AmpIPIatMax = atMax, .ExtendedAmps = ext};
+      for (int i = 0; i < 2000; ++i) {
+        std::array<uint8_t, 16> r;
+        for (uint8_t& b : r) b = static_cast<uint8_t>(rng());
+        r[0] %= 184;
+        r[3] |= 1;
+        const tClickTestValues v1 = VNClickTestValues(r.data(), common), v2 = VNClickTestValues(r.data(), given);
+        tClk c1 = leftover, c2 = leftover;
+        PutVNClickFields(r.data(), common, v1, VNClickNBHF(r.data(), common, v1), c1);
+        PutVNClickFields(r.data(), given, v2, VNClickNBHF(r.data(), given, v2), c2);
+        ASSERT_EQ(c1, c2) << atMax << ext << " " << i;
+      }
+    }
+  }
+}
+
 TEST_F(VnClickDecodeTest, PeriodRangeCodes) {
   const std::pair<uint8_t, int32_t> cases[] = {{0, 0}, {7, 7}, {8, 8}, {9, 16}, {12, 40}, {14, 56}, {15, 65}};
   for (const auto& [code, range] : cases) {
