@@ -1,6 +1,7 @@
 #include "app/Windows.h"
 
 #include "display/State.h"
+#include "sdcard/ReadSdPage.h"
 
 namespace vornapp {
 
@@ -33,7 +34,6 @@ constexpr tWindowRow kWindows[] = {
     {"GetData", DataModule},             // SD-card conversion, previous generation
     {"GetDataF", DataModule},            // SD-card conversion, current generation
     {"K", DataModule},                   // classifier
-    {"MIF", EmptyWindow},                // pointer read-out
     {"TM", EmptyWindow},                 // timed message
     {"WaveForm", EmptyWindow},           // waveform and spectrum
     {"PyraF", EmptyWindow},              // trend analysis
@@ -56,9 +56,10 @@ platform::Control* Find(const tProgramWindows& w, std::string_view name) {
 
 }  // namespace
 
+void RegisterSubsystems() { sdcard::RegisterReadSdPage(); }
+
 tProgramWindows::~tProgramWindows() {
   display::IntroForm = nullptr;
-  display::MIF = nullptr;
   // The satellites go first, in reverse order of creation; the main window last.
   while (!Others.empty()) Others.pop_back();
 }
@@ -69,7 +70,6 @@ std::unique_ptr<tProgramWindows> CreateProgramWindows(const std::vector<std::str
   platform::app().SetMainForm(w->F.get());
   for (const tWindowRow& row : kWindows) w->Others.push_back(row.Create(row.Name));
   display::IntroForm = Find(*w, "IntroForm");
-  display::MIF = Find(*w, "MIF");
   return w;
 }
 

@@ -18,6 +18,10 @@ struct tProgramWindows {
   ~tProgramWindows();
 };
 
+// Adds every subsystem's pages, controls and start-up rows to the main window's registry; runs once
+// before the windows are made (after display::ResetMainWindowRegistry in tests).
+void RegisterSubsystems();
+
 // The main window first (its start-up runs before any other window exists), then the others.
 // `args` are the command-line arguments.
 std::unique_ptr<tProgramWindows> CreateProgramWindows(const std::vector<std::string>& args);

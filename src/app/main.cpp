@@ -1,10 +1,9 @@
 #include "app/Windows.h"
 #include "qtui/Backend.h"
-#include "sdcard/ReadSdPage.h"
 
 int main(int argc, char** argv) {
   qtui::Backend backend(argc, argv);
-  sdcard::RegisterReadSdPage();
+  vornapp::RegisterSubsystems();
   auto windows = vornapp::CreateProgramWindows(std::vector<std::string>(argv + 1, argv + argc));
   return backend.Run();
 }

@@ -1,10 +1,15 @@
 #include "display/Controls.h"
 
+#include "display/BandTypes.h"
+#include "display/DisplayOptions.h"
 #include "display/Layout.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
 #include "display/Placer.h"
+#include "display/PointerReadout.h"
+#include "display/Slider.h"
 #include "display/Startup.h"
+#include "display/TimeUnits.h"
 #include "files/Waiting.h"
 
 #include <string>
@@ -56,10 +61,10 @@ struct tButtonSpec {
 
 // The button row over the display, left to right; `pp` opens at the first button's left edge.
 constexpr tButtonSpec kButtonRow[] = {
-    {"FitToScreenBtn", "Fit to screen", 110}, {"StartBtn", "show from start", 130},
-    {"GoOnBtn", "show next screen", 145},     {"FastForwardButton", "fast forward", 110},
+    {"FitToScreenBtn", "Fit to screen", 110}, {"StartBtn", "show from start", 140},
+    {"GoOnBtn", "show next screen", 155},     {"FastForwardButton", "fast forward", 110},
     {"StopShowBtn", "stop", 60},              {"RefreshBtn", "refresh", 80},
-    {"GoBackBtn", "move back", 95},           {"GraphCurrentWindowBtn", "graph", 70},
+    {"GoBackBtn", "move back", 102},          {"GraphCurrentWindowBtn", "graph", 70},
     {"MenuBtn", "menu", 70},
 };
 
@@ -70,14 +75,15 @@ void BuildControlPanel(Form& f) {
   hide->OnClick = TF_HideControlPanelBtnClick;
 
   for (int u = 0; u < 21; ++u) {
-    Label* label = PutLabel(*panel, kUnitLabels[u].Name, kUnitLabels[u].Caption, 12 + (u % 3) * 80, 40 + (u / 3) * 24, 70);
+    Label* label = PutLabel(*panel, kTimeUnits[u].LabelName, kTimeUnits[u].Caption, 12 + (u % 3) * 80, 40 + (u / 3) * 24, 70);
     label->SetTag(u);
+    label->OnClick = TF_SelectDisplayTimeUnit;
   }
 
   PutLabel(*panel, "", "Seek", 12, 222, 60);
   PutLabel(*panel, "", "in file", 12, 242, 60);
   for (int n = 1; n <= 6; ++n) {
-    auto* box = Put<CheckBox>(*panel, "SkipOn" + std::to_string(n), 76 + (n - 1) % 3 * 58, 222 + (n - 1) / 3 * 24, 50, 22);
+    auto* box = Put<CheckBox>(*panel, "SkipOn" + std::to_string(n), 76 + (n - 1) % 3 * 58, 222 + (n - 1) / 3 * 24, 54, 22);
     box->SetCaption(std::to_string(n));
   }
   auto* minN = Put<Edit>(*panel, "MinNToShowEdit", 12, 276, 80, 24);
@@ -103,6 +109,7 @@ void BuildButtonRow(Form& f) {
     x += spec.Width + 4;
   }
   f.Get<Button>("MenuBtn").OnClick = TF_MenuBtnClick;
+  f.Get<Button>("FitToScreenBtn").OnClick = TF_FitToScreenBtnClick;
   f.Get<Button>("StopShowBtn").OnClick = TF_StopShowBtnClick;
   f.Get<Button>("StopShowBtn").SetHint("Click to stop currrent processing except file mapping");
 
@@ -167,16 +174,24 @@ void BuildFrame(Form& f) {
   f.SetFont(font);
   f.SetKeyPreview(true);
 
-  Label* panelToggle = RedLabel(f, "ShowControlsLbl", ">", 4, 4);
+  // Beside the control panel, where it stays in sight when the panel is shown.
+  Label* panelToggle = RedLabel(f, "ShowControlsLbl", ">", kPanelWidth + 8, kButtonTop + 4);
   panelToggle->OnClick = TF_ShowControlsLblClick;
   BuildControlPanel(f);
   BuildButtonRow(f);
   auto* backBar = Put<Shape>(f, "BackBar", kPanelWidth + 35, kBackBarTop, 1560, kBackBarHeight);
   backBar->SetBrushColor(RgbHex(0x7896C8));
-  Put<Panel>(f, "FrontBar", kPanelWidth + 37, kBackBarTop + 1, 40, kBackBarHeight - 2);
+  backBar->SetHint("Drag the slider to move through the file.  ");
+  backBar->OnMouseUp = TF_BackBarMouseUp;
+  auto* frontBar = Put<Panel>(f, "FrontBar", kPanelWidth + 37, kBackBarTop + 1, 40, kBackBarHeight - 2);
+  frontBar->SetHint("Drag to move the time window through the file. ");
+  frontBar->OnMouseDown = TF_FrontBarMouseDown;
+  frontBar->OnMouseMove = TF_FrontBarMouseMove;
+  frontBar->OnMouseUp = TF_FrontBarMouseUp;
   BuildStatusPanel(f);
   BuildMenuPage(f);
   BuildNonVisual(f);
+  BuildPointerOverlay(f);
 }
 
 // ---- Placeholders of the subsystems: the controls the window's start-up and frame read.
@@ -195,7 +210,7 @@ void AddFilesControls(Form& f) {
   actions.AddButton("ChangeFileTimeBtn", "Change start time");
   actions.AddButton("AddMinsToStartBtn", "Add m to start");
 
-  PutLabel(files, "LblUsedForScaling", "Location", 1320, 150, 66);
+  PutLabel(files, "LblUsedForScaling", "Location", 1320, 150, 70);
   for (int n = 1; n <= 6; ++n) {
     const std::string s = std::to_string(n);
     const int y = 150 + n * 30;
@@ -219,33 +234,14 @@ void AddFilesControls(Form& f) {
   times.AddEdit("NofVN3InSetEdit", "2", "VN3 files in a set");
 
   TabSheet& details = Page(f, "FileDetails");
-  Placer checks(details, 1200, 10, 300);
+  Placer checks(details, 1150, 10, 400);
   checks.AddButton("VerifyBtn", "Verify File 1");
   checks.AddRadioGroup("WarningsFileNumberGp", "", {"1", "2", "3", "4", "5", "6"}, 1, 6)->OnClick =
       TF_WarningsFileNumberGpClick;
 }
 
 void AddDisplayControls(Form& f) {
-  TabSheet& display = Page(f, "Display2");
-  Placer p(display, 10, 10, 330);
-  p.AddButton("HidePPbtn", "return to display", 200)->OnClick = TF_HidePPbtnClick;
-  p.AddLabel("LineWidthLbl", "Display line width + 0");
-  p.AddEdit("CountYscaleMaxEdit", "200", "clicks per column");
-  p.AddEdit("PRFYscaleMaxEdit", "100", "clicks per second");
-  p.AddEdit("ICIYscaleMaxEdit", "2148", "ICI ms")->SetHint("  ICI in milliseconds");
-  p.AddEdit("SPLYscaleMaxEdit", "256", "amplitude");
-  p.AddEdit("KHZYscaleMaxEdit", "150", "kHz");
-  p.AddEdit("NcycYscaleMaxEdit", "32", "cycles");
-  p.AddEdit("TargetCalibAmpEdit", "25", "mean amplitude from")
-      ->SetHint("amplitudes below this value are excluded from the mean");
-  p.AddEdit("MinCycForWavDisplayEdit", "3", "waveforms from cycles");
-  p.NextColumn();
-  for (int n = 1; n <= 6; ++n)
-    p.AddComboBox("File" + std::to_string(n) + "DisplayOptionsCombo",
-                  {"Frequency", "Amplitude", "Clicks/sec", "Train Q class", "Train Species class", "NBHF index",
-                   "N of cycles", "Inter-click-intervals", "Bandwidth", "Amplitude profile", "Frequency profile",
-                   "Cluster size", "Train WUTS risk", "Battery levels"},
-                  0, 260);
+  BuildDisplayPage(f);
 
   TabSheet& filters = Page(f, "FileDetails");
   struct tEditSpec {
@@ -272,17 +268,16 @@ void AddDisplayControls(Form& f) {
       {{"ClickRateGoodThresholdEdit", "0"}, {"ClickRateConfidenceMaxEdit", "15"}},
       {{"ExcludeDeadbandFromEdit", "0"}, {"ExcludeDeadbandToEdit", "8"}},
   };
-  Placer lows(filters, 10, 10, 300);
-  Placer highs(filters, 300, 10, 120);
+  // Without captions until the filters' own page gives them theirs.
+  Placer lows(filters, 10, 10, 100);
+  Placer highs(filters, 100, 10, 100);
   for (const auto& pair : kFilterEdits) {
-    std::string caption = pair[0].Name;
-    caption = caption.substr(0, caption.size() - 4);  // the name without "Edit"
-    lows.AddEdit(pair[0].Name, pair[0].Text, caption);
+    lows.AddEdit(pair[0].Name, pair[0].Text, "");
     highs.AddEdit(pair[1].Name, pair[1].Text, "");
   }
-  lows.AddEdit("AngleFilterEdit", "180", "AngleFilter");
+  lows.AddEdit("AngleFilterEdit", "180", "");
 
-  Placer species(filters, 450, 10, 120);
+  Placer species(filters, 200, 10, 120);
   species.AddCheckBox("EncSpUnclassedBox", "?");
   for (int n = 1; n <= 6; ++n) species.AddCheckBox("Sp" + std::to_string(n) + "Box", "");
 
@@ -299,18 +294,19 @@ void AddDisplayControls(Form& f) {
 }
 
 void AddClassifierControls(Form& f) {
-  Placer p(Page(f, "Trains"), 10, 10, 320);
-  p.AddEdit("MinDOLkHzEdit", "25", "MinDOLkHz");
-  p.AddEdit("TdaSPLminEdit", "10", "TdaSPLmin");
-  p.AddEdit("UpperTrnAvAmpForWUTSedit", "180", "UpperTrnAvAmpForWUTS");
-  p.AddEdit("WUTSclstrLimitEdit", "3", "WUTSclstrLimit");
-  p.AddEdit("NBHFboostEdit", "1", "NBHFboost");
+  // Without captions until the classifier's page gives them theirs.
+  Placer p(Page(f, "Trains"), 10, 10, 100);
+  p.AddEdit("MinDOLkHzEdit", "25", "");
+  p.AddEdit("TdaSPLminEdit", "10", "");
+  p.AddEdit("UpperTrnAvAmpForWUTSedit", "180", "");
+  p.AddEdit("WUTSclstrLimitEdit", "3", "");
+  p.AddEdit("NBHFboostEdit", "1", "");
   p.NextColumn();
-  p.AddEdit("TargetNBHFkHZedit", "120", "TargetNBHFkHZ");
-  p.AddEdit("NBHFplusRangeEdit", "15", "NBHFplusRange");
-  p.AddEdit("NBHFminusRangeEdit", "18", "NBHFminusRange");
-  p.AddEdit("NBHFnCycEdit", "8", "NBHFnCyc");
-  p.AddEdit("NBHFpkAtEdit", "4", "NBHFpkAt");
+  p.AddEdit("TargetNBHFkHZedit", "120", "");
+  p.AddEdit("NBHFplusRangeEdit", "15", "");
+  p.AddEdit("NBHFminusRangeEdit", "18", "");
+  p.AddEdit("NBHFnCycEdit", "8", "");
+  p.AddEdit("NBHFpkAtEdit", "4", "");
 }
 
 void AddSdCardControls(Form& f) {
@@ -318,7 +314,7 @@ void AddSdCardControls(Form& f) {
   Placer listing(upload, 10, 10, 620);
   listing.AddMemo("SDMemo", 600, 500);
   listing.AddButton("ClearListBoxBtn", "clear", 80)->OnClick = TF_ClearListBoxBtnClick;
-  auto* lisk = Put<Panel>(upload, "ReadLiskpanel", 640, 10, 400, 300);
+  auto* lisk = Put<Panel>(upload, "ReadLiskpanel", 630, 130, 400, 300);
   auto* hide = Put<Button>(*lisk, "HideReadLiskBtn", 330, 6, 60, 24);
   hide->SetCaption("hide");
   hide->OnClick = TF_HideReadLiskBtnClick;
@@ -326,7 +322,7 @@ void AddSdCardControls(Form& f) {
   Placer settings(Page(f, "Settings"), 10, 10, 320);
   settings.AddLabel("BatteryTypeLbl", "NiMH rechargeable batteries");
   settings.AddButton("NormalSettingsBtn", "normal operation", 180);
-  settings.AddEdit("MonthsOFFedit", "", "MonthsOFF");
+  settings.AddEdit("MonthsOFFedit", "", "");
 }
 
 void AddExportsControls(Form& f) {
@@ -343,6 +339,8 @@ void AddExportsControls(Form& f) {
   p.AddCheckBox("TABchk", "tab separator", true);
   p.AddButton("ExportFromOpenFilesBtn", "  Export from open file:", 220);
   for (int n = 1; n <= 6; ++n) p.AddCheckBox("ExportFile" + std::to_string(n), std::to_string(n));
+  p.AddCheckBox("UseClippedFileNames", "clipped file name")->OnClick = TF_UseClippedFileNamesClick;
+  p.AddCheckBox("UseSiteCodeOnly", "site code only")->OnClick = TF_UseSiteCodeOnlyClick;
   p.AddButton("MinuteSummariesBtn", "Summary of displayed minutes", 260);
   p.AddButton("ExportClickDetailsBtn", "Click details. 1min in:", 220);
 }
@@ -352,9 +350,10 @@ void AddAnalysisControls(Form& f) {
   p.AddButton("ReCalcBtn", "Analyze", 120);
   p.AddButton("CCFBtn", "cross-correlation", 180);
   p.AddButton("acFBtn", "auto-correlation", 180);
-  p.AddEdit("LandmarkThresholdEdit", "1", "LandmarkThreshold");
+  p.AddEdit("LandmarkThresholdEdit", "1", "");
   p.NextColumn();
   for (int n = 1; n <= 6; ++n) p.AddComboBox("GraphComboBox" + std::to_string(n), {}, -1, 260);
+  p.AddLabel("SetAllGraphsToF1Lbl", "Set all graph types to File1 type")->OnClick = TF_SetAllGraphTypesBtnClick;
 }
 
 }  // namespace display

@@ -23,17 +23,4 @@ inline constexpr const char* kPageNames[] = {"UploadSheet", "FilesAndDisplay", "
                                              "Trains",      "Settings",        "dev",         "About",
                                              "ExportPage",  "Results",         "Analysis"};
 
-// The 21 time-unit labels, in TDisplayTimeUnit order.
-struct tUnitLabel {
-  const char* Name;
-  const char* Caption;
-};
-inline constexpr tUnitLabel kUnitLabels[21] = {
-    {"Lbl10us", "10us"},   {"Lbl20us", "20us"}, {"Lbl100us", "100us"}, {"Lbl500us", "500us"}, {"Lbl1Ms", "1ms"},
-    {"Lbl2Ms", "2ms"},     {"Lbl5Ms", "5ms"},   {"Lbl10Ms", "10ms"},   {"Lbl20Ms", "20ms"},   {"Lbl50Ms", "50ms"},
-    {"Lbl100Ms", "100ms"}, {"Lbl1min", "1min"}, {"Lbl5min", "5min"},   {"Lbl30min", "30min"}, {"Lbl1h", "1hr"},
-    {"Lbltide", "tide"},   {"Lbl6h", "6hr"},    {"Lbl12h", "12hr"},    {"Lblday", "day"},     {"Lblweek", "wk"},
-    {"Lbl10days", "10d"},
-};
-
 }  // namespace display

@@ -1,5 +1,8 @@
 #include "display/FilesBridge.h"
 
+#include "display/BandTypes.h"
+#include "display/Bands.h"
+#include "display/DisplayRange.h"
 #include "display/Hooks.h"
 #include "display/LongJob.h"
 #include "display/State.h"
@@ -30,9 +33,10 @@ class TFSlotLabels final : public files::TSlotLabels {
 // what no later routine takes over yet keeps the do-nothing default.
 class TFDisplay final : public files::TDisplayCallbacks {
  public:
-  void TF_SetYheightForOneFile() override {
-    if (Hooks.TF_SetYheightForOneFile) Hooks.TF_SetYheightForOneFile();
-  }
+  void TF_SetYheightForOneFile() override { display::TF_SetYheightForOneFile(F); }
+  void TF_SetFileYaxisTypeToItsComboValue(int FN) override { display::TF_SetFileYaxisTypeToItsComboValue(FN); }
+  void TF_SetFullRange() override { display::TF_SetFullRange(); }
+  int GetFNofRightClickMousePosn() override { return display::GetFNofRightClickMousePosn(); }
   void TF_EnableVideoButtons() override { display::TF_EnableVideoButtons(); }
   void TF_ClearReportingLabels() override { display::TF_ClearReportingLabels(F); }
   void TF_RefreshBtnClick() override {
@@ -49,6 +53,7 @@ class TFDisplay final : public files::TDisplayCallbacks {
   void TF_ShowWarningsFromOpenFileBtnClick() override {
     if (Hooks.TF_ShowWarningsFromOpenFileBtnClick) Hooks.TF_ShowWarningsFromOpenFileBtnClick();
   }
+  platform::Rect DisplayArea() override { return DisplayRect; }
 };
 
 TFSlotLabels gSlotLabels;

@@ -4,17 +4,37 @@
 // layer are then called directly in place of the hook; those of the subsystems built on top of it
 // (classifier, SD card, exports, analyses, trends) fill the hook when the program starts.
 
+#include "platform/Core.h"
+
 #include <functional>
+#include <string>
 
 namespace display {
 
 struct tFrameHooks {
   // The classifier's rate-class table, built at start-up between the two amplitude tables.
   std::function<void()> InitRateClassTable;
-  // Display bands of the open slots from the display height.
-  std::function<void()> TF_SetYheightForOneFile;
   // Redraws the screen on display.
   std::function<void()> TF_RefreshBtnClick;
+  // The go-to-screen driver: the screen by display x and mode (0 ends at the stored time, 1 ends
+  // at x, 2 starts at x, 3 and 4 one unit finer or coarser centred on x, 5 starts at ScreenEndTime).
+  std::function<void(int X, int Mode)> ShowScreenAt;
+  // The painters: one click screen from the slots' positions, one minute screen (Sender as the
+  // show commands pass it).
+  std::function<void()> DrawClickScreen;
+  std::function<void(platform::Object* Sender)> DrawMinuteScreen;
+  // The status line and the screen history, written after every screen.
+  std::function<void()> ShowScreenStatus;
+  std::function<void()> SaveScreenToHistory;
+  // The waveform synthesis's sine table: its length, and filling it.
+  std::function<int()> SineArrayLength;
+  std::function<void()> TF_BuildSineArray;
+  // The axis unit text of graph type g (the graphs' list of unit texts).
+  std::function<std::string(int g)> GraphUnitText;
+  // The welcome window, when it waits to be shown.
+  std::function<void()> ShowIntroForm;
+  // The array viewer goes to minute m and draws it.
+  std::function<void(int m)> ArrayViewGoToMinute;
   // The file details page from the open slots.
   std::function<void()> RefreshFileDetailsPage;
   // The labels of the display range on the "Files" page.

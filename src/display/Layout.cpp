@@ -1,5 +1,6 @@
 #include "display/Layout.h"
 
+#include "display/Bands.h"
 #include "display/Hooks.h"
 #include "display/MenuPage.h"
 #include "display/State.h"
@@ -93,7 +94,7 @@ void TF_OnResizeMainForm(platform::Object*) {
   auto& frontBar = Ctl<Panel>("FrontBar");
   if (frontBar.Left() != DisplayLeft + 1) frontBar.SetLeft(DisplayLeft + 1);
 
-  if (Hooks.TF_SetYheightForOneFile) Hooks.TF_SetYheightForOneFile();
+  TF_SetYheightForOneFile(F);
   SetDisplayRect();
   F->Invalidate();
   if (files::ArrayViewActive) files::AnalysisServices().TF_StartGridFileClick(F);

@@ -5,6 +5,7 @@
 #include "display/Layout.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
+#include "display/PointerReadout.h"
 #include "display/Registry.h"
 #include "display/Startup.h"
 #include "display/State.h"
@@ -43,6 +44,13 @@ void TakeWindowFont(Control& parent, const Font& windowFont) {
 TF::~TF() {
   if (F != this) return;
   RemoveFileLayerCallbacks();
+  MIF = nullptr;
+  // The control arrays point into this window.
+  UnitLabels = {};
+  DisplayOptionCombos = {};
+  GraphCombos = {};
+  ExportFileBoxes = {};
+  EncSpBoxes = {};
   F = nullptr;
 }
 
@@ -76,7 +84,9 @@ std::unique_ptr<TF> CreateMainForm(const std::vector<std::string>& args) {
   tf->OnCloseQuery = TF_FormCloseQuery;
   tf->OnClose = TF_FormClose;
   tf->OnKeyUp = TF_FormKeyUp;
+  tf->OnMouseMove = TF_FormMouseMove;
   TF_FormCreate(tf.get());
+  TMIF_FormCreate();
   return tf;
 }
 

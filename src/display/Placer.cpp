@@ -6,7 +6,6 @@ namespace display {
 
 namespace {
 constexpr int kControlHeight = 24;
-constexpr int kLabelWidth = 190;
 }  // namespace
 
 template <class T>
@@ -22,8 +21,8 @@ platform::Edit* Placer::AddEdit(std::string name, std::string text, std::string 
   if (!caption.empty()) {
     auto* label = parent_.Add<platform::Label>("");
     label->SetCaption(std::move(caption));
-    label->SetBounds(x_, y_ + 3, kLabelWidth, kControlHeight - 4);
-    left += kLabelWidth + 4;
+    label->SetBounds(x_, y_ + 3, labelWidth_, kControlHeight - 4);
+    left += labelWidth_ + 4;
   }
   auto* edit = parent_.Add<platform::Edit>(std::move(name));
   edit->SetText(std::move(text));

@@ -28,6 +28,9 @@ class Placer {
                                       int itemIndex, int columns = 1);
   platform::Memo* AddMemo(std::string name, int width, int height);
 
+  // The width of the caption labels of the edits added after it.
+  void SetLabelWidth(int width) { labelWidth_ = width; }
+
   void NextColumn() {
     x_ += columnWidth_;
     y_ = top_;
@@ -41,6 +44,7 @@ class Placer {
   int top_;
   int x_, y_;
   int columnWidth_, rowHeight_;
+  int labelWidth_ = 190;
 };
 
 }  // namespace display

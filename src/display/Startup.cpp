@@ -1,11 +1,16 @@
 #include "display/Startup.h"
 
+#include "display/BandTypes.h"
+#include "display/Colours.h"
 #include "display/Controls.h"
+#include "display/DisplayOptions.h"
 #include "display/FilesBridge.h"
 #include "display/Hooks.h"
 #include "display/Layout.h"
 #include "display/Registry.h"
 #include "display/State.h"
+#include "display/TimeUnits.h"
+#include "display/YScales.h"
 #include "files/FileSlot.h"
 #include "files/LookupTables.h"
 #include "files/Messages.h"
@@ -184,7 +189,7 @@ HookTable MakeFormCreateSteps() {
       {"ScaleToScreen", ScaleToScreen},
       {"ClearScratchLists", ClearScratchLists},
       {"BuildControlArrays", BuildControlArrays},
-      {"TF_DefineColours", {}},
+      {"TF_DefineColours", [] { TF_DefineColours(F); }},
       {"InitGlobalsAndTables", InitGlobalsAndTables},
       {"TF_ChangeLabelColours", [] { TF_ChangeLabelColours(F); }},
       {"ApplyDefaultEditValues", ApplyDefaultEditValues},
@@ -208,9 +213,11 @@ HookTable MakeFormCreateSteps() {
          app().HintPause = 1000;
          app().HintHidePause = 5000;
        }},
-      {"TF_SelectDisplayTimeUnit", {}},
-      {"TF_SetFileYaxisTypeToItsComboValue", {}},
-      {"RecomputeYScales", {}},
+      {"TF_SelectDisplayTimeUnit", [] { TF_SelectDisplayTimeUnit(&Ctl<Label>("Lbl30min")); }},
+      {"TF_SetFileYaxisTypeToItsComboValue", [] {
+         for (int FN = 1; FN <= files::MaxFileSlots; ++FN) TF_SetFileYaxisTypeToItsComboValue(FN);
+       }},
+      {"RecomputeYScales", RecomputeYScales},
       {"SetDisplayRect", SetDisplayRect},
       {"ScreenState", [] {
          files::ScreenDrawn = false;
@@ -222,7 +229,7 @@ HookTable MakeFormCreateSteps() {
          LastFormWidth = 100;
        }},
       {"WidenLinesOnWideScreens", WidenLinesOnWideScreens},
-      {"ReadLineWidthSetting", {}},
+      {"ReadLineWidthSetting", ReadLineWidthSetting},
   };
 }
 
@@ -266,7 +273,7 @@ void BuildControlArrays() {
     GraphCombos[FN] = &Ctl<ComboBox>("GraphComboBox" + n);
     ExportFileBoxes[FN] = &Ctl<CheckBox>("ExportFile" + n);
   }
-  for (int u = 0; u < static_cast<int>(UnitLabels.size()); ++u) UnitLabels[u] = &Ctl<Label>(kUnitLabels[u].Name);
+  for (int u = 0; u < static_cast<int>(UnitLabels.size()); ++u) UnitLabels[u] = &Ctl<Label>(kTimeUnits[u].LabelName);
   EncSpBoxes[0] = &Ctl<CheckBox>("EncSpUnclassedBox");
   for (int n = 1; n <= 6; ++n) {
     EncSpBoxes[n] = &Ctl<CheckBox>("Sp" + std::to_string(n) + "Box");

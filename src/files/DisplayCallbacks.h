@@ -39,6 +39,8 @@ class TDisplayCallbacks {
   virtual void RefreshFileDetailsPage() {}
   virtual void UpdateRangeLabels() {}
   virtual void TF_ShowWarningsFromOpenFileBtnClick() {}
+  // The display area of the window, where long jobs draw their progress; empty without one.
+  virtual platform::Rect DisplayArea() { return {}; }
 };
 
 // The installed implementations; the main window passes its own, nullptr restores the defaults.

@@ -46,7 +46,7 @@ inline bool ClearPlotAreaRequest = true;
 // Set by the main window's start-up: the ratio it scaled itself by to fit the screen, and the
 // kHz colour table of its painters (the progress bar takes its colours from it).
 inline double DisplayScaleFactor = 1.0;
-inline CheckedArray<platform::Color, 0, 255> KhzColours{};
+inline CheckedArray<platform::Color, 0, 256> KhzColours{};  // 256: the readers deliver kHz up to 256
 
 // Options of the main window and the developer window that the readers and openers consult.
 inline bool AdminMode = false;

@@ -106,6 +106,8 @@ bool Control::Showing() const {
   return true;
 }
 
+void Control::SetMouseTransparent(bool on) { Change(mouseTransparent_, on, Prop::MouseTransparent); }
+
 void Control::SetHint(std::string hint) {
   Change(hint_, std::move(hint), Prop::Hint);
 }
@@ -163,9 +165,14 @@ void Control::Invalidate() { Notify(Prop::Repaint); }
 void Control::ScaleBy(int multiplier, int divider) {
   if (divider == 0) throw std::invalid_argument("ScaleBy with divider 0");
   const auto scale = [&](int v) { return static_cast<int>(std::lround(static_cast<double>(v) * multiplier / divider)); };
-  // A form keeps its place on the screen; its children move with the scale.
-  const bool isForm = dynamic_cast<Form*>(this) != nullptr;
-  SetBounds(isForm ? left_ : scale(left_), isForm ? top_ : scale(top_), scale(width_), scale(height_));
+  // A form keeps its place on the screen; its children move with the scale. Edges are scaled rather
+  // than sizes, so that controls that meet still meet, and never overlap, after rounding.
+  if (dynamic_cast<Form*>(this)) {
+    SetBounds(left_, top_, scale(width_), scale(height_));
+  } else {
+    const int left = scale(left_), top = scale(top_);
+    SetBounds(left, top, scale(left_ + width_) - left, scale(top_ + height_) - top);
+  }
   platform::Font f = font_;
   f.PixelSize = std::max(1, scale(f.PixelSize));
   SetFont(f);

@@ -21,7 +21,7 @@ enum class Prop {
   ReadOnly, MaxLength, NumbersOnly, Alignment, WordWrap, Transparent, Columns, Style, ActivePage,
   TabVisible, Picture, ShapeKind, Pen, Brush, Bevel, WindowState, KeyPreview, Canvas,
   Focus, ZOrder, Repaint,  // actions rather than values
-  Modal
+  Modal, MouseTransparent
 };
 
 class Observer {
@@ -116,6 +116,10 @@ class Control : public Component {
   // Visible, and so are all its parents.
   bool Showing() const;
 
+  // A control transparent to the mouse lets the pointer's events through to what lies under it.
+  bool MouseTransparent() const { return mouseTransparent_; }
+  void SetMouseTransparent(bool on);
+
   // "short|long": the tooltip shows the short part, the application's hint the long part.
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string hint);
@@ -136,7 +140,7 @@ class Control : public Component {
   platform::Color GetColor() const { return color_; }
   void SetColor(platform::Color c);
   const platform::Font& GetFont() const { return font_; }
-  void SetFont(const platform::Font& f);
+  virtual void SetFont(const platform::Font& f);
   void SetFontColor(platform::Color c);
 
   // The text a label, button, box, panel, page or window shows.
@@ -182,6 +186,7 @@ class Control : public Component {
   platform::Font font_;
   std::string caption_;
   bool sentToBack_ = false;
+  bool mouseTransparent_ = false;
 };
 
 }  // namespace platform

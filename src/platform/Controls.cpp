@@ -161,6 +161,8 @@ void Panel::SetBevelOuter(Panel::Bevel b) {
   Change(bevel_, b, Prop::Bevel);
 }
 
+void Panel::SetTransparent(bool on) { Change(transparent_, on, Prop::Transparent); }
+
 void Shape::SetShapeType(Shape::Type t) {
   Change(type_, t, Prop::ShapeKind);
 }
@@ -191,11 +193,45 @@ void TabSheet::SetTabVisible(bool on) {
   Change(tabVisible_, on, Prop::TabVisible);
 }
 
+void TabSheet::SetBounds(int left, int top, int width, int height) {
+  if (const PageControl* pc = Pages()) {
+    const Rect r = pc->PageRect();
+    Control::SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  } else {
+    Control::SetBounds(left, top, width, height);
+  }
+}
+
 PageControl* TabSheet::Pages() const { return dynamic_cast<PageControl*>(Owner()); }
 
 int TabSheet::PageIndex() const {
   PageControl* pc = Pages();
   return pc ? pc->IndexOf(this) : -1;
+}
+
+namespace {
+constexpr int kPageFrame = 2;
+}  // namespace
+
+Rect PageControl::PageRect() const {
+  const int tabRow = GetFont().PixelSize * 5 / 4 + 14;
+  return {kPageFrame, tabRow, std::max(kPageFrame, Width() - kPageFrame),
+          std::max(tabRow, Height() - kPageFrame)};
+}
+
+void PageControl::PlacePages() {
+  const Rect r = PageRect();
+  for (TabSheet* page : pages_) page->Control::SetBounds(r.Left, r.Top, r.Width(), r.Height());
+}
+
+void PageControl::SetBounds(int left, int top, int width, int height) {
+  Control::SetBounds(left, top, width, height);
+  PlacePages();
+}
+
+void PageControl::SetFont(const platform::Font& f) {
+  Control::SetFont(f);
+  PlacePages();
 }
 
 TabSheet* PageControl::AddPage(std::string name, std::string caption) {
@@ -208,6 +244,7 @@ void PageControl::ChildAdopted(Component& child) {
   if (auto* page = dynamic_cast<TabSheet*>(&child)) {
     pages_.push_back(page);
     if (!active_) active_ = page;
+    PlacePages();
   }
 }
 

@@ -160,9 +160,13 @@ class Panel : public Control {
   std::string_view Kind() const override { return "Panel"; }
   Panel::Bevel BevelOuter() const { return bevel_; }
   void SetBevelOuter(Panel::Bevel b);
+  // A transparent panel shows what lies under it where its children leave room.
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool on);
 
  private:
   Bevel bevel_ = Bevel::Raised;
+  bool transparent_ = false;
 };
 
 class Shape : public Control {
@@ -186,9 +190,12 @@ class Shape : public Control {
 
 class PageControl;
 
+// A page fills its page control's page area (PageControl::PageRect); bounds given from outside are
+// ignored, as the page control places its pages.
 class TabSheet : public Control {
  public:
   std::string_view Kind() const override { return "TabSheet"; }
+  void SetBounds(int left, int top, int width, int height) override;
   bool TabVisible() const { return tabVisible_; }
   void SetTabVisible(bool on);
   PageControl* Pages() const;
@@ -202,6 +209,12 @@ class TabSheet : public Control {
 class PageControl : public Control {
  public:
   std::string_view Kind() const override { return "PageControl"; }
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetFont(const platform::Font& f) override;
+  // The area under the row of tabs and inside the frame, in the page control's coordinates. The
+  // row's height follows the font; it is a little more than a backend's tabs take, so that what
+  // fits a page here fits it on the screen.
+  Rect PageRect() const;
   TabSheet* AddPage(std::string name, std::string caption);
   int PageCount() const { return static_cast<int>(pages_.size()); }
   TabSheet* Page(int i) const;
@@ -221,6 +234,7 @@ class PageControl : public Control {
   void ChildRemoving(Component& child) override;
 
  private:
+  void PlacePages();
   std::vector<TabSheet*> pages_;
   TabSheet* active_ = nullptr;
 };

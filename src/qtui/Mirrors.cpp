@@ -76,7 +76,7 @@ void Mirror::SyncAll() {
                  Prop::ItemIndex, Prop::Lines, Prop::ReadOnly, Prop::MaxLength, Prop::NumbersOnly, Prop::Alignment,
                  Prop::WordWrap, Prop::Transparent, Prop::Columns, Prop::Style, Prop::ActivePage, Prop::TabVisible,
                  Prop::Picture, Prop::ShapeKind, Prop::Bevel, Prop::Hint, Prop::Enabled, Prop::KeyPreview,
-                 Prop::Canvas, Prop::WindowState, Prop::Visible})
+                 Prop::Canvas, Prop::WindowState, Prop::MouseTransparent, Prop::Visible})
     Sync(p);
 }
 
@@ -109,6 +109,7 @@ void Mirror::Sync(Prop p) {
     case Prop::Focus: w->setFocus(Qt::OtherFocusReason); break;
     case Prop::ZOrder: control_.ZOrderToBack() ? w->lower() : w->raise(); break;
     case Prop::Repaint: w->update(); break;
+    case Prop::MouseTransparent: w->setAttribute(Qt::WA_TransparentForMouseEvents, control_.MouseTransparent()); break;
     default: break;
   }
 }
@@ -379,7 +380,9 @@ class RadioGroupMirror : public Mirror {
  public:
   RadioGroupMirror(Backend& b, platform::Control& c) : Mirror(b, c), group_(static_cast<platform::RadioGroup&>(c)) {
     auto* w = new QGroupBox;
-    new QGridLayout(w);
+    // The group keeps the size the program gives it, as every control does; the items share it.
+    auto* grid = new QGridLayout(w);
+    grid->setSizeConstraint(QLayout::SetNoConstraint);
     Init(w);
   }
   void Sync(Prop p) override {
@@ -387,6 +390,10 @@ class RadioGroupMirror : public Mirror {
     if (!w) return;
     switch (p) {
       case Prop::Caption: w->setTitle(Q(group_.Caption())); break;
+      case Prop::Font:
+        Mirror::Sync(p);
+        FitSpacingToFont();
+        break;
       case Prop::Items:
       case Prop::Columns: Rebuild(); break;
       case Prop::ItemIndex:
@@ -400,6 +407,15 @@ class RadioGroupMirror : public Mirror {
   }
 
  private:
+  // The style's spacing is made for one font size; a window scaled down keeps its items apart in
+  // proportion to their text instead.
+  void FitSpacingToFont() {
+    auto* grid = static_cast<QGridLayout*>(widget()->layout());
+    const int px = std::max(1, group_.GetFont().PixelSize);
+    grid->setContentsMargins(px / 2, px / 4, px / 2, px / 4);
+    grid->setHorizontalSpacing(px / 2);
+    grid->setVerticalSpacing(0);
+  }
   void Rebuild() {
     auto* grid = static_cast<QGridLayout*>(widget()->layout());
     for (QRadioButton* rb : buttons_) delete rb;
@@ -597,6 +613,9 @@ class PanelMirror : public Mirror {
       }
     } else if (p == Prop::Caption) {
       w->update();
+    } else if (p == Prop::Transparent || p == Prop::Color) {
+      fillsBackground_ = !panel_.Transparent();
+      Mirror::Sync(Prop::Color);
     } else {
       Mirror::Sync(p);
     }

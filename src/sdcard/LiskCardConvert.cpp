@@ -29,6 +29,7 @@ constexpr int kMaxJumpLines = 30;
 constexpr int kMaxSeqErrorLines = 100;
 constexpr int kMarkSearchSteps = 100'000;
 constexpr int32_t kMarkSearchWindow = 30;
+constexpr int32_t kConfirmRecords = 1000;
 constexpr uint8_t kLastTickByte = 183;  // 11,999,999 ticks: the last of a minute
 
 class tLiskConversion {
@@ -43,11 +44,16 @@ class tLiskConversion {
     In.OnBlock = [this](int32_t bytes) { CountBlocks(bytes); };
     In.OnCardFile = [this](int number) { Host.Caption(CardCaption(number)); };
     In.OnCloseError = [this](const std::string& text) { Host.ErrorsLine("ReadSD2 IO error " + text); };
+    In.OnEmptyFile = [this](const fs::path& path) {
+      Host.UploadLine("FileError\t" + Job.Summary + "\t" + OutName() + "\t" + "Empty card file, passed over:" + "\t" +
+                      path.string());
+    };
   }
   ~tLiskConversion() {
     In.OnBlock = nullptr;
     In.OnCardFile = nullptr;
     In.OnCloseError = nullptr;
+    In.OnEmptyFile = nullptr;
   }
   tLiskConversion(const tLiskConversion&) = delete;
   tLiskConversion& operator=(const tLiskConversion&) = delete;
@@ -74,7 +80,7 @@ class tLiskConversion {
       const int32_t size = In.At(In.Pos) == LiskMarkKind ? LiskMarkBytes : LiskRecordBytes;
       if (In.LooseJoinAt() >= 0 && In.Pos + size > In.LooseJoinAt()) {
         In.ForgetLooseJoin();
-        ReturnToStep(In.Pos);
+        Rejoin();
       }
       if (In.At(In.Pos) == LiskMarkKind)
         Mark();
@@ -122,10 +128,16 @@ class tLiskConversion {
     if (tilt >= Job.Settings.SwitchLow && tilt <= Job.Settings.SwitchHigh) ++SwitchMinutes;
     const int32_t counter = CounterAt(In.Pos);
     Expected = Expected == 0 ? counter : Expected + 1;
-    if (std::abs(Expected - counter) < 3)
+    if (std::abs(Expected - counter) < 3) {
       Expected = counter;
-    else
+    } else if (Rejoined) {
+      // Minutes were lost between the card files: the counter really jumped.
+      LogJump(counter);
+      Expected = counter;
+    } else {
       Resynchronise(counter);
+    }
+    Rejoined = false;
     PreStart = false;
     SeenMark = true;
     const uint8_t* mark = In.Bytes().data() + In.Pos;
@@ -145,17 +157,20 @@ class tLiskConversion {
     return -1;
   }
 
+  void LogJump(int32_t counter) {
+    if (LinesLogged >= kMaxJumpLines || Skipped != 0) return;
+    Host.UploadLine("error\t" + Job.Summary + "\t" + "Minute counter jumped by " + "\t" +
+                    std::to_string(counter - Expected) + "\t" + " at " + "\t" +
+                    files::MinuteToDateTimeText(FirstMinute + MinutesInFile) + "\t" + " to " + "\t" +
+                    std::to_string(counter) + "\t" + "FilePosn " + "\t" + std::to_string(Consumed));
+    ++LinesLogged;
+  }
+
   // After a counter jump the mark taken is the next one whose counter is less than 30 ahead of the
   // one expected (counters behind it included), starting just before the jumped mark. Without
   // one in reach the counter really jumped, and the jumped mark stands.
   void Resynchronise(int32_t counter) {
-    if (LinesLogged < kMaxJumpLines && Skipped == 0) {
-      Host.UploadLine("error\t" + Job.Summary + "\t" + "Minute counter jumped by " + "\t" +
-                      std::to_string(counter - Expected) + "\t" + " at " + "\t" +
-                      files::MinuteToDateTimeText(FirstMinute + MinutesInFile) + "\t" + " to " + "\t" +
-                      std::to_string(counter) + "\t" + "FilePosn " + "\t" + std::to_string(Consumed));
-      ++LinesLogged;
-    }
+    LogJump(counter);
     const int32_t q =
         FindMark(In.Pos - std::min(In.Pos, 6) + 1, [](int32_t ahead) { return ahead < kMarkSearchWindow; });
     if (q < 0) {
@@ -202,6 +217,43 @@ class tLiskConversion {
     In.Pos += LiskRecordBytes;
   }
 
+  // Whether the byte 254 at `q` is a minute mark as far as the stream tells: the records after it
+  // are clicks or blanks up to a mark whose counter is one to three above its own, or up to the
+  // end of the block or of a long run of them (which bytes out of step never give).
+  bool Confirmed(int32_t q) const {
+    const int32_t end = std::min(In.ValidBytes(), q + LiskMarkBytes + kConfirmRecords * LiskRecordBytes);
+    for (int32_t p = q + LiskMarkBytes; p + LiskRecordBytes <= end; p += LiskRecordBytes) {
+      if (In.At(p) == LiskMarkKind) {
+        const int32_t step = CounterAt(p) - CounterAt(q);
+        return step >= 1 && step <= 3;
+      }
+      if (In.At(p) > kLastTickByte && !IsLiskBlank(std::span<const uint8_t, LiskRecordBytes>(In.Bytes().data() + p,
+                                                                                           LiskRecordBytes)))
+        return false;
+    }
+    return true;
+  }
+
+  // A card file that does not take up the stream where the one before left off (it was cut short,
+  // or an empty one was passed over) may follow a loss of any length, so a mark within a few
+  // minutes of the counter need not come. The reading goes on at the first mark from the current
+  // record on that the stream confirms. When that mark is in step and carries on the minute
+  // counter, nothing was lost and the records before it are read as they stand; otherwise they
+  // are passed over (they belong to a minute whose mark is lost, or are cut), and the mark's
+  // counter is taken as it stands. Without such a mark in the block the reading goes on in step.
+  void Rejoin() {
+    const int32_t valid = In.ValidBytes() - LiskMarkBytes;
+    for (int32_t q = In.Pos; q < valid; ++q) {
+      if (In.At(q) != LiskMarkKind || !Confirmed(q)) continue;
+      const bool inStep = (q - In.Pos) % LiskRecordBytes == 0;
+      if (inStep && (!SeenMark || std::abs(Expected + 1 - CounterAt(q)) < 3)) return;
+      Consumed += q - In.Pos;
+      In.Pos = q;
+      Rejoined = SeenMark;
+      return;
+    }
+  }
+
   // Whether the reading had lost its step: the next mark that fits the minute counter, looked for
   // in this block from `from` on, lies off the 10-byte steps from the current record. The reading
   // then goes on at that mark.
@@ -214,8 +266,10 @@ class tLiskConversion {
     return true;
   }
 
-  // A record whose time lies beyond the minute is no click and is not written. After garbage, say,
-  // the reading goes on at the next mark; in step, only this record is passed over.
+  // A record whose time lies beyond the minute is no click and is not written: decoded, it would
+  // put a click at an impossible time into the file. After garbage, say, the reading goes on at
+  // the next mark, since every record read on out of step would be decoded from the wrong bytes;
+  // in step, only this record is passed over.
   void NotAClick() {
     Consumed -= LiskRecordBytes;
     if (ReturnToStep(In.Pos + 1)) return;
@@ -240,18 +294,14 @@ class tLiskConversion {
     }
   }
 
-  // The series ended (no further card file, an empty one, a read error): the current minute is
-  // written and the LK1 file closed.
+  // The series ended (no further card file, one that cannot be opened or read): the current
+  // minute is written and the LK1 file closed.
   void SeriesEnded() {
     const std::string path = In.CardPath().string();
     const std::string code = "I/O error " + std::to_string(In.ErrorCode()) + " " + In.ErrorText();
     switch (In.End()) {
       case tLiskCardSeries::tEnd::NoMoreFiles:
         if (Job.Admin && In.CardNumber() > 0) files::ShowTimedMessage(5000, "File not found " + path);
-        break;
-      case tLiskCardSeries::tEnd::EmptyFile:
-        Host.UploadLine("FileError\t" + Job.Summary + "\t" + OutName() + "\t" +
-                        "Empty card file, upload ended:" + "\t" + path);
         break;
       case tLiskCardSeries::tEnd::OpenFailed:
         Host.UploadLine("FileError\t" + Job.Summary + "\t" + OutName() + "\t" + "Unable to open:" + "\t" + path + "\t" +
@@ -468,6 +518,7 @@ class tLiskConversion {
   int32_t BlankRun = 0;
   bool PreStart = false;
   bool SeenMark = false;
+  bool Rejoined = false;  // the reading went on at a mark after a loss between card files
   int32_t Skipped = 0;
   int32_t SeqErrors = 0;
   int32_t LastR0 = 0;

@@ -113,11 +113,12 @@ OpenDialog& Data0Dialog(int filterIndex, const char* title) {
 void AddLiskCardControls(Form& f) {
   if (f.Find<Button>("ReadSDdataBtn")) return;
   auto& page = f.Get<TabSheet>("UploadSheet");
-  display::Placer top(page, 640, 320, 400);
+  display::Placer top(page, 630, 90, 400);
   top.AddButton("ShowLiskpanelBtn", "Show date setting + Lisk reading", 300)->OnClick = TF_ShowLiskpanelBtnClick;
 
   auto& panel = f.Get<Panel>("ReadLiskpanel");
   display::Placer p(panel, 10, 36, 380);
+  p.SetLabelWidth(260);
   p.AddButton("ReadSDdataBtn", "Lisk: read  SD card", 200)->OnClick = TF_ReadSDdataBtnClick;
   p.AddLabel("DataSummaryLbl", "", 360);
   p.AddEdit("SkipBytesEdit", "0", "bytes to skip");

@@ -103,11 +103,15 @@ bool tLiskCardSeries::NextBlock() {
   } else {
     uint8_t tail[LiskOverlap];
     std::copy(Block.begin() + carry, Block.begin() + Valid, tail);
-    if (!OpenNextFile()) return false;
-    // A file that holds no more than the bytes it repeats adds nothing; what stood after the
-    // previous file's overlap is never read again.
+    // A file that holds no more than the bytes it repeats adds nothing. Ending the series there
+    // would lose every file after it, so it is reported and the reading goes on with the next;
+    // the join to that one shows whether data were lost.
+    for (;;) {
+      if (!OpenNextFile()) return false;
+      if (FileSize > LiskOverlap) break;
+      if (OnEmptyFile) OnEmptyFile(Path);
+    }
     uint8_t head[LiskOverlap];
-    if (FileSize <= LiskOverlap) return Fail(tEnd::EmptyFile);
     if (ReadHead(head, LiskOverlap) != LiskOverlap) return Fail(tEnd::ReadFailed);
     std::copy(tail, tail + LiskOverlap, Block.begin());
     const bool repeats = std::equal(tail, tail + LiskOverlap, head);

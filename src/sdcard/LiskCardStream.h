@@ -4,8 +4,10 @@
 // first). Blocks overlap by 10 bytes so that a record that begins near the end of one is whole in
 // the next; every card file after the first begins with the last 10 stream bytes of the file
 // before, so its first byte takes the place of the tenth-last byte of that file. A file that does
-// not repeat them simply follows the one before. A record is looked at only once the block holds
-// it whole; the overlap at the end of a block is always read from the next block.
+// not repeat them simply follows the one before. A file that holds no more than those 10 bytes
+// (an empty one, say) adds nothing and is passed over; the file after it then follows the last
+// file that held data. A record is looked at only once the block holds it whole; the overlap at
+// the end of a block is always read from the next block.
 
 #include <cstdint>
 #include <filesystem>
@@ -26,7 +28,7 @@ std::filesystem::path LiskCardStem(const std::filesystem::path& chosen);
 
 class tLiskCardSeries {
  public:
-  enum class tEnd { None, NoMoreFiles, EmptyFile, OpenFailed, ReadFailed };
+  enum class tEnd { None, NoMoreFiles, OpenFailed, ReadFailed };
 
   explicit tLiskCardSeries(std::filesystem::path first);
   ~tLiskCardSeries();
@@ -53,7 +55,8 @@ class tLiskCardSeries {
   int32_t Pos = 0;  // the current record in the block
 
   // Where in the block the bytes of a card file begin that did not repeat the end of the file
-  // before (so the stream may have lost its step there); -1 otherwise. Forgotten at the next block.
+  // before (so the stream may have lost its step, or data, there); -1 otherwise. Forgotten at the
+  // next block.
   int32_t LooseJoinAt() const { return LooseJoin; }
   void ForgetLooseJoin() { LooseJoin = -1; }
 
@@ -69,6 +72,8 @@ class tLiskCardSeries {
   std::function<void(int number)> OnCardFile;
   // Closing a card file failed (the system's text).
   std::function<void(const std::string& error)> OnCloseError;
+  // A card file held no more than the bytes it would repeat and was passed over.
+  std::function<void(const std::filesystem::path& path)> OnEmptyFile;
 
  private:
   bool ReadBlockAt(int64_t offset, int32_t lead);

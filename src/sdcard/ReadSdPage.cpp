@@ -56,7 +56,8 @@ bool tThrottle::Due() {
 
 void AddReadSdControls(Form& f) {
   auto& page = f.Get<platform::TabSheet>("UploadSheet");
-  display::Placer p(page, 1060, 10, 420);
+  display::Placer p(page, 1050, 10, 420);
+  p.SetLabelWidth(215);
   const struct {
     const char* Name;
     const char* Caption;

@@ -78,9 +78,9 @@ class tConversion {
   void ConvertCardFile(const tCardSeries& series, const tCardFileRef& file);
   void LogMissing(const tCardSeries& series, int from, int to);
   void ReadRecords();
-  void Pass(uint8_t* data, size_t len);
+  void Pass(uint8_t* data, size_t len, bool cardFileStart);
   void VoidFreeRecords(uint8_t* records, size_t bytes);
-  void MinuteRecord(uint8_t* r, int64_t offsetInFile);
+  void MinuteRecord(uint8_t* r, int64_t offsetInFile, bool asCardHolds);
   void OddRecord(uint8_t kind);
   void RecordId(uint8_t kind);
   void ReleaseRecord(const uint8_t* r);
@@ -206,6 +206,9 @@ void tConversion::LogMissing(const tCardSeries& series, int from, int to) {
   std::string line = "Missing\t" + (Opt.SdFolder / VornCardFileName(Layout, series.Number, from)).string();
   if (to > from) line += " to " + VornCardFileName(Layout, series.Number, to);
   Host.Log(line);
+  // The minutes of the missing files are not known, so the VN1 file being written cannot go on:
+  // the next card file starts one at its own start time, and the minutes after the gap keep
+  // their times.
   NeedNewVn1 = true;
 }
 
@@ -228,6 +231,8 @@ void tConversion::ConvertCardFile(const tCardSeries& series, const tCardFileRef&
     if (NeedNewVn1) {
       read = StartVn1FromCard(card, series, file);
     } else if (Out.IsOpen() && Out.Size() >= Opt.SizeLimitBytes) {
+      // The next file starts at the next minute record, which is this card file's first record
+      // when the file starts on a minute: a minute is never cut in two across files.
       SplitPending = true;
     }
     if (read) {
@@ -235,7 +240,8 @@ void tConversion::ConvertCardFile(const tCardSeries& series, const tCardFileRef&
       ReadRecords();
     }
   } else {
-    // Too short for its header: whatever it held is lost, so the minutes do not join up.
+    // Too short for its header: whatever it held is lost, so the minutes do not join up and the
+    // next card file starts a VN1 file at its own start time.
     NeedNewVn1 = true;
   }
   Reader.Close();
@@ -251,7 +257,7 @@ void tConversion::ConvertCardFile(const tCardSeries& series, const tCardFileRef&
 void tConversion::ReadRecords() {
   const int64_t base = Progress.BytesDone;
   int64_t offset = kCardFirstRecord;
-  for (;;) {
+  for (bool first = true;; first = false) {
     uint8_t* data = Data();
     const size_t got = Reader.ReadAt(offset, data, kChunkBytes);
     offset += static_cast<int64_t>(got);
@@ -271,10 +277,12 @@ void tConversion::ReadRecords() {
       Emit(Held.data(), Held.size());
       Held.clear();
     }
-    Pass(data, whole);
+    Pass(data, whole, first);
     Host.Poll(Progress);
     if (Stopped) return;
     if (whole < got) {
+      // A file cut short lost what followed the cut: as after a missing file, the next card
+      // file starts a VN1 file at its own start time.
       Host.Log("Partial record dropped\t" + CardPath.string());
       NeedNewVn1 = true;
       break;
@@ -282,7 +290,8 @@ void tConversion::ReadRecords() {
   }
 }
 
-void tConversion::Pass(uint8_t* data, size_t len) {
+// `cardFileStart`: the chunk begins with the card file's own first record, header bytes 496..511.
+void tConversion::Pass(uint8_t* data, size_t len, bool cardFileStart) {
   ptrdiff_t seg = HaveCarry ? -kRecordBytes : 0;  // first byte not yet written
   ptrdiff_t freeRun = -1;                          // first of a run of 255 records
   int32_t segMinutes = 0;                          // minute records from seg on
@@ -298,9 +307,15 @@ void tConversion::Pass(uint8_t* data, size_t len) {
       VoidFreeRecords(data + freeRun, static_cast<size_t>(p - freeRun));
       freeRun = -1;
     }
+    // A VN1 file made from this card file's header opens with the card's first record as the
+    // card holds it, when that is the minute record of the header's start time.
+    bool asCardHolds = false;
     if (CheckFirstRecord) {
       CheckFirstRecord = false;
-      if (kind != kMinuteKind) WriteFirstMinute();
+      if (kind == kMinuteKind)
+        asCardHolds = cardFileStart && p == 0;
+      else
+        WriteFirstMinute();
     }
     if (kind < kFirstOddKind) {
       ++Clicks;
@@ -317,11 +332,16 @@ void tConversion::Pass(uint8_t* data, size_t len) {
           return;
         }
         StartSplitVn1();
+        // A numbered file is made from the card header, so it keeps the card's first record
+        // as well; a V_DATA file carries on the previous file's header and its records.
+        asCardHolds = Layout == tVornLayout::Numbered && cardFileStart && p == 0;
       }
-      MinuteRecord(r, FileSize() + (p - seg));
+      MinuteRecord(r, FileSize() + (p - seg), asCardHolds);
       ++segMinutes;
     } else if (kind == kWaveKind) {
-      // The first wave record after a click flags it; the click may be the carried one.
+      // The first wave record after a click flags it; the click may be the carried one. Byte 15
+      // of any other record is no wave flag, so a wave record after one (a minute record, say,
+      // or a second wave record) changes nothing.
       uint8_t* prev = p > 0 ? r - kRecordBytes : (HaveCarry ? Carry() : nullptr);
       if (prev && prev[0] < kFirstOddKind) prev[15] |= 1;
     } else if (kind <= kLastOddKind) {
@@ -356,13 +376,13 @@ void tConversion::VoidFreeRecords(uint8_t* records, size_t bytes) {
   }
 }
 
-void tConversion::MinuteRecord(uint8_t* r, int64_t offsetInFile) {
+void tConversion::MinuteRecord(uint8_t* r, int64_t offsetInFile, bool asCardHolds) {
   if (Layout == tVornLayout::VData) {
-    r[6] = 0;
+    if (!asCardHolds) r[6] = 0;
     MapEntries.push_back(offsetInFile / kRecordBytes);
   } else {
     if (r[10] & 1) ++OnMinutes;
-    r[4] = r[5] = r[6] = 0;
+    if (!asCardHolds) r[4] = r[5] = r[6] = 0;
   }
   Progress.Minutes = ++Minutes;
 }
@@ -448,7 +468,10 @@ void tConversion::PrepareVn1() {
 }
 
 // A file that starts inside a minute (its series begins at a later counter, or follows a gap)
-// gets a minute record for the minute in progress, as the card header stamps it.
+// gets a minute record for the minute in progress, as the card header stamps it, and the card's
+// first record follows as any other. Taken as the file's first record, a click would be made a
+// minute record by the data-file layer when it maps the file: the click would be lost and the
+// minute counted twice.
 void tConversion::WriteFirstMinute() {
   uint8_t minute[kRecordBytes] = {kMinuteKind};
   MapEntries.push_back(FileSize() / kRecordBytes);

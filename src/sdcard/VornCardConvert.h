@@ -4,7 +4,8 @@
 // minute after the size limit was reached (tested between card files) and after card files that
 // are missing, unreadable or cut short, since the minute count would not join up across them.
 // Each VN1 file begins with a minute record, holds the card records with the changes the VN1
-// format needs, and ends with an end record appended after the last of them; its header's last
+// format needs (a file made from a card file's header keeps that file's first record, header
+// bytes 496..511, as the card holds it when it is a minute record), and ends with an end record appended after the last of them; its header's last
 // minute is the minute of its last minute record. Files of the V_DATA layout of 12,000,000
 // bytes or more get the minute map that the data-file layer's mapper would build.
 //

@@ -39,7 +39,8 @@ constexpr tSizeLimit kSizeLimits[] = {
 }  // namespace
 
 void AddVornCardControls(Form& f) {
-  display::Placer p(f.Get<platform::TabSheet>("UploadSheet"), 1500, 10, 300);
+  // At the head of the page's middle column, above the previous generation's panel.
+  display::Placer p(f.Get<platform::TabSheet>("UploadSheet"), 630, 10, 300);
   p.AddButton("ReadVorn_SD", "Vorn: read  SD card", 220)->OnClick = TF_ReadVorn_SDClick;
   p.AddLabel("VN1sizeLimitLbl", kSizeLimits[0].Caption, 220)->OnClick = TF_VN1sizeLimitLblClick;
   VN1SizeLimitGiB = kSizeLimits[0].GiB;

@@ -21,11 +21,12 @@ TEST(WindowsTest, TheMainWindowComesFirstThenTheOthersInTheirOrder) {
   EXPECT_EQ(app().MainForm(), windows->F.get());
   std::vector<std::string> names;
   for (const auto& c : windows->Others) names.push_back(c->Name());
-  EXPECT_EQ(names, (std::vector<std::string>{"GetData", "GetDataF", "K", "MIF", "TM", "WaveForm", "PyraF", "DevF",
+  EXPECT_EQ(names, (std::vector<std::string>{"GetData", "GetDataF", "K", "TM", "WaveForm", "PyraF", "DevF",
                                              "DataModule1", "DataModule2", "TPexpForm", "ThirdPartyImportForm",
                                              "ThirdPartyInfoF", "PRF", "IntroForm", "Md"}));
-  EXPECT_EQ(display::IntroForm, windows->Others[14].get());
-  EXPECT_EQ(display::MIF, windows->Others[3].get());
+  EXPECT_EQ(display::IntroForm, windows->Others[13].get());
+  // The pointer read-out is an overlay inside the main window.
+  EXPECT_EQ(display::MIF, &windows->F->Get<Panel>("MIF"));
   for (const auto& c : windows->Others) {
     if (auto* w = dynamic_cast<Form*>(c.get())) {
       EXPECT_FALSE(w->Visible()) << w->Name();
@@ -34,6 +35,7 @@ TEST(WindowsTest, TheMainWindowComesFirstThenTheOthersInTheirOrder) {
   windows.reset();
   EXPECT_EQ(display::F, nullptr);
   EXPECT_EQ(display::IntroForm, nullptr);
+  EXPECT_EQ(display::MIF, nullptr);
   display::ResetMainWindowRegistry();
 }
 

@@ -65,4 +65,18 @@ class MainWindowTest : public ::testing::Test {
   std::filesystem::path dir;
 };
 
+// A window whose go-to-screen calls are recorded; slots a test opens by hand are vacant again after it.
+class DisplayWindowTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    Create();
+    display::Hooks.ShowScreenAt = [this](int X, int Mode) { shown.push_back({X, Mode}); };
+  }
+  void TearDown() override {
+    for (int FN = 1; FN <= 6; ++FN) files::ResetFileSlot(FN);
+    files::NofOpenFiles = 0;
+  }
+  std::vector<std::pair<int, int>> shown;  // (X, Mode) of each ShowScreenAt
+};
+
 }  // namespace displaytest

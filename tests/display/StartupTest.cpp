@@ -3,7 +3,9 @@
 
 #include "MainWindowFixture.h"
 
+#include "display/DisplayOptions.h"
 #include "display/Layout.h"
+#include "display/YScales.h"
 #include "display/LongJob.h"
 #include "files/FileSlot.h"
 #include "files/SpeciesTable.h"
@@ -110,6 +112,27 @@ TEST_F(MainWindowTest, StateAfterStartUp) {
   const int expected[] = {0, 1, 3, 4, 2, 5};
   for (int FN = 1; FN <= 6; ++FN) EXPECT_EQ(DisplayOptionCombos[FN]->ItemIndex(), expected[FN - 1]) << FN;
   EXPECT_EQ(UnitLabels[td30Mins]->Caption(), "30min");
+  EXPECT_EQ(UnitLabels[td30Mins]->GetFont().Color, clRed);
+  EXPECT_EQ(UnitLabels[td1Min]->GetFont().Color, Rgb(40, 90, 0));
+  // Each slot takes the type of its box, and each scale the number in its edit.
+  const files::TYaxisType types[] = {files::tyAvFreq,  files::tyMaxPk, files::tyQClass,
+                                     files::tySpClass, files::tyPRFs,  files::tyNBHFi};
+  for (int FN = 1; FN <= 6; ++FN) EXPECT_EQ(files::Fs[FN].FileYaxisType, types[FN - 1]) << FN;
+  EXPECT_EQ(C<ComboBox>("File1DisplayOptionsCombo").Items().Count(), 14);
+  EXPECT_EQ(C<ComboBox>("File1DisplayOptionsCombo").Items()[0], "Frequency          F9");
+  EXPECT_EQ(C<ComboBox>("File6DisplayOptionsCombo").Items()[5], "NBHF index           F11");
+  const double h = BandHeight;
+  EXPECT_DOUBLE_EQ(CountScale, h / 200);
+  EXPECT_DOUBLE_EQ(PRFScale, h / 100);
+  EXPECT_DOUBLE_EQ(ICIScale, h / 2148);
+  EXPECT_DOUBLE_EQ(SPLScale, h / 256);
+  EXPECT_DOUBLE_EQ(KHZScale, h / 150);
+  EXPECT_DOUBLE_EQ(NcycScale, h / 32);
+  EXPECT_EQ(CalibTargetAmp, 25);
+  EXPECT_EQ(MinCycForWavDisplay, 3);
+  EXPECT_EQ(LineWidthExtra, 0);
+  EXPECT_EQ(files::AmpDisplayType, files::taExtrapolated);
+
   EXPECT_EQ(EncSpBoxes[0]->Name(), "EncSpUnclassedBox");
   EXPECT_FALSE(EncSpBoxes[3]->Enabled());
   EXPECT_EQ(files::LocalSp[0].LocalSpStr, "unclassed");

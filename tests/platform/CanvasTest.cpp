@@ -1,7 +1,7 @@
 #include "platform/Platform.h"
+#include "support/PngRead.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <unistd.h>
@@ -126,18 +126,7 @@ TEST(RasterCanvasTest, RectanglesCopyToAndFromABitmap) {
   EXPECT_EQ(display.Pixel(40, 40), clBlack);
 }
 
-// Reads a PNG with libpng, independently of the code that wrote it.
-std::vector<unsigned char> ReadPngRgb(const std::string& path, unsigned& width, unsigned& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  width = image.width;
-  height = image.height;
-  return rgb;
-}
+using testsupport::ReadPngRgb;
 
 TEST(RasterCanvasTest, APictureSavedAsPngReadsBackWithTheSamePixels) {
   RasterCanvas c(64, 32, Rgb(220, 240, 255));

@@ -223,6 +223,32 @@ TEST_F(ControlsTest, PageControlKeepsPagesInOrderAndCodeChoosesSilently) {
   EXPECT_EQ(pp->ActivePage()->Name(), "UploadSheet");
 }
 
+TEST_F(ControlsTest, PagesFillThePageAreaUnderTheTabsWhateverTheirOwnBoundsSay) {
+  auto* pp = form.Add<PageControl>("pp");
+  pp->SetBounds(300, 70, 1000, 600);
+  auto* page = pp->AddPage("UploadSheet", "Read SD");
+  const Rect area = pp->PageRect();
+  EXPECT_EQ(page->BoundsRect(), area);
+  EXPECT_GT(area.Top, pp->GetFont().PixelSize);  // the tabs' row lies above it
+  EXPECT_LT(area.Right, 1000);
+  EXPECT_LT(area.Bottom, 600);
+
+  page->SetBounds(0, 0, 5000, 5000);
+  EXPECT_EQ(page->BoundsRect(), area);
+  pp->SetHeight(400);
+  EXPECT_EQ(page->Height(), area.Height() - 200);
+
+  // A larger font makes the tabs' row higher; scaling scales the page control once, not the page twice.
+  Font big = pp->GetFont();
+  big.PixelSize *= 2;
+  pp->SetFont(big);
+  EXPECT_EQ(page->BoundsRect(), pp->PageRect());
+  EXPECT_GT(pp->PageRect().Top, area.Top);
+  form.ScaleBy(1, 2);
+  EXPECT_EQ(pp->Width(), 500);
+  EXPECT_EQ(page->BoundsRect(), pp->PageRect());
+}
+
 TEST_F(ControlsTest, KeyPreviewLetsTheWindowConsumeKeysFirst) {
   std::vector<std::string> log;
   auto* edit = form.Add<Edit>("DropTimeTextEdit");
@@ -272,6 +298,15 @@ TEST_F(ControlsTest, ScaleByScalesChildrenAndFonts) {
   EXPECT_EQ(panel->BoundsRect(), (Rect{50, 25, 150, 65}));
   EXPECT_EQ(lbl->BoundsRect(), (Rect{5, 5, 25, 15}));
   EXPECT_EQ(lbl->GetFont().PixelSize, 10);
+
+  // Labels that meet still meet after rounding, where scaled heights would make them overlap.
+  auto* seek = form.Add<Label>("Seek");
+  seek->SetBounds(8, 222, 60, 20);
+  auto* inFile = form.Add<Label>("InFile");
+  inFile->SetBounds(8, 242, 60, 20);
+  form.ScaleBy(437, 690);
+  EXPECT_EQ(seek->Top() + seek->Height(), inFile->Top());
+  EXPECT_EQ(inFile->BoundsRect(), (Rect{5, 153, 43, 166}));
 }
 
 TEST_F(ControlsTest, ResizingTheWindowResizesItsBackingImageAndRunsOnResize) {

@@ -1,13 +1,21 @@
 // Smoke test of the Qt backend on the offscreen platform.
 
+#include "display/Bands.h"
+#include "display/Frame.h"
 #include "display/Registry.h"
+#include "display/State.h"
 #include "display/Startup.h"
 #include "platform/Headless.h"
+#include "files/FileOpen.h"
+#include "files/FileSlot.h"
+#include "files/SharedState.h"
 #include "qtui/Backend.h"
+#include "support/VnFileBuilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -16,6 +24,8 @@
 
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -157,6 +167,61 @@ TEST_F(QtBackendTest, TimersRunFromTheQtEventLoop) {
   };
   WaitMs(30);
   EXPECT_EQ(ticks, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The time display on the real backend: two small files open, the frame drawn into the window's
+// image, and the pointer read-out following the pointer.
+TEST_F(QtBackendTest, TheFrameIsDrawnInTheWindowAndThePointerReadOutFollowsThePointer) {
+  display::ResetMainWindowRegistry();
+  files::ResetSharedState();
+  // A screen of the designed size whose pointer the test places.
+  Services screen;
+  screen.desktop = std::make_unique<HeadlessDesktop>();
+  auto* desktop = static_cast<HeadlessDesktop*>(screen.desktop.get());
+  Services qtScreen = InstallServices(std::move(screen));
+  const auto dir = std::filesystem::temp_directory_path() / ("vorn-qt-frame-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    auto tf = display::CreateMainForm({});
+    tf->Show();
+    ProcessMessages();
+    for (int FN : {1, 2}) {
+      testsupport::VnFile file;
+      file.Minutes.resize(3);
+      const auto path = testsupport::WriteVnFile(dir / ("f" + std::to_string(FN) + ".VN1"), file).DataPath;
+      ASSERT_TRUE(files::OpenFileInSlot(path.string(), FN, false));
+    }
+    display::RedrawDisplayFrame();
+    ProcessMessages();
+    QWidget* window = B().WidgetOf(*tf);
+    const QImage grabbed = window->grab().toImage();
+    const int centre = (display::DisplayLeft + display::DisplayRight - 1) / 2;
+    EXPECT_EQ(grabbed.pixelColor(centre, display::DisplayBottom + 10), QColor(0, 128, 0));
+    int dark = 0;  // the first ruler text, "I 0d", under the display's left edge
+    for (int x = display::DisplayLeft; x < display::DisplayLeft + 40; ++x)
+      for (int y = display::DisplayBottom; y < display::DisplayBottom + 18; ++y) dark += grabbed.pixelColor(x, y).value() < 100;
+    EXPECT_GT(dark, 10);
+
+    QWidget* overlay = B().WidgetOf(tf->Get<Panel>("MIF"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isVisible());
+    const QPoint at(display::DisplayLeft + 100, files::Fs[2].FileYbottom - 20);
+    desktop->pointer = tf->ClientToScreen({at.x(), at.y()});
+    QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry().topLeft(), at + QPoint(40, 50));
+    EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(display::PointerSlot, 2);
+    files::CloseAllFileSlots();
+  }
+  InstallServices(std::move(qtScreen));
+  std::filesystem::remove_all(dir);
+  display::ResetMainWindowRegistry();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "cards/CardTool.h"
 #include "cards/LiskCard.h"
 #include "files/FileOpen.h"
 #include "files/LookupTables.h"
@@ -106,11 +107,15 @@ class LiskConvertTest : public files::SlotTest {
   // Writes the card and makes the job the questions would make of it (no delay, OFF kept).
   void Write(const LiskCard& card) {
     Written = cards::WriteLiskCard(card, CardDir);
+    MakeJob(card.Logger);
+  }
+
+  void MakeJob(int logger) {
     const auto bytes = cards::ReadFileBytes(Written.Files[0].Path);
     tLiskCardHeader h{};
     std::copy(bytes.begin(), bytes.begin() + LiskCardHeaderBytes, h.begin());
     Job = {};
-    Job.Yeb = card.Logger;
+    Job.Yeb = logger;
     Job.Settings = LiskSettingsOf(h, Job.Yeb);
     Job.Header = BuildLK1Header(h, {}, Job.Yeb, Job.Settings, false);
     Job.FirstMinute = kFirst;
@@ -575,38 +580,132 @@ TEST_F(LiskConvertTest, EveryIntactClickReadsBackThroughTheRecordStream) {
   files::CloseFileSlot(1);
 }
 
-struct SeriesEndCase {
-  const char* What;
-  cards::FileDamage Damage;
-  bool Logged;  // the end is logged
-};
+// A missing card file in the middle of the series ends it: the minute in progress is written,
+// the file closed properly, and the files after are not read.
+TEST_F(LiskConvertTest, MissingCardFileEndsTheSeries) {
+  LiskCard card;
+  card.FileBytes = 1000;
+  for (int i = 0; i < 60; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(4));
+  card.Damage = {cards::RemoveFile(2)};
+  Write(card);
+  Convert();
+  // The reading stops where the overlap of DATA1 begins.
+  const int64_t end = Written.Files[1].StreamStart + Written.Files[1].StreamBytes - 10;
+  TrustRecordsBefore(Written, end);
+  const Lk1Image want = Expected(Written, 0, [&](const WrittenRecord& r) { return r.StreamOffset < end; });
+  ExpectLk1(Lk1Path(1), want, kFirst);
+  EXPECT_THAT(Host.Upload, testing::ElementsAre(FileLine(1, want.Minutes())));
+  ExpectOpensAndMaps(Lk1Path(1), want, kFirst);
+}
 
-// An empty or missing card file in the middle of the series ends it (an empty one with a log
-// line); the minute in progress is written, the file closed properly, and the files after are
-// not read.
-TEST_F(LiskConvertTest, EmptyOrMissingCardFileEndsTheSeries) {
-  const SeriesEndCase cases[] = {{"empty", cards::EmptyFile(2), true}, {"missing", cards::RemoveFile(2), false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.What);
+// The series the card generator tool wrote, read from its files: every file after the first
+// repeats the last 10 stream bytes of the one before, and the stream holds minute marks and
+// clicks up to the first blank record.
+cards::WrittenSeries ReadToolCard(const fs::path& folder) {
+  cards::WrittenSeries w;
+  std::vector<uint8_t> stream;
+  for (int k = 0;; ++k) {
+    const fs::path path = folder / ("DATA" + std::to_string(k) + ".QZE");
+    if (!fs::exists(path)) break;
+    const auto bytes = cards::ReadFileBytes(path);
+    cards::CardFile f;
+    f.Path = path;
+    f.HeaderBytes = k == 0 ? LiskCardHeaderBytes : 0;
+    f.StreamStart = k == 0 ? 0 : static_cast<int64_t>(stream.size()) - 10;
+    f.StreamBytes = static_cast<int64_t>(bytes.size()) - f.HeaderBytes;
+    w.Files.push_back(f);
+    stream.insert(stream.end(), bytes.begin() + (k == 0 ? LiskCardHeaderBytes : 10), bytes.end());
+  }
+  int32_t minute = -1;
+  for (size_t p = 0; p + 10 <= stream.size() && !(stream[p] == 255 && stream[p + 1] == 255);) {
+    WrittenRecord r;
+    r.StreamOffset = static_cast<int64_t>(p);
+    r.Kind = stream[p] == 254 ? RecordKind::Minute : RecordKind::Click;
+    r.Size = r.Kind == RecordKind::Minute ? 6 : 10;
+    r.Minute = r.Kind == RecordKind::Minute ? ++minute : minute;
+    std::copy_n(stream.begin() + static_cast<ptrdiff_t>(p), r.Size, r.Bytes.begin());
+    w.Records.push_back(r);
+    p += static_cast<size_t>(r.Size);
+  }
+  w.MinuteCount = minute + 1;
+  return w;
+}
+
+int32_t MarkCounter(const WrittenRecord& mark) { return mark.Bytes[1] << 16 | mark.Bytes[2] << 8 | mark.Bytes[3]; }
+
+// An empty card file amid the series is logged and passed over, on cards of the test builder and
+// of the card generator tool. Far more minutes are lost with it than a search for the next mark
+// near the minute counter would span; still every minute whose mark the later files hold is
+// converted with its clicks and reads back through the record stream, and the jump of the minute
+// counter is logged. What the files before it hold is kept up to their last byte.
+TEST_F(LiskConvertTest, EmptyCardFileIsPassedOver) {
+  files::BuildLookupTables();
+  for (const bool tool : {false, true}) {
+    SCOPED_TRACE(tool ? "card generator tool" : "test builder");
     StartAfresh();
-    LiskCard card;
-    card.FileBytes = 1000;
-    for (int i = 0; i < 60; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(4));
-    card.Damage = {c.Damage};
-    Write(card);
+    if (tool) {
+      const std::string args = "--generation lisk --size 300K --file-size 64K --seed 4 --out '" + CardDir.string() + "'";
+      ASSERT_EQ(cards::RunCardTool(args, dir / "tool.txt"), 0);
+      Written = ReadToolCard(CardDir);
+      MakeJob(123);
+      fs::resize_file(Written.Files[2].Path, 0);
+    } else {
+      LiskCard card;
+      card.FileBytes = 2000;
+      for (int i = 0; i < 300; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(2 + i % 3));
+      card.Damage = {cards::EmptyFile(2)};
+      Write(card);
+    }
+    ASSERT_GE(Written.Files.size(), 5u);
     Convert();
-    // The reading stops where the overlap of DATA1 begins.
-    const int64_t end = Written.Files[1].StreamStart + Written.Files[1].StreamBytes - 10;
-    TrustRecordsBefore(Written, end);
-    const Lk1Image want = Expected(Written, 0, [&](const WrittenRecord& r) { return r.StreamOffset < end; });
+
+    const int64_t lostFrom = Written.Files[1].StreamStart + Written.Files[1].StreamBytes;  // the end of DATA1
+    TrustRecordsBefore(Written, lostFrom);
+    const auto marks = Written.Of(RecordKind::Minute);
+    const auto resume = std::find_if(marks.begin(), marks.end(), [&](const WrittenRecord* m) {
+      return m->StreamOffset >= Written.Files[3].StreamStart;
+    });
+    ASSERT_NE(resume, marks.end());
+    const WrittenRecord& before = **std::prev(std::find_if(
+        marks.begin(), marks.end(), [&](const WrittenRecord* m) { return m->StreamOffset + 6 > lostFrom; }));
+    const int32_t jump = MarkCounter(**resume) - MarkCounter(before) - 1;
+    ASSERT_GT(jump, 30);
+    const Lk1Image want = Expected(Written, 0, [&](const WrittenRecord& r) {
+      return r.StreamOffset + r.Size <= lostFrom || r.StreamOffset >= (*resume)->StreamOffset;
+    });
+    ASSERT_EQ(want.Minutes(), Written.MinuteCount - ((*resume)->Minute - before.Minute - 1));
     ExpectLk1(Lk1Path(1), want, kFirst);
-    std::vector<std::string> lines;
-    if (c.Logged)
-      lines.push_back("FileError\tS\tBay YEB123 file01.LK1\tEmpty card file, upload ended:\t" +
-                      Written.Files[2].Path.string());
-    lines.push_back(FileLine(1, want.Minutes()));
-    EXPECT_EQ(Host.Upload, lines);
+    ASSERT_EQ(Host.Upload.size(), 3u);
+    EXPECT_EQ(Host.Upload[0], "FileError\tS\tBay YEB123 file01.LK1\tEmpty card file, passed over:\t" +
+                                  Written.Files[2].Path.string());
+    EXPECT_THAT(Host.Upload[1], testing::StartsWith("error\tS\tMinute counter jumped by \t" + std::to_string(jump) +
+                                                    "\t at \t" +
+                                                    files::MinuteToDateTimeText(kFirst + before.Minute + 2) +
+                                                    "\t to \t" + std::to_string(MarkCounter(**resume)) + "\t"));
+    EXPECT_EQ(Host.Upload[2], FileLine(1, want.Minutes()));
     ExpectOpensAndMaps(Lk1Path(1), want, kFirst);
+
+    // The record stream gives every minute its clicks.
+    std::vector<int> wantClicks;
+    for (int32_t i = 0; i < want.Minutes(); ++i) {
+      const int64_t end = i + 1 < want.Minutes() ? want.MinuteOffsets[static_cast<size_t>(i) + 1]
+                                                 : LK1HeaderBytes + static_cast<int64_t>(want.Records.size());
+      wantClicks.push_back(static_cast<int>((end - want.MinuteOffsets[static_cast<size_t>(i)]) / 10 - 1));
+    }
+    files::Filters.IgnoreFilters = true;
+    ASSERT_TRUE(files::OpenFileInSlot(Lk1Path(1).string(), 1, true));
+    const files::TFileRec& f = files::Fs[1];
+    std::vector<int> gotClicks(wantClicks.size(), 0);
+    files::GoToTimeInFile(1, kFirst, 0);
+    while (f.InPlay) {
+      files::ReadNextRecord(1);
+      if (f.NRtypeN >= 128) continue;
+      const int32_t minute = f.NrTime.Mn - kFirst;
+      ASSERT_TRUE(minute >= 0 && minute < want.Minutes()) << f.NrTime.Mn;
+      ++gotClicks[static_cast<size_t>(minute)];
+    }
+    EXPECT_EQ(gotClicks, wantClicks);
+    files::CloseFileSlot(1);
   }
 }
 

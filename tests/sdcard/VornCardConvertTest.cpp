@@ -12,6 +12,7 @@
 #include "files/FileOpen.h"
 #include "files/MinuteMaps.h"
 #include "files/RecordStream.h"
+#include "cards/CardTool.h"
 #include "cards/Content.h"
 #include "platform/Headless.h"
 #include "sdcard/VornCardIo.h"
@@ -35,10 +36,23 @@ Bytes16 Kind(uint8_t kind, uint8_t fill = 7) {
   return b;
 }
 
-// Every record of the series, as the VN1 format has it, in order.
+// Every record of the series, as the VN1 format has it, in order; the series' first record
+// opens a file made from its card file's header.
 std::vector<Vn1Record> Expected(const cards::WrittenSeries& s, VornLayout layout) {
   std::vector<Vn1Record> out;
-  for (const auto& r : s.Records) out.push_back({r.Minute, ExpectedVn1Record(r, layout)});
+  for (const auto& r : s.Records) out.push_back({r.Minute, ExpectedVn1Record(r, layout, &r == &s.Records.front())});
+  return out;
+}
+
+// The same, over files that split the series where `files` begin: every numbered file is made
+// from a card header, a V_DATA file after the first carries on the header before it.
+std::vector<Vn1Record> Expected(const cards::WrittenSeries& s, VornLayout layout, const std::vector<Vn1Image>& files) {
+  std::vector<Vn1Record> out = Expected(s, layout);
+  size_t start = 0;
+  for (size_t i = 1; i < files.size() && layout == VornLayout::Numbered; ++i) {
+    start += files[i - 1].Records.size();
+    if (start < out.size()) out[start].Bytes = ExpectedVn1Record(s.Records[start], layout, true);
+  }
   return out;
 }
 
@@ -199,7 +213,7 @@ TEST_F(VornConvertTest, SplitsAtTheSizeLimit) {
     ASSERT_GE(r.Files.size(), 3u);
     const auto files = Produced(r);
     ExpectSoundFiles(files);
-    EXPECT_THAT(AllRecords(files), testing::Pointwise(SameRecord(), Expected(written[0], layout)));
+    EXPECT_THAT(AllRecords(files), testing::Pointwise(SameRecord(), Expected(written[0], layout, files)));
     for (size_t i = 0; i + 1 < files.size(); ++i) {
       EXPECT_GE(static_cast<int64_t>(files[i].Raw.size()) - 16, o.SizeLimitBytes) << i;
       EXPECT_EQ(files[i + 1].First, files[i].Last + 1) << i;
@@ -216,6 +230,95 @@ TEST_F(VornConvertTest, SplitsAtTheSizeLimit) {
     } else {
       EXPECT_THAT(name(1), testing::MatchesRegex("Bay 2024 05 01 VORN_2345 file[0-9]+\\.VN1"));
       EXPECT_NE(name(1), name(2));
+    }
+  }
+}
+
+struct FirstRecordCase {
+  const char* What;
+  std::vector<cards::FileDamage> Damage;
+  int64_t SizeLimit;
+  bool Split;  // the second file comes of the size limit
+};
+
+std::vector<uint8_t> Bytes(const std::vector<uint8_t>& v, size_t from, size_t to) {
+  return {v.begin() + static_cast<ptrdiff_t>(from), v.begin() + static_cast<ptrdiff_t>(to)};
+}
+
+// A VN1 file made from a card file's header opens with that file's first record (bytes 496..511)
+// as the card holds it: the minute record keeps its raw count and noise. So does a numbered file
+// started at the size limit, made from the header of the card file it starts in; a V_DATA file
+// started there carries on the header before it and takes the record as any other.
+TEST_F(VornConvertTest, FileOpensWithTheCardsFirstRecordAsTheCardHoldsIt) {
+  const FirstRecordCase cases[] = {
+      {"split at the size limit", {}, 1024 + 16 * 12, true},
+      {"after a missing card file", {cards::RemoveFile(1)}, int64_t{3} << 30, false},
+  };
+  for (VornLayout layout : kLayouts) {
+    for (const FirstRecordCase& c : cases) {
+      SCOPED_TRACE(std::string(LayoutName(layout)) + ", " + c.What);
+      Reset();
+      cards::VornCard card;
+      card.Layout = layout;
+      cards::VornSeries s;
+      s.RecordsPerFile = 8;  // two minutes of a minute record and three clicks: files start on a minute
+      for (int m = 0; m < 6; ++m) {
+        VornMinute minute = VornMinute{}.Clicks(3);
+        minute.Noise = 20 + m;
+        s.Minutes.push_back(minute);
+      }
+      s.Damage = c.Damage;
+      card.Series.push_back(s);
+      const auto written = Write(card);
+      tVornCardOptions o = Options();
+      o.SizeLimitBytes = c.SizeLimit;
+      const tVornCardResult r = Convert(o);
+      ASSERT_EQ(r.Files.size(), 2u);
+      const auto files = Produced(r);
+      ExpectSoundFiles(files);
+
+      const auto card0 = cards::ReadFileBytes(written[0].Files[0].Path);
+      const auto card2 = cards::ReadFileBytes(written[0].Files[2].Path);
+      EXPECT_EQ(Bytes(files[0].Raw, 1024, 1040), Bytes(card0, 496, 512));
+      std::vector<uint8_t> opening = Bytes(card2, 496, 512);
+      ASSERT_EQ(opening[0], 254);
+      if (c.Split && layout == VornLayout::VData) opening[6] = 0;
+      EXPECT_EQ(Bytes(files[1].Raw, 1024, 1040), opening);
+      EXPECT_EQ(files[1].First, written[0].FirstMinute + 4);
+      // Every other record as the VN1 format has it; none twice.
+      if (c.Split) {
+        EXPECT_THAT(AllRecords(files), testing::Pointwise(SameRecord(), Expected(written[0], layout, files)));
+      } else {
+        ExpectSeriesInFiles(written[0], files, layout);
+        EXPECT_EQ(AllRecords(files).size(), static_cast<size_t>(std::count_if(
+                                                written[0].Records.begin(), written[0].Records.end(),
+                                                [](const cards::WrittenRecord& w) { return w.Intact; })));
+      }
+    }
+  }
+}
+
+// The same on cards of the card generator tool: every series (numbered layout) or set (V_DATA
+// layout) starts a VN1 file with its first card file's first record.
+TEST_F(VornConvertTest, FileOpensWithTheCardsFirstRecordOnGeneratedCards) {
+  const std::pair<VornLayout, std::vector<std::string>> cases[] = {
+      {VornLayout::Numbered, {"0VORN000.QZE", "1VORN000.QZE"}},
+      {VornLayout::VData, {"V_DATA0.QZE", "0_DATA0.QZE"}},
+  };
+  for (const auto& [layout, firsts] : cases) {
+    SCOPED_TRACE(LayoutName(layout));
+    Reset();
+    const std::string args = std::string("--layout ") + (layout == VornLayout::Numbered ? "numbered" : "vdata") +
+                             " --size 200K --file-size 64K --series 2 --seed 3 --out '" + Card.string() + "'";
+    ASSERT_EQ(cards::RunCardTool(args, dir / "tool.txt"), 0);
+    const tVornCardResult r = Convert();
+    ASSERT_EQ(r.Files.size(), firsts.size());
+    const auto files = Produced(r);
+    ExpectSoundFiles(files);
+    for (size_t i = 0; i < firsts.size(); ++i) {
+      const auto card = cards::ReadFileBytes(Card / firsts[i]);
+      ASSERT_THAT(Bytes(card, 500, 503), testing::Contains(testing::Ne(0))) << "raw count or noise to lose";
+      EXPECT_EQ(Bytes(files[i].Raw, 1024, 1040), Bytes(card, 496, 512)) << firsts[i];
     }
   }
 }

@@ -98,8 +98,11 @@ inline Vn1Image ReadVn1(const std::filesystem::path& path) {
 
 // The VN1 record a card record of an intact series becomes: clicks carry the wave flag in bit 0
 // of byte 15 and a click of zero bytes is void; minute records lose the raw count (numbered
-// layout) and the noise byte; 255 records amid data are void.
-inline Bytes16 ExpectedVn1Record(const cards::WrittenRecord& r, cards::VornLayout layout) {
+// layout) and the noise byte; 255 records amid data are void. A VN1 file made from a card file's
+// header (`fromCardHeader`: the record opens it) keeps that file's first minute record as the
+// card holds it.
+inline Bytes16 ExpectedVn1Record(const cards::WrittenRecord& r, cards::VornLayout layout, bool fromCardHeader = false) {
+  if (fromCardHeader && r.Kind == cards::RecordKind::Minute && r.Offset == 496) return r.Bytes;
   Bytes16 b = r.Bytes;
   switch (r.Kind) {
     case cards::RecordKind::Click:
@@ -148,16 +151,24 @@ class VornCardTest : public files::SlotTest {
 
   // Every intact record of the series that is not trailing free space, in order, stands in the
   // files produced, as the VN1 format has it and in its minute; records the converter added
-  // (a minute record opening a file that starts inside a minute) are skipped over.
+  // (a minute record opening a file that starts inside a minute) are skipped over. Every file is
+  // taken as made from a card header (as all are in the numbered layout).
   void ExpectSeriesInFiles(const cards::WrittenSeries& s, const std::vector<Vn1Image>& files,
                            cards::VornLayout layout) {
     std::vector<Vn1Record> got;
-    for (const Vn1Image& f : files) got.insert(got.end(), f.Records.begin(), f.Records.end());
+    std::vector<bool> opens;  // the record opens a file
+    for (const Vn1Image& f : files) {
+      got.insert(got.end(), f.Records.begin(), f.Records.end());
+      opens.resize(got.size());
+      if (!f.Records.empty()) opens[got.size() - f.Records.size()] = true;
+    }
     size_t at = 0;
     for (const cards::WrittenRecord& r : s.Records) {
       if (!r.Intact || r.Kind == cards::RecordKind::Garbage) continue;
-      const Bytes16 want = ExpectedVn1Record(r, layout);
-      while (at < got.size() && !(got[at].Bytes == want && got[at].Minute == r.Minute)) ++at;
+      const auto matches = [&](size_t i) {
+        return got[i].Bytes == ExpectedVn1Record(r, layout, opens[i]) && got[i].Minute == r.Minute;
+      };
+      while (at < got.size() && !matches(at)) ++at;
       ASSERT_LT(at, got.size()) << "record at stream offset " << r.StreamOffset << " (minute " << r.Minute
                                 << ", first byte " << int(r.Bytes[0]) << ") not found in order";
       ++at;

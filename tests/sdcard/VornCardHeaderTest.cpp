@@ -118,10 +118,10 @@ TEST_F(VornCardHeaderTest, NumberedHeaderByteByByte) {
   EXPECT_EQ(v.Header(vh::StoredFirstProcessMin, 4), kMay1st2024At10);
   EXPECT_EQ(v.Last, kMay1st2024At10);
   EXPECT_EQ(v.Header(vh::StoredLastProcessMin, 4), kMay1st2024At10);
-  // The card's first record (bytes 496..511) is the file's first record, the next follows it.
-  std::vector<uint8_t> minute = CardRange(496, 512);
-  minute[4] = minute[5] = minute[6] = 0;
-  EXPECT_EQ(Range(v, 1024, 1040), minute);
+  // The card's first record (bytes 496..511) is the file's first record as the card holds it,
+  // the next follows it.
+  ASSERT_THAT(CardRange(500, 503), testing::Contains(testing::Ne(0))) << "raw count and noise to lose";
+  EXPECT_EQ(Range(v, 1024, 1040), CardRange(496, 512));
   std::vector<uint8_t> click = CardRange(512, 528);
   click[15] &= 0xFE;  // no wave records follow
   EXPECT_EQ(Range(v, 1040, 1056), click);
@@ -141,9 +141,8 @@ TEST_F(VornCardHeaderTest, VDataHeaderByteByByte) {
   EXPECT_EQ(v.First, kMay1st2024At10);
   EXPECT_EQ(v.Last, kMay1st2024At10);
   EXPECT_EQ(v.Header(vh::nLoggingMins, 4), 0);
-  std::vector<uint8_t> minute = CardRange(496, 512);
-  minute[6] = 0;
-  EXPECT_EQ(Range(v, 1024, 1040), minute);
+  ASSERT_NE(CardBytes[502], 0) << "a noise byte to lose";
+  EXPECT_EQ(Range(v, 1024, 1040), CardRange(496, 512));
   std::vector<uint8_t> click = CardRange(512, 528);
   click[15] &= 0xFE;
   EXPECT_EQ(Range(v, 1040, 1056), click);

@@ -9,13 +9,14 @@
 #include <map>
 #include <string>
 
+#include "support/CrossCheck.h"
 #include "trends/TrendEngine.h"
 #include "TrendTestSupport.h"
 
 namespace trends {
 namespace {
 
-using Results = std::map<std::string, std::string>;
+using Results = testsupport::CrossResults;
 
 std::string Text(int64_t v) { return std::to_string(v); }
 std::string Text(bool v) { return v ? "1" : "0"; }
@@ -132,27 +133,10 @@ TEST(CrossCheck, TwoSitesAgreeWithTheIndependentScript) {
   ASSERT_EQ(AnalyseTrendData(s, sv), tRunOutcome::Completed);
 
   const std::string script = std::string(VORN_SOURCE_DIR) + "/tests/trends/trend_crosscheck.py";
-  const std::string command = "'" + python + "' '" + script + "' '" + casePath + "' '" + outPath + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  Results expected;
-  {
-    std::ifstream f(outPath);
-    std::string key, value;
-    while (f >> key >> value) expected[key] = value;
-  }
+  const Results expected = testsupport::RunReferenceScript(python, script, casePath, outPath);
   std::filesystem::remove_all(dir);
-
-  const Results got = EngineResults(s);
-  int mismatches = 0;
-  for (const auto& [key, value] : expected) {
-    const auto it = got.find(key);
-    const std::string mine = it == got.end() ? "(none)" : it->second;
-    if (mine != value && ++mismatches <= 20) ADD_FAILURE() << key << ": engine " << mine << ", script " << value;
-  }
-  for (const auto& [key, value] : got) {
-    if (!expected.count(key) && ++mismatches <= 20) ADD_FAILURE() << key << " only from the engine: " << value;
-  }
-  EXPECT_EQ(mismatches, 0);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(testsupport::CompareWithReference(expected, EngineResults(s), "engine"), 0);
   // The case exercises what it is meant to.
   EXPECT_GT(s.Ballast, 0.0f);
   EXPECT_GT(s.GlobalResults.MedianTrend, 0.0f);

@@ -2,21 +2,15 @@
 // to run on bad options.
 
 #include "cards/CardTestFolder.h"
+#include "cards/CardTool.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <sys/wait.h>
 
 namespace cards {
 namespace {
 
-int RunTool(const std::string& args, const std::filesystem::path& output) {
-  const std::string command = std::string(VORN_CARDGEN) + " " + args + " > '" + output.string() + "' 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
@@ -33,7 +27,7 @@ std::string Text(const std::filesystem::path& path) {
 using CardToolTest = CardFolderTest;
 
 TEST_F(CardToolTest, HelpExplainsTheOptions) {
-  ASSERT_EQ(RunTool("--help", Folder / "out.txt"), 0);
+  ASSERT_EQ(RunCardTool("--help", Folder / "out.txt"), 0);
   const std::string help = Text(Folder / "out.txt");
   for (const char* word : {"--out", "--generation", "--layout", "--size", "--seed", "--file-size", "1G"})
     EXPECT_THAT(help, testing::HasSubstr(word));
@@ -56,8 +50,8 @@ TEST_F(CardToolTest, SameSeedWritesTheSameCard) {
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
     const auto a = Folder / "a", b = Folder / "b";
-    ASSERT_EQ(RunTool(std::string(c.Args) + " --seed 5 --out " + a.string(), Folder / "a.txt"), 0) << Text(Folder / "a.txt");
-    ASSERT_EQ(RunTool(std::string(c.Args) + " --seed 5 --out " + b.string(), Folder / "b.txt"), 0);
+    ASSERT_EQ(RunCardTool(std::string(c.Args) + " --seed 5 --out " + a.string(), Folder / "a.txt"), 0) << Text(Folder / "a.txt");
+    ASSERT_EQ(RunCardTool(std::string(c.Args) + " --seed 5 --out " + b.string(), Folder / "b.txt"), 0);
     EXPECT_THAT(Text(Folder / "a.txt"), testing::HasSubstr("Wrote "));
     ASSERT_EQ(Names(a), c.Files);
     ASSERT_EQ(Names(b), c.Files);
@@ -66,11 +60,11 @@ TEST_F(CardToolTest, SameSeedWritesTheSameCard) {
 }
 
 TEST_F(CardToolTest, DifferentSeedsDifferAndExistingFilesStay) {
-  ASSERT_EQ(RunTool("--size 64K --file-size 64K --seed 1 --out " + (Folder / "a").string(), Folder / "a.txt"), 0);
-  ASSERT_EQ(RunTool("--size 64K --file-size 64K --seed 2 --out " + (Folder / "b").string(), Folder / "b.txt"), 0);
+  ASSERT_EQ(RunCardTool("--size 64K --file-size 64K --seed 1 --out " + (Folder / "a").string(), Folder / "a.txt"), 0);
+  ASSERT_EQ(RunCardTool("--size 64K --file-size 64K --seed 2 --out " + (Folder / "b").string(), Folder / "b.txt"), 0);
   const auto first = ReadFileBytes(Folder / "a" / "0VORN000.QZE");
   EXPECT_NE(first, ReadFileBytes(Folder / "b" / "0VORN000.QZE"));
-  EXPECT_EQ(RunTool("--size 64K --file-size 64K --seed 2 --out " + (Folder / "a").string(), Folder / "c.txt"), 1);
+  EXPECT_EQ(RunCardTool("--size 64K --file-size 64K --seed 2 --out " + (Folder / "a").string(), Folder / "c.txt"), 1);
   EXPECT_THAT(Text(Folder / "c.txt"), testing::HasSubstr("already exists"));
   EXPECT_EQ(ReadFileBytes(Folder / "a" / "0VORN000.QZE"), first);
 }
@@ -83,7 +77,7 @@ TEST_F(CardToolTest, BadOptionsAreRefused) {
                        "--out x --start \"2024-02-30 10:00\"",  // no such day
                        "--out x --size"};                    // value missing
   for (const char* args : bad) {
-    EXPECT_EQ(RunTool(args, Folder / "out.txt"), 2) << args;
+    EXPECT_EQ(RunCardTool(args, Folder / "out.txt"), 2) << args;
     EXPECT_THAT(Text(Folder / "out.txt"), testing::HasSubstr("--help")) << args;
   }
   EXPECT_FALSE(std::filesystem::exists("x"));

@@ -1,0 +1,116 @@
+// Classifying a seeded 30-day VN1 file as the batch run does it (its minute index built anew, then
+// the run of the file, which writes its VN3 file), against a ReadNextRecord pass without filters
+// and plain block reads of the same file in the same run (the file sits in the page cache).
+// VORN_CLASSIFIER_BENCH_DAYS sets another length.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "classifier/ClassifierRun.h"
+#include "classifier/Records.h"
+#include "files/FileOpen.h"
+#include "files/FileSlot.h"
+#include "files/LookupTables.h"
+#include "files/MinuteMaps.h"
+#include "files/RecordStream.h"
+#include "files/SharedState.h"
+#include "support/SyntheticDeployment.h"
+
+namespace {
+
+using namespace files;
+namespace ts = testsupport;
+
+int64_t Days() {
+  const char* days = std::getenv("VORN_CLASSIFIER_BENCH_DAYS");
+  const int64_t n = days ? std::atoll(days) : 0;
+  return n > 0 ? n : 30;
+}
+
+struct Deployment {
+  ts::ScratchDir dir;
+  ts::DeploymentResult file;
+};
+
+const Deployment& TheFile() {
+  static const std::unique_ptr<Deployment> d = [] {
+    auto p = std::make_unique<Deployment>();
+    p->file = ts::GenerateDeployment(p->dir / "bench.VN1", {.Seed = 15, .Minutes = Days() * 1440});
+    return p;
+  }();
+  return *d;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// MB/s of plain block reads, the best of three passes.
+double PlainReadMBs(const Deployment& d) {
+  std::vector<char> buf(FBufBytes);
+  double best = 0;
+  for (int pass = 0; pass < 3; ++pass) {
+    const auto t0 = std::chrono::steady_clock::now();
+    int64_t bytes = 0;
+    std::ifstream in(d.file.DataPath, std::ios::binary);
+    while (in.read(buf.data(), FBufBytes) || in.gcount() > 0) {
+      bytes += in.gcount();
+      benchmark::DoNotOptimize(buf.data());
+    }
+    best = std::max(best, static_cast<double>(bytes) / 1e6 / Seconds(std::chrono::steady_clock::now() - t0));
+  }
+  return best;
+}
+
+// MB/s of one ReadNextRecord pass over the whole file without filters.
+double ReadNextRecordMBs(const Deployment& d) {
+  OpenFileInSlot(d.file.DataPath.string(), 1, false);
+  if (!Fs[1].Open) return 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  GoToTimeInFile(1, Fs[1].FirstLoggedMin, 0);
+  while (Fs[1].InPlay) ReadNextRecord(1);
+  const double s = Seconds(std::chrono::steady_clock::now() - t0);
+  CloseFileSlot(1);
+  return static_cast<double>(d.file.Bytes) / 1e6 / s;
+}
+
+void BM_ClassifyVN1(benchmark::State& st) {
+  const Deployment& d = TheFile();
+  BuildLookupTables();
+  ResetSharedState();
+  InitFileSlots();
+  classifier::Settings = classifier::tClassifierSettings{};
+  classifier::BeginClassifierRun();
+  const double plainMBs = PlainReadMBs(d);
+  const double streamMBs = ReadNextRecordMBs(d);
+  int64_t files = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : st) {
+    OpenFileInSlot(d.file.DataPath.string(), 1, false);
+    MapVNFile(1, true);
+    if (!classifier::RunTrainClassifierOnFile()) {
+      st.SkipWithError("the file was not classified");
+      break;
+    }
+    ++files;
+  }
+  const double seconds = Seconds(std::chrono::steady_clock::now() - t0);
+  const double n = static_cast<double>(files);
+  st.counters["MB/s"] = benchmark::Counter(n * static_cast<double>(d.file.Bytes) / 1e6, benchmark::Counter::kIsRate);
+  st.counters["minutes/s"] = benchmark::Counter(n * static_cast<double>(d.file.Minutes), benchmark::Counter::kIsRate);
+  st.counters["clicks/s"] = benchmark::Counter(n * static_cast<double>(d.file.Clicks), benchmark::Counter::kIsRate);
+  st.counters["ReadNextRecord MB/s"] = streamMBs;
+  st.counters["plain MB/s"] = plainMBs;
+  st.counters["share of plain"] = n * static_cast<double>(d.file.Bytes) / 1e6 / seconds / plainMBs;
+  classifier::FreeClassifierArrays();
+  ResetSharedState();
+}
+BENCHMARK(BM_ClassifyVN1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,65 @@
+#pragma once
+// The classifier's work arrays: sized per file, indexed from 0, every access range-tested. An
+// index outside the array raises files::ERangeError naming the array, so that a bad record or a
+// fault in a rule ends the file's run instead of reading or writing past the end.
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "files/RangeError.h"
+
+namespace classifier {
+
+template <class T>
+class CheckedVector {
+ public:
+  explicit CheckedVector(const char* name) : name_(name) {}
+
+  T& operator[](int64_t i) { return items_[Index(i)]; }
+  const T& operator[](int64_t i) const { return items_[Index(i)]; }
+
+  // The `count` entries from `from`, all inside the array (for block copies).
+  T* At(int64_t from, int64_t count) {
+    if (count < 0 || from < 0 || from > Length() - count) files::RaiseRangeError(name_);
+    return items_.data() + from;
+  }
+  const T* At(int64_t from, int64_t count) const { return const_cast<CheckedVector*>(this)->At(from, count); }
+
+  int64_t Length() const { return static_cast<int64_t>(items_.size()); }
+  // n entries, each a copy of v.
+  void Assign(int64_t n, const T& v = T{}) {
+    if (n < 0) files::RaiseRangeError(name_);
+    items_.assign(static_cast<std::size_t>(n), v);
+  }
+  // n entries: the first ones kept, new ones copies of v.
+  void Resize(int64_t n, const T& v = T{}) {
+    if (n < 0) files::RaiseRangeError(name_);
+    items_.resize(static_cast<std::size_t>(n), v);
+  }
+  // Entries from..to (inclusive) set to v, bounded by the array.
+  void Fill(int64_t from, int64_t to, const T& v) {
+    from = std::max<int64_t>(from, 0);
+    to = std::min<int64_t>(to, Length() - 1);
+    for (int64_t i = from; i <= to; ++i) items_[static_cast<std::size_t>(i)] = v;
+  }
+  // Releases the memory.
+  void Free() { std::vector<T>().swap(items_); }
+
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+  const char* Name() const { return name_; }
+
+ private:
+  std::size_t Index(int64_t i) const {
+    if (i < 0 || i >= Length()) files::RaiseRangeError(name_);
+    return static_cast<std::size_t>(i);
+  }
+
+  const char* name_;
+  std::vector<T> items_;
+};
+
+}  // namespace classifier

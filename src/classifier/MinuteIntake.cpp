@@ -1,0 +1,302 @@
+#include "classifier/MinuteIntake.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "files/LookupTables.h"
+#include "files/Rounding.h"
+
+namespace classifier {
+
+namespace {
+
+constexpr int kRecord = 16;
+constexpr uint8_t kFirstNonClick = 184;
+constexpr uint8_t kWaveRecord = 250;
+constexpr uint8_t kEndRecord = 255;
+constexpr int32_t kLastClickTick = 11'999'998;
+constexpr int32_t kTruncatedAbove = 16'380;  // records of a minute the logger's own readers take
+constexpr int32_t kReverbSpan = 100;         // ticks after a click within which it can mask another
+constexpr int32_t kMaxAmplitude = 416;       // AmpExpand of 255
+
+uint8_t* RecordAt(int32_t r) { return RawMinuteBuf.At(int64_t{r} * kRecord, kRecord); }
+bool IsWaveRecord(int32_t r) { return RecordAt(r)[0] == kWaveRecord; }
+
+// A stored period byte as a period: byte + 1, where 255 wraps to 0.
+uint8_t PlusOne(uint8_t b) { return static_cast<uint8_t>(b + 1); }
+
+int32_t Round32(double v) { return files::RoundHalfEven32(v); }
+
+// kHz from the periods of a click of 1 to 4 cycles: the mean of the periods near the loudest one.
+// 0 when none is usable.
+int32_t KHZfromPeriods(const tTDAClkRec& c, uint8_t ipiBefore) {
+  const int32_t ref = c.IPIatMax >= 16 ? c.IPIatMax : c.IPIpreMax >= 16 ? c.IPIpreMax : c.IPIplus1;
+  int32_t sum = 0;
+  int32_t count = 0;
+  for (int32_t v : {int32_t{ipiBefore}, int32_t{c.IPIpreMax}, int32_t{c.IPIatMax}, int32_t{c.IPIplus1},
+                    int32_t{c.IPIplus2}}) {
+    if (v > 16 && std::abs(v - ref) < (ref >> 3)) {
+      sum += v;
+      ++count;
+    }
+  }
+  if (sum < 1) return 0;
+  return std::min(250, std::max(16, Round32(count * 4000.0 / sum)));
+}
+
+bool Rejected(const tTDAClkRec& c) {
+  const tClassifierSettings& s = Settings;
+  if (c.KHZ > s.BandMaxKHZ || c.KHZ < s.BandMinKHZ) return true;
+  if (c.KHZ >= 0 && c.KHZ <= 255 && c.KHZ >= s.TDAExcludeAbove && c.KHZ <= s.TDAExcludeBelow) return true;
+  return c.MaxPk < s.TdaSPLmin;
+}
+
+void CountKeptClick(const tTDAClkRec& c, int32_t n) {
+  tCurMinuteRec& m = CurMinute;
+  m.SumClkAmp += c.MaxPk;
+  ++m.AmpHist[c.MaxPk];
+  if (n > 250)
+    ++m.NcycOver250;
+  else if (n > 140)
+    ++m.NcycOver140;
+  else if (n > 2 && c.KHZ > Settings.MinDOLkHz && c.KHZ <= 255)  // no counter above 255 kHz
+    ++m.KHZhist[c.KHZ];
+  if (c.KHZ >= 189 && c.KHZ <= 212) ++m.NClx189to212;
+  ++m.PkAtHist[c.PkAt];
+  ++m.NcycHist[std::min(n, 31)];
+}
+
+int32_t SumOf(const auto& hist, int32_t from, int32_t to) {
+  int32_t sum = 0;
+  for (int32_t i = from; i <= to; ++i) sum += hist[i];
+  return sum;
+}
+
+}  // namespace
+
+void SetReverbReference(tIntakeLoop& loop, const tTDAClkRec& c) {
+  loop.ReverbAmp = c.MaxPk;
+  loop.ReverbTime = c.Time5musec;
+}
+
+void SuppressReverberation(tIntakeLoop& loop, tTDAClkRec& c) {
+  const int32_t dt = c.Time5musec - loop.ReverbTime;
+  if (dt > kReverbSpan) {
+    SetReverbReference(loop, c);
+    return;
+  }
+  const int32_t threshold = dt > 75 ? loop.ReverbAmp >> 2 : dt > 50 ? loop.ReverbAmp >> 1 : loop.ReverbAmp;
+  if (c.MaxPk < threshold)
+    c.RejectedRec = true;
+  else
+    SetReverbReference(loop, c);
+}
+
+void DecodeClickRecord(tIntakeLoop& loop, tTDAClkRec& c, uint8_t* b) {
+  c.RejectedRec = false;
+  int32_t n = b[3];
+  if (n == 0) {
+    n = 1;
+    c.RejectedRec = true;
+  }
+  loop.Ncyc = n;
+  c.IPIpreMax = PlusOne(b[5]);
+  c.IPIatMax = PlusOne(b[6]);
+  c.IPIplus1 = PlusOne(b[7]);
+  c.IPIplus2 = PlusOne(b[8]);
+  if (c.IPIatMax < 18) c.RejectedRec = true;  // above 222 kHz, or no period
+  c.PkMinus1 = std::max(1, AmpExpand[b[9]]);
+  c.MaxPk = AmpExpand[b[10]];
+  c.Pkplus1 = std::max(1, AmpExpand[b[11]]);
+  c.IPIbefore = PlusOne(b[12]);
+  int32_t d = (b[13] & 240) << 4 | b[14];
+
+  // The logger marks a sonar it found on a click by an end period byte of 0.
+  if (b[15] == 0) {
+    if (CurMinute.MinSonarKHZ == 0) {
+      CurMinute.MinSonarKHZ = c.SeaSonarKHZ = files::KHZfromIPI[c.IPIpreMax + 1];
+      uint8_t* minute = OutMinuteBuf.At(0, kRecord);
+      minute[10] |= 0x08;
+      minute[13] = static_cast<uint8_t>(CurMinute.MinSonarKHZ);
+    } else {
+      c.SeaSonarKHZ = files::KHZfromIPI[std::max(17, c.IPIpreMax + 1)];
+    }
+  }
+
+  if (c.IPIpreMax >= 26 && c.IPIpreMax <= 41 && c.IPIatMax >= 26 && c.IPIatMax <= 41 && c.IPIplus1 >= 26 &&
+      c.IPIplus1 <= 41 && c.IPIplus2 >= 26 && c.IPIplus2 <= 41)
+    c.cDownsweep = c.IPIplus1 + c.IPIplus2 + 1 - c.IPIpreMax - c.IPIatMax;
+
+  // A duration too short for the periods seen is rebuilt from them, in the record itself, so that
+  // the copy of the record in the VN3 file carries it too.
+  if (d < 18) {
+    d = std::max(1, std::max(c.IPIplus1, c.IPIpreMax) + c.IPIatMax);
+    b[13] = static_cast<uint8_t>(b[13] | ((d >> 4) & 240));
+    b[14] = static_cast<uint8_t>(d & 255);
+  }
+  c.RawDuration = d;
+
+  // The stored duration covers the first 15 cycles of a long click.
+  if (n > 17) {
+    c.KHZ = Round32(60000.0 / d);
+  } else if (n >= 5) {
+    c.KHZ = Round32((n - 3) * 4000.0 / d);
+  } else {
+    c.KHZ = KHZfromPeriods(c, c.IPIbefore);
+    if (c.KHZ == 0) c.RejectedRec = true;
+  }
+
+  if (Rejected(c) || n < Settings.TdaNcycMin) c.RejectedRec = true;
+  SuppressReverberation(loop, c);
+}
+
+void CompleteKeptClick(tIntakeLoop& loop, tTDAClkRec& c, const uint8_t* b) {
+  const int32_t n = loop.Ncyc;
+  c.Ncyc = static_cast<uint8_t>(n);
+  c.PkAt = b[4] >> 4;
+  c.ClkIPIrange = b[4] & 15;
+  c.ExpClkIPIrange = c.ClkIPIrange == 15       ? 65
+                     : (c.ClkIPIrange & 8) != 0 ? ((c.ClkIPIrange & 7) + 1) << 3
+                                                : c.ClkIPIrange & 7;
+  c.IPIbefore = b[12];
+  c.ClkAmpRevCount = b[13] & 15;
+  c.endIPI = b[15];
+  c.EndF = files::KHZfromIPI[b[15]];
+  c.HasWave = (b[15] & 1) != 0;
+  c.NofWaveRecs = c.HasWave ? 1 : 0;
+
+  c.ClkArrN = loop.Slot;
+  c.RawPosn = loop.Rec;
+  c.DurationIn5mus = Round32(c.IPIatMax * n / 20.0);
+  c.EndTime = c.Time5musec + c.DurationIn5mus;
+  c.PreGap = c.Time5musec - Clks[loop.Slot - 1].EndTime;
+
+  c.ClkStatus = tSentinel;
+  c.cNall = 0;
+  c.Clstr.GroupStartN = c.Clstr.GroupEndN = loop.Slot;
+  c.Clstr.cFmin = c.Clstr.cFmax = c.KHZ;
+
+  CountKeptClick(c, n);
+  if (b[12] < 255) {
+    ++loop.Run;
+  } else {
+    loop.LongestRun = std::max(loop.LongestRun, loop.Run);
+    loop.Run = 0;
+  }
+
+  // The first three wave records that follow are the click's; more are passed over.
+  if (c.HasWave && !c.WaveRead) {
+    int32_t taken = 0;
+    while (loop.Rec + 1 < loop.Records && IsWaveRecord(loop.Rec + 1)) {
+      ++loop.Rec;
+      if (taken < 3) {
+        std::memcpy(c.WaveChunksByteArrays[taken].data(), RecordAt(loop.Rec), kRecord);
+        ++taken;
+      }
+    }
+    c.NofWaveRecs = taken;
+  }
+}
+
+// Wave records that follow a rejected click, or a click without the wave flag, belong to no click
+// the classifier keeps. They are passed over rather than lent to a later click, whose own wave
+// records they would displace in the VN3 file.
+void TakeStrayWaveRecords(tIntakeLoop& loop) {
+  while (loop.Rec + 1 < loop.Records) {
+    const uint8_t kind = RecordAt(loop.Rec + 1)[0];
+    if (kind < kFirstNonClick || kind == kEndRecord) break;
+    ++loop.Rec;
+  }
+}
+
+bool ReadMinuteClicks() {
+  tIntakeLoop loop;
+  loop.Records = static_cast<int32_t>(std::min<int64_t>(MinuteRecordCount, RawMinuteBuf.Length() / kRecord));
+  for (loop.Rec = 0; loop.Rec < loop.Records; ++loop.Rec) {
+    tTDAClkRec& c = Clks[loop.Slot];
+    c.Time5musec = 0;
+    uint8_t* b = RecordAt(loop.Rec);
+    if (b[0] < kFirstNonClick) {
+      const int32_t time = b[0] << 16 | b[1] << 8 | b[2];
+      if (time == 0 || time > kLastClickTick || time <= loop.LastKeptTime) {
+        c = EmptyClick;
+      } else {
+        c.Time5musec = time;
+        DecodeClickRecord(loop, c, b);
+        if (!c.RejectedRec) CompleteKeptClick(loop, c, b);
+        if (c.RejectedRec) {
+          c = EmptyClick;
+        } else {
+          loop.LastKeptTime = time;
+          ++loop.Slot;
+          if (loop.Slot >= Clks.Length()) Clks.Resize(std::max<int64_t>(loop.Slot + 1, int64_t{loop.Records} + 2), EmptyClick);
+        }
+      }
+    }
+    if (loop.Rec + 1 < loop.Records && IsWaveRecord(loop.Rec + 1)) TakeStrayWaveRecords(loop);
+  }
+
+  tCurMinuteRec& m = CurMinute;
+  m.MinuteTruncated = loop.Rec > kTruncatedAbove;
+  if (m.MinuteTruncated) m.TruncTimeByte = loop.LastKeptTime >> 16;
+  m.NClks = loop.Slot - 1;
+  FileResults.TotalVN1Clx += m.NClks;
+  if (m.NClks < 5) return false;
+
+  m.MaxRunWithIPIbefore = std::max(loop.LongestRun, loop.Run);
+  m.MeanClkAmp = m.SumClkAmp / std::max(1, m.NClks);
+  SetMinuteAmpPercentiles();
+  if (m.NClks > 1000) CheckMinuteSedimentNoise();
+  uint8_t* minute = OutMinuteBuf.At(0, kRecord);
+  minute[8] = static_cast<uint8_t>(m.NClks >> 8);
+  minute[9] = static_cast<uint8_t>(m.NClks & 255);
+  return true;
+}
+
+void SetMinuteAmpPercentiles() {
+  tCurMinuteRec& m = CurMinute;
+  const int32_t n = m.NClks;
+  const int32_t p20 = Round32(0.2 * n);
+  const int32_t p80 = Round32(0.8 * n);
+  const int32_t half = n >> 1;
+  // A level found at 1 (for AmpLevel800, at 0) reads as not yet found, so the next level replaces it.
+  int32_t c = 0;
+  for (int32_t a = 0; a <= kMaxAmplitude; ++a) {
+    c += m.AmpHist[a];
+    if (m.AmpLevel800 == 0 && c > n - 800) m.AmpLevel800 = a;
+    if (m.AmpP20 == 1 && c >= p20) m.AmpP20 = a;
+    if (m.AmpMedian == 1 && c >= half) m.AmpMedian = a;
+    if (m.AmpP80 == 1 && c >= p80) m.AmpP80 = a;
+  }
+  const int32_t spl = Settings.TdaSPLmin;
+  if (n > 16'000)
+    m.AdjustedSPLmin = std::max(spl, m.AmpP80);
+  else if (n > 1000 && m.AmpP20 < 20)
+    m.AdjustedSPLmin = std::max(19, spl);
+  else
+    m.AdjustedSPLmin = spl;
+}
+
+void CheckMinuteSedimentNoise() {
+  tCurMinuteRec& m = CurMinute;
+  m.SedNoiseScore = 0;
+  m.SedNoiseMinute = false;
+  const int32_t longClicks = SumOf(m.NcycHist, 8, 31);
+  const int32_t earlyPeaks = SumOf(m.PkAtHist, 0, 2);
+  const int32_t latePeaks = SumOf(m.PkAtHist, 8, 31);
+  const int32_t fiveCycles = m.NcycHist[5];
+  if (Round32(static_cast<double>(earlyPeaks) / (latePeaks + 1)) >= 10 &&
+      Round32(fiveCycles * 8.0 / (longClicks + 1)) >= 10)
+    m.SedNoiseScore = std::min(255, std::max(0, 255 - (m.AmpP80 - m.AmpP20) * m.AmpMedian));
+  if (m.DeadbandByte < 3 && m.NClks > 2500 && static_cast<double>(m.MaxRunWithIPIbefore) / m.NClks > 0.08) {
+    m.SedNoiseMinute = true;
+    ++m.SedNoiseScore;
+  }
+  if (m.SedNoiseScore > 0) {
+    ++FileResults.MinsWithSedNoise;
+    m.SedNoiseMinute = true;
+  }
+}
+
+}  // namespace classifier

@@ -1,0 +1,58 @@
+#include "classifier/Records.h"
+
+#include <algorithm>
+
+namespace classifier {
+
+void SizeClassifierArrays(int32_t minuteLimit, int32_t minutes) {
+  if (minutes < 0) files::RaiseRangeError("minute count");
+  const int64_t capacity = std::max<int64_t>(MinMinuteCapacity, minuteLimit);
+  Trains.Assign(TrainSlots + 1, tFtrainRec{});
+  TrnClkList.Assign(TrainSlots + 1, CheckedVector<int32_t>("TrnClkList entry"));
+  TrnFitList.Assign(TrainSlots + 1, CheckedVector<int32_t>("TrnFitList entry"));
+  for (int32_t s = 0; s <= TrainSlots; ++s) {
+    TrnClkList[s].Assign(TrainListEntries, 0);
+    TrnFitList[s].Assign(TrainListEntries, 0);
+  }
+  MinSpRecs.Assign(int64_t{minutes} + 10, MinSpRecTemplate);
+  MaxTrnSlots = 30;
+  RawMinuteBuf.Assign((capacity + 3) * 16, 0);
+  OutMinuteBuf.Assign(3 * RawMinuteBuf.Length(), 0);
+  Clks.Assign(capacity + 2, EmptyClick);
+  CurMinute = CurMinuteTemplate;
+  NTrnSlotsUsed = 0;
+  LastTrainClkN = 0;
+  MinuteIdx = 0;
+}
+
+void FreeClassifierArrays() {
+  Trains.Free();
+  TrnClkList.Free();
+  TrnFitList.Free();
+  RawMinuteBuf.Free();
+  OutMinuteBuf.Free();
+  Clks.Free();
+  MinSpRecs.Free();
+}
+
+void BuildAmpExpand() {
+  for (int32_t i = 0; i <= 255; ++i) AmpExpand[i] = i <= 127 ? i : i <= 222 ? 2 * i - 127 : 3 * i - 349;
+}
+
+void VacateTrainSlot(int32_t Slot) {
+  tFtrainRec& t = Trains[Slot];
+  tFtrainRec& origin = Trains[t.SameStartAsTrn];
+  if (origin.StartTime5musec != 0 && origin.StartTime5musec == t.StartTime5musec) origin.SameStartAsTrn = 0;
+  t = Trains[0];
+  if (TrnClkList[Slot].Length() > TrainListEntries) {
+    TrnClkList[Slot].Resize(TrainListEntries);
+    TrnFitList[Slot].Resize(TrainListEntries);
+  }
+  if (Slot == NTrnSlotsUsed) {
+    int32_t s = Slot - 1;
+    while (s > 0 && Trains[s].TrnStatus == tVacant) --s;
+    NTrnSlotsUsed = std::max(s, 0);
+  }
+}
+
+}  // namespace classifier

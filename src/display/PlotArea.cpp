@@ -1,0 +1,53 @@
+#include "display/PlotArea.h"
+
+#include "display/DisplayOptions.h"
+#include "display/State.h"
+#include "files/FileSlot.h"
+#include "files/Messages.h"
+#include "files/SharedState.h"
+
+#include <string>
+
+namespace display {
+
+namespace {
+
+void Fill(const platform::Rect& r, platform::Color colour) {
+  platform::Canvas& canvas = F->GetCanvas();
+  canvas.Brush.Style = platform::BrushStyle::Solid;
+  canvas.Brush.Color = Ticked("WhiteScreen") ? platform::clWhite : colour;
+  canvas.FillRect(r);
+  // One pump shows the cleared plot; a pause here would cost more than painting a whole screen.
+  platform::ProcessMessages();
+}
+
+}  // namespace
+
+void ClearPlotArea(platform::Color Colour) { Fill({DisplayLeft, DisplayTop - 3, DisplayRight, DisplayBottom}, Colour); }
+
+void ClearDisplayArea(platform::Color Colour) {
+  files::ScalesNeedRedraw = true;
+  Fill({DisplayAreaLeft, DisplayTop - 3, DisplayRight + 55, RulerBottom}, Colour);
+}
+
+void ListReadErrors() {
+  auto* memo = F->Find<platform::Memo>("ErrorsMemo");
+  if (!memo) return;
+  platform::StringList& lines = memo->Lines();
+  lines.Clear();
+  lines.Add("time\tNcyc=0\tDur=0\tAmps all=0\tPk-1=0\trectype\tfile");
+  int64_t total = 0;
+  for (int FN = 1; FN <= files::MaxFileSlots; ++FN) {
+    const files::TFileRec& f = files::Fs[FN];
+    if (!f.Open || !f.VORN) continue;
+    const files::tErrorReport& e = files::ReadErrorReports[FN];
+    lines.Add(std::to_string(e.nTimereversals) + "\t" + std::to_string(e.nNcycZero) + "\t" +
+              std::to_string(e.nDurationZero) + "\t" + std::to_string(e.nAmpErr) + "\t" + std::to_string(e.nIPIerr) +
+              "\t" + std::to_string(e.OORrectype) + "\t" + e.FileName);
+    // Amplitude errors are listed but not counted.
+    total += static_cast<int64_t>(e.nTimereversals) + e.nNcycZero + e.nDurationZero + e.nIPIerr + e.OORrectype;
+  }
+  if (total > 10) files::ShowTimedMessage(500, std::to_string(total) + " errors listed");
+}
+
+}  // namespace display

@@ -1,0 +1,266 @@
+#include "display/PointerReadout.h"
+
+#include "display/Bands.h"
+#include "display/DisplayOptions.h"
+#include "display/Hooks.h"
+#include "display/MenuPage.h"
+#include "display/Slider.h"
+#include "display/State.h"
+#include "display/TimeUnits.h"
+#include "display/YScales.h"
+#include "files/FileSlot.h"
+#include "files/LookupTables.h"
+#include "files/Rounding.h"
+#include "files/SharedState.h"
+#include "files/TextHelpers.h"
+#include "files/TimeTexts.h"
+
+#include <algorithm>
+#include <string>
+
+namespace display {
+
+using namespace files;
+using platform::Label;
+
+namespace {
+
+constexpr int kMifWidth = 160, kMifHeight = 42, kMifLabelHeight = 13;
+constexpr const char* kMifLabels[3] = {"MobileParamValLbl", "MobileTimeLbl", "MobileAngleLbl"};
+
+platform::Panel& Mif() { return Ctl<platform::Panel>("MIF"); }
+Label& MifLabel(const char* name) { return Ctl<Label>(name); }
+
+// " " + round(h / scale) + unit; nothing for a scale that holds no value.
+std::string ScaledValue(double h, double scale, const char* unit) {
+  if (scale <= 0) return "";
+  return " " + std::to_string(RoundHalfEven(h / scale)) + unit;
+}
+
+constexpr const char* kBandNames[13] = {
+    "kHz  ",           "Freq Profile  ",        "Click cycles  ", "Bandwidth  ",       "Amplitude of peak  ",
+    "Amplitude profile  ", "NBHF index  ",      "Train WUTS risk  ", "N in cluster  ", "Inter-click-interval  ",
+    "Clicks/s  ",      "Qclass / amplitude  ",  "Species class / N.cycles  "};
+
+void SetCaptionIfPresent(const char* name, const std::string& caption) {
+  if (auto* label = F->Find<Label>(name)) label->SetCaption(caption);
+}
+
+void ShowClassifierCaptions(int FN) {
+  std::string species = "Species:", quality = "Quality:";
+  if (FN != 0) {
+    const TFileRec& f = Fs[FN];
+    if (f.FileType < ftVN2) {
+      species = quality = "N/A";
+    } else if (f.VORN) {
+      species = "Species: TALVO-F " + f.TDAversionStr;
+      quality = "Quality: TALVO-F " + f.TDAversionStr;
+    } else {
+      species = "Species from TALVO";
+      quality = "Quality from TALVO";
+    }
+    if (f.FileYaxisType != tyBatteryVoltage)
+      Ctl<Label>("BigLbl").SetCaption(kBandNames[f.FileYaxisType] + f.ShortNameV);
+  }
+  SetCaptionIfPresent("SpeciesSourceLbl", species);
+  SetCaptionIfPresent("QsourceLbl", quality);
+}
+
+void PlaceOverlay(int X, int Y) {
+  platform::Panel& mif = Mif();
+  if (Ticked("HidePointerTxtChk")) {
+    mif.Hide();
+    return;
+  }
+  mif.SetLeft(X + 170 < DisplayRight ? X + 40 : X - 150);
+  mif.SetTop(Y + 70 < DisplayBottom ? Y + 50 : Y - 40);
+  auto& timer = F->Get<platform::Timer>("FormOnShowTimer");
+  timer.SetEnabled(false);  // counts again from this showing
+  timer.SetEnabled(true);
+  mif.Show();
+  mif.BringToFront();
+}
+
+// The texts go to the overlay's labels, or all into one line when "hide pointer text" is ticked.
+void ShowTexts(const std::string& time, const std::string& value, const std::string& angle) {
+  if (Ticked("HidePointerTxtChk")) {
+    Ctl<Label>("CurrentActivityLbl").SetCaption(time + "   " + value + "   " + angle);
+    return;
+  }
+  const std::pair<const char*, const std::string*> texts[] = {
+      {"MobileAngleLbl", &angle}, {"MobileTimeLbl", &time}, {"MobileParamValLbl", &value}};
+  for (const auto& [name, text] : texts)
+    if (!text->empty()) {
+      MifLabel(name).SetCaption(*text);
+      MifLabel(name).Show();
+    }
+}
+
+void ShowGraphValue(int FN, int X) {
+  MifLabel("MobileAngleLbl").Hide();
+  MifLabel("MobileTimeLbl").Hide();
+  std::string value;
+  if (FN != 0) {
+    const int g = GraphCombos[FN] ? GraphCombos[FN]->ItemIndex() : -1;
+    const std::string unit = Hooks.GraphUnitText ? Hooks.GraphUnitText(g) : "";
+    const int d = std::max(0, X - DisplayLeft);
+    if (g == 1) value = " " + std::to_string(KHZfromIPI[std::min(255, d / 2)]) + " " + unit + " ";
+    else if (g == 3) value = " " + std::to_string(d / 2) + " " + unit + " ";
+    else if (g != 21) value = " " + std::to_string(d / 4) + " " + unit + " ";
+  }
+  if (Ticked("HidePointerTxtChk")) {
+    Ctl<Label>("CurrentActivityLbl").SetCaption(value);
+    MifLabel("MobileParamValLbl").Hide();
+  } else {
+    MifLabel("MobileParamValLbl").SetCaption(value);
+    MifLabel("MobileParamValLbl").Show();
+  }
+}
+
+std::string MinuteUnitValue(const TFileRec& f, int Y) {
+  const int h = f.FileYbottom - Y;
+  if (f.FileYaxisType == tyBatteryVoltage) return " " + FormatFixed(h * 0.1, 1) + "volts ";
+  if (Ticked("ShowTemps") && f.ThisFileNotaRepeat) return " " + std::to_string((f.FileYTop - Y + 150) / 3) + "degC ";
+  if (f.FileYaxisType == tyQClass || f.FileYaxisType == tySpClass) return ScaledValue(h, CountScale, " ");
+  return "";
+}
+
+std::string ClickUnitValue(const TFileRec& f, int Y) {
+  const int h = f.FileYbottom - Y;
+  switch (f.FileYaxisType) {
+    case tyAvFreq: case tyFreqProfile: return ScaledValue(h, KHZScale, " kHz ");
+    case tyNcyc: case tySpClass: return ScaledValue(h, NcycScale, " cyc ");
+    case tyNBHFi: return ScaledValue(h / 2, NcycScale, " NBHF index ");
+    case tyWUTSrisk: return ScaledValue(h, NcycScale, " WUTS risk ");
+    case tyClstrN: return ScaledValue(h, NcycScale, " clx ");
+    case tyICIs: return ScaledValue(h, ICIScale, " ms ");
+    case tyPRFs: return ScaledValue(h, PRFScale, " clx/s ");
+    case tyMaxPk: case tyAmpProfile: case tyQClass:
+      if (SPLScale <= 0) return "";
+      return " " + std::to_string(RoundHalfEven(h / SPLScale) * (f.VORN ? 2 : 1)) + " SPL ";
+    default: return "";
+  }
+}
+
+std::string AngleText(int X) {
+  for (int k = 0; k <= 10; ++k)
+    if (X < ScreenMinuteX[k] && ScreenMinuteTilt[k] >= -1)
+      return " angle: " + std::to_string(ScreenMinuteTilt[k]) + "    thresholdN: " +
+             std::to_string(ScreenMinuteThreshold[k]);
+  return "";
+}
+
+void ShowScreenReadout(int FN, int X, int Y) {
+  PointerTime = XposnToRecTime(X);
+  if (MouseDownX > 15 && X - MouseDownX > 10 && DisplayTimeUnit != td10us) {
+    platform::Canvas& canvas = F->GetCanvas();
+    canvas.Pen = {platform::clYellow, 5, platform::PenStyle::Solid};
+    canvas.MoveTo(MouseDownX, Y);
+    canvas.LineTo(X, Y);
+    ScalesNeedRedraw = true;
+  }
+  ShowClassifierCaptions(FN);
+  std::string time, value, angle;
+  if (!IsClickUnit(DisplayTimeUnit)) {
+    time = " " + MinuteToDateTimeText(PointerTime.Mn) + " ";
+    if (FN != 0) value = MinuteUnitValue(Fs[FN], Y);
+  } else {
+    time = " " + RecTimeToFullText(PointerTime, true) + (X == (DisplayLeft + DisplayRight) / 2 ? " *|* " : " ");
+    if (FN != 0) value = ClickUnitValue(Fs[FN], Y);
+    angle = AngleText(X);
+  }
+  ShowTexts(time, value, angle);
+}
+
+}  // namespace
+
+void BuildPointerOverlay(platform::Form& f) {
+  auto* mif = f.Add<platform::Panel>("MIF");
+  mif->SetBounds(0, 0, kMifWidth, kMifHeight);
+  mif->SetBevelOuter(platform::Panel::Bevel::None);
+  mif->SetColor(platform::clBlack);
+  mif->SetTransparent(true);       // only the labels show over the display
+  mif->SetMouseTransparent(true);  // the pointer's moves reach the window under it
+  for (int i = 0; i < 3; ++i) {
+    auto* label = mif->Add<Label>(kMifLabels[i]);
+    label->SetBounds(0, i * 14, kMifWidth, kMifLabelHeight);
+    label->SetMouseTransparent(true);
+    platform::Font font;
+    font.Name = "Microsoft Sans Serif";
+    font.PixelSize = 11;
+    font.Color = platform::clSilver;
+    label->SetFont(font);
+  }
+  mif->Hide();
+  auto* timer = f.Add<platform::Timer>("FormOnShowTimer");
+  timer->SetEnabled(false);
+  timer->SetInterval(kMifHideMs);
+  timer->OnTimer = TMIF_FormOnShowTimerTimer;
+  MIF = mif;
+}
+
+void TMIF_FormCreate() {
+  // Not black, which would be taken for the see-through background.
+  for (const char* name : kMifLabels) MifLabel(name).SetColor(platform::Rgb(1, 1, 1));
+  // Scaled down with a window shrunk to its screen, never up; edges are scaled, so that the labels
+  // keep their gaps after rounding.
+  const double factor = ScreenRescaled ? std::min(1.0, DisplayScaleFactor) : 1.0;
+  auto scaled = [factor](int v) { return static_cast<int>(v * factor + 0.5); };
+  platform::Panel& mif = Mif();
+  mif.SetBounds(mif.Left(), mif.Top(), scaled(kMifWidth), scaled(kMifHeight));
+  for (int i = 0; i < 3; ++i) {
+    Label& label = MifLabel(kMifLabels[i]);
+    const int top = scaled(i * 14);
+    label.SetBounds(0, top, scaled(kMifWidth), scaled(i * 14 + kMifLabelHeight) - top);
+    platform::Font font = label.GetFont();
+    font.PixelSize = std::max(1, scaled(11));
+    label.SetFont(font);
+  }
+}
+
+void TMIF_FormOnShowTimerTimer(platform::Object*) {
+  F->Get<platform::Timer>("FormOnShowTimer").SetEnabled(false);
+  Mif().Hide();
+}
+
+void TF_FormMouseMove(platform::Object*, platform::ShiftState, int X, int Y) {
+  if (BatchRunning || FileMappingInProgress) return;
+  if (IntroPending && Hooks.ShowIntroForm) Hooks.ShowIntroForm();
+  if (FrontBarDragging) {
+    DragFrontBarTo(X);
+    return;
+  }
+  auto& pp = Ctl<platform::PageControl>("pp");
+  if (Y <= 14) {
+    if (!MenuOpenedByPointer) {
+      TF_MenuBtnClick(F);
+      MenuOpenedByPointer = true;
+    }
+    return;
+  }
+  MenuOpenedByPointer = false;
+  if (pp.Visible() || NofOpenFiles == 0 || !PointerInDisplay()) {
+    Mif().Hide();
+    return;
+  }
+  PlaceOverlay(X, Y);
+  PointerSlot = FileAtPoint(X, Y);
+  if (PointerSlot == 0) F->SetCaption(Fs[1].Open ? Fs[1].ShortName : "Vorn.exe");
+  else F->SetCaption(Fs[PointerSlot].ShortName + "  (under pointer)");
+  if (GraphShown) {
+    ShowGraphValue(PointerSlot, X);
+    return;
+  }
+  ShowScreenReadout(PointerSlot, X, Y);
+}
+
+void TF_ShowTimeLblClick(platform::Object*) {
+  int32_t minute = 0;
+  auto& target = Ctl<platform::Edit>("DropTimeTextEdit");
+  if (TryStrToInt(Ctl<platform::Edit>("MinuteNumberTranslatorEdit").Text(), minute))
+    target.SetText(MinuteToDateTimeTextYMD(minute));
+  else
+    target.SetText("");
+}
+
+}  // namespace display

@@ -1,0 +1,156 @@
+#include "display/TimeUnits.h"
+
+#include "display/DisplayRange.h"
+#include "display/Hooks.h"
+#include "files/FileSlot.h"
+#include "files/Messages.h"
+#include "files/RangeError.h"
+#include "files/SharedState.h"
+
+#include <algorithm>
+
+namespace display {
+
+using files::tRecTime;
+
+namespace {
+
+constexpr platform::Color kUnitLabelGreen = platform::Rgb(40, 90, 0);
+
+tRecTime SplitTicks(int64_t ticks) {
+  return {static_cast<int32_t>(ticks / files::TicksPerMinute), static_cast<int32_t>(ticks % files::TicksPerMinute)};
+}
+
+bool UnitChangeBlocked() { return files::FileMappingInProgress || files::TrainFinderBusy; }
+
+void EnableMinNToShow(bool on) {
+  if (auto* edit = F ? F->Find<platform::Edit>("MinNToShowEdit") : nullptr) edit->SetEnabled(on);
+}
+
+void SetUnitLabelColours(platform::Object* current) {
+  for (platform::Label* label : UnitLabels)
+    if (label) label->SetFontColor(kUnitLabelGreen);
+  if (auto* c = dynamic_cast<platform::Control*>(current)) c->SetFontColor(platform::clRed);
+}
+
+}  // namespace
+
+int32_t SetTimeScale() {
+  TicksPerPixel = 20000;
+  BinMinutes = 1;
+  ScreenSpan.FiveMuSec = 0;
+  HalfScreenSpan.FiveMuSec = 0;
+  const tTimeUnitRow& row = UnitRow(DisplayTimeUnit);
+  if (IsClickUnit(DisplayTimeUnit)) {
+    TicksPerPixel = row.TicksPerPixel;
+    const int64_t c = static_cast<int64_t>(DisplayWidth) * TicksPerPixel;
+    ScreenSpan = SplitTicks(c);
+    HalfScreenSpan = SplitTicks(c / 2);
+    EighthScreenSpan = SplitTicks(c / 2 / 4);
+  } else {
+    BinMinutes = row.BinMinutes;
+    // The exact half: an odd number of minutes leaves half a minute of ticks.
+    const int64_t minutes = static_cast<int64_t>(ColumnCount) * BinMinutes;
+    ScreenSpan = {files::CheckedInt32(minutes, "screen span"), 0};
+    HalfScreenSpan = {static_cast<int32_t>(minutes / 2), minutes % 2 ? files::TicksPerMinute / 2 : 0};
+  }
+  return row.RulerSpacing;
+}
+
+tRecTime XposnToRecTime(int32_t X) {
+  tRecTime t = files::RecTimeSub(files::ScreenEndTime, ScreenSpan);
+  const int64_t d = std::clamp(X, DisplayLeft, DisplayRight) - DisplayLeft;
+  if (IsClickUnit(DisplayTimeUnit)) {
+    const int64_t ticks = t.FiveMuSec + d * UnitRow(DisplayTimeUnit).TicksPerPixel;
+    t.Mn = files::CheckedInt32(t.Mn + ticks / files::TicksPerMinute, "pointer time");
+    t.FiveMuSec = static_cast<int32_t>(ticks % files::TicksPerMinute);
+  } else {
+    t.Mn = files::CheckedInt32(t.Mn + d / 3 * UnitRow(DisplayTimeUnit).BinMinutes, "pointer time");
+  }
+  return t;
+}
+
+void ZoomInOneUnit() {
+  if (DisplayTimeUnit == td10us) {
+    files::ShowTimedMessage(2000, "Display is already at maximum time resolution");
+    return;
+  }
+  DisplayTimeUnit = static_cast<TDisplayTimeUnit>(DisplayTimeUnit - 1);
+  SetTimeScale();
+  if (IsClickUnit(DisplayTimeUnit)) EnableMinNToShow(true);
+  files::ScalesNeedRedraw = true;
+}
+
+void ZoomOutOneUnit() {
+  if (DisplayTimeUnit == td10days) {
+    files::ShowTimedMessage(2000, "Display is already at minimum time resolution");
+    return;
+  }
+  DisplayTimeUnit = static_cast<TDisplayTimeUnit>(DisplayTimeUnit + 1);
+  SetTimeScale();
+  if (!IsClickUnit(DisplayTimeUnit)) {
+    files::CompareRunActive = false;
+    EnableMinNToShow(false);
+  }
+  files::ScalesNeedRedraw = true;
+}
+
+void MarkCurrentUnitLabel() { SetUnitLabelColours(UnitLabels[DisplayTimeUnit]); }
+
+void ZoomToTimeUnit(tRecTime Centre, platform::Object* UnitLabel) {
+  if (UnitChangeBlocked()) return;
+  const auto it = std::find(UnitLabels.begin(), UnitLabels.end(), UnitLabel);
+  const auto target = it == UnitLabels.end() ? td10Ms : static_cast<TDisplayTimeUnit>(it - UnitLabels.begin());
+  // The label of the unit chosen is marked, also when the caller passed no unit label.
+  SetUnitLabelColours(UnitLabels[target]);
+  if (Centre.Mn == 0) Centre = XposnToRecTime(DisplayLeft + DisplayWidth / 2);
+  while (DisplayTimeUnit < target) ZoomOutOneUnit();
+  while (DisplayTimeUnit > target) ZoomInOneUnit();
+  // Also when no step was taken (the unit was already current): the spans and the seek threshold
+  // follow the unit.
+  SetTimeScale();
+  EnableMinNToShow(IsClickUnit(DisplayTimeUnit));
+  files::ScreenEndTime = files::RecTimeAdd(Centre, HalfScreenSpan);
+  if (IsClickUnit(target) && Hooks.ShowScreenAt) Hooks.ShowScreenAt(DisplayLeft, 2);
+}
+
+void TF_SelectDisplayTimeUnit(platform::Object* Sender) {
+  if (UnitChangeBlocked()) return;
+  ZoomToTimeUnit({0, 0}, Sender);
+}
+
+namespace {
+
+// The finest minute unit whose screen holds R minutes in C columns; tides are never chosen.
+TDisplayTimeUnit UnitToFit(int64_t R, int64_t C) {
+  constexpr TDisplayTimeUnit kChoices[] = {td1Min, td5mins, td30Mins, tdHours, td6h, tdDiurnal, tdDays, tdWk};
+  for (TDisplayTimeUnit u : kChoices)
+    if (R / UnitRow(u).BinMinutes < C) return u;
+  return td10days;
+}
+
+}  // namespace
+
+void TF_FitToScreenBtnClick(platform::Object*) {
+  if (UnitChangeBlocked()) return;
+  if (files::NofOpenFiles == 0) {
+    files::ShowTimedMessage(5000, "No files Open");
+    return;
+  }
+  TF_SetFullRange();
+  const int32_t C = std::max(1, ColumnCount);  // no display at all still fits somewhere
+  if (UnitLabels[DisplayTimeUnit]) UnitLabels[DisplayTimeUnit]->SetFontColor(kUnitLabelGreen);
+  DisplayTimeUnit = UnitToFit(files::RangeLengthMins, C);
+  if (UnitLabels[DisplayTimeUnit]) UnitLabels[DisplayTimeUnit]->SetFontColor(platform::clRed);
+  // A minute unit: no seek threshold and no compare run, as after zooming out to it.
+  files::CompareRunActive = false;
+  EnableMinNToShow(false);
+  files::ScreenEndTime = {files::RangeStartMin - files::RangeStartMin % C, 0};
+  files::ScalesNeedRedraw = true;
+}
+
+void ShowScreenAtStoredTime() {
+  if (Hooks.ShowScreenAt) Hooks.ShowScreenAt(DisplayLeft, 0);
+}
+
+}  // namespace display
