@@ -289,8 +289,7 @@ enum class tInPlace : uint8_t { Returned, Read, NotInPlace };
 
 // Reads on to the next record of interest: clicks and skipped records in place, every other
 // record through ReadNextLKRecord.
-void ReadLKToRecordOfInterest(int FN) {
-  TFileRec& f = Fs[FN];
+void ReadLKToRecordOfInterest(TFileRec& f, int FN) {
   const int32_t rec = f.RecBytes;
   const bool inPlace = rec >= 1 && rec <= kMaxRecBytes && LastClickByte(f) <= rec - 2;
   for (;;) {

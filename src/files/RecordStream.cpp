@@ -678,7 +678,7 @@ void ReadNextRecord(int FN) {
     else
       ReadVN(f, FN, ClickDecodeSettingsOf(f));
   } else if (auto read = StreamServices().ReadLKToRecordOfInterest) {
-    read(FN);
+    read(f, FN);
   } else {
     StopPlaying(f);
   }

@@ -24,7 +24,7 @@ namespace files {
 // the next record of interest, and decoding the minute record at a seek position. Until it does,
 // LK slots give no records.
 struct tStreamServices {
-  void (*ReadLKToRecordOfInterest)(int FN) = nullptr;
+  void (*ReadLKToRecordOfInterest)(TFileRec& f, int FN) = nullptr;
   void (*DecodeLKMinuteRecord)(int FN) = nullptr;
 };
 tStreamServices& StreamServices();
