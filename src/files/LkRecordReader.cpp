@@ -57,27 +57,10 @@ tLkRecord RecordAt(const TFileRec& f) {
 
 // What the NBHF score of an LK click gains by its cycles (from 5 up), the low nibble of its
 // envelope and its amplitude.
-constexpr auto kLkScoreOfCycles = [] {
-  std::array<int8_t, 256> t{};
-  for (int n = 0; n <= 255; ++n)
-    t[static_cast<size_t>(n)] = static_cast<int8_t>(n <= 7    ? -1
-                                                    : n <= 9  ? 1
-                                                    : n <= 10 ? 0
-                                                    : n <= 20 ? 2
-                                                    : n <= 30 ? 1
-                                                    : n <= 40 ? -1
-                                                    : n <= 50 ? -2
-                                                    : n <= 60 ? -3
-                                                              : -4);
-  return t;
-}();
+constexpr auto kLkScoreOfCycles =
+    ScoresByUpperBound<256>(0, {{7, -1}, {9, 1}, {10, 0}, {20, 2}, {30, 1}, {40, -1}, {50, -2}, {60, -3}}, -4);
 constexpr int8_t kLkScoreOfEnvelope[16] = {-7, -6, -5, -4, -3, -2, -1, 1, 1, 2, 2, 2, 3, 3, 3, 3};
-constexpr auto kLkScoreOfAmp = [] {
-  std::array<int8_t, 256> t{};
-  for (int a = 0; a <= 255; ++a)
-    t[static_cast<size_t>(a)] = static_cast<int8_t>(a < 50 ? 1 : a <= 100 ? 0 : a <= 200 ? -1 : a <= 252 ? -2 : -3);
-  return t;
-}();
+constexpr auto kLkScoreOfAmp = ScoresByUpperBound<256>(0, {{49, 1}, {100, 0}, {200, -1}, {252, -2}}, -3);
 
 [[gnu::always_inline]] inline int32_t NBHFindexOfLKClick(int32_t khz, int32_t ncyc, int32_t envelope, int32_t maxPkRaw,
                                                          int32_t bw) {

@@ -135,6 +135,27 @@ int32_t ComputeNBHFindex(const tClk& c, const tNBHFsettings& nbhf);
 inline int32_t NBHFindexOf(int32_t khzInUse, int32_t ncyc, int32_t pkAt, int32_t ampReversals, int32_t bw,
                            int32_t ipiRange, const tNBHFsettings& nbhf);
 
+// Scores of the values lo .. lo + N - 1 by steps: a value takes the score of the first step whose
+// upper bound it does not exceed, a value above every step `above`. Score tables of the NBHF
+// indexes are made so.
+struct tScoreStep {
+  int32_t upTo;
+  int8_t score;
+};
+template <size_t N>
+constexpr std::array<int8_t, N> ScoresByUpperBound(int32_t lo, std::initializer_list<tScoreStep> steps, int8_t above) {
+  std::array<int8_t, N> t{};
+  for (size_t i = 0; i < N; ++i) {
+    t[i] = above;
+    for (const tScoreStep& s : steps)
+      if (lo + static_cast<int32_t>(i) <= s.upTo) {
+        t[i] = s.score;
+        break;
+      }
+  }
+  return t;
+}
+
 // n / d rounded to the nearest, ties to even, for 0 <= n, d < 2^20 (the periods and amplitudes
 // of a click). The quotient in double is on the right side of every half and exact at a tie;
 // adding and taking away 1.5 x 2^52 rounds it as the FPU does, to even. Per click this is
@@ -265,20 +286,8 @@ inline bool InNBHFband(int32_t khz, const tNBHFsettings& n) {
 // What the difference d = cycles - target cycles adds to the NBHF score, for d from -3 (and
 // below) to 70 (and above).
 constexpr int32_t kMinCyclesDiff = -3, kMaxCyclesDiff = 70;
-inline constexpr auto kScoreOfCyclesDiff = [] {
-  std::array<int8_t, kMaxCyclesDiff - kMinCyclesDiff + 1> t{};
-  for (int d = kMinCyclesDiff; d <= kMaxCyclesDiff; ++d)
-    t[static_cast<size_t>(d - kMinCyclesDiff)] = static_cast<int8_t>(d < -2   ? 0
-                                                                      : d <= 5  ? 1
-                                                                      : d <= 19 ? 2
-                                                                      : d <= 34 ? 1
-                                                                      : d <= 39 ? 0
-                                                                      : d <= 49 ? -1
-                                                                      : d <= 59 ? -2
-                                                                      : d <= 69 ? -3
-                                                                                : -4);
-  return t;
-}();
+inline constexpr auto kScoreOfCyclesDiff = ScoresByUpperBound<kMaxCyclesDiff - kMinCyclesDiff + 1>(
+    kMinCyclesDiff, {{-3, 0}, {5, 1}, {19, 2}, {34, 1}, {39, 0}, {49, -1}, {59, -2}, {69, -3}}, -4);
 
 // What the difference p = loudest cycle - target loudest cycle adds, for p from -1 to 13 (and
 // above); -3 and -2 scale the score instead, below -3 nothing changes.

@@ -399,16 +399,20 @@ const LkFiles& TheLkFiles() {
   return *files;
 }
 
+void LkTrainValueFilters() {
+  Filters.MinTrainKHZ = 40;
+  Filters.tExcludeKHZfrom = 90;
+  Filters.tExcludeKHZto = 110;
+  Filters.MinPRF = 300;
+}
+
 void LkTrainFilters(TFileRec&) {
+  LkTrainValueFilters();
   Filters.AllQClass = false;
   Filters.DoubtfulBox = true;
   Filters.UnclassedSpBox = true;
   Filters.SonarBox = false;
   Filters.ClickRateGoodThreshold = 1;
-  Filters.MinTrainKHZ = 40;
-  Filters.tExcludeKHZfrom = 90;
-  Filters.tExcludeKHZto = 110;
-  Filters.MinPRF = 300;
   Filters.ExcludeSedMins = true;
   Filters.FilterByAnnotationCode = true;
   Filters.MarkFilterState = tOnlyUnmarked;
@@ -454,14 +458,11 @@ TEST_F(RecordStreamGoldenTest, EveryLkReadAndSeekGivesWhatItGaveBefore) {
        LkFiles::Of(lk.lk3v0, "g.LK3", "g.l3m")},
       {{"LK3 version 2, train filters, only minutes with sonar", Variant::Clean, false,
         [](TFileRec&) {
+          LkTrainValueFilters();
           Filters.MinuteFilterExcludes = false;
           Filters.ExcludeSonarMins = true;
           Filters.SpQHiBox = false;
           Filters.AllQClass = true;
-          Filters.MinTrainKHZ = 40;
-          Filters.tExcludeKHZfrom = 90;
-          Filters.tExcludeKHZto = 110;
-          Filters.MinPRF = 300;
           Filters.tAvSPLMin = 20;
         },
         17977350159621193718u},
