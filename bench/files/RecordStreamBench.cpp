@@ -1,10 +1,37 @@
 // Reading a 256 MB VN1 file through ReadNextRecord, with no filters and with typical ones, and an
-// LK1 file of the same size with no filters, against plain block reads of the same file in the
-// same run (the file sits in the page cache).
-// VORN_STREAM_BENCH_MB sets another size. Instructions per record come from callgrind on a small
-// file, counted inside ReadNextRecord only and divided by the file's bytes / 16, e.g. with
-// VORN_STREAM_BENCH_MB=8 valgrind --tool=callgrind --toggle-collect='files::ReadNextRecord(int)'
-// files_stream_bench --benchmark_filter=NoFilters --benchmark_min_time=0
+// LK1 file of the same size with no filters, beside plain block reads of the same file and the
+// floor loop (block reads of whole records, and each record's kind and, for a click, its tick:
+// what any reader pays), all in the same run (the file sits in the page cache).
+// VORN_STREAM_BENCH_MB sets another size.
+//
+// Where the time goes. Instructions per record, counted by callgrind inside ReadNextRecord on an
+// 8 MB file (VN1: 498,000 clicks, 23,000 wave records, 3,500 minute records; LK1: 833,000 clicks):
+//   VORN_STREAM_BENCH_MB=8 valgrind --tool=callgrind --toggle-collect='files::ReadNextRecord(int)'
+//     files_stream_bench --benchmark_filter=NoFilters --benchmark_min_time=0
+// (with --dump-instr=yes, an instruction's count tells which records pay for it):
+//
+//                                              plain reader   now
+//   VN1, no filters, per record                        501    379
+//     a read: call, settings, filter setup             211     96
+//     a click kept: its values, the filter tests,      306    172
+//       its kind, tick and sea-sonar find, the
+//       fields (now from tables, written by groups)
+//     + its bandwidth (79% of clicks)               (in 306)   81
+//     + NBHF index with its bandwidth (21%)         (in 306)  149
+//     a wave record, a minute record             150, 340    the same
+//   VN1, typical filters, per record                   310    165 (19% of clicks kept; a
+//                                                                  dropped click ~60)
+//   LK1, no filters, per record                        276    179 (a read 76, a click 90)
+//
+// On this machine the time follows the instruction count at 13 to 15 instructions a nanosecond,
+// plus branch misses where the data decide (the NBHF band, sea-sonar finds). Timings, best of five
+// repetitions on 64 MB, the plain reader and now run by turns on a machine shared with other
+// builds: VN1 no filters 33 -> 27 ns a record, typical filters 28 -> 16.6 ns, LK1 21 -> 13.4 ns;
+// the floor loop 2.8 ns (VN1) and 1.9 ns (LK1), of which plain reading (9 to 10 GB/s) is 1.6 and
+// 1.0. A reader that did nothing per read but step to the next click and set its kind, tick and
+// cycles took 5.1 ns. 10 ns a record would leave about 130 instructions for a click kept with all
+// its fields; writing them, its bandwidth (two rounded divisions) and the filter tests alone take
+// more than twice that.
 
 #include <benchmark/benchmark.h>
 
