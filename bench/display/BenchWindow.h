@@ -4,8 +4,12 @@
 // headless main window of 1920 x 1080 with the control panel hidden and the six files open,
 // showing frequency, amplitude, cycles, bandwidth, NBHF index and frequency.
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,5 +82,29 @@ struct Window {
     return true;
   }
 };
+
+// Byte position of `minute` in the file of slot f, by its minute map.
+inline int64_t MinutePosition(const files::TFileRec& f, int64_t minute) {
+  const int64_t unit = f.VORN ? 16 : 1;  // VN minute starts count records, LK ones bytes
+  const int64_t i = std::clamp<int64_t>(minute - f.FirstLoggedMin, 0, f.MinStartsWritten);
+  return i >= f.MinStartsWritten ? f.InFileSize : f.MinStarts[static_cast<size_t>(i)] * unit;
+}
+
+// ms of plainly reading the six files' minutes start .. end - 1 in blocks of the record buffer's size.
+inline double PlainReadMs(int32_t start, int32_t end) {
+  std::vector<char> buf(files::FBufBytes);
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int FN = 1; FN <= 6; ++FN) {
+    const files::TFileRec& f = files::Fs[FN];
+    std::ifstream in(f.Name, std::ios::binary);
+    in.seekg(MinutePosition(f, start));
+    for (int64_t left = MinutePosition(f, end) - MinutePosition(f, start); left > 0 && in;) {
+      in.read(buf.data(), std::min<int64_t>(left, files::FBufBytes));
+      left -= in.gcount();
+      benchmark::DoNotOptimize(buf.data());
+    }
+  }
+  return Ms(std::chrono::steady_clock::now() - t0);
+}
 
 }  // namespace displaybench

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <vector>
 
 #include "BenchWindow.h"
@@ -23,13 +22,6 @@ using namespace files;
 using namespace displaybench;
 
 int64_t AbsoluteTicks(const tRecTime& t) { return static_cast<int64_t>(t.Mn) * TicksPerMinute + t.FiveMuSec; }
-
-// Byte position of `minute` in slot FN's file, by its minute map.
-int64_t MinutePosition(const TFileRec& f, int64_t minute) {
-  const int64_t unit = f.VORN ? 16 : 1;  // VN minute starts count records, LK ones bytes
-  const int64_t i = std::clamp<int64_t>(minute - f.FirstLoggedMin, 0, f.MinStartsWritten);
-  return i >= f.MinStartsWritten ? f.InFileSize : f.MinStarts[static_cast<size_t>(i)] * unit;
-}
 
 // The start of the screen of the current unit that holds the most clicks of the six slots: the
 // minutes with the most bytes by the maps, then the clicks read there.
@@ -70,23 +62,6 @@ double ReadNextRecordMs(const tRecTime& start, const tRecTime& end) {
   return Ms(std::chrono::steady_clock::now() - t0);
 }
 
-// ms of reading the bytes of the minutes the screen lies in, in blocks of the record buffer's size.
-double PlainReadMs(const tRecTime& start, const tRecTime& end) {
-  std::vector<char> buf(FBufBytes);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int FN = 1; FN <= MaxFileSlots; ++FN) {
-    const TFileRec& f = Fs[FN];
-    std::ifstream in(f.Name, std::ios::binary);
-    in.seekg(MinutePosition(f, start.Mn));
-    for (int64_t left = MinutePosition(f, end.Mn + 1) - MinutePosition(f, start.Mn); left > 0 && in;) {
-      in.read(buf.data(), std::min<int64_t>(left, FBufBytes));
-      left -= in.gcount();
-      benchmark::DoNotOptimize(buf.data());
-    }
-  }
-  return Ms(std::chrono::steady_clock::now() - t0);
-}
-
 void BM_ClickScreen(benchmark::State& st) {
   TheFiles();
   Window window;
@@ -104,7 +79,7 @@ void BM_ClickScreen(benchmark::State& st) {
   double readMs = 0, plainMs = 0;
   for (int pass = 0; pass < 3; ++pass) {
     readMs += ReadNextRecordMs(start, end) / 3;
-    plainMs += PlainReadMs(start, end) / 3;
+    plainMs += PlainReadMs(start.Mn, end.Mn + 1) / 3;
   }
   // The painter backs its start off one pixel: it is handed the start one pixel on.
   const tRecTime pending{start.Mn, start.FiveMuSec + display::TicksPerPixel};

@@ -53,28 +53,6 @@ double ReadNextRecordMs(int32_t start, int32_t end) {
   return ms;
 }
 
-// ms of reading the same byte ranges in blocks of the record buffer's size.
-double PlainReadMs(int32_t start, int32_t end) {
-  std::vector<char> buf(FBufBytes);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int FN = 1; FN <= 6; ++FN) {
-    const TFileRec& f = Fs[FN];
-    const int64_t unit = f.VORN ? 16 : 1;  // VN minute starts count records, LK ones bytes
-    auto at = [&](int32_t minute) {
-      const int64_t i = std::clamp<int64_t>(int64_t{minute} - f.FirstLoggedMin, 0, f.MinStartsWritten);
-      return i >= f.MinStartsWritten ? f.InFileSize : f.MinStarts[static_cast<size_t>(i)] * unit;
-    };
-    std::ifstream in(f.Name, std::ios::binary);
-    in.seekg(at(start));
-    for (int64_t left = at(end) - at(start); left > 0 && in;) {
-      in.read(buf.data(), std::min<int64_t>(left, FBufBytes));
-      left -= in.gcount();
-      benchmark::DoNotOptimize(buf.data());
-    }
-  }
-  return Ms(std::chrono::steady_clock::now() - t0);
-}
-
 void BM_MinuteScreen(benchmark::State& st) {
   TheFiles();
   Window window;
