@@ -2,6 +2,7 @@
 
 #include "display/BandTypes.h"
 #include "display/DisplayOptions.h"
+#include "display/FilesPage.h"
 #include "display/Layout.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
@@ -10,6 +11,7 @@
 #include "display/Slider.h"
 #include "display/Startup.h"
 #include "display/TimeUnits.h"
+#include "files/FileDialogs.h"
 #include "files/Waiting.h"
 
 #include <string>
@@ -30,19 +32,6 @@ constexpr int kBackBarHeight = 12;
 constexpr int kStatusHeight = 40;
 
 TabSheet& Page(Form& f, const char* name) { return f.Get<TabSheet>(name); }
-
-template <class T>
-T* Put(Control& parent, std::string name, int left, int top, int width, int height) {
-  T* c = parent.Add<T>(std::move(name));
-  c->SetBounds(left, top, width, height);
-  return c;
-}
-
-Label* PutLabel(Control& parent, std::string name, std::string caption, int left, int top, int width) {
-  auto* label = Put<Label>(parent, std::move(name), left, top, width, 20);
-  label->SetCaption(std::move(caption));
-  return label;
-}
 
 Label* RedLabel(Control& parent, std::string name, std::string caption, int left, int top) {
   Label* label = PutLabel(parent, std::move(name), std::move(caption), left, top, 16);
@@ -162,7 +151,8 @@ void BuildNonVisual(Form& f) {
   auto* zoom = f.Add<PopupMenu>("ZoomMenu");
   zoom->OnPopup = TF_ZoomMenuPopup;
   zoom->AddItem("Close1", "close", TF_Close1Click);
-  f.Add<OpenDialog>("OpenDialog");
+  f.Add<OpenDialog>("OpenDialog")->Filter = files::kOpenDialogFilter;
+  f.Add<SaveDialog>("SaveDialog")->Filter = files::kSaveDialogFilter;
 }
 
 }  // namespace
@@ -211,19 +201,8 @@ void AddFilesControls(Form& f) {
   actions.AddButton("AddMinsToStartBtn", "Add m to start");
 
   PutLabel(files, "LblUsedForScaling", "Location", 1320, 150, 70);
-  for (int n = 1; n <= 6; ++n) {
-    const std::string s = std::to_string(n);
-    const int y = 150 + n * 30;
-    PutLabel(files, n == 6 ? "F6lbl" : "F" + s + "Lbl", s, 10, y, 20);
-    Label* name = PutLabel(files, "File" + s + "NameLbl", "(File " + s + " - vacant)", 36, y, 420);
-    name->SetHint("click this text to close file " + s);
-    PutLabel(files, "Yeb" + s + "IDLbl", "Yeb ID", 460, y, 110);
-    PutLabel(files, "Date" + s + "Lbl", "", 575, y, 210);
-    PutLabel(files, "File" + s + "EndTimeLbl", "", 790, y, 210);
-    PutLabel(files, "Duration" + s + "Lbl", "click to use enpoints set in this file", 1005, y, 310);
-  }
 
-  Placer times(files, 10, 400, 300);
+  Placer times(files, 10, 560, 300);
   times.AddEdit("FileYearEdit", "2000", "year");
   times.AddEdit("FileMonthEdit", "1", "month");
   times.AddEdit("FileDayEdit", "1", "day");
@@ -238,6 +217,7 @@ void AddFilesControls(Form& f) {
   checks.AddButton("VerifyBtn", "Verify File 1");
   checks.AddRadioGroup("WarningsFileNumberGp", "", {"1", "2", "3", "4", "5", "6"}, 1, 6)->OnClick =
       TF_WarningsFileNumberGpClick;
+  AddFileDetailsControls(f);
 }
 
 void AddDisplayControls(Form& f) {

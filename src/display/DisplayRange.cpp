@@ -1,7 +1,7 @@
 #include "display/DisplayRange.h"
 
-#include "display/Hooks.h"
 #include "display/State.h"
+#include "files/FileDetails.h"
 #include "files/FileSlot.h"
 #include "files/SharedState.h"
 
@@ -10,7 +10,7 @@
 namespace display {
 
 void TF_SetFullRange() {
-  if (F) F->SetHint(FKeyHelpText);
+  if (F) F->SetHint(files::FKeyHelpText);
   files::RangeStartMin = 1'234'567'890;
   files::RangeEndMin = -12'345'678;
   for (int FN = 1; FN <= files::MaxFileSlots; ++FN) {
@@ -24,7 +24,7 @@ void TF_SetFullRange() {
   files::RangeLengthMins = files::RangeEndMin - files::RangeStartMin + 1;
   if (StoredScreenTime.Mn < files::RangeStartMin || StoredScreenTime.Mn > files::RangeEndMin)
     StoredScreenTime.Mn = files::RangeStartMin;
-  if (Hooks.UpdateRangeLabels) Hooks.UpdateRangeLabels();
+  files::UpdateRangeLabels();
 }
 
 void TF_ClearSelection() {

@@ -5,10 +5,14 @@
 #include "display/DisplayRange.h"
 #include "display/Hooks.h"
 #include "display/LongJob.h"
+#include "display/MenuPage.h"
+#include "display/PlotArea.h"
 #include "display/State.h"
 #include "files/DisplayCallbacks.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace display {
 
@@ -44,16 +48,23 @@ class TFDisplay final : public files::TDisplayCallbacks {
   }
   void TF_DisableVideoButtons() override { display::TF_DisableVideoButtons(); }
   bool TimeUnitShowsSingleClicks() override { return IsClickUnit(DisplayTimeUnit); }
-  void RefreshFileDetailsPage() override {
-    if (Hooks.RefreshFileDetailsPage) Hooks.RefreshFileDetailsPage();
+
+  // The file layer's jobs run in the frame of every long job; they may nest.
+  void StartLongJob(const files::tLongJobOptions& options) override {
+    jobs_.push_back(std::make_unique<TLongJob>(options));
   }
-  void UpdateRangeLabels() override {
-    if (Hooks.UpdateRangeLabels) Hooks.UpdateRangeLabels();
+  bool PollLongJob() override { return jobs_.empty() ? PollStop() : jobs_.back()->Poll(); }
+  bool StepLongJob() override { return jobs_.empty() ? files::StopRequested : jobs_.back()->Step(); }
+  void EndLongJob() override {
+    if (!jobs_.empty()) jobs_.pop_back();
   }
-  void TF_ShowWarningsFromOpenFileBtnClick() override {
-    if (Hooks.TF_ShowWarningsFromOpenFileBtnClick) Hooks.TF_ShowWarningsFromOpenFileBtnClick();
-  }
+  void EndBatchOperation() override { display::EndBatchOperation(); }
+  void TF_MenuBtnClick() override { display::TF_MenuBtnClick(F); }
+  void ClearPlotArea(platform::Color colour) override { display::ClearPlotArea(colour); }
   platform::Rect DisplayArea() override { return DisplayRect; }
+
+ private:
+  std::vector<std::unique_ptr<TLongJob>> jobs_;
 };
 
 TFSlotLabels gSlotLabels;

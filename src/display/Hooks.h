@@ -35,12 +35,6 @@ struct tFrameHooks {
   std::function<void()> ShowIntroForm;
   // The array viewer goes to minute m and draws it.
   std::function<void(int m)> ArrayViewGoToMinute;
-  // The file details page from the open slots.
-  std::function<void()> RefreshFileDetailsPage;
-  // The labels of the display range on the "Files" page.
-  std::function<void()> UpdateRangeLabels;
-  // The classification warnings of the slot chosen in WarningsFileNumberGp.
-  std::function<void()> TF_ShowWarningsFromOpenFileBtnClick;
   // Releases the work arrays of the other subsystems when the program closes.
   std::function<void()> ReleaseWorkArrays;
 };

@@ -2,6 +2,7 @@
 
 #include "display/Hooks.h"
 #include "display/State.h"
+#include "files/FileDetails.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "files/KeepAwake.h"
@@ -28,9 +29,8 @@ constexpr const char* kExportButtons[] = {"ExportFromOpenFilesBtn", "MinuteSumma
 
 // The developer window's button, when that window exists.
 platform::Control* AddFileIdButton() {
-  for (platform::Form* form : platform::app().Forms())
-    if (form->Name() == "DevF") return form->Find<platform::Control>("AddfileIDBtn");
-  return nullptr;
+  const platform::Form* dev = platform::app().FindForm("DevF");
+  return dev ? dev->Find<platform::Control>("AddfileIDBtn") : nullptr;
 }
 
 void SetVideoButtons(bool on) {
@@ -48,7 +48,10 @@ void SetVideoButtons(bool on) {
 }  // namespace
 
 TLongJob::TLongJob(const tLongJobOptions& options)
-    : flag_(options.BusyFlag), keepAwake_(options.KeepAwake), progress_(options.Progress.has_value()) {
+    : flag_(options.BusyFlag),
+      keepAwake_(options.KeepAwake),
+      keepSlots_(options.KeepSlots),
+      progress_(options.Progress.has_value()) {
   TF_ClearReportingLabels(F);
   TF_DisableVideoButtons();
   platform::desktop().SetCursor(platform::Cursor::HourGlass);
@@ -56,7 +59,7 @@ TLongJob::TLongJob(const tLongJobOptions& options)
   if (flag_) *flag_ = true;
   files::StopRequested = false;
   if (keepAwake_) files::SystemCritical.SetIsCritical(true);
-  files::CloseAllFileSlots();
+  if (!keepSlots_) files::CloseAllFileSlots();
   if (progress_) files::StartProgressBar(*options.Progress);
 }
 
@@ -76,12 +79,15 @@ void TLongJob::End() {
   --ActiveJobs;
   if (progress_) files::EndProgressBar("");
   if (flag_ == &files::BatchRunning) {
-    EndBatchOperation();
+    if (keepSlots_)
+      EndBatchKeepingSlots();
+    else
+      EndBatchOperation();
     return;
   }
   if (flag_) *flag_ = false;
   if (keepAwake_) files::SystemCritical.SetIsCritical(false);
-  files::CloseAllFileSlots();
+  if (!keepSlots_) files::CloseAllFileSlots();
   TF_EnableVideoButtons();
   platform::desktop().SetCursor(platform::Cursor::Arrow);
 }
@@ -119,7 +125,7 @@ void TF_DisableVideoButtons() {
 
 void TF_EnableVideoButtons() {
   if (F) SetVideoButtons(true);
-  if (Hooks.RefreshFileDetailsPage) Hooks.RefreshFileDetailsPage();
+  files::RefreshFileDetailsPage();
 }
 
 void TF_ClearReportingLabels(platform::Object*) {
@@ -130,13 +136,17 @@ void TF_ClearReportingLabels(platform::Object*) {
   F->SetCaption("Vorn.exe");
 }
 
-void EndBatchOperation() {
+namespace {
+
+void EndBatch(bool closeSlots) {
   files::BatchRunning = false;
   files::SystemCritical.SetIsCritical(false);
-  files::CloseAllFileSlots();
-  files::SeekFN = 0;
+  if (closeSlots) {
+    files::CloseAllFileSlots();
+    files::SeekFN = 0;
+  }
   files::StopRequested = false;
-  if (F) {
+  if (F && closeSlots) {
     Ctl<Label>("File1NameLbl").SetCaption("(File 1 - vacant)");
     for (const char* name : {"Yeb1IDLbl", "Date1Lbl", "File1EndTimeLbl", "RangeLbl", "StartSharedTimeLbl",
                              "EndSharedTimeLbl", "Duration1Lbl"})
@@ -149,5 +159,11 @@ void EndBatchOperation() {
     F->SetCaption("Vorn.exe");
   }
 }
+
+}  // namespace
+
+void EndBatchOperation() { EndBatch(true); }
+
+void EndBatchKeepingSlots() { EndBatch(false); }
 
 }  // namespace display

@@ -19,23 +19,15 @@
 // Jobs without the guard (the screen painters) poll with PollStop(). Without a main window (tests of
 // a subsystem) the frame keeps its flags and leaves the controls alone.
 
+#include "files/DisplayCallbacks.h"
 #include "files/SharedState.h"
 #include "platform/Platform.h"
 
-#include <optional>
-#include <string>
 
 namespace display {
 
-struct tLongJobOptions {
-  // The job's busy flag. BatchRunning ends through EndBatchOperation; any other flag ends with the
-  // slots closed and the buttons enabled again; nullptr sets none.
-  bool* BusyFlag = &files::BatchRunning;
-  // Runs over many files keep the computer awake.
-  bool KeepAwake = false;
-  // Shows the progress bar, with this caption in BigLbl (may be empty).
-  std::optional<std::string> Progress = std::nullopt;
-};
+// The frame's options live with the file layer, which starts its jobs through files::TJobFrame.
+using tLongJobOptions = files::tLongJobOptions;
 
 class TLongJob {
  public:
@@ -53,6 +45,7 @@ class TLongJob {
   void End();
   bool* flag_;
   bool keepAwake_;
+  bool keepSlots_;
   bool progress_;
 };
 
@@ -68,5 +61,8 @@ void TF_EnableVideoButtons();
 void TF_ClearReportingLabels(platform::Object* Sender);
 // The common end of a batch: flag, keep-awake and slots released, buttons enabled, "completed".
 void EndBatchOperation();
+// The same for a batch that worked on the open files: the slots, the seek file and the File 1
+// labels stay.
+void EndBatchKeepingSlots();
 
 }  // namespace display

@@ -11,6 +11,7 @@
 #include "display/State.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
+#include "files/FileWarnings.h"
 #include "files/Messages.h"
 #include "files/SharedState.h"
 
@@ -126,8 +127,6 @@ void TF_DataMemoChange(Object*) { ResultsMemoChanged = true; }
 
 void TF_ClearListBoxBtnClick(Object*) { Ctl<Memo>("SDMemo").Lines().Clear(); }
 
-void TF_WarningsFileNumberGpClick(Object*) {
-  if (Hooks.TF_ShowWarningsFromOpenFileBtnClick) Hooks.TF_ShowWarningsFromOpenFileBtnClick();
-}
+void TF_WarningsFileNumberGpClick(Object* Sender) { files::TF_ShowWarningsFromOpenFileBtnClick(Sender); }
 
 }  // namespace display

@@ -16,6 +16,13 @@ T* Placer::Put(std::string name, int width, int height) {
   return c;
 }
 
+platform::Label* PutLabel(platform::Control& parent, std::string name, std::string caption, int left, int top,
+                          int width) {
+  auto* label = Put<platform::Label>(parent, std::move(name), left, top, width, 20);
+  label->SetCaption(std::move(caption));
+  return label;
+}
+
 platform::Edit* Placer::AddEdit(std::string name, std::string text, std::string caption, int width) {
   int left = x_;
   if (!caption.empty()) {

@@ -13,6 +13,16 @@
 
 namespace display {
 
+// A control at a place of its own, and a label with its caption (20 pixels high).
+template <class T>
+T* Put(platform::Control& parent, std::string name, int left, int top, int width, int height) {
+  T* c = parent.Add<T>(std::move(name));
+  c->SetBounds(left, top, width, height);
+  return c;
+}
+platform::Label* PutLabel(platform::Control& parent, std::string name, std::string caption, int left, int top,
+                          int width);
+
 class Placer {
  public:
   Placer(platform::Control& parent, int left, int top, int columnWidth = 300, int rowHeight = 30)

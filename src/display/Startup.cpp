@@ -11,6 +11,7 @@
 #include "display/State.h"
 #include "display/TimeUnits.h"
 #include "display/YScales.h"
+#include "files/FileWarnings.h"
 #include "files/FileSlot.h"
 #include "files/LookupTables.h"
 #include "files/Messages.h"
@@ -252,20 +253,7 @@ void BuildControlArrays() {
   if (Hooks.InitRateClassTable) Hooks.InitRateClassTable();
   files::BuildLogAmpTable();
 
-  WarningRiskTexts = {"Low% of Hi Q trains or high% of Lo Q trains",
-                      "excess unclassified trains = risk of WUTS",
-                      "excess fast unclassified trains = risk of WUTS",
-                      "excess very fast 'NBHF' trains = risk of WUTS",
-                      "excess slow 'NBHF' trains = risk of sonar errors",
-                      "very high incidence of sonars at NBHF frequencies",
-                      "NBHF modal kHz is far from target value",
-                      "excess very fast dolphin trains = risk of WUTS",
-                      "excess slow dolphin trains = risk of sonar errors",
-                      "Noisy soundscape - will affect detection performance",
-                      "Very noisy soundscape - will affect detection performance",
-                      "YEB often far from vertical",
-                      "Summed risks of 3 or 4 require evaluation. 5 or 6 likely require special handling. 7 and above "
-                      "are likely highly misleading"};
+  files::FillWarningRiskTexts();
 
   for (int FN = 1; FN <= 6; ++FN) {
     const std::string n = std::to_string(FN);
@@ -318,7 +306,7 @@ void InitGlobalsAndTables() {
 void SetTitleAndVersionLabels() {
   Ctl<Label>("DataPosnLbl").SetCaption("Time @ pointer is shown here");
   Ctl<Label>("ClickCountLbl").SetCaption("N of clicks displayed is shown here");
-  FKeyHelpText =
+  files::FKeyHelpText =
       " Next screen:F1   Show/Hide menu:F2  Refresh:F3  Filters ON/OFF:F4   UP/Downscale param under pointer:F5/F6   "
       "Graph (shift=omit VN1):F7  Clicks/s:F8    kHz:F9   SPL:F10   Do not redraw VN1:F11  Status/control panel:F12/shift";
   app().SetTitle("Vorn.exe");

@@ -60,13 +60,11 @@ inline std::array<platform::ComboBox*, 7> DisplayOptionCombos{};  // [1..6]
 inline std::array<platform::ComboBox*, 7> GraphCombos{};          // [1..6]
 inline std::array<platform::CheckBox*, 7> ExportFileBoxes{};      // [1..6]
 inline std::array<platform::CheckBox*, 7> EncSpBoxes{};           // [0] unclassed, [1..6] the species slots
-inline std::array<std::string, 17> WarningRiskTexts;              // classifier warning bits of a train file
 
 // The colour of each train number: the kHz colour (files::KhzColours) of a kHz that contrasts
 // with that of its neighbours.
 inline std::array<platform::Color, 256> TrainColours{};
 
-inline std::string FKeyHelpText;
 inline std::vector<std::string> CommandLineArgs;
 inline std::string StartYearText;   // design texts of FileYearEdit and FileMonthEdit
 inline std::string StartMonthText;

@@ -1,6 +1,14 @@
 #include "files/DiskFiles.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
+
+#include "files/PartFile.h"
 
 #include "platform/TextCodec.h"
 
@@ -40,6 +48,51 @@ std::string UpperExtension(const std::string& name) {
   for (char& c : ext)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return ext;
+}
+
+namespace {
+
+// The file stands under both names: the old one goes, or, when it cannot, the new one, so that the
+// file is never left twice.
+bool RemoveOldName(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
+  if (::unlink(from.c_str()) == 0) return true;
+  error = from.string() + ": " + ErrnoText(errno);
+  ::unlink(to.c_str());
+  return false;
+}
+
+bool CopyAcross(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
+  const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    error = from.string() + ": " + ErrnoText(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  tPartFile copy;
+  const bool ok = copy.Create(to) && copy.AppendFrom(fd, 0, st.st_size) && copy.SetPermissions(st.st_mode) &&
+                  copy.FinishNew();
+  ::close(fd);
+  if (!ok) {
+    error = to.string() + ": " + copy.Error();
+    return false;
+  }
+  return RemoveOldName(from, to, error);
+}
+
+}  // namespace
+
+bool MoveFileNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  int err = errno;
+  if (err == EINVAL || err == ENOSYS) {
+    // No such rename on this file system: a link refuses an existing name just the same.
+    if (::link(from.c_str(), to.c_str()) == 0) return RemoveOldName(from, to, error);
+    err = errno;
+  }
+  if (err == EXDEV) return CopyAcross(from, to, error);
+  error = (err == EEXIST ? to : from).string() + ": " + ErrnoText(err);
+  return false;
 }
 
 bool RemoveSiblingFiles(const std::filesystem::path& data, std::string_view extension, std::string& error) {

@@ -23,6 +23,13 @@ std::filesystem::path SiblingFile(const std::filesystem::path& data, std::string
 // `error`, when one cannot be removed.
 bool RemoveSiblingFiles(const std::filesystem::path& data, std::string_view extension, std::string& error);
 
+// Moves a file to a new name, in its folder or another, never replacing a file of that name. Across
+// file systems the file is copied beside its new name, which it takes only when complete, with
+// the old file's permissions; the old file is removed only then. False, with the name of the file
+// that failed and the system's reason in `error`, when the file was not moved: it then stands
+// under its old name only.
+bool MoveFileNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
+
 // False when the file has the read-only attribute (or cannot be looked at).
 bool OwnerCanWrite(const std::filesystem::path& path);
 

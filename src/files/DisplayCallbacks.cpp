@@ -1,5 +1,8 @@
 #include "files/DisplayCallbacks.h"
 
+#include "files/ProgressBar.h"
+#include "platform/Services.h"
+
 namespace files {
 
 namespace {
@@ -17,6 +20,35 @@ TSlotLabels* gSlotLabels = &gNoSlotLabels;
 TDisplayCallbacks* gDisplay = &gNoDisplay;
 
 }  // namespace
+
+void TDisplayCallbacks::StartLongJob(const tLongJobOptions& options) {
+  busyFlags_.push_back(options.BusyFlag);
+  if (options.BusyFlag) *options.BusyFlag = true;
+  StopRequested = false;
+}
+
+bool TDisplayCallbacks::PollLongJob() {
+  platform::ProcessMessages();
+  return StopRequested;
+}
+
+bool TDisplayCallbacks::StepLongJob() {
+  StepProgressBar();
+  return StopRequested;
+}
+
+void TDisplayCallbacks::EndLongJob() {
+  if (busyFlags_.empty()) return;
+  bool* flag = busyFlags_.back();
+  busyFlags_.pop_back();
+  if (flag) *flag = false;
+  if (flag == &BatchRunning) StopRequested = false;
+}
+
+TJobFrame::TJobFrame(const tLongJobOptions& options) { Display().StartLongJob(options); }
+TJobFrame::~TJobFrame() { Display().EndLongJob(); }
+bool TJobFrame::Poll() { return Display().PollLongJob(); }
+bool TJobFrame::Step() { return Display().StepLongJob(); }
 
 TSlotLabels& SlotLabels() { return *gSlotLabels; }
 void SetSlotLabels(TSlotLabels* labels) { gSlotLabels = labels ? labels : &gNoSlotLabels; }

@@ -3,11 +3,28 @@
 // layer) implements these interfaces and installs them at start-up; until it does, the
 // defaults below do nothing, so the file layer runs and tests headless.
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "files/SharedState.h"
 #include "platform/Core.h"
 
 namespace files {
+
+// How a long job runs in the main window's frame (busy flag, stop request, buttons, progress).
+struct tLongJobOptions {
+  // The job's busy flag. BatchRunning ends through EndBatchOperation; any other flag ends with the
+  // slots closed and the buttons enabled again; nullptr sets none.
+  bool* BusyFlag = &BatchRunning;
+  // Runs over many files keep the computer awake.
+  bool KeepAwake = false;
+  // The job works on the open files: no slot is closed when it starts or ends (nor by the end of a
+  // batch). Every job on open files (verify, redaction, analyses, calibration, appends) sets it.
+  bool KeepSlots = false;
+  // Shows the progress bar, with this caption in BigLbl (may be empty).
+  std::optional<std::string> Progress = std::nullopt;
+};
 
 // The two labels of each slot on the main window: the file-name label and the number label.
 class TSlotLabels {
@@ -35,12 +52,34 @@ class TDisplayCallbacks {
   virtual void TF_RefreshBtnClick() {}                        // redraw the screen on display
   virtual void TF_DisableVideoButtons() {}                    // navigation off while a long job runs
   virtual bool TimeUnitShowsSingleClicks() { return false; }  // the time unit is td100Ms or shorter
-  // The Files page and the warnings of the open train file.
-  virtual void RefreshFileDetailsPage() {}
-  virtual void UpdateRangeLabels() {}
-  virtual void TF_ShowWarningsFromOpenFileBtnClick() {}
+
+  // The long-job frame (see TJobFrame below). Without a main window only the flags are kept.
+  virtual void StartLongJob(const tLongJobOptions& options);
+  virtual bool PollLongJob();  // pumps; true when the job should stop
+  virtual bool StepLongJob();  // one of the progress bar's steps; true when the job should stop
+  virtual void EndLongJob();
+  virtual void EndBatchOperation() {}
+  virtual void TF_MenuBtnClick() {}                      // shows or hides the menu page
+  virtual void ClearPlotArea(platform::Color /*colour*/) {}  // fills the plot area
   // The display area of the window, where long jobs draw their progress; empty without one.
   virtual platform::Rect DisplayArea() { return {}; }
+
+ private:
+  std::vector<bool*> busyFlags_;
+};
+
+// A long job of the file layer inside the main window's frame, for as long as it lives.
+//
+//   TJobFrame job({.KeepSlots = true});
+//   while (...) { ...; if (job.Poll()) break; }
+class TJobFrame {
+ public:
+  explicit TJobFrame(const tLongJobOptions& options = {});
+  ~TJobFrame();
+  TJobFrame(const TJobFrame&) = delete;
+  TJobFrame& operator=(const TJobFrame&) = delete;
+  bool Poll();
+  bool Step();
 };
 
 // The installed implementations; the main window passes its own, nullptr restores the defaults.

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "files/DisplayCallbacks.h"
+#include "files/FileDetails.h"
 #include "files/FileReports.h"
+#include "files/FileWarnings.h"
 #include "files/FileSlot.h"
 #include "files/HeaderFields.h"
 #include "files/LkHeader.h"
@@ -174,7 +176,7 @@ bool DecodeAndSetUpVN(int FN) {
     UpdateSkipHints();
   }
   ClearPlotAreaRequest = true;
-  Display().RefreshFileDetailsPage();
+  RefreshFileDetailsPage();
   SetCursor(platform::Cursor::Arrow);
   if (!f.FollowingMinValsSet) SetFollowingMinuteFlags(FN);
   return true;
@@ -220,13 +222,13 @@ bool DecodeAndSetUpLK(int FN) {
   if (f.FileType == ftLK3) RebuildEncounterClassifierNames();
   if (!BatchRunning) {
     if (auto* group = MainWindowControl<platform::RadioGroup>("WarningsFileNumberGp")) group->SetItemIndex(FN - 1);
-    Display().TF_ShowWarningsFromOpenFileBtnClick();
+    TF_ShowWarningsFromOpenFileBtnClick(nullptr);
     DecodeLKSiteTexts(FN);
   }
   UpdateOpenFilesBtnCaption(NofOpenFiles);
   EnableFileControls(true);
   ShowPage("FilesAndDisplay");
-  Display().RefreshFileDetailsPage();
+  RefreshFileDetailsPage();
   SetCursor(platform::Cursor::Arrow);
   ClearPlotAreaRequest = true;
   return true;
@@ -377,7 +379,7 @@ void CloseFileSlot(int FN) {
     ScalesNeedRedraw = true;
   }
   Display().FreeUnusedSpeciesSlots();
-  Display().RefreshFileDetailsPage();
+  RefreshFileDetailsPage();
 }
 
 void CloseAllFileSlots() {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "files/DisplayCallbacks.h"
+#include "files/FileDetails.h"
+#include "files/FileDialogs.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "files/MainWindowControls.h"
@@ -25,13 +27,6 @@ namespace files {
 namespace {
 
 constexpr const char* kBraq = "This is a Braq file that can be read using Braq.exe";
-
-// The main window's open dialog; without a main window (tests, tools) one of our own.
-platform::OpenDialog& OpenDialogOf() {
-  if (auto* d = MainWindowControl<platform::OpenDialog>("OpenDialog")) return *d;
-  static platform::OpenDialog own;
-  return own;
-}
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -138,7 +133,7 @@ void OpenFileSet() {
   StopRequested = false;
   platform::app().SetTitle("Vorn.exe");
 
-  platform::OpenDialog& dialog = OpenDialogOf();
+  platform::OpenDialog& dialog = MainOpenDialog();
   dialog.Title = "Open YEB data file set";
   dialog.FilterIndex = 1;
   if (!dialog.Execute()) {
@@ -156,7 +151,7 @@ void OpenFileSet() {
                "open files",
                platform::MsgDlgType::Confirmation, platform::mbYesNo) != platform::mrYes) {
     SelectionActive = false;
-    Display().UpdateRangeLabels();
+    UpdateRangeLabels();
   }
 
   const std::string lower = platform::AsciiLower(ext);
@@ -177,7 +172,7 @@ void TF_OpenFileSetBtnClick(platform::Object*) { OpenFileSet(); }
 
 void TF_OpenUnrelatedFilesBtnClick(platform::Object*) {
   if (FileMappingInProgress || TrainFinderBusy) return;
-  platform::OpenDialog& dialog = OpenDialogOf();
+  platform::OpenDialog& dialog = MainOpenDialog();
   dialog.Title = "Open YEB data file";
   dialog.FilterIndex = 1;
   dialog.MultiSelect = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/DisplayCallbacks.h"
+#include "files/FileDetails.h"
 #include "files/FileOpen.h"
 #include "files/FileReports.h"
 #include "files/HeaderFields.h"
@@ -523,7 +524,7 @@ bool MapLKFile(int FN, bool Refresh) {
 
   if (!BatchRunning) Display().TF_EnableVideoButtons();
   SetBigCaption(run.Caption());
-  Display().RefreshFileDetailsPage();
+  RefreshFileDetailsPage();
   run.Finish();
   EndProgressBar("");
   return result;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <stdio.h>
 #include <system_error>
+#include <vector>
 
 namespace files {
 
@@ -61,6 +62,54 @@ bool tPartFile::Append(const uint8_t* data, size_t n) {
   [[maybe_unused]] const int cut = ::ftruncate(fd_, end);
   size_ = end;
   return false;
+}
+
+bool tPartFile::AppendFrom(int fd, int64_t offset, int64_t n) {
+  const int64_t end = size_;
+  // Kernel copies first; file systems or descriptors that cannot do them fall back to reading and
+  // writing through a buffer, from where the kernel stopped.
+  bool kernel = true;
+  std::vector<uint8_t> buffer;
+  int64_t done = 0;
+  int err = 0;
+  while (done < n && err == 0) {
+    if (kernel) {
+      loff_t in = offset + done, out = size_;
+      const ssize_t got = ::copy_file_range(fd, &in, fd_, &out, static_cast<size_t>(n - done), 0);
+      if (got > 0) {
+        done += got;
+        size_ = out;
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      if (got == 0) {
+        err = EIO;  // the source ended early
+      } else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+        kernel = false;
+      } else {
+        err = errno;
+      }
+      continue;
+    }
+    buffer.resize(static_cast<size_t>(std::min<int64_t>(n - done, int64_t{1} << 20)));
+    const int64_t got = ReadAllAt(fd, buffer.data(), static_cast<int64_t>(buffer.size()), offset + done);
+    if (got <= 0) {
+      err = got < 0 ? errno : EIO;
+    } else if (WriteAt(size_, buffer.data(), static_cast<size_t>(got))) {
+      done += got;
+    } else {
+      break;  // WriteAt kept its reason
+    }
+  }
+  if (done == n) return true;
+  [[maybe_unused]] const int cut = ::ftruncate(fd_, end);
+  size_ = end;
+  return err == 0 ? false : Failed(err);
+}
+
+bool tPartFile::SetPermissions(mode_t mode) {
+  if (fd_ < 0) return Failed(EBADF);
+  return ::fchmod(fd_, mode & 07777) == 0 || Failed(errno);
 }
 
 bool tPartFile::Finish() { return Place(true); }

@@ -5,6 +5,8 @@
 // stopped run leaves a file of that name as it was and no half file behind. Interrupted calls are
 // retried; a failure keeps the system's text for the caller to report with the file's name.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -39,6 +41,12 @@ class tPartFile {
   // All n bytes at Size(). A failed append leaves the file as it was before it; should cutting
   // off what went in fail too, the next append writes over it.
   bool Append(const uint8_t* data, size_t n);
+  // All n bytes of the open file `fd` from `offset`, appended at Size(); the file system clones
+  // them where it can. A source that ends early is a failure (EIO); a failed copy is cut off again
+  // as a failed Append is.
+  bool AppendFrom(int fd, int64_t offset, int64_t n);
+  // The permission bits the file has once finished (a replaced file keeps its own).
+  bool SetPermissions(mode_t mode);
   // Flushes and closes the file and gives it its own name, replacing a file of that name. A file
   // whose flush or close failed keeps its temporary name; Error() holds the failure.
   bool Finish();

@@ -132,6 +132,8 @@ inline platform::StringList ClipList;
 inline platform::StringList CreatedFilesList;
 // Slot selected for file actions (rename, delete, ...), 0 for none.
 inline int32_t FileForAction = 0;
+// The main window's hint while no time selection is in force: the function keys.
+inline std::string FKeyHelpText;
 
 // Every value above back to its start value (the colour table stays as the display built it).
 void ResetSharedState();

@@ -1,7 +1,10 @@
 #include "sdcard/ReadSdPage.h"
 
+#include <algorithm>
+
 #include "display/Placer.h"
 #include "display/Registry.h"
+#include "files/FileDetails.h"
 #include "files/MainWindowControls.h"
 #include "sdcard/LiskCardPage.h"
 #include "sdcard/VornCardPage.h"
@@ -22,6 +25,21 @@ bool Has(Form& f, const char* name) {
 std::string EditText(const Form& f, const char* name) {
   const auto* edit = f.Find<platform::Edit>(name);
   return edit ? edit->Text() : std::string();
+}
+
+// The reading in decimal degrees and what is wrong with the text, right of the edit.
+void AddDecimalDegreeLabels(Form& f, const char* editName, const char* valueName, const char* errorName,
+                            platform::NotifyEvent onChange) {
+  auto& edit = f.Get<platform::Edit>(editName);
+  auto* parent = dynamic_cast<platform::Control*>(edit.Parent());
+  if (!parent) return;
+  const int left = edit.Left() + edit.Width() + 6;
+  auto* value = parent->Add<platform::Label>(valueName);
+  value->SetBounds(left, edit.Top() + 3, 80, 20);
+  // The reason fills what is left of the row.
+  auto* error = parent->Add<platform::Label>(errorName);
+  error->SetBounds(left + 84, edit.Top() + 3, std::max(40, parent->Width() - left - 88), 20);
+  edit.OnChange = onChange;
 }
 
 }  // namespace
@@ -70,6 +88,8 @@ void AddReadSdControls(Form& f) {
   };
   for (const auto& e : edits)
     if (!Has<platform::Edit>(f, e.Name)) p.AddEdit(e.Name, "", e.Caption, e.Width);
+  AddDecimalDegreeLabels(f, "LatEdit", "LatDecDegLbl", "LatErrorLbl", files::TF_LatEditChange);
+  AddDecimalDegreeLabels(f, "LongEdit", "LongDecDegLbl", "LongErrorLbl", files::TF_LongEditChange);
   if (!Has<platform::Memo>(f, "NotesEditMemo")) {
     p.AddLabel("", "Notes (two lines)");
     p.AddMemo("NotesEditMemo", 400, 50);

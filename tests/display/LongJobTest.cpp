@@ -79,6 +79,59 @@ TEST_F(LongJobTest, ABatchStartsAndEndsWithEverySlotClosed) {
   EXPECT_EQ(C<Label>("File1NameLbl").Caption(), "(File 1 - vacant)");
 }
 
+// A job on the open files (verify, redaction, an analysis) keeps them, and its seek file and labels,
+// through its start and its end; the rest of the batch end happens as for any batch.
+TEST_F(LongJobTest, AJobThatKeepsTheSlotsLeavesTheOpenFilesOpen) {
+  OpenVn1(1);
+  OpenVn1(3);
+  files::SeekFN = 3;
+  const std::string name = C<Label>("File1NameLbl").Caption();
+  {
+    TLongJob job({.KeepAwake = true, .KeepSlots = true});
+    EXPECT_TRUE(files::BatchRunning);
+    EXPECT_EQ(files::NofOpenFiles, 2);
+  }
+  EXPECT_FALSE(files::BatchRunning);
+  EXPECT_FALSE(env.keepAwake.Awake());
+  EXPECT_TRUE(files::Fs[1].Open && files::Fs[3].Open);
+  EXPECT_EQ(files::SeekFN, 3);
+  EXPECT_EQ(C<Label>("File1NameLbl").Caption(), name);
+  EXPECT_EQ(C<Label>("BigLbl").Caption(), "completed          ");
+  EXPECT_TRUE(VideoButtonsEnabled());
+
+  {
+    TLongJob job({.BusyFlag = &files::TrainFinderBusy, .KeepSlots = true});
+  }
+  EXPECT_EQ(files::NofOpenFiles, 2);
+}
+
+// The file layer's jobs reach the same frame through its call-backs: flag, buttons, stop, batch end.
+TEST_F(LongJobTest, TheFileLayersJobsRunInTheFrame) {
+  OpenVn1(1);
+  int polls = 0;
+  {
+    files::TJobFrame job({.KeepSlots = true});
+    EXPECT_TRUE(files::BatchRunning);
+    EXPECT_TRUE(LongJobRunning());
+    EXPECT_FALSE(C<Button>("StartBtn").Enabled());
+    EXPECT_TRUE(files::Fs[1].Open);
+    while (polls < 20) {
+      if (++polls == 4) C<Button>("StopShowBtn").Click();
+      if (job.Poll()) break;
+    }
+  }
+  EXPECT_EQ(polls, 4);
+  EXPECT_FALSE(files::BatchRunning);
+  EXPECT_FALSE(files::StopRequested);
+  EXPECT_FALSE(LongJobRunning());
+  EXPECT_TRUE(VideoButtonsEnabled());
+  EXPECT_TRUE(files::Fs[1].Open);
+  {
+    files::TJobFrame job;
+  }
+  EXPECT_EQ(files::NofOpenFiles, 0) << "a batch that does not keep the slots ends with them closed";
+}
+
 TEST_F(LongJobTest, AnEscapingErrorStillEndsTheBatch) {
   EXPECT_THROW(
       {
@@ -159,8 +212,7 @@ TEST_F(LongJobTest, ReportingLabelsAreCleared) {
 }
 
 TEST_F(LongJobTest, EnablingTheButtonsUpdatesTheOpenFilesButtonAndTheDetailsPage) {
-  int refreshes = 0;
-  Hooks.RefreshFileDetailsPage = [&] { ++refreshes; };
+  C<Label>("RangeLbl").SetCaption("stale");
   Button& open = C<Button>("OpenUnrelatedFilesBtn");
   open.SetCaption("Open 1 file");
   files::ScreenDrawn = true;
@@ -168,12 +220,12 @@ TEST_F(LongJobTest, EnablingTheButtonsUpdatesTheOpenFilesButtonAndTheDetailsPage
   EXPECT_FALSE(files::ScreenDrawn);
   EXPECT_FALSE(C<Button>("ReCalcBtn").Enabled());
   EXPECT_FALSE(open.Enabled());
-  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(C<Label>("RangeLbl").Caption(), "stale");
   TF_EnableVideoButtons();
   EXPECT_TRUE(VideoButtonsEnabled());
   EXPECT_TRUE(open.Enabled());
   EXPECT_EQ(open.Caption(), "Open up to 6 unrelated files");  // by the number of open slots
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(C<Label>("RangeLbl").Caption(), "Range") << "the details page is refreshed";
 }
 
 TEST(LongJobWithoutWindowTest, TheFrameKeepsItsFlagsWhenNoMainWindowExists) {

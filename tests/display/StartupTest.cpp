@@ -7,6 +7,7 @@
 #include "display/Layout.h"
 #include "display/YScales.h"
 #include "display/LongJob.h"
+#include "files/FileWarnings.h"
 #include "files/FileSlot.h"
 #include "files/SpeciesTable.h"
 
@@ -136,8 +137,8 @@ TEST_F(MainWindowTest, StateAfterStartUp) {
   EXPECT_EQ(EncSpBoxes[0]->Name(), "EncSpUnclassedBox");
   EXPECT_FALSE(EncSpBoxes[3]->Enabled());
   EXPECT_EQ(files::LocalSp[0].LocalSpStr, "unclassed");
-  EXPECT_EQ(WarningRiskTexts[11], "YEB often far from vertical");
-  EXPECT_EQ(WarningRiskTexts[13], "");
+  EXPECT_EQ(files::WarningRiskTexts[11], "YEB often far from vertical");
+  EXPECT_EQ(files::WarningRiskTexts[13], "");
   EXPECT_EQ(tf->Get<OpenDialog>("OpenDialog").FileName, "");
 
   const Rect expectedRect{C<Panel>("ControlPanel").Width() + 2, backBar.Top() + backBar.Height() + 1,

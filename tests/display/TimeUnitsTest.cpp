@@ -198,7 +198,7 @@ TEST_F(TimeUnitTest, AnOpenedFileTakesItsBandTypeItsBandAndTheRange) {
   EXPECT_EQ(f.FileYTop, DisplayTop + 1);
   EXPECT_EQ(files::RangeStartMin, f.FirstLoggedMin);
   EXPECT_EQ(files::RangeEndMin, f.LastLoggedMin);
-  EXPECT_EQ(tf->Hint(), FKeyHelpText);
+  EXPECT_EQ(tf->Hint(), files::FKeyHelpText);
   RightClickY = (f.FileYTop + f.FileYbottom) / 2;
   EXPECT_EQ(files::Display().GetFNofRightClickMousePosn(), 2);
   files::CloseFileSlot(2);

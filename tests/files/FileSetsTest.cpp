@@ -150,11 +150,12 @@ TEST_F(SetTest, TimeSelectionKeptOnlyWhenTheUserSaysSo) {
   env.dialogs.Answer(platform::mrYes);
   OpenFileSet();
   EXPECT_TRUE(SelectionActive);
+  window.Get("RangeLbl").SetCaption("Range 1d (selection)");
   Choose({At("x.VN1")});
   env.dialogs.Answer(platform::mrNo);
   OpenFileSet();
   EXPECT_FALSE(SelectionActive);
-  EXPECT_TRUE(display.Called("UpdateRangeLabels"));
+  EXPECT_EQ(window.Get("RangeLbl").Caption().find("(selection)"), std::string::npos);
 }
 
 TEST_F(SetTest, NothingHappensWhileAMapIsBuiltOrAScreenIsPainted) {

@@ -1,5 +1,8 @@
 #include "files/PartFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,6 +72,36 @@ TEST_F(PartFileTest, AFailedAppendLeavesTheFileAsItWas) {
   ASSERT_TRUE(f.Append(Bytes("ab"), 2));
   ASSERT_TRUE(f.Finish());
   EXPECT_EQ(Content(Path), "0123456789ab");
+}
+
+// Bytes of another file go in as they stand there; a source that ends early or a full disk leaves
+// the file as it was before the copy.
+TEST_F(PartFileTest, AppendFromCopiesAnotherFilesBytesOrNothing) {
+  const fs::path source = Dir / "source.VN1";
+  std::string bytes(300'000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
+  platform::WriteWholeFile(source.string(), bytes);
+  const int fd = ::open(source.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+
+  tPartFile f;
+  ASSERT_TRUE(f.Create(Path));
+  ASSERT_TRUE(f.Append(Bytes("head"), 4));
+  ASSERT_TRUE(f.AppendFrom(fd, 1000, 250'000)) << f.Error();
+  EXPECT_EQ(f.Size(), 250'004);
+
+  EXPECT_FALSE(f.AppendFrom(fd, 299'000, 2000)) << "the source ends 1000 bytes early";
+  EXPECT_EQ(f.Error(), ErrnoText(EIO));
+  EXPECT_EQ(f.Size(), 250'004);
+  {
+    const testsupport::FileSizeLimit limit(260'000);
+    EXPECT_FALSE(f.AppendFrom(fd, 0, 20'000));
+  }
+  EXPECT_EQ(f.Error(), ErrnoText(EFBIG));
+  EXPECT_EQ(f.Size(), 250'004);
+  ::close(fd);
+  ASSERT_TRUE(f.Finish());
+  EXPECT_EQ(Content(Path), "head" + bytes.substr(1000, 250'000));
 }
 
 // The folder went away while the file was written: Finish says so with the system's reason and

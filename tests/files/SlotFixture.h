@@ -43,9 +43,14 @@ class RecordingDisplay : public TDisplayCallbacks {
   void TF_RefreshBtnClick() override { calls.push_back("Refresh"); }
   void TF_DisableVideoButtons() override { calls.push_back("DisableVideoButtons"); }
   bool TimeUnitShowsSingleClicks() override { return singleClicks; }
-  void RefreshFileDetailsPage() override { calls.push_back("RefreshFileDetailsPage"); }
-  void UpdateRangeLabels() override { calls.push_back("UpdateRangeLabels"); }
-  void TF_ShowWarningsFromOpenFileBtnClick() override { calls.push_back("ShowWarnings"); }
+  // The file layer's jobs poll here; the poll numbered stopAtPoll asks the job to stop.
+  bool PollLongJob() override {
+    if (++polls == stopAtPoll) StopRequested = true;
+    return TDisplayCallbacks::PollLongJob();
+  }
+  void ClearPlotArea(platform::Color colour) override {
+    calls.push_back(colour == platform::clBlack ? "ClearPlotArea black" : "ClearPlotArea");
+  }
 
   bool Called(const std::string& call) const {
     for (const std::string& c : calls)
@@ -55,6 +60,8 @@ class RecordingDisplay : public TDisplayCallbacks {
 
   std::vector<std::string> calls;
   int rightClickSlot = 0;
+  int polls = 0;
+  int stopAtPoll = 0;
   bool singleClicks = false;
   bool failFullRange = false;
 };
@@ -129,6 +136,14 @@ class SlotTest : public testing::Test {
   }
 
   std::vector<std::string> Messages() const { return env.dialogs.Messages(); }
+
+  // The temporary files (".part") a writer left in the scratch folder.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      if (e.path().extension() == ".part") names.push_back(e.path().filename().string());
+    return names;
+  }
 
   std::vector<std::string> Lines(const platform::Memo* memo) const {
     std::vector<std::string> out;

@@ -76,6 +76,20 @@ TEST_F(VornCardPageTest, PageControlsAtStart) {
   EXPECT_NE(tf->Find<platform::Memo>("NotesEditMemo"), nullptr);
 }
 
+// Beside the latitude and longitude: their reading in decimal degrees, or what is wrong with them.
+TEST_F(VornCardPageTest, LatitudeAndLongitudeShowTheirDecimalDegrees) {
+  const auto caption = [&](const char* name) { return C<Label>(name).Caption(); };
+  C<platform::Edit>("LatEdit").SetText("50 30 15 N");
+  EXPECT_EQ(caption("LatDecDegLbl"), "50.50417");
+  EXPECT_EQ(caption("LatErrorLbl"), "");
+  C<platform::Edit>("LongEdit").SetText("4 12.5W");
+  EXPECT_EQ(caption("LongDecDegLbl"), "-4.20833");
+  C<platform::Edit>("LongEdit").SetText("200E");
+  EXPECT_EQ(caption("LongDecDegLbl"), "");
+  EXPECT_NE(caption("LongErrorLbl"), "");
+  EXPECT_EQ(caption("LatDecDegLbl"), "50.50417") << "each edit has its own labels";
+}
+
 TEST_F(VornCardPageTest, SizeLimitLabelSteps) {
   Label& label = C<Label>("VN1sizeLimitLbl");
   std::vector<int> values;

@@ -1,0 +1,234 @@
+#include "files/DataFileChanges.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "files/FileOpen.h"
+#include "files/FileReports.h"
+#include "files/FileSlot.h"
+#include "files/RecordStream.h"
+
+namespace files {
+
+namespace {
+
+struct tFileId {
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  bool operator==(const tFileId&) const = default;
+};
+
+bool IdOf(const std::string& name, tFileId& id) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
+}
+
+// The open slots that hold the file `id`, whatever name they opened it by.
+std::vector<int> SlotsHolding(const tFileId& id) {
+  std::vector<int> slots;
+  for (int FN = 1; FN <= MaxFileSlots; ++FN) {
+    tFileId held;
+    if (Fs[FN].Open && IdOf(Fs[FN].Name, held) && held == id) slots.push_back(FN);
+  }
+  return slots;
+}
+
+// A slot's unwritten record changes go into the file before another writer touches it.
+void WriteBackPending(const std::vector<int>& slots) {
+  for (int FN : slots)
+    if (Fs[FN].WriteBackChangesRequired) WriteBackBuffer(FN);
+}
+
+// What the slot read before may no longer be what the file holds.
+void MarkBufferStale(TFileRec& f) {
+  f.BufSource.FileOffset = -1;
+  NoteDataFileWrite();
+}
+
+// The slot's stream follows the file that now has its name, at the position it stood at.
+void ReopenStream(int FN) {
+  TFileRec& f = Fs[FN];
+  f.Infile.clear();
+  const std::streamoff at = f.Infile.tellg();
+  f.Infile.close();
+  const auto mode = f.OpenedReadOnly ? std::ios::in | std::ios::binary : std::ios::in | std::ios::out | std::ios::binary;
+  f.Infile.open(f.Name, mode);
+  if (!f.Infile.is_open()) {
+    // A slot without its stream would read nothing; it is closed and says why.
+    AddErrorsMemoLine(f.Name + " not reopened: " + ErrnoText(errno));
+    CloseFileSlot(FN);
+    return;
+  }
+  if (at >= 0) f.Infile.seekg(at);
+  f.Infile.clear();
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(f.Name, ec);
+  if (!ec) f.InFileSize = static_cast<int64_t>(size);
+  MarkBufferStale(f);
+}
+
+std::string Reason(int err) { return ErrnoText(err); }
+
+}  // namespace
+
+tPatchResult PatchDataFile(const std::filesystem::path& path, std::span<const tBytePatch> patches) {
+  tPatchResult result;
+  const std::string name = path.string();
+  const auto fail = [&](const std::string& reason) {
+    result.Error = name + ": " + reason;
+    return result;
+  };
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return fail(Reason(errno));
+  if ((st.st_mode & S_IWUSR) == 0) return fail("the file is read-only");
+  const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return fail(Reason(errno));
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(Reason(err));
+  }
+  const int64_t size = st.st_size;
+  for (const tBytePatch& p : patches) {
+    const auto n = static_cast<int64_t>(p.Bytes.size());
+    if (p.Offset < 0 || n > size || p.Offset > size - n) {
+      ::close(fd);
+      return fail("a change at byte " + std::to_string(p.Offset) + " lies outside the file");
+    }
+  }
+
+  // What the file holds now decides which bytes are written; all of it is read before any write.
+  std::vector<std::vector<uint8_t>> now(patches.size());
+  for (size_t i = 0; i < patches.size(); ++i) {
+    now[i].resize(patches[i].Bytes.size());
+    const auto n = static_cast<int64_t>(now[i].size());
+    if (ReadAllAt(fd, now[i].data(), n, patches[i].Offset) != n) {
+      const int err = errno != 0 ? errno : EIO;
+      ::close(fd);
+      return fail(Reason(err));
+    }
+  }
+  const std::vector<int> slots = SlotsHolding({st.st_dev, st.st_ino});
+  WriteBackPending(slots);
+
+  int err = 0;
+  for (size_t i = 0; i < patches.size() && err == 0; ++i) {
+    const std::vector<uint8_t>& want = patches[i].Bytes;
+    auto first = std::mismatch(want.begin(), want.end(), now[i].begin()).first;
+    if (first == want.end()) continue;
+    auto last = want.end();
+    while (*(last - 1) == now[i][static_cast<size_t>(last - 1 - want.begin())]) --last;
+    const int64_t at = patches[i].Offset + (first - want.begin());
+    const uint8_t* data = &*first;
+    size_t n = static_cast<size_t>(last - first);
+    while (n > 0) {
+      const ssize_t put = ::pwrite(fd, data, n, at + static_cast<int64_t>(data - &*first));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        err = put == 0 ? ENOSPC : errno;
+        break;
+      }
+      data += put;
+      n -= static_cast<size_t>(put);
+      result.BytesWritten += put;
+    }
+  }
+  if (err == 0 && result.BytesWritten > 0 && ::fdatasync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (result.BytesWritten > 0)
+    for (int FN : slots) MarkBufferStale(Fs[FN]);
+  if (err != 0) return fail(Reason(err));
+  result.Ok = true;
+  return result;
+}
+
+tDataFileRewrite::tDataFileRewrite(const std::filesystem::path& path, std::function<bool()> stop)
+    : path_(path), stop_(std::move(stop)) {
+  const std::string name = path.string();
+  fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+    Fail(name, Reason(errno));
+    return;
+  }
+  originalSize_ = st.st_size;
+  mode_ = st.st_mode;
+  dev_ = st.st_dev;
+  ino_ = st.st_ino;
+  WriteBackPending(SlotsHolding({dev_, ino_}));
+  if (!out_.Create(path_)) Fail(out_.TempPath().string(), out_.Error());
+}
+
+tDataFileRewrite::~tDataFileRewrite() {
+  Discard();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool tDataFileRewrite::Fail(const std::string& name, const std::string& reason) {
+  if (error_.empty()) error_ = name + ": " + reason;
+  out_.Discard();
+  return false;
+}
+
+bool tDataFileRewrite::CopyOriginal(int64_t offset, int64_t n) { return CopyFrom(fd_, path_.string(), offset, n); }
+
+bool tDataFileRewrite::CopyFrom(int fd, const std::string& sourceName, int64_t offset, int64_t n) {
+  if (!Usable()) return false;
+  if (offset < 0 || n < 0) return Fail(sourceName, Reason(EINVAL));
+  for (int64_t done = 0; done < n;) {
+    if (stop_ && stop_()) {
+      stopped_ = true;
+      out_.Discard();
+      return false;
+    }
+    const int64_t chunk = std::min(RewriteChunkBytes, n - done);
+    if (!out_.AppendFrom(fd, offset + done, chunk)) {
+      // A source that ended early is the source's fault; anything else the copy's.
+      const bool sourceShort = out_.Error() == ErrnoText(EIO);
+      return Fail(sourceShort ? sourceName : out_.TempPath().string(), out_.Error());
+    }
+    done += chunk;
+  }
+  return true;
+}
+
+bool tDataFileRewrite::Append(const uint8_t* data, size_t n) {
+  if (!Usable()) return false;
+  return out_.Append(data, n) || Fail(out_.TempPath().string(), out_.Error());
+}
+
+bool tDataFileRewrite::WriteAt(int64_t offset, const uint8_t* data, size_t n) {
+  if (!Usable()) return false;
+  return out_.WriteAt(offset, data, n) || Fail(out_.TempPath().string(), out_.Error());
+}
+
+bool tDataFileRewrite::Commit() {
+  if (!Usable()) return false;
+  if (stop_ && stop_()) {
+    stopped_ = true;
+    out_.Discard();
+    return false;
+  }
+  if (!out_.SetPermissions(mode_)) return Fail(out_.TempPath().string(), out_.Error());
+  // The slots to reopen are those that held the old file, found before it loses its name.
+  const std::vector<int> slots = SlotsHolding({dev_, ino_});
+  if (!out_.Finish()) {
+    const std::string reason = out_.Error();
+    out_.Discard();  // a copy that could not take the name is no user's data: it goes
+    std::error_code ec;
+    std::filesystem::remove(out_.TempPath(), ec);
+    return Fail(path_.string(), reason);
+  }
+  for (int FN : slots) ReopenStream(FN);
+  return true;
+}
+
+void tDataFileRewrite::Discard() { out_.Discard(); }
+
+}  // namespace files
