@@ -86,6 +86,10 @@ void ClickContent::AddEncounter(SynthMinute& m) {
 
 void ClickContent::AddTrain(SynthMinute& m, const Train& t) {
   const int32_t id = ++LastTrainId;
+  // An animal's click interval drifts along a train, by up to 40 % either way from its first
+  // interval to its last, with a little scatter from click to click.
+  const double drift = std::pow(0.6 + 0.8 * Random.Unit(), 1.0 / std::max(1, t.Clicks - 1));
+  double interval = t.Interval;
   int32_t tick = t.Tick;
   for (int i = 0; i < t.Clicks && tick < kTicksPerMinute; ++i) {
     SynthClick c;
@@ -98,7 +102,9 @@ void ClickContent::AddTrain(SynthMinute& m, const Train& t) {
     const double across = t.Clicks > 1 ? static_cast<double>(i) / (t.Clicks - 1) : 0.5;
     c.Amp = std::max(5, static_cast<int>(t.PeakAmp * (1 - 1.6 * std::abs(across - 0.5))));
     m.Clicks.push_back(c);
-    tick += t.Interval + Random.Between(-t.Interval / 20, t.Interval / 20);
+    const auto step = static_cast<int32_t>(interval);
+    tick += step + Random.Between(-step / 50, step / 50);
+    interval *= drift;
   }
 }
 
