@@ -4,8 +4,12 @@
 #include <climits>
 #include <cstdlib>
 
+#include "classifier/MinuteIntervals.h"
+#include "classifier/MinuteStatistics.h"
+#include "classifier/QualityGrading.h"
 #include "classifier/Records.h"
 #include "classifier/Shifts.h"
+#include "classifier/SpeciesDecision.h"
 #include "classifier/TrainArithmetic.h"
 #include "classifier/TrainBookkeeping.h"
 #include "classifier/TrainFeatures.h"
@@ -136,6 +140,43 @@ void AllocateEndedTrains() {
 }
 
 }  // namespace
+
+void FindTrainsInMinute() {
+  RunTrackerPasses();
+  FinishMinuteTrains();
+}
+
+void FinishMinuteTrains() {
+  tCurMinuteRec& m = CurMinute;
+  const bool sonars = !Settings.NoSONflag;
+  if (sonars && (NTrnSlotsUsed > 0 || m.NClks > 100)) AnalyseMinuteIntervals();
+  if (NTrnSlotsUsed > 1) FindTrainsToJoin();
+  if (NTrnSlotsUsed > 0) {
+    ComputeMinuteNoiseLevel();
+    AssignQualityClass();
+    for (int32_t s = 1; s <= NTrnSlotsUsed; ++s) {
+      const tFtrainRec& t = Trains[s];
+      if (t.Nin <= 0) continue;
+      AddTo(m.MinTrainCount, 1);
+      if (t.Qclass3Hi > 1) AddTo(m.MinGoodQTrainCount, 1);
+      AddTo(m.MinTrainClxSum, t.Nin);
+      AddTo(m.MinSimilarWithinsSum, t.NofSimilarWithins);
+    }
+  }
+  if (m.MinTrainCount == 0) {
+    if (sonars) ScoreMinuteSonarRisk();
+    return;
+  }
+  ScoreTrainRateGoodness();
+  ResolveOverlappingTrains();
+  ComputeMinuteTrainAmpStats();
+  ComputeMinutePRFconsistency();
+  if (sonars) ScoreMinuteSonarRisk();
+  if (Settings.UpperTrnAvAmpForWUTS > 0) ScoreMinuteWUTSrisk();
+  DecideSpeciesOfMinute();
+  BuildTrainFlagByte();
+  NumberTrainsInMinute();
+}
 
 void RunTrackerPasses() {
   LastTrainClkN = 0;

@@ -15,8 +15,15 @@
 
 namespace classifier {
 
+// The trains of the current minute, ready for WriteMinuteToVN3: RunTrackerPasses, then
+// FinishMinuteTrains.
+void FindTrainsInMinute();
 // The passes of the train search: the minute's trains found, ended, resolved and allocated.
 void RunTrackerPasses();
+// After the passes: joins, the minute's noise level and quality classes, the minute's train
+// counts, rate confidence, echo pairs, minute statistics and risks, species, flag bytes and numbers.
+// A minute without trains gets only its sonar risk. Sonar steps are left out under "No sonars".
+void FinishMinuteTrains();
 
 // Offers sentinel click ClkN to every active train, then may open a train at it.
 void OfferClickToTrains(int32_t ClkN);
