@@ -21,7 +21,6 @@ using namespace rules;
 int32_t Narrow(int64_t v) { return files::CheckedInt32(v, "minute statistics out of range"); }
 void Count(int32_t& counter, int64_t by = 1) { counter = Narrow(counter + by); }
 
-
 // The rules of the minute alone read no train.
 const tFtrainRec NoTrain{};
 tScoreView MinuteView() { return {NoTrain, CurMinute}; }
