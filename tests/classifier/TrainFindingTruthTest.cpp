@@ -115,7 +115,14 @@ Figures Compare(const ts::DeploymentResult& truth, const std::vector<FoundClick>
 }
 
 // Two seeded 14-day deployments classified with the default settings; their figures are worked
-// out once, by the first test that asks.
+// out once, by the first test that asks. The sanitizers' build, some twenty times slower, runs one
+// day of each.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t kDays = 1;
+#else
+constexpr int64_t kDays = 14;
+#endif
+
 class TrainFindingTruthTest : public ClassifierTest {
  protected:
   const Figures& TheFigures() {
@@ -124,7 +131,7 @@ class TrainFindingTruthTest : public ClassifierTest {
       for (const uint64_t seed : {21u, 22u}) {
         const ts::DeploymentResult truth =
             ts::GenerateDeployment(dir / ("deploy" + std::to_string(seed) + ".VN1"),
-                                   {.Seed = seed, .Minutes = 14 * 1440, .KeepTruth = true});
+                                   {.Seed = seed, .Minutes = kDays * 1440, .KeepTruth = true});
         EXPECT_TRUE(Classify(truth.DataPath)) << ::testing::PrintToString(Results());
         all.Add(Compare(truth, ReadTrainClicks(fs::path(truth.DataPath).replace_extension(".VN3"))));
       }
@@ -150,9 +157,9 @@ class TrainFindingTruthTest : public ClassifierTest {
 
 TEST_F(TrainFindingTruthTest, SonarAndQuietMinutesMeetTheirBars) {
   const Figures& f = TheFigures();
-  EXPECT_GT(f.sonarGood, 10'000);
+  EXPECT_GT(f.sonarGood, 700 * kDays);
   EXPECT_GE(Share(f.sonarSON, f.sonarGood), 70.0);
-  EXPECT_GT(f.quietMinutes, 10'000);
+  EXPECT_GT(f.quietMinutes, 1000 * kDays);
   EXPECT_LE(Share(f.quietMinutesWithNBHF, f.quietMinutes), 1.0);
 }
 
@@ -160,9 +167,9 @@ TEST_F(TrainFindingTruthTest, SonarAndQuietMinutesMeetTheirBars) {
 // --gtest_also_run_disabled_tests.
 TEST_F(TrainFindingTruthTest, DISABLED_PorpoisesAndDolphinsMeetTheirBars) {
   const Figures& f = TheFigures();
-  EXPECT_GT(f.porpoiseGood, 10'000);
+  EXPECT_GT(f.porpoiseGood, 700 * kDays);
   EXPECT_GE(Share(f.porpoiseNBHF, f.porpoiseGood), 90.0);
-  EXPECT_GT(f.dolphinGood, 10'000);
+  EXPECT_GT(f.dolphinGood, 300 * kDays);
   EXPECT_GE(Share(f.dolphinDOL, f.dolphinGood), 70.0);
   EXPECT_GE(Share(f.longPorpoiseTrainsFound, f.longPorpoiseTrains), 60.0);
 }
