@@ -55,18 +55,13 @@ void ResetTrainLines() {
 
 bool IsTrainType(TFileType t) { return t == ftVN2 || t == ftLK3 || t == ftVN3; }
 
-int32_t EditNumber(const char* name, int32_t fallback) {
-  const auto* edit = F->Find<platform::Edit>(name);
-  return edit ? StrToIntDef(edit->Text(), fallback) : fallback;
-}
-
 tScreenOptions ReadScreenOptions() {
   tScreenOptions o;
   o.SuppressTimeErrors = Ticked("SuppressTimeErrors");
   o.ShowSightings = Ticked("ShowSightings");
   o.ShowTopLineMean = Ticked("ShowTopLineMean");
-  o.MinIPI = EditNumber("MinIPIforRawExportEdit", 27);
-  o.MaxIPI = EditNumber("MaxIPIforRawExportEdit", 36);
+  o.MinIPI = EditNumberOr("MinIPIforRawExportEdit", 27);
+  o.MaxIPI = EditNumberOr("MaxIPIforRawExportEdit", 36);
   return o;
 }
 
