@@ -182,7 +182,8 @@ tVerifyPass VerifyVnFile(const TFileRec& f, const tVerifyOptions& options, TJobF
       more = check.Take(at + p, r);
     }
     at += got;
-    if (more && job.Poll()) more = false;
+    // Also after the last block: a stop now still discards the repairs.
+    if (job.Poll()) more = false;
   }
   pass.Stopped = StopRequested;
   return pass;
