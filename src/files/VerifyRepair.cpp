@@ -257,7 +257,9 @@ std::optional<tVerifyOptions> OptionsFromWindow() {
 
 // The repairs into File 1; true when any byte of it changed.
 bool WriteRepairs(const TFileRec& f, const std::vector<tBytePatch>& repairs) {
-  const tPatchResult r = PatchDataFile(f.Name, repairs);
+  // A slot opened for reading promised to write nothing into its file.
+  const tPatchResult r =
+      f.OpenedReadOnly ? tPatchResult{.Error = f.Name + ": the file is open read-only"} : PatchDataFile(f.Name, repairs);
   if (!r.Ok) {
     AddErrorsMemoLine("Repair failed: " + r.Error);
     ShowMsg("File 1 not repaired" + std::string(r.BytesWritten > 0 ? " in full" : "") + ".\r\n" + r.Error);

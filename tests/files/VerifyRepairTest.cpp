@@ -321,6 +321,14 @@ TEST_F(VerifyTest, AFailedRepairLeavesEachRecordWholeOrAsItWas) {
     EXPECT_EQ(Lines(window.errorsMemo).back(), "Repair failed: " + reason);
     EXPECT_EQ(Fs[1].MinStartsWritten, c.Repaired > 0 ? 4 : 0) << "the index is rebuilt after any repair";
   }
+
+  // A File 1 opened for reading only is not written at all.
+  CloseAllFileSlots();
+  const fs::path path = Write(Reversal(2));
+  ASSERT_TRUE(OpenFileInSlot(path.string(), 1, true));
+  Verify(true, "2");
+  EXPECT_EQ(ReadBytes(path), built.Bytes);
+  EXPECT_EQ(Messages().front(), "File 1 not repaired.\r\n" + path.string() + ": the file is open read-only");
 }
 
 }  // namespace
