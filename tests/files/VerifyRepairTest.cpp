@@ -209,23 +209,28 @@ TEST_F(VerifyTest, AnEndRecordInsideTheDataIsVoided) {
 }
 
 // The check reads the file in blocks: a click back in time that is the last record of a block, its
-// wave records in the next, is repaired as any other.
+// wave records in the next, is repaired as any other. The records before it are mostly the wave
+// records of one click, which a builder writes quickly.
 TEST_F(VerifyTest, AReversalAtTheEndOfABlockIsRepaired) {
-  constexpr int64_t kBlock = int64_t{4} << 20;
+  constexpr int64_t kBlockRecords = (int64_t{4} << 20) / 16;
+  constexpr int kRising = 30;
+  // Ahead of the reversal: two minute records, the filler click, its wave records, the rising clicks.
+  const int64_t fillerWaves = kBlockRecords - 1 - (3 + kRising);
   VnFile f{.Start = S, .Header = {.FollowingMinValsSet = true}};
-  for (int m = 0; m < 16; ++m) f.Minutes.push_back({.Items = Rising(16'000, 100, 700)});
-  f.Minutes.push_back({.Items = Items(Rising(6126, 100, 1000), VnClick{.Tick = 50, .Wave = kWave}, Rising(2, 60, 10))});
+  f.Minutes.push_back({.Items = Items(VnClick{.Tick = 100, .Wave = std::vector<WavePoint>(7 * fillerWaves)})});
+  f.Minutes.push_back({.Items = Items(Rising(kRising, 100, 1000), VnClick{.Tick = 50, .Wave = kWave}, Rising(2, 60, 10))});
   const fs::path path = Write(f);
-  const int64_t at = ItemAt(16, 6126);
-  ASSERT_EQ(at, 1024 + kBlock - 16) << "the reversal ends the first block";
+  const int64_t at = ItemAt(1, kRising);
+  ASSERT_EQ(at, 1024 + (kBlockRecords - 1) * 16) << "the reversal ends the first block";
   Open(path);
-  Verify(true, "6000");
-  EXPECT_EQ(Results().front(), "TimeStamp added at minute 17 after 6128 records");
+  Verify(true, "20");
+  EXPECT_EQ(Results().front(), "TimeStamp added at minute 2 after 32 records");
   const std::vector<uint8_t> after = ReadBytes(path);
-  EXPECT_EQ(RecordIn(after, at), MinuteRecordOf(16));
+  EXPECT_EQ(RecordIn(after, at), MinuteRecordOf(1));
   EXPECT_EQ(after[static_cast<size_t>(at + 16)], 253);
   EXPECT_EQ(after[static_cast<size_t>(at + 32)], 253);
-  EXPECT_EQ(Fs[1].MinStartsWritten, 18);
+  EXPECT_EQ(after[static_cast<size_t>(at + 48)], 0) << "the click after them stays";
+  EXPECT_EQ(Fs[1].MinStartsWritten, 3);
 }
 
 // Admin mode lists the records before the repaired one, as many as there are up to five, and the
