@@ -48,9 +48,9 @@ constexpr tSnapshotEdit kSnapshotEdits[] = {
 
 }  // namespace
 
-void SaveFilterSet() {
+tFilterSet CurrentFilterSet() {
   const files::tFilterState& f = files::Filters;
-  tFilterSet& s = SavedFilterSet;
+  tFilterSet s;
   s.qHiBox = Ticked("qHiBox");
   s.QLoBox = Ticked("QLoBox");
   s.SpQHiBox = Ticked("SpQHiBox");
@@ -89,7 +89,10 @@ void SaveFilterSet() {
   s.tAvSPLMin = f.tAvSPLMin;
   s.tAvSPLMax = f.tAvSPLMax;
   s.AmpDisplayType = files::AmpDisplayType;
+  return s;
 }
+
+void SaveFilterSet() { SavedFilterSet = CurrentFilterSet(); }
 
 void RestoreFilterSet() {
   const tFilterSet s = SavedFilterSet;  // the cascades below must not read a changing snapshot

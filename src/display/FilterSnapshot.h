@@ -38,6 +38,8 @@ inline int32_t MinClxInEnc = 0;
 // The one snapshot: a second save overwrites the first.
 inline tFilterSet SavedFilterSet;
 
+// The settings in force: the boxes as ticked, the values as the readers use them.
+tFilterSet CurrentFilterSet();
 void SaveFilterSet();
 // Puts the snapshot back through the controls, in an order whose cascades leave every control as
 // saved: each control's handler runs as on a user's change.
