@@ -187,11 +187,11 @@ void ShowScreenAt(int X, int Mode) {
       break;
     default: break;
   }
-  // One pixel's time later, which the click painter takes back; carried into the minute, so that
-  // the slots are sought to a proper time.
-  files::ScreenEndTime = files::RecTimeSub({start.Mn, start.FiveMuSec + TicksPerPixel}, {0, 0});
+  // One pixel's time later, which the click painter takes back from the ticks.
+  files::ScreenEndTime = {start.Mn, start.FiveMuSec + TicksPerPixel};
   if (IsClickUnit(DisplayTimeUnit)) {
-    GoToTime(files::ScreenEndTime);
+    // The slots are sought to the same instant as a proper time, the ticks carried into the minute.
+    GoToTime(files::RecTimeSub(files::ScreenEndTime, {0, 0}));
     PendingScreenStart = files::ScreenEndTime;
     DrawClickScreen();
   } else if (!files::MinuteScreenPainting) {

@@ -74,6 +74,10 @@ void ReportNoMoreClicks() {
 bool SeekNextScreenWithClicks() {
   if (files::SeekFN == 0) TF_SetSkipFile();
   const int FN = files::SeekFN;
+  // From the end of the screen on display, wherever the slot was left: a file just opened has not
+  // been read yet.
+  const tRecTime end = files::RecTimeSub(files::ScreenEndTime, {0, 0});
+  if (FN >= 1 && FN <= files::MaxFileSlots) files::GoToTimeInFile(FN, end.Mn, end.FiveMuSec);
   if (FN < 1 || FN > files::MaxFileSlots || !Fs[FN].InPlay) {
     ReportNoMoreClicks();
     return false;
@@ -85,7 +89,7 @@ bool SeekNextScreenWithClicks() {
   const tRecTime span = ScreenSpan == tRecTime{0, 0} ? tRecTime{0, 1} : ScreenSpan;
   // The slider follows the search about 512 times over the range.
   const int32_t step = std::max(1, files::RangeLengthMins / 512);
-  tRecTime target = files::RecTimeAdd(files::ScreenEndTime, span);
+  tRecTime target = files::RecTimeAdd(end, span);
   int64_t nextReport = static_cast<int64_t>(target.Mn) + step;
   do {
     const tSpanCount count = CountSpan(FN, target);
