@@ -5,29 +5,12 @@
 // its bytes (the file sits in the page cache). Goal: the seek within 10% of ReadNextRecord.
 // VORN_SEEK_BENCH_MB sets another size.
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "display/Layout.h"
+#include "BenchWindow.h"
 #include "display/Navigation.h"
-#include "display/Registry.h"
-#include "display/Startup.h"
-#include "display/State.h"
 #include "display/TimeUnits.h"
 #include "display/ValuesNeeded.h"
-#include "files/FileOpen.h"
-#include "files/FileSlot.h"
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
-#include "platform/Headless.h"
-#include "support/SyntheticDeployment.h"
 
 namespace {
 
@@ -56,22 +39,8 @@ const SeekFile& TheFile() {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-struct Window {
-  platform::HeadlessEnvironment env;
-  std::unique_ptr<display::TF> tf;
-
-  Window() {
-    display::ResetMainWindowRegistry();
-    tf = display::CreateMainForm({});
-    platform::app().SetMainForm(tf.get());
-    display::TF_HideControlPanelBtnClick(tf.get());
-    OpenFileInSlot(TheFile().file.DataPath.string(), 1, true);
-  }
-  ~Window() {
-    CloseAllFileSlots();
-    tf.reset();
-    display::ResetMainWindowRegistry();
-  }
+struct Window : displaybench::EmptyWindow {
+  Window() { OpenFileInSlot(TheFile().file.DataPath.string(), 1, true); }
 };
 
 // Seconds of reading the whole file through ReadNextRecord.

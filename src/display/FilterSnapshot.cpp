@@ -94,6 +94,10 @@ tFilterSet CurrentFilterSet() {
 
 void SaveFilterSet() { SavedFilterSet = CurrentFilterSet(); }
 
+void SetFilterValueEdits(const tFilterSet& s) {
+  for (const tSnapshotEdit& e : kSnapshotEdits) SetNumber(e.Edit, s.*e.Field);
+}
+
 void RestoreFilterSet() {
   const tFilterSet s = SavedFilterSet;  // the cascades below must not read a changing snapshot
   Tick("qHiBox", s.qHiBox);
@@ -112,7 +116,7 @@ void RestoreFilterSet() {
   Tick("SonarBox", s.SonarBox);
   Tick("IgnoreFilters", s.Ignore);
   Tick("AllQClass", s.Q3);
-  for (const tSnapshotEdit& e : kSnapshotEdits) SetNumber(e.Edit, s.*e.Field);
+  SetFilterValueEdits(s);
   Ctl<platform::RadioGroup>("AmplitudeDisplayRadioGp").SetItemIndex(static_cast<int>(s.AmpDisplayType));
 }
 

@@ -31,11 +31,6 @@ struct tFilterBox {
   bool tFilterSet::*Ticked;
 };
 
-struct tFilterEdit {
-  const char* Edit;
-  int32_t tFilterSet::*Value;
-};
-
 constexpr tFilterBox kQualityBoxes[] = {
     {"qHiBox", &tFilterSet::qHiBox}, {"QLoBox", &tFilterSet::QLoBox}, {"SpQHiBox", &tFilterSet::SpQHiBox}};
 constexpr tFilterBox kClassBoxes[] = {
@@ -43,28 +38,6 @@ constexpr tFilterBox kClassBoxes[] = {
     {"AllQClass", &tFilterSet::Q3},            {"OtherCetBox", &tFilterSet::OtherCetBox},
     {"NBHFbox", &tFilterSet::NBHFbox},         {"SonarBox", &tFilterSet::SonarBox},
     {"UnclassedSpBox", &tFilterSet::UnclassedSpBox}};
-constexpr tFilterEdit kFilterEdits[] = {
-    {"MinKHzEdit", &tFilterSet::MinKHz},
-    {"KHZbandFromEdit", &tFilterSet::KhzBandFrom},
-    {"KHZbandToEdit", &tFilterSet::KhzBandTo},
-    {"MaxKHzEdit", &tFilterSet::MaxKHz},
-    {"MinNcycEdit", &tFilterSet::MinNcyc},
-    {"MaxNcycEdit", &tFilterSet::MaxNcyc},
-    {"MinAmplitudeEdit", &tFilterSet::MinAmplitude},
-    {"MaxAmplitudeEdit", &tFilterSet::MaxAmplitude},
-    {"MinTrainKHZedit", &tFilterSet::MinTrainKHZ},
-    {"MaxTrainKHZedit", &tFilterSet::MaxTrainKHZ},
-    {"MinTrainAvNcycEdit", &tFilterSet::MinTrainAvNcyc},
-    {"MaxTrainAvNcycEdit", &tFilterSet::MaxTrainAvNcyc},
-    {"MinNinEdit", &tFilterSet::MinNin},
-    {"MaxNinEdit", &tFilterSet::MaxNin},
-    {"MinPRFedit", &tFilterSet::MinPRF},
-    {"MaxPRFedit", &tFilterSet::MaxPRF},
-    {"MinWUTSriskEdit", &tFilterSet::MinWUTSrisk},
-    {"MaxWUTSriskEdit", &tFilterSet::MaxWUTSrisk},
-    {"tAvSPLMinEdit", &tFilterSet::tAvSPLMin},
-    {"tAvSPLMaxEdit", &tFilterSet::tAvSPLMax},
-};
 
 void TickBoxes(const tFilterSet& s, const auto& boxes) {
   for (const tFilterBox& b : boxes) Ctl<CheckBox>(b.Box).SetChecked(s.*b.Ticked);
@@ -81,7 +54,7 @@ void RestoreFilters(const tFilterSet& s) {
   TF_SetSocialCallFilterState(s.SocialCallFilterState);
   files::Filters.EncSpInUse = s.EncSpInUse;
   Ctl<CheckBox>("IgnoreFilters").SetChecked(s.Ignore);
-  for (const tFilterEdit& e : kFilterEdits) Ctl<Edit>(e.Edit).SetText(std::to_string(s.*e.Value));
+  SetFilterValueEdits(s);
 }
 
 // The refreshes the restored controls ask for wait for the one screen drawn at the end.
