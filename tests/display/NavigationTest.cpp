@@ -206,6 +206,20 @@ TEST_F(NavigationTest, TheGoToScreenDriverByMode) {
   EXPECT_EQ(MinuteScreenStart, files::RecTimeSub({S + 1, 0}, ScreenSpan));
 }
 
+TEST_F(NavigationTest, TheSlotsAreSoughtToTheSameInstantWhenTheScreenStartsJustBeforeAWholeMinute) {
+  // A click 150 ticks after each start and one 10,000 ticks after it: the driver seeks the slots
+  // one pixel (200 ticks) after the start, so the first is left out and the second shown, whether
+  // or not a whole minute lies between the start and the seek.
+  OpenFile(1, TrainFile({{}, {5'000'100, 5'010'000}, {}, {}, {100, 9'950}, {}}, ts::VnType::VN1));
+  Unit(td1Ms);
+  for (const tRecTime start : {tRecTime{S + 1, 4'999'950}, tRecTime{S + 3, files::TicksPerMinute - 50}}) {
+    files::ScreenEndTime = start;
+    ShowScreenAt(DisplayLeft, 5);
+    EXPECT_EQ(files::ScreenStartTime, start);
+    EXPECT_EQ(files::Fs[1].ClicksInThisScreen, 1) << start.Mn - S;
+  }
+}
+
 TEST_F(NavigationTest, RefreshRedrawsTheScreenOnDisplayAndMoveBackShowsTheOneBefore) {
   OpenFile(1, TrainFile(kLoneThenPair));
   Unit(td1Ms);
