@@ -1,5 +1,6 @@
 #include "display/FilesPage.h"
 
+#include "display/FileEditControls.h"
 #include "display/Placer.h"
 #include "files/AppendFiles.h"
 #include "files/FileDetails.h"
@@ -119,6 +120,7 @@ void AddFileDetailsControls(Form& f) {
   AddFilesPage(f);
   AddWarningsAndListings(f);
   f.Get<PopupMenu>("ZoomMenu").AddItem("SelectFile", "Select this file for action", files::TF_SelectFileClick);
+  AddFileEditControls(f);
 }
 
 }  // namespace display
