@@ -4,6 +4,7 @@
 #include "display/DisplayOptions.h"
 #include "display/FileEditControls.h"
 #include "display/FilesPage.h"
+#include "display/FilterControls.h"
 #include "display/Layout.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
@@ -30,7 +31,7 @@ constexpr int kButtonTop = 6;
 constexpr int kButtonHeight = 28;
 constexpr int kBackBarTop = 62;
 constexpr int kBackBarHeight = 12;
-constexpr int kStatusHeight = 40;
+constexpr int kStatusHeight = 62;  // two rows: times and counts, filters and activity
 
 TabSheet& Page(Form& f, const char* name) { return f.Get<TabSheet>(name); }
 
@@ -84,7 +85,6 @@ void BuildControlPanel(Form& f) {
   auto* hidePointer = Put<CheckBox>(*panel, "HidePointerTxtChk", 12, 312, 230, 22);
   hidePointer->SetCaption("hide pointer text");
   hidePointer->OnClick = TF_HidePointerTxtChkClick;
-  Put<Label>(*panel, "CurrentActivityLbl", 12, 340, 236, 20);
 
   // Colour keys of the species classes.
   const char* const keys[] = {"NBHFshape", "DolShape", "SonarShape", "LoQShape"};
@@ -123,7 +123,7 @@ void BuildButtonRow(Form& f) {
 }
 
 void BuildStatusPanel(Form& f) {
-  auto* status = Put<Panel>(f, "StatusPanel", 2, 1009, 1900, kStatusHeight);
+  auto* status = Put<Panel>(f, "StatusPanel", 2, 1049 - kStatusHeight, 1900, kStatusHeight);
   auto* hide = Put<Button>(*status, "HideStatusPanelBtn", 4, 8, 50, 24);
   hide->SetCaption("hide");
   hide->OnClick = TF_HideStatusPanelBtnClick;
@@ -131,6 +131,7 @@ void BuildStatusPanel(Form& f) {
   Put<Label>(*status, "DataPosnLbl", 540, 10, 330, 20);
   Put<Label>(*status, "ClickCountLbl", 1200, 10, 330, 20);
   Put<Label>(*status, "ScreenEndTimeLbl", 1550, 10, 190, 20);
+  Put<Label>(*status, "CurrentActivityLbl", 510, 36, 320, 20);
 }
 
 void BuildMenuPage(Form& f) {
@@ -218,43 +219,7 @@ void AddFilesControls(Form& f) {
 void AddDisplayControls(Form& f) {
   BuildDisplayPage(f);
 
-  TabSheet& filters = Page(f, "FileDetails");
-  struct tEditSpec {
-    const char* Name;
-    const char* Text;
-  };
-  // The filter edits and their design texts, which are their no-filter values.
-  constexpr tEditSpec kFilterEdits[][2] = {
-      {{"MinKHzEdit", "0"}, {"MaxKHzEdit", "255"}},
-      {{"KHZbandFromEdit", "255"}, {"KHZbandToEdit", "255"}},
-      {{"MinNcycEdit", "0"}, {"MaxNcycEdit", "255"}},
-      {{"MinAmplitudeEdit", "1"}, {"MaxAmplitudeEdit", "9999"}},
-      {{"MinNBHFindexEdit", "0"}, {"MaxNBHFindexEdit", "32"}},
-      {{"MinTrainKHZedit", "0"}, {"MaxTrainKHZedit", "255"}},
-      {{"tExcludeKHZfromEdit", "255"}, {"tExcludeKHZtoEdit", "255"}},
-      {{"MinTrainAvNcycEdit", "0"}, {"MaxTrainAvNcycEdit", "255"}},
-      {{"MinNinEdit", "5"}, {"MaxNinEdit", "9999"}},
-      {{"MinPRFedit", "1"}, {"MaxPRFedit", "2500"}},
-      {{"ExcludePRFfromEdit", "2500"}, {"ExcludePRFtoEdit", "2500"}},
-      {{"tAvSPLMinEdit", "1"}, {"tAvSPLMaxEdit", "9999"}},
-      {{"MinAvBWEdit", "0"}, {"MaxAvBWEdit", "31"}},
-      {{"MinAvPkAtEdit", "0"}, {"MaxAvPkAtEdit", "16"}},
-      {{"MinWUTSriskEdit", "0"}, {"MaxWUTSriskEdit", "7"}},
-      {{"ClickRateGoodThresholdEdit", "0"}, {"ClickRateConfidenceMaxEdit", "15"}},
-      {{"ExcludeDeadbandFromEdit", "0"}, {"ExcludeDeadbandToEdit", "8"}},
-  };
-  // Without captions until the filters' own page gives them theirs.
-  Placer lows(filters, 10, 10, 100);
-  Placer highs(filters, 100, 10, 100);
-  for (const auto& pair : kFilterEdits) {
-    lows.AddEdit(pair[0].Name, pair[0].Text, "");
-    highs.AddEdit(pair[1].Name, pair[1].Text, "");
-  }
-  lows.AddEdit("AngleFilterEdit", "180", "");
-
-  Placer species(filters, 200, 10, 120);
-  species.AddCheckBox("EncSpUnclassedBox", "?");
-  for (int n = 1; n <= 6; ++n) species.AddCheckBox("Sp" + std::to_string(n) + "Box", "");
+  BuildFilterControls(f);
 
   TabSheet& results = Page(f, "Results");
   auto* memo = Put<Memo>(results, "DataMemo", 10, 10, 1200, 800);
@@ -282,6 +247,10 @@ void AddClassifierControls(Form& f) {
   p.AddEdit("NBHFminusRangeEdit", "18", "");
   p.AddEdit("NBHFnCycEdit", "8", "");
   p.AddEdit("NBHFpkAtEdit", "4", "");
+  Placer options(Page(f, "Trains"), 230, 10, 200);
+  options.AddCheckBox("NoDOL", "No dolphins")->OnClick = TF_NoNBHFClick;
+  options.AddCheckBox("NoNBHF", "No NBHF")->OnClick = TF_NoNBHFClick;
+  options.AddCheckBox("NoSON", "No sonars")->OnClick = TF_NoNBHFClick;
 }
 
 void AddSdCardControls(Form& f) {

@@ -7,6 +7,7 @@
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
 #include "display/PlotArea.h"
+#include "display/SpeciesSlots.h"
 #include "display/State.h"
 #include "files/DisplayCallbacks.h"
 
@@ -62,6 +63,10 @@ class TFDisplay final : public files::TDisplayCallbacks {
   void TF_MenuBtnClick() override { display::TF_MenuBtnClick(F); }
   void ClearPlotArea(platform::Color colour) override { display::ClearPlotArea(colour); }
   platform::Rect DisplayArea() override { return DisplayRect; }
+  void RegisterEncounterSpecies(int FN, int code, const std::string& name) override {
+    display::RegisterEncounterSpecies(FN, code, name);
+  }
+  bool FreeUnusedSpeciesSlots() override { return display::FreeUnusedSpeciesSlots(); }
 
  private:
   std::vector<std::unique_ptr<TLongJob>> jobs_;

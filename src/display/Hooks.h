@@ -37,6 +37,9 @@ struct tFrameHooks {
   std::function<void(int m)> ArrayViewGoToMinute;
   // Releases the work arrays of the other subsystems when the program closes.
   std::function<void()> ReleaseWorkArrays;
+  // Clears the trend window's "filters confirmed" flag after a filter change, so that the trend
+  // window asks for the filters to be confirmed again.
+  std::function<void()> ClearTrendFiltersConfirmed;
 };
 
 inline tFrameHooks Hooks;

@@ -71,6 +71,9 @@ void LayOutStatusPanel() {
     DisplayAreaLeft = 2;
   }
   RulerBottom = status.Top() + 2;
+  // The train-filter text, often the longest, takes the rest of its row.
+  Label& trains = Ctl<Label>("TrainFiltersLbl");
+  trains.SetWidth(std::max(0, status.Width() - trains.Left() - 8));
 }
 
 }  // namespace

@@ -29,9 +29,8 @@ constexpr const char* kExportButtons[] = {"ExportFromOpenFilesBtn", "MinuteSumma
 
 // The developer window's button, when that window exists.
 platform::Control* AddFileIdButton() {
-  for (platform::Form* form : platform::app().Forms())
-    if (form->Name() == "DevF") return form->Find<platform::Control>("AddfileIDBtn");
-  return nullptr;
+  const platform::Form* dev = platform::app().FindForm("DevF");
+  return dev ? dev->Find<platform::Control>("AddfileIDBtn") : nullptr;
 }
 
 void SetVideoButtons(bool on) {

@@ -5,6 +5,7 @@
 #include "display/Controls.h"
 #include "display/DisplayOptions.h"
 #include "display/FilesBridge.h"
+#include "display/FilterTexts.h"
 #include "display/Hooks.h"
 #include "display/Layout.h"
 #include "display/Registry.h"
@@ -312,6 +313,9 @@ void SetTitleAndVersionLabels() {
   app().SetTitle("Vorn.exe");
   F->SetCaption("Vorn.exe");
   Ctl<Label>("BigLbl").SetCaption("Clicking here shows or hides the menu");
+  // The labels keep the texts the filter edits' handlers built.
+  ClickFilterText.clear();
+  TrainFilterText.clear();
   constexpr const char* kVersions[][2] = {
       {"ExportVersionLbl", "3.2"},     {"ErrorEstimatorLbl", "2"},      {"DisplayVersionLbl", "2.13"},
       {"TNversionLbl", "1"},           {"PYRAVersionLbl", "1.0"},       {"VersionDateLbl", "3 Mar 2025"},
@@ -335,11 +339,13 @@ constexpr Color kClickableGreen = Rgb(40, 90, 0);
 constexpr Color kPageColours[11] = {kLightGreen, kLightBlue, kLightBlue, kLightBlue, kLightGreen, kLightGreen,
                                     kLightBlue,  kLightGrey, kLightGreen, kLightGrey, kLightGreen};
 
+// A red control keeps its warning colour ("ignore all filters", the chosen time unit).
 bool ClickableOrEditable(const Control& c) {
+  if (c.GetFont().Color == clRed) return false;
   if (dynamic_cast<const Edit*>(&c) || dynamic_cast<const ComboBox*>(&c) || dynamic_cast<const CheckBox*>(&c) ||
       dynamic_cast<const RadioGroup*>(&c))
     return true;
-  return dynamic_cast<const Label*>(&c) && c.OnClick && c.GetFont().Color != clRed;
+  return dynamic_cast<const Label*>(&c) && c.OnClick;
 }
 
 void MarkClickable(Control& parent) {

@@ -72,10 +72,15 @@ bool PassesSpeciesSelection(const tClk& c, int FN, const tFilterState& f,
                             const CheckedArray<tLocalSpRec, 0, 6>& localSp) {
   if (f.EncSpInUse) {
     if (c.EncSpN == 0) return f.EncSpBoxes[0];
+    bool hasSlot = false;
     for (int k = 1; k <= 6; ++k)
-      if (localSp[k].EncSpByte == c.EncSpN && !f.EncSpBoxes[k] && localSp[k].SpUsedByFile[FN])
-        return false;
-    return true;
+      if (localSp[k].EncSpByte == c.EncSpN && localSp[k].SpUsedByFile[FN]) {
+        if (!f.EncSpBoxes[k]) return false;
+        hasSlot = true;
+      }
+    // A species that found no slot for this file (a seventh one is dropped) has no box of its own:
+    // its trains go with the unclassed ones rather than pass whatever the boxes say.
+    return hasSlot || f.EncSpBoxes[0];
   }
   return c.SpClass == spPossSON || SpeciesClassBoxTicked(c.SpClass, f);
 }

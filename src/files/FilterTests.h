@@ -21,8 +21,9 @@ inline bool InByteSet(int32_t v, int32_t lo, int32_t hi) {
 bool PassesQualityClass(int32_t qn, const tFilterState& f);
 
 // Species of a train click in file slot FN: by the encounter-species boxes while they are in use
-// (a code of an encounter-species slot that this file uses needs its box), otherwise by the
-// species-class boxes (possible sonar always passes).
+// (a code of an encounter-species slot that this file uses needs its box; code 0 and a code of no
+// slot this file uses need the unclassed box), otherwise by the species-class boxes (possible
+// sonar always passes).
 bool PassesSpeciesSelection(const tClk& c, int FN, const tFilterState& f,
                             const CheckedArray<tLocalSpRec, 0, 6>& localSp = LocalSp);
 

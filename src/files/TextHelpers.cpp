@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <string_view>
 
 #include "files/SharedState.h"
@@ -107,6 +108,12 @@ bool TryStrToInt(const std::string& text, int32_t& value) {
 int32_t StrToIntDef(const std::string& text, int32_t def) {
   int32_t v = def;
   return TryStrToInt(text, v) ? v : def;
+}
+
+int32_t StrToInt(const std::string& text) {
+  int32_t v = 0;
+  if (!TryStrToInt(text, v)) throw std::invalid_argument("'" + text + "' is not a valid integer value");
+  return v;
 }
 
 double StrToFloatAnySep(const std::string& text) {

@@ -36,6 +36,9 @@ double StrToFloatAnySep(const std::string& text);
 bool TryStrToInt(const std::string& text, int32_t& value);
 // As TryStrToInt with a default for texts that are not whole numbers.
 int32_t StrToIntDef(const std::string& text, int32_t def);
+// As TryStrToInt; a text that is not a whole number raises the conversion error
+// (std::invalid_argument "'x' is not a valid integer value"), which the window reports.
+int32_t StrToInt(const std::string& text);
 
 // `value` with a fixed number of decimals and '.' as separator.
 std::string FormatFixed(double value, int decimals);

@@ -31,10 +31,12 @@ std::string MinutesToDurationText(int32_t m) {
   return text;
 }
 
-std::string MinuteToDateTimeText(int32_t mn) {
+std::string MinuteToDateText(int32_t mn) {
   const tCalendar c = MinuteToCalendar(mn);
-  return Num(c.Day) + "/" + Num(c.Month) + "/" + PadInt(c.Year, 4, true) + " " + HhMm(c);
+  return Num(c.Day) + "/" + Num(c.Month) + "/" + PadInt(c.Year, 4, true);
 }
+
+std::string MinuteToDateTimeText(int32_t mn) { return MinuteToDateText(mn) + " " + HhMm(MinuteToCalendar(mn)); }
 
 std::string MinuteToDateTimeTextYMD(int32_t mn) {
   const tCalendar c = MinuteToCalendar(mn);

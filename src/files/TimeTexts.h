@@ -13,6 +13,7 @@ namespace files {
 // out, and every part but the minutes ends in a blank. 0 gives an empty text.
 std::string MinutesToDurationText(int32_t minutes);
 
+std::string MinuteToDateText(int32_t mn);         // 5/3/2024
 std::string MinuteToDateTimeText(int32_t mn);     // 5/3/2024 14:07
 std::string MinuteToDateTimeTextYMD(int32_t mn);  // 2024/3/5 14:07
 std::string MinuteToPaddedYMDText(int32_t mn);    // 2024 03 05

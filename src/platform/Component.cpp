@@ -76,6 +76,24 @@ void Component::Destroy(Component* child) {
   children_.erase(it);
 }
 
+void Component::Reparent(Component& newOwner) {
+  if (&newOwner == owner_) return;
+  for (const Component* c = &newOwner; c; c = c->owner_)
+    if (c == this) throw std::logic_error("\"" + name_ + "\" cannot move into itself");
+  if (!owner_ || newOwner.OwnerForm() != OwnerForm())
+    throw std::logic_error("\"" + name_ + "\" can move only within its own window");
+  auto& siblings = owner_->children_;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; });
+  owner_->ChildRemoving(*this);
+  std::unique_ptr<Component> self = std::move(*it);
+  siblings.erase(it);
+  owner_ = &newOwner;
+  newOwner.children_.push_back(std::move(self));
+  newOwner.ChildAdopted(*this);
+  const auto observers = newOwner.observers_;
+  for (Observer* o : observers) o->ChildAdded(newOwner, *this);
+}
+
 void Component::AddObserver(Observer* o) {
   if (std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
 }
@@ -154,6 +172,11 @@ void Control::SetFocus() {
   if (Form* f = OwnerForm()) f->SetActiveControl(this);
   Notify(Prop::Focus);
 }
+bool Control::Focused() const {
+  const Form* f = OwnerForm();
+  return f && f->ActiveControl() == this;
+}
+
 void Control::BringToFront() { Notify(Prop::ZOrder); }
 void Control::SendToBack() {
   sentToBack_ = true;

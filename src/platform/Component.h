@@ -19,7 +19,7 @@ class Form;
 enum class Prop {
   Name, Enabled, Visible, Hint, Bounds, Color, Font, Caption, Text, Checked, ItemIndex, Items, Lines,
   ReadOnly, MaxLength, NumbersOnly, Alignment, WordWrap, Transparent, Columns, Style, ActivePage,
-  TabVisible, Picture, ShapeKind, Pen, Brush, Bevel, WindowState, KeyPreview, Canvas,
+  TabVisible, Picture, ShapeKind, Pen, Brush, Bevel, WindowState, KeyPreview, Canvas, Position,
   Focus, ZOrder, Repaint,  // actions rather than values
   Modal, MouseTransparent
 };
@@ -28,6 +28,7 @@ class Observer {
  public:
   virtual ~Observer() = default;
   virtual void PropertyChanged(Component& c, Prop p) = 0;
+  // A new child, or one moved here from another owner (Component::Reparent).
   virtual void ChildAdded(Component& parent, Component& child) {
     (void)parent;
     (void)child;
@@ -67,6 +68,11 @@ class Component : public Object {
   }
   const std::vector<std::unique_ptr<Component>>& Children() const { return children_; }
   void Destroy(Component* child);
+  // Hands this component, with its children, to another owner of the same window (a control then
+  // shows inside its new parent, at its own Left and Top there); observers of the new owner hear
+  // ChildAdded. A move into itself or one of its children, or to another window, is refused with
+  // std::logic_error.
+  void Reparent(Component& newOwner);
 
   void AddObserver(Observer* o);
   void RemoveObserver(Observer* o);
@@ -154,6 +160,8 @@ class Control : public Component {
   MouseMoveEvent OnMouseMove;
   KeyEvent OnKeyDown;
   KeyEvent OnKeyUp;
+  // Runs when the input focus leaves this control for another control of its window.
+  NotifyEvent OnExit;
 
   // What a user's click does: runs OnClick (a check box toggles first, and its setter runs OnClick).
   virtual void Click();
@@ -162,7 +170,10 @@ class Control : public Component {
   void MouseUp(MouseButton button, ShiftState shift, int x, int y);
   void MouseMove(ShiftState shift, int x, int y);
 
+  // Makes this the window's active control (the previous one's OnExit runs) and gives it the focus.
   void SetFocus();
+  // The window's active control: what the user types goes here.
+  bool Focused() const;
   void BringToFront();
   void SendToBack();
   // During a Prop::ZOrder notification: true for SendToBack, false for BringToFront.

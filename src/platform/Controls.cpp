@@ -135,6 +135,31 @@ void Edit::SetReadOnly(bool on) {
   Change(readOnly_, on, Prop::ReadOnly);
 }
 
+// ---- UpDown
+
+void UpDown::SetRange(int min, int max) {
+  min_ = std::min(min, max);
+  max_ = max;
+  SetPosition(position_);
+  Notify(Prop::Position);
+}
+
+void UpDown::SetIncrement(int step) {
+  Change(increment_, std::max(1, step), Prop::Position);
+}
+
+void UpDown::SetPosition(int position) {
+  Change(position_, std::clamp(position, min_, max_), Prop::Position);
+}
+
+void UpDown::UserClick(Btn button) {
+  lastButton_ = button;
+  // 64-bit sum: a position near the integer limits must not wrap.
+  const int64_t step = button == Btn::Up ? increment_ : -static_cast<int64_t>(increment_);
+  SetPosition(static_cast<int>(std::clamp<int64_t>(position_ + step, min_, max_)));
+  Fire(OnClick, this);
+}
+
 // ---- Memo
 
 Memo::Memo() {

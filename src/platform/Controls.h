@@ -127,6 +127,37 @@ class Edit : public Control {
   bool readOnly_ = false;
 };
 
+// A pair of arrow buttons that step a position within a range. It keeps its own position and
+// changes no other control: OnClick (after a user's click has stepped it) decides what follows.
+// Code that sets the position or the range runs no handler.
+class UpDown : public Control {
+ public:
+  enum class Btn { Up, Down };
+  std::string_view Kind() const override { return "UpDown"; }
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  // Min above Max is taken as Max; the position is kept inside the range.
+  void SetRange(int min, int max);
+  int Increment() const { return increment_; }
+  void SetIncrement(int step);
+  int Position() const { return position_; }
+  // Clamped to the range.
+  void SetPosition(int position);
+  // The arrow the last click pressed.
+  Btn LastButton() const { return lastButton_; }
+
+  // A user's click on an arrow: up adds the increment, down takes it away, within the range; then
+  // OnClick runs, also when the position stood at the end of its range already.
+  void UserClick(Btn button);
+
+ private:
+  int min_ = 0;
+  int max_ = 100;
+  int increment_ = 1;
+  int position_ = 0;
+  Btn lastButton_ = Btn::Up;
+};
+
 class Memo : public Control {
  public:
   Memo();

@@ -40,6 +40,13 @@ void Form::Unregister(Component& c) {
   for (const auto& child : c.Children()) Unregister(*child);
 }
 
+void Form::SetActiveControl(Control* c) {
+  if (c == activeControl_) return;
+  Control* leaving = activeControl_;
+  activeControl_ = c;
+  if (leaving) Fire(leaving->OnExit, leaving);
+}
+
 void Form::SetBounds(int left, int top, int width, int height) {
   const bool resized = width != Width() || height != Height();
   if (resized)
@@ -163,6 +170,12 @@ void Application::Run() {
     if (terminated_) break;
     if (!loop().WaitForEvents(-1)) break;
   }
+}
+
+Form* Application::FindForm(std::string_view name) const {
+  for (Form* f : forms_)
+    if (f->Name() == name) return f;
+  return nullptr;
 }
 
 void Application::Terminate() {

@@ -72,7 +72,8 @@ class Form : public Control {
   }
 
   Control* ActiveControl() const { return activeControl_; }
-  void SetActiveControl(Control* c) { activeControl_ = c; }
+  // When the active control changes, the one that loses the focus runs its OnExit.
+  void SetActiveControl(Control* c);
 
   Point ScreenToClient(Point screen) const { return {screen.X - Left(), screen.Y - Top()}; }
   Point ClientToScreen(Point client) const { return {client.X + Left(), client.Y + Top()}; }
@@ -131,6 +132,8 @@ class Application {
   void Minimize();
 
   const std::vector<Form*>& Forms() const { return forms_; }
+  // The window of that name, or nullptr.
+  Form* FindForm(std::string_view name) const;
   // Called before a form shows the first time (the backend builds its window then).
   std::function<void(Form&)> BeforeShow;
 

@@ -9,9 +9,16 @@
 //   tf->Get<platform::Edit>("MinNToShowEdit").SetText("5");     // a form finds its controls by name
 //   if (Sender == chk) ...                                       // Sender compares by pointer
 // Kinds: Label, Button, CheckBox, RadioButton, RadioGroup, ComboBox, Edit, Memo, Panel, Shape,
-// PageControl/TabSheet, Image; non-visual: Timer, PopupMenu/MenuItem, OpenDialog, SaveDialog.
+// PageControl/TabSheet, Image, UpDown; non-visual: Timer, PopupMenu/MenuItem, OpenDialog, SaveDialog.
 // Every control has Name, Tag, Enabled, Visible, Hint, Left/Top/Width/Height, Caption, colour, font,
 // OnClick, OnDblClick, mouse and key events.
+// Reparent moves a control with its children to another parent of the same window (a control that
+// one subsystem made and another places in its own panel).
+// FOCUS: a window's ActiveControl is the control that has the input focus (Focused()); SetFocus moves
+// it there, and the control that loses it runs OnExit. The Qt backend moves it when a widget takes the
+// focus (a click into an edit, a button or Tab); labels and panels never take it.
+// An UpDown (two arrows) keeps its own Position within Min..Max and steps it by Increment on a user's
+// click (UserClick), then runs OnClick; it is bound to no edit.
 //
 // THE RULE: SetChecked, SetItemIndex and SetText run the control's click/change handler when, and only
 // when, the value changes, at once, so cascades run in the order code sets the controls. A user's change

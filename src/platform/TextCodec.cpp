@@ -181,6 +181,9 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
   if (!f) ThrowFileError("Cannot create file", path, errno);
   bool wrote = !replacing || ::fchmod(::fileno(f), old.st_mode & 07777) == 0;
   if (wrote) wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  // On the device before it takes the name: a card may be pulled out as soon as the program says
+  // the file is there, and a rename must never leave an empty file after a power cut.
+  if (wrote) wrote = std::fflush(f) == 0 && ::fdatasync(::fileno(f)) == 0;
   int err = errno;
   const bool closed = std::fclose(f) == 0;
   if (wrote && !closed) err = errno;

@@ -24,8 +24,8 @@ std::string_view TrimBlanks(std::string_view s);  // blanks and tabs at both end
 
 // Whole-file helpers; both throw FileError naming the file with the system's reason.
 std::string ReadWholeFile(const std::string& path);
-// Writes beside the file under a temporary name and renames it over the file only when complete;
-// the file keeps its permissions. A read-only file (no write permission for its owner) is refused.
+// Writes beside the file under a temporary name, flushed to the device, and renames it over the file
+// only when complete; the file keeps its permissions. A read-only file (no write permission for its owner) is refused.
 void WriteWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace platform

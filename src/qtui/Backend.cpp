@@ -153,7 +153,16 @@ void Backend::Attach(platform::Form& form) {
 
 void Backend::Build(platform::Component& c, Mirror* parent) {
   auto* control = dynamic_cast<platform::Control*>(&c);
-  if (!control || mirrors_.count(&c)) return;  // timers, menus and dialogs have no widget
+  if (!control) return;  // timers, menus and dialogs have no widget
+  if (auto built = mirrors_.find(&c); built != mirrors_.end()) {
+    // A control moved to another parent takes its widget, and the widgets of its children, along.
+    if (parent) {
+      parent->Adopt(*built->second);
+      built->second->Sync(platform::Prop::Bounds);
+      built->second->Sync(platform::Prop::Visible);
+    }
+    return;
+  }
   MirrorFactory factory = FindMirrorFactory(c.Kind());
   if (!factory) factory = FindMirrorFactory("Panel");  // an unknown container still shows its children
   Mirror* m = factory(*this, *control);

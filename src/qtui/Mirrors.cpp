@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +157,11 @@ bool Mirror::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Enter:
       platform::RunEvent([&] { platform::app().SetHint(control_.Hint()); });
+      break;
+    case QEvent::FocusIn:
+      // The model follows the widget that took the focus; the control that had it runs OnExit.
+      if (platform::Form* form = control_.OwnerForm(); form && form != &control_)
+        platform::RunEvent([&] { form->SetActiveControl(&control_); });
       break;
     default: break;
   }
@@ -577,6 +584,31 @@ class MemoMirror : public Mirror {
   int shown_ = 0;
 };
 
+class UpDownMirror : public Mirror {
+ public:
+  UpDownMirror(Backend& b, platform::Control& c) : Mirror(b, c), upDown_(static_cast<platform::UpDown&>(c)) {
+    auto* w = new QWidget;
+    auto* column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetNoConstraint);  // the control's bounds decide, however small
+    for (const auto button : {platform::UpDown::Btn::Up, platform::UpDown::Btn::Down}) {
+      auto* arrow = new QToolButton;
+      arrow->setArrowType(button == platform::UpDown::Btn::Up ? Qt::UpArrow : Qt::DownArrow);
+      arrow->setAutoRepeat(true);  // held down, it steps on, as the desktop's arrows do
+      arrow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+      arrow->setMinimumSize(0, 0);
+      QObject::connect(arrow, &QToolButton::clicked, this,
+                       [this, button] { platform::RunEvent([&] { upDown_.UserClick(button); }); });
+      column->addWidget(arrow);
+    }
+    Init(w);
+  }
+
+ private:
+  platform::UpDown& upDown_;
+};
+
 // ---- Painted kinds
 
 class PanelWidget : public QFrame {
@@ -794,6 +826,7 @@ const std::pair<std::string_view, MirrorFactory> kMirrors[] = {
     {"ComboBox", &Make<ComboBoxMirror>},
     {"Edit", &Make<EditMirror>},
     {"Memo", &Make<MemoMirror>},
+    {"UpDown", &Make<UpDownMirror>},
     {"Panel", &Make<PanelMirror>},
     {"Shape", &Make<ShapeMirror>},
     {"Image", &Make<ImageMirror>},

@@ -1,17 +1,17 @@
 #include "sdcard/LiskCardConvert.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "files/DateSerial.h"
 #include "files/DiskFiles.h"
+#include "files/LocalClock.h"
 #include "files/Messages.h"
 #include "files/MinuteMaps.h"
 #include "files/Rounding.h"
 #include "files/TextHelpers.h"
 #include "files/TimeTexts.h"
-#include "sdcard/LiskCardRecords.h"
 #include "files/PartFile.h"
+#include "sdcard/LiskCardRecords.h"
 
 namespace sdcard {
 
@@ -535,12 +535,10 @@ tLiskResult ConvertLiskMinutes(tLiskCardSeries& series, const tLiskJob& job, tLi
 }
 
 int32_t LiskCurrentMinute() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const files::tLocalTime local = files::LocalNow();
   int32_t mn = 0;
-  files::TryEncodeMinute(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, mn);
-  return static_cast<int32_t>(files::RoundHalfEven(mn + local.tm_sec / 60.0));
+  files::TryEncodeMinute(local.Year, local.Month, local.Day, local.Hour, local.Minute, mn);
+  return static_cast<int32_t>(files::RoundHalfEven(mn + local.Second / 60.0));
 }
 
 }  // namespace sdcard

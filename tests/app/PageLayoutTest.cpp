@@ -75,11 +75,12 @@ TEST(PageLayoutCheckTest, AButtonPushedOffItsPageIsNamedWithItsPage) {
 
 // A caption that only repeats a control's name ("MinKHz" beside MinKHzEdit) stands in for the
 // caption the control has not been given yet: a control shows its own caption or none. Names that
-// are plain words ("Range" of RangeLbl) may be captions; an identifier has no blank and several
-// capitals.
+// are plain words ("Range" of RangeLbl) or abbreviations ("NBHF" of NBHFbox) may be captions; an
+// identifier has no blank, several capitals and small letters too.
 bool LooksLikeAnIdentifier(const std::string& text) {
   return text.find(' ') == std::string::npos &&
-         std::count_if(text.begin(), text.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }) >= 2;
+         std::count_if(text.begin(), text.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }) >= 2 &&
+         std::any_of(text.begin(), text.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
 }
 
 TEST(PageLayoutCheckTest, NoCaptionIsAControlsName) {

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "display/DisplayOptions.h"
+#include "display/FilterTexts.h"
 #include "display/Layout.h"
 #include "display/YScales.h"
 #include "display/LongJob.h"
@@ -68,6 +69,9 @@ TEST_F(MainWindowTest, AScreenOfTheDesignedHeightIsLeftAlone) {
 TEST_F(MainWindowTest, StateAfterStartUp) {
   files::BatchRunning = true;  // left over: start-up clears the busy flags
   files::ScreenDrawn = true;
+  files::Filters.MinPRF = 77;  // start-up sets each filter from its edit
+  files::Filters.MaxMinuteAngle = 5;
+  files::SkipClickFilters = true;
   Create();
   EXPECT_FALSE(files::AdminMode);
   EXPECT_FALSE(files::BatchRunning);
@@ -137,6 +141,19 @@ TEST_F(MainWindowTest, StateAfterStartUp) {
   EXPECT_EQ(EncSpBoxes[0]->Name(), "EncSpUnclassedBox");
   EXPECT_FALSE(EncSpBoxes[3]->Enabled());
   EXPECT_EQ(files::LocalSp[0].LocalSpStr, "unclassed");
+
+  // The filters take their edits' design texts; the texts are shown, and emptied afterwards.
+  EXPECT_EQ(files::Filters, files::tFilterState{});
+  EXPECT_FALSE(files::SkipClickFilters);
+  EXPECT_FALSE(ClickFiltersBlockAll);
+  EXPECT_FALSE(TrainFiltersBlockAll);
+  EXPECT_EQ(C<Label>("ClickFiltersLbl").Caption(), "No click filters");
+  EXPECT_EQ(C<Label>("TrainFiltersLbl").Caption(),
+            "Train filters: Q: Hi,Mod,Species: NBHF,'Dolphins',sonar, Good Sp ID only");
+  EXPECT_EQ(ClickFilterText, "");
+  EXPECT_EQ(TrainFilterText, "");
+  EXPECT_EQ(C<Label>("MarkedTrainLbl").Caption(), "marked trains included");
+  EXPECT_EQ(C<Label>("ExcludeIncludeLbl").Caption(), "exclude minutes with:");
   EXPECT_EQ(files::WarningRiskTexts[11], "YEB often far from vertical");
   EXPECT_EQ(files::WarningRiskTexts[13], "");
   EXPECT_EQ(tf->Get<OpenDialog>("OpenDialog").FileName, "");

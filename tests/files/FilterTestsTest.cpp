@@ -149,8 +149,11 @@ TEST(TrainFilters, EncounterSpecies) {
       {"unclassed encounter, ? unticked", inUse({1}), nullptr, false},
       {"species of slot 1, ticked", inUse({1}), [](tClk& c) { c.EncSpN = 142; }, true},
       {"species of slot 1, unticked", inUse({0}), [](tClk& c) { c.EncSpN = 142; }, false},
-      {"species of a slot this file does not use", inUse({0}), [](tClk& c) { c.EncSpN = 110; }, true},
-      {"species of no slot", inUse({}), [](tClk& c) { c.EncSpN = 120; }, true},
+      // A species without a slot for this file (a seventh species is dropped) counts as unclassed.
+      {"species of a slot this file does not use, ? ticked", inUse({0}), [](tClk& c) { c.EncSpN = 110; }, true},
+      {"species of a slot this file does not use, its box ticked", inUse({2}), [](tClk& c) { c.EncSpN = 110; }, false},
+      {"species of no slot, ? ticked", inUse({0}), [](tClk& c) { c.EncSpN = 120; }, true},
+      {"species of no slot, every slot ticked", inUse({1, 2, 3, 4, 5, 6}), [](tClk& c) { c.EncSpN = 120; }, false},
       {"species class not consulted", inUse({0}), [](tClk& c) { c.SpClass = spUNX; }, true},
   }, sp);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "files/SharedState.h"
 
 namespace files {
@@ -74,6 +76,13 @@ TEST(TextHelpers, IntegerTextsAndFixedNotation) {
   EXPECT_FALSE(TryStrToInt("-", v));
   EXPECT_EQ(StrToIntDef(" 5", 255), 255);
   EXPECT_EQ(StrToIntDef("+7", 0), 7);
+  EXPECT_EQ(StrToInt("-12"), -12);
+  try {
+    StrToInt("");
+    ADD_FAILURE() << "an empty text is no number";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "'' is not a valid integer value");
+  }
   EXPECT_EQ(FormatFixed(50.504166666, 5), "50.50417");
   EXPECT_EQ(FormatFixed(4, 5), "4.00000");
 }

@@ -23,6 +23,8 @@ TEST(TimeTexts, MinuteTextsMatchTheCalendar) {
   for (const auto& c : kDateTexts) {
     SCOPED_TRACE(c.mn);
     EXPECT_EQ(MinuteToDateTimeText(c.mn), c.dmyHm);
+    const std::string dmyHm = c.dmyHm;
+    EXPECT_EQ(MinuteToDateText(c.mn), dmyHm.substr(0, dmyHm.find(' ')));
     EXPECT_EQ(MinuteToDateTimeTextYMD(c.mn), c.ymdHm);
     EXPECT_EQ(MinuteToPaddedYMDText(c.mn), c.paddedYmd);
     EXPECT_EQ(MinuteToYMDHMText(c.mn), c.ymdhm);

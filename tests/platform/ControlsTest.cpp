@@ -203,6 +203,71 @@ TEST_F(ControlsTest, ObserversHearChangesButNotEqualValues) {
   form.RemoveObserver(&log);
 }
 
+TEST_F(ControlsTest, ReparentMovesAControlWithItsChildrenWithinItsWindow) {
+  PropLog log;
+  auto* from = form.Add<Panel>("Placeholders");
+  auto* to = form.Add<Panel>("SettingsPanel");
+  auto* group = from->Add<Panel>("Group");
+  auto* edit = group->Add<Edit>("MonthsOFFedit");
+  to->AddObserver(&log);
+  group->Reparent(*to);
+  EXPECT_EQ(group->Parent(), to);
+  EXPECT_TRUE(from->Children().empty());
+  ASSERT_EQ(to->Children().size(), 1u);
+  EXPECT_EQ(form.Find<Edit>("MonthsOFFedit"), edit);
+  EXPECT_EQ(log.added, (std::vector<std::string>{"Group"}));
+  to->Hide();
+  EXPECT_FALSE(edit->Showing()) << "it shows only where its new parent shows";
+  EXPECT_THROW(to->Reparent(*group), std::logic_error);
+  Form other;
+  auto* elsewhere = other.Add<Panel>("Elsewhere");
+  EXPECT_THROW(group->Reparent(*elsewhere), std::logic_error);
+  EXPECT_EQ(group->Parent(), to);
+  to->RemoveObserver(&log);
+}
+
+TEST_F(ControlsTest, TheControlThatLosesTheFocusRunsOnExit) {
+  auto* level = form.Add<Edit>("BatterySwitchLevelEdit");
+  auto* write = form.Add<Button>("WriteBtn");
+  std::vector<std::string> exits;
+  level->OnExit = [&](Object* s) { exits.push_back(s == level ? "level" : "?"); };
+  write->OnExit = [&](Object*) { exits.push_back("write"); };
+  EXPECT_FALSE(level->Focused());
+  level->SetFocus();
+  EXPECT_TRUE(level->Focused());
+  level->SetFocus();
+  EXPECT_TRUE(exits.empty()) << "focus that stays where it is leaves nothing";
+  write->SetFocus();
+  EXPECT_FALSE(level->Focused());
+  EXPECT_TRUE(write->Focused());
+  form.Destroy(write);
+  EXPECT_EQ(form.ActiveControl(), nullptr) << "a destroyed control takes its focus with it";
+  level->SetFocus();
+  EXPECT_EQ(exits, (std::vector<std::string>{"level"}));
+}
+
+TEST_F(ControlsTest, AnUpDownStepsItsOwnPositionOnAUsersClickOnly) {
+  auto* up = form.Add<UpDown>("UpDown1");
+  std::vector<int> clicks;
+  up->OnClick = [&](Object* s) { clicks.push_back(static_cast<UpDown*>(s)->Position()); };
+  up->SetRange(0, 215);
+  up->SetIncrement(5);
+  up->SetPosition(300);
+  EXPECT_EQ(up->Position(), 215) << "kept inside its range";
+  up->SetPosition(0);
+  EXPECT_TRUE(clicks.empty()) << "code sets the position silently";
+  up->UserClick(UpDown::Btn::Up);
+  up->UserClick(UpDown::Btn::Up);
+  up->UserClick(UpDown::Btn::Down);
+  up->SetPosition(213);
+  up->UserClick(UpDown::Btn::Up);
+  up->UserClick(UpDown::Btn::Up);  // at the end of the range: stays, and still runs OnClick
+  EXPECT_EQ(clicks, (std::vector<int>{5, 10, 5, 215, 215}));
+  EXPECT_EQ(up->LastButton(), UpDown::Btn::Up);
+  up->SetRange(0, 100);
+  EXPECT_EQ(up->Position(), 100);
+}
+
 TEST_F(ControlsTest, PageControlKeepsPagesInOrderAndCodeChoosesSilently) {
   int changes = 0;
   auto* pp = form.Add<PageControl>("pp");

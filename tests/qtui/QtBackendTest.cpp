@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,48 @@ TEST_F(QtBackendTest, ChangesFlowBothWaysUnderTheRule) {
   line->clear();
   QTest::keyClicks(line, "4x567");
   EXPECT_EQ(edit->Text(), "456");
+}
+
+TEST_F(QtBackendTest, FocusMovesInTheModelAndArrowsStepAnUpDown) {
+  Form form;
+  auto* panel = form.Add<Panel>("AnglePanel");
+  panel->SetBounds(0, 0, 300, 100);
+  auto* edit = panel->Add<Edit>("SwitchFromEdit");
+  edit->SetBounds(10, 10, 60, 24);
+  auto* arrows = panel->Add<UpDown>("UpDown1");
+  arrows->SetBounds(72, 10, 18, 24);
+  arrows->SetRange(0, 215);
+  arrows->SetIncrement(5);
+  auto* button = form.Add<Button>("WriteBtn");
+  button->SetBounds(10, 120, 100, 26);
+  int exits = 0;
+  edit->OnExit = [&](Object*) { ++exits; };
+  arrows->OnClick = [&](Object*) { edit->SetText(std::to_string(arrows->Position())); };
+  form.Show();
+  QWidget* window = B().WidgetOf(form);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+  QTest::mouseClick(B().WidgetOf(*edit), Qt::LeftButton);
+  EXPECT_TRUE(edit->Focused());
+  QTest::mouseClick(B().WidgetOf(*button), Qt::LeftButton);
+  EXPECT_TRUE(button->Focused());
+  EXPECT_EQ(exits, 1);
+
+  const auto buttons = B().WidgetOf(*arrows)->findChildren<QToolButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  QToolButton* upArrow = buttons[0]->arrowType() == Qt::UpArrow ? buttons[0] : buttons[1];
+  QTest::mouseClick(upArrow, Qt::LeftButton);
+  QTest::mouseClick(upArrow, Qt::LeftButton);
+  EXPECT_EQ(arrows->Position(), 10);
+  EXPECT_EQ(edit->Text(), "10");
+
+  // A control moved to another parent takes its widget along.
+  auto* other = form.Add<Panel>("Panel2");
+  other->SetBounds(0, 200, 300, 100);
+  edit->Reparent(*other);
+  EXPECT_EQ(B().WidgetOf(*edit)->parentWidget(), B().WidgetOf(*other));
+  EXPECT_TRUE(B().WidgetOf(*edit)->isVisible());
 }
 
 TEST_F(QtBackendTest, TheDisplayImageShowsWhatPaintersDrawAndCanBeGrabbed) {
