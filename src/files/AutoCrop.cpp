@@ -193,6 +193,7 @@ void TF_AutoCropBtnClick(platform::Object*) {
       AddDataMemoLine(AutoCropFile(names[i]));
     }
     SetMainWindowCaption("BigLbl", "Auto-crop completed");
+    CloseAllFileSlots();
   }
   ShowResultsPage();
 }

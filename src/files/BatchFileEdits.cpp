@@ -95,6 +95,7 @@ void TF_ClearMarksFromBatch() {
       CloseFileSlot(1);
       if (job.Poll()) break;
     }
+    CloseAllFileSlots();
   }
   SetMainWindowCaption("BigLbl", "completed");
 }
