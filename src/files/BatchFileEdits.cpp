@@ -54,7 +54,7 @@ std::vector<uint8_t> SiteCodeBytes(const std::string& code, size_t width) {
 
 std::vector<std::string> ChooseFilesForBatch(const tBatchChoice& choice) {
   std::vector<std::string> names;
-  if (SearchDirectoriesTicked() &&
+  if (choice.FoldersAllowed && SearchDirectoriesTicked() &&
       MsgDlgAt("Do you wish to select all files in a directory and its sub-directories?",
                platform::MsgDlgType::Confirmation, platform::mbYesNo) == platform::mrYes) {
     std::string folder = MainOpenDialog().InitialDir;
@@ -109,15 +109,9 @@ void TF_SiteCodeUpdateBtnClick(platform::Object*) {
     if (bytes < kVnSiteCodeBytes) code += std::string(kVnSiteCodeBytes - bytes, ' ');
     edit->SetText(code);
   }
-  platform::OpenDialog& dialog = MainOpenDialog();
-  dialog.FilterIndex = OpenFilterYebFiles;
-  dialog.Title = "Select one or more YEB files to process";
-  dialog.MultiSelect = true;
-  if (!dialog.Execute() || dialog.Files.empty()) {
-    ShowTimedMessage(2000, "No Files selected");
-    return;
-  }
-  const std::vector<std::string> names = dialog.Files;
+  const std::vector<std::string> names = ChooseFilesForBatch(
+      {.FilterIndex = OpenFilterYebFiles, .Title = "Select one or more YEB files to process", .FoldersAllowed = false});
+  if (names.empty()) return;
   int written = 0;
   {
     TJobFrame job;

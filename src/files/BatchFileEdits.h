@@ -17,18 +17,19 @@ namespace files {
 
 // ---- Choosing the files of a batch
 
-// How a batch chooses its files: with "search directories" ticked and the question answered Yes,
-// a folder and the files of the accepted types in it and its sub-folders; otherwise the open
-// dialog with several files allowed. The texts say what is missing when nothing was chosen.
+// How a batch chooses its files: with "search directories" ticked and the question answered Yes
+// (where folders are allowed), a folder and the files of the accepted types in it and its
+// sub-folders; otherwise the open dialog with several files allowed. The texts say what is missing when nothing was chosen.
 struct tBatchChoice {
-  std::vector<std::string> Types;
-  std::string FolderCaption;
-  std::string NoFolderText;
+  std::vector<std::string> Types{};
+  std::string FolderCaption{};
+  std::string NoFolderText{};
   int NoFolderMs = 2000;
   int FilterIndex = 1;
-  std::string Title;
+  std::string Title{};
   std::string NoFilesText = "No Files selected";
   int NoFilesMs = 2000;
+  bool FoldersAllowed = true;  // false: the open dialog only
 };
 // The chosen files, empty (after the notice) when there are none.
 std::vector<std::string> ChooseFilesForBatch(const tBatchChoice& choice);

@@ -1,8 +1,6 @@
 #include "files/CroppedCopies.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -43,27 +41,6 @@ constexpr const char* kCopyButtonCaption = "Create new cropped copies of all ope
 // Copies made since the run began.
 std::set<std::string> gMadeThisRun;
 
-// A file descriptor opened for reading, closed with its owner.
-class tSourceFile {
- public:
-  explicit tSourceFile(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)), err_(errno) {}
-  ~tSourceFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  tSourceFile(const tSourceFile&) = delete;
-  tSourceFile& operator=(const tSourceFile&) = delete;
-  int Fd() const { return fd_; }
-  int Error() const { return err_; }
-  int64_t Size() const {
-    struct stat st {};
-    return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? st.st_size : -1;
-  }
-
- private:
-  int fd_;
-  int err_;
-};
-
 // What goes into a copy: a header of its own (none for a whole copy), a run of the source's bytes
 // and an end block.
 struct tCopyPlan {
@@ -103,7 +80,7 @@ std::string FreeCopyName(const std::string& name) {
 }
 
 // Writes the copy through the checked writer; it takes its name only when complete.
-tCopyOutcome WriteCopy(const tSourceFile& source, const std::string& target, const tCopyPlan& plan,
+tCopyOutcome WriteCopy(const tReadFile& source, const std::string& target, const tCopyPlan& plan,
                        std::string& error) {
   tPartFile out;
   auto fail = [&] {
@@ -153,7 +130,7 @@ std::optional<std::pair<int64_t, int64_t>> MinuteBytes(const TFileRec& f, int32_
 
 // The source's header with the copy's span and stored selection; an LK copy is marked shortened
 // and its click count left for the mapper.
-bool CopyHeader(const TFileRec& f, const tSourceFile& source, int32_t first, int32_t last,
+bool CopyHeader(const TFileRec& f, const tReadFile& source, int32_t first, int32_t last,
                 std::vector<uint8_t>& header) {
   header.assign(static_cast<size_t>(f.HdrSizeAsBytes), 0);
   if (ReadAllAt(source.Fd(), header.data(), f.HdrSizeAsBytes, 0) != f.HdrSizeAsBytes) return false;
@@ -244,12 +221,12 @@ bool TF_CreateCroppedCopy(platform::Object* Sender, int FN) {
     return false;
 
   WriteBackPending(f.Name);
-  const tSourceFile source(f.Name);
+  const tReadFile source(f.Name);
   if (source.Fd() < 0) return Report(tCopyOutcome::Failed, target, f.Name + ": " + ErrnoText(source.Error()));
   tCopyPlan plan;
   if (whole) {
     SetMainWindowCaption("CreateCroppedCopyBtn", "Copying whole file...");
-    plan.Bytes = std::max<int64_t>(0, source.Size());
+    plan.Bytes = source.Size();
     std::string error;
     const tCopyOutcome outcome = WriteCopy(source, target, plan, error);
     if (outcome == tCopyOutcome::Made) ShowTimedMessage(3000, "Whole of " + f.ShortName + " copied");

@@ -168,15 +168,11 @@ void TF_AddSightingsDataBtnClick(platform::Object*) {
     return;
   }
   CloseAllFileSlots();
-  platform::OpenDialog& dialog = MainOpenDialog();
-  dialog.FilterIndex = OpenFilterYebFiles;
-  dialog.Title = "Select the LK3, VN3, or VN1 files that will receive these sightings data";
-  dialog.MultiSelect = true;
-  if (!dialog.Execute() || dialog.Files.empty()) {
-    ShowTimedMessage(2000, "No Files selected");
-    return;
-  }
-  const std::vector<std::string> names = dialog.Files;
+  const std::vector<std::string> names = ChooseFilesForBatch(
+      {.FilterIndex = OpenFilterYebFiles,
+       .Title = "Select the LK3, VN3, or VN1 files that will receive these sightings data",
+       .FoldersAllowed = false});
+  if (names.empty()) return;
   int annotated = 0;
   {
     TJobFrame job;
