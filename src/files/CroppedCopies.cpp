@@ -122,10 +122,11 @@ std::optional<std::pair<int64_t, int64_t>> MinuteBytes(const TFileRec& f, int32_
   const int64_t from = int64_t{first} - f.FirstLoggedMin;
   const int64_t to = std::min<int64_t>(f.MinStartsWritten, int64_t{last} - f.FirstLoggedMin + 1);
   if (from < 0 || to <= from || to >= static_cast<int64_t>(f.MinStarts.size())) return std::nullopt;
-  const int64_t start = f.MinStarts[static_cast<size_t>(from)] * unit;
-  const int64_t end = f.MinStarts[static_cast<size_t>(to)] * unit;
-  if (start < f.HdrSizeAsBytes || end < start || end > fileSize) return std::nullopt;
-  return std::pair{start, end};
+  const int64_t startEntry = f.MinStarts[static_cast<size_t>(from)];
+  const int64_t endEntry = f.MinStarts[static_cast<size_t>(to)];
+  if (startEntry < 0 || endEntry < startEntry || endEntry > fileSize / unit) return std::nullopt;
+  if (startEntry * unit < f.HdrSizeAsBytes || endEntry * unit > fileSize) return std::nullopt;
+  return std::pair{startEntry * unit, endEntry * unit};
 }
 
 // The source's header with the copy's span and stored selection; an LK copy is marked shortened
