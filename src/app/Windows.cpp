@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "classifier/ClassifierHooks.h"
 #include "display/State.h"
 #include "sdcard/ReadSdPage.h"
 #include "sdcard/SetupPage.h"
@@ -76,6 +77,7 @@ platform::Control* Find(const tProgramWindows& w, std::string_view name) {
 }  // namespace
 
 void RegisterSubsystems() {
+  classifier::RegisterClassifierHooks();
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
 }

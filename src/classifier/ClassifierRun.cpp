@@ -10,6 +10,7 @@
 #include <string>
 
 #include "classifier/ClickClusters.h"
+#include "classifier/Medians.h"
 #include "classifier/MinuteIntake.h"
 #include "classifier/Vn3Writer.h"
 #include "files/DateSerial.h"
@@ -274,6 +275,7 @@ bool ProcessAllMinutes() {
   }
   FileResults.ProcessEndTime = NowAsDateTime();
   if (completed) {
+    MedianKHZofFile();
     FinishVN3File();
     RemoveInputMaps();
   } else {
@@ -298,6 +300,7 @@ bool RunTrainClassifierOnFile() {
       return false;
     }
     made = true;
+    ComputeFileMedians();
     if (!files::OpenVNFile(vn3.string(), 1, false)) {
       files::AddDataMemoLine(vn3.filename().string() + " not opened");
       AbortClassifierFile();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "classifier/ClickScores.h"
+#include "classifier/Medians.h"
+#include "classifier/QualityGrading.h"
 #include "classifier/TrainCounters.h"
 #include "files/RangeError.h"
 #include "files/Rounding.h"
@@ -56,19 +58,6 @@ int32_t ClickRate(const tFtrainRec& t) {
   const double r = 200000.0 / t.tDuration5musec * (t.Nin - 1 + t.NofGaps);
   if (!(r <= 2000)) return 2000;
   return std::max<int32_t>(1, static_cast<int32_t>(files::RoundHalfEven(r)));
-}
-
-void TallyInBins(tIntervalBins& bins, int32_t I, int32_t tolerance) {
-  for (int32_t b = 1; b <= 4; ++b) {
-    if (std::abs(int64_t{I} - bins[b].Value) < tolerance) {
-      bins[b].Count = Narrow(int64_t{bins[b].Count} + 1);
-      return;
-    }
-  }
-  int32_t least = 1;
-  for (int32_t b = 2; b <= 4; ++b)
-    if (bins[b].Count < bins[least].Count) least = b;
-  bins[least] = tIntervalBin{I, 1};
 }
 
 // For every click strictly between the train's first and last: the part of its larger
@@ -271,18 +260,6 @@ void TakeRunResults(tFtrainRec& t) {
   if (t.tPRF > 200 && t.AmpZigZagSeqN + ICIZigZag.Longest > 10) t.PossEcho = true;
 }
 
-// The first value from `from` upward at which the running sum of `hist` reaches `count`; -1 when
-// none does.
-template <class Hist>
-int32_t FirstReaching(const Hist& hist, int32_t from, int64_t count) {
-  int64_t sum = 0;
-  for (int32_t v = from; v <= Hist::High; ++v) {
-    sum += hist[v];
-    if (sum >= count) return v;
-  }
-  return -1;
-}
-
 // After the walk: run results, amplitude runs at the ends, the minute's sums, the median kHz.
 void FinishProfile(int32_t T, const tTrainWork& w) {
   tFtrainRec& t = Trains[T];
@@ -306,12 +283,12 @@ void FinishProfile(int32_t T, const tTrainWork& w) {
   for (const tIntervalBin& b : w.TrainBins) t.tRcrntICIcount = std::max(t.tRcrntICIcount, b.Count);
 
   // Clicks below 15 kHz do not count towards the median.
-  if (const int32_t med = FirstReaching(w.KhzHist, 15, n / 2); med >= 0) t.tMedF = med;
+  if (const int32_t med = FirstBinReaching(w.KhzHist, 15, 255, n / 2); med >= 0) t.tMedF = med;
   const int32_t f = t.tMedF;
   t.tSonarKHZbandN = f < Settings.MinDOLkHz ? 0 : f < 45 ? 1 : f < 90 ? 2 : f < 160 ? 3 : 0;
   if (InWideNBHFband(f)) t.tInNBHFwide = true;
   if (t.NinClstrs > 3) {
-    if (const int32_t k = FirstReaching(w.ClstrKhzHist, 16, t.NinClstrs / 2 - 1); k >= 0)
+    if (const int32_t k = FirstBinReaching(w.ClstrKhzHist, 16, 255, t.NinClstrs / 2 - 1); k >= 0)
       t.tClstrKHZmedianDf = std::abs(k - t.tMedF);
   }
 }
@@ -364,7 +341,7 @@ void ComputeClusterStats(int32_t T, const tTrainWork& w) {
 
   // Amplitude 0 (possible only without an amplitude minimum) is left out; 0 when no level reaches
   // the median count.
-  t.tMedAmp = std::max(0, FirstReaching(w.AmpHist, 1, n / 2));
+  t.tMedAmp = std::max(0, FirstBinReaching(w.AmpHist, 1, 416, n / 2));
   if (t.NofClstrs > 1) {
     t.tavNinClstrsx4 = Narrow(int64_t{t.NinClstrs} * 4 / t.NofClstrs);
     t.avNinClstr = t.NinClstrs / t.NofClstrs;
@@ -448,6 +425,19 @@ void ComputeClusterStats(int32_t T, const tTrainWork& w) {
 
 }  // namespace
 
+void TallyInBins(tIntervalBins& bins, int32_t I, int32_t tolerance) {
+  for (int32_t b = 1; b <= 4; ++b) {
+    if (std::abs(int64_t{I} - bins[b].Value) < tolerance) {
+      bins[b].Count = Narrow(int64_t{bins[b].Count} + 1);
+      return;
+    }
+  }
+  int32_t least = 1;
+  for (int32_t b = 2; b <= 4; ++b)
+    if (bins[b].Count < bins[least].Count) least = b;
+  bins[least] = tIntervalBin{I, 1};
+}
+
 void TallyRecurrentICI(tIntervalBins& trainBins, int32_t I) {
   TallyInBins(trainBins, I, I / 1024);
   TallyInBins(CurMinute.RcrntICIbins, I, I / 512);
@@ -460,9 +450,11 @@ void ComputeTrainFeatures(int32_t T) {
   tTrainWork w;
   ProfileTrainClicks(T, w);
   ComputeClusterStats(T, w);
-  // The quality grading of the train follows here, in this order: ScoreSedimentNoise(),
-  // ScoreBadQuality(T), ComputeQualityFeatures(T, w.SumClkAmpRevCount), GradeQualityVotes(T),
-  // ComputeQcomposite(T).
+  ScoreSedimentNoise();
+  ScoreBadQuality(T);
+  ComputeQualityFeatures(T, Narrow(w.SumClkAmpRevCount));
+  GradeQualityVotes(T);
+  ComputeQcomposite(T);
 }
 
 void ComputeQdecon(int32_t T) {

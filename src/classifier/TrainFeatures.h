@@ -29,6 +29,11 @@ void ComputeTrainFeatures(int32_t T);
 // rates 0.
 void ComputeQdecon(int32_t T);
 
+// Counts interval I in a tally: the first bin (1..4) whose interval differs from I by less than
+// `tolerance` counts it, otherwise the least counted bin (the lowest among equals) starts again
+// with I.
+void TallyInBins(tIntervalBins& bins, int32_t I, int32_t tolerance);
+
 // Counts the click interval I in the train's tally (tolerance I div 1024) and in the minute's
 // CurMinute.RcrntICIbins (tolerance I div 512): the first bin within the tolerance counts it,
 // otherwise the least counted bin (the lowest among equals) starts again with it.

@@ -1,7 +1,9 @@
 #include "app/Windows.h"
+#include "classifier/RateClasses.h"
 #include "display/Registry.h"
 #include "display/State.h"
 #include "platform/Headless.h"
+#include "support/HeadlessProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,15 @@ TEST(WindowsTest, TheMainWindowComesFirstThenTheOthersInTheirOrder) {
   EXPECT_EQ(display::IntroForm, nullptr);
   EXPECT_EQ(display::MIF, nullptr);
   display::ResetMainWindowRegistry();
+}
+
+// The classifier's rate-class table is built by the main window's start-up.
+TEST(WindowsTest, StartUpFillsTheClassifiersRateClassTable) {
+  classifier::RateClassValue.fill(0);
+  testsupport::tHeadlessProgram program(1280, 720);
+  EXPECT_EQ(classifier::RateClassValue[0], 1000);
+  EXPECT_EQ(classifier::RateClassValue[1], 1);
+  EXPECT_EQ(classifier::RateClassValue[99], 952);
 }
 
 }  // namespace

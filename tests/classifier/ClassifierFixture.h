@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "classifier/ClassifierRun.h"
+#include "classifier/RateClasses.h"
 #include "classifier/Records.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
@@ -25,7 +26,10 @@ namespace ts = testsupport;
 
 class ClassifierTest : public files::SlotTest {
  protected:
-  static void SetUpTestSuite() { files::BuildLookupTables(); }
+  static void SetUpTestSuite() {
+    files::BuildLookupTables();
+    InitRateClassTable();
+  }
 
   ClassifierTest() {
     Settings = tClassifierSettings{};

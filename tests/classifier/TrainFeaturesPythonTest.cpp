@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -67,17 +66,7 @@ const std::pair<const char*, const tSequenceRec*> ReadCounters[] = {
     {"IPIatPkSeq", &IPIatPkSeq}, {"ICIupSeq", &ICIupSeq}, {"ICIdownSeq", &ICIdownSeq},
 };
 
-class Random {
- public:
-  explicit Random(uint32_t seed) : gen_(seed) {}
-  int32_t In(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(gen_); }
-  bool Chance(int32_t percent) { return In(1, 100) <= percent; }
-  // v moved by up to `by` either way, kept within lo..hi.
-  int32_t Near(int32_t v, int32_t by, int32_t lo, int32_t hi) { return std::clamp(v + In(-by, by), lo, hi); }
-
- private:
-  std::mt19937 gen_;
-};
+using test::Random;
 
 // Click fields as the intake leaves them, random within their ranges; the clicks of one train
 // mostly vary a little around one typical click, so that the runs and matches have something to find.

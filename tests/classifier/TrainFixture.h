@@ -5,12 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
+#include "cards/CardSeries.h"
 #include "classifier/Records.h"
 #include "files/SharedState.h"
 
 namespace classifier::test {
+
+// Seeded random values for the checks against the separate implementations, the same on every
+// platform.
+class Random {
+ public:
+  explicit Random(uint64_t seed) : rng_(seed) {}
+  int32_t In(int32_t lo, int32_t hi) { return rng_.Between(lo, hi); }
+  bool Chance(int32_t percent) { return In(1, 100) <= percent; }
+  // v moved by up to `by` either way, kept within lo..hi.
+  int32_t Near(int32_t v, int32_t by, int32_t lo, int32_t hi) { return std::clamp(v + In(-by, by), lo, hi); }
+
+ private:
+  cards::Rng rng_;
+};
 
 // A kept click: a plausible porpoise-like click unless the test says otherwise; its own
 // one-click group, as the intake leaves every click before clusters are formed.
