@@ -24,8 +24,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int kClientWidth = 1053;
-constexpr int kClientHeight = 413;
+constexpr int kClientWidth = 1100;
+constexpr int kClientHeight = 480;
 constexpr int kWaveBoxHeight = 210;
 constexpr int kSpectrumWidth = 504;
 constexpr int kSpectrumHeight = 201;
@@ -86,15 +86,16 @@ void BuildControls(TWaveForm& f) {
 
   const int top = kWaveBoxHeight + 2;
   auto* params = f.Add<Memo>("WavMemo");
-  params->SetBounds(508, top, 200, kSpectrumHeight);
+  params->SetBounds(508, top, 275, kClientHeight - top - 2);
   params->SetColor(clWhite);
   params->SetWordWrap(false);
   auto* cycles = f.Add<Memo>("WavValsMemo");
-  cycles->SetBounds(712, top, 96, kSpectrumHeight);
+  cycles->SetBounds(787, top, 126, kClientHeight - top - 2);
+  cycles->SetWordWrap(false);
   cycles->SetText("Click data: the same data for all \r\ndisplayed clicks is captured when \r\nyou right-click on a high-res view\r\n"
                   "and select 'Put click data on\r\nclipboard'");
 
-  constexpr int x = 812, w = kClientWidth - x - 4;
+  constexpr int x = 917, w = kClientWidth - x - 4;
   auto* next = f.Add<Button>("ViewNextWavBtn");
   next->SetBounds(x, top + 2, w, 26);
   next->SetCaption("View  next  waveform");
@@ -117,14 +118,14 @@ void BuildControls(TWaveForm& f) {
                                   {"PutClickDataInResults", "put click data in Results"}};
   for (int i = 0; i < 3; ++i) {
     auto* box = f.Add<CheckBox>(boxes[i][0]);
-    box->SetBounds(x, top + 60 + 19 * i, w, 18);
+    box->SetBounds(x, top + 60 + 23 * i, w, 22);
     box->SetCaption(boxes[i][1]);
   }
   auto* info = AddLabel(f, "WaveExportInfoLbl",
                         "Data is exported from clicks shown after these are ticked.  Sort the first column in Excel to "
                         "organise the rows of data.   To export wave details from many clicks, without viewing them "
                         "first, use the utility in section B on the Export page of the menu.",
-                        {x, top + 118, x + w, kClientHeight - 2});
+                        {x, top + 132, x + w, kClientHeight - 2});
   info->SetWordWrap(true);
 
   auto* timer = f.Add<Timer>("WaveformTimer");
