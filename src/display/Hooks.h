@@ -45,6 +45,14 @@ struct tFrameHooks {
   // Clears the trend window's "filters confirmed" flag after a filter change, so that the trend
   // window asks for the filters to be confirmed again.
   std::function<void()> ClearTrendFiltersConfirmed;
+  // A button press on the display while the array viewer runs: the detections of the array minute
+  // on show, counted in edge and centre cells, as a line of the Results memo.
+  std::function<void()> CountArrayEdgeCells;
+  // The array viewer's read position at minute m (not before its first minute); draws nothing.
+  std::function<void(int m)> ArrayViewPositionAtMinute;
+  // F7: the graph of the displayed span. Ctrl+Q: the clustering check of the open train files.
+  std::function<void(platform::Object* Sender)> TF_GraphCurrentWindowBtnClick;
+  std::function<void(platform::Object* Sender)> TF_AssessClusteringBtnClick;
 };
 
 inline tFrameHooks Hooks;
