@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "analysis/FileStatisticsPage.h"
 #include "classifier/ClassifierHooks.h"
 #include "display/State.h"
 #include "sdcard/ReadSdPage.h"
@@ -80,6 +81,7 @@ void RegisterSubsystems() {
   classifier::RegisterClassifierHooks();
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
+  analysis::RegisterFileStatisticsPage();
 }
 
 tProgramWindows::~tProgramWindows() {
