@@ -527,11 +527,9 @@ TEST_F(MinuteScreenTest, ABandWithoutRoomPaintsBackgroundAndEnds) {
 
 // An LK reader that gives an end record while its slot still plays, at every call, for a while.
 int gEndRecordsLeft = 0;
-bool EndRecordInPlayReader(int FN) {
-  files::TFileRec& f = Fs[FN];
+void EndRecordInPlayReader(files::TFileRec& f, int) {
   f.NRtypeN = 255;
   if (--gEndRecordsLeft <= 0) f.InPlay = false;
-  return true;
 }
 
 TEST_F(MinuteScreenTest, AnEndRecordWhilePlayingIsReportedOncePerScreen) {
@@ -539,7 +537,7 @@ TEST_F(MinuteScreenTest, AnEndRecordWhilePlayingIsReportedOncePerScreen) {
   Open(2, files::ftLK1, files::tyAvFreq);
   Fs[2].ShortName = "other";
   const files::tStreamServices kept = files::StreamServices();
-  files::StreamServices().ReadNextLKRecord = EndRecordInPlayReader;
+  files::StreamServices().ReadLKToRecordOfInterest = EndRecordInPlayReader;
   for (int FN : {1, 2}) {
     Fs[FN].InPlay = true;
     Fs[FN].FirstLoggedMin = ts::kDefaultStart;
