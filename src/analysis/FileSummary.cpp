@@ -20,7 +20,7 @@ inline void Count(std::array<T, N>& h, int64_t v) {
   ++h[static_cast<std::size_t>(std::clamp<int64_t>(v, 0, N - 1))];
 }
 
-void CountEncounterSpecies(tFileSummary& s, const tSummaryPass& pass, int32_t code) {
+[[gnu::noinline]] void CountEncounterSpecies(tFileSummary& s, const tSummaryPass& pass, int32_t code) {
   if (code == 0) {
     ++s.EncounterSpecies[0];
     return;
@@ -32,13 +32,13 @@ void CountEncounterSpecies(tFileSummary& s, const tSummaryPass& pass, int32_t co
     }
 }
 
-void CountClassesOf(tFileSummary& s, const tSummaryPass& pass, const tClk& c) {
+[[gnu::always_inline]] inline void CountClassesOf(tFileSummary& s, const tSummaryPass& pass, const tClk& c) {
   Count(s.Quality, c.Qn);
   Count(s.Species, c.SpClass);
   if (pass.CountEncounterSpecies) CountEncounterSpecies(s, pass, c.EncSpN);
 }
 
-void CountLkClick(tFileSummary& s, const tSummaryPass& pass, const tClk& c) {
+[[gnu::always_inline]] inline void CountLkClick(tFileSummary& s, const tSummaryPass& pass, const tClk& c) {
   Count(s.Rate, c.avPRF);
   Count(s.Ncyc, std::min(c.Ncyc, 31));
   if (c.ClkKHZinUse >= 20) Count(s.KHZ, std::min(c.ClkKHZinUse, 160));
@@ -48,7 +48,7 @@ void CountLkClick(tFileSummary& s, const tSummaryPass& pass, const tClk& c) {
   Count(s.NinTrain, std::min(128, c.tNinIncGaps));
 }
 
-void CountVnClick(tFileSummary& s, const tSummaryPass& pass, const tClk& c, int32_t& lastTrain) {
+[[gnu::always_inline]] inline void CountVnClick(tFileSummary& s, const tSummaryPass& pass, const tClk& c, int32_t& lastTrain) {
   Count(s.Rate, c.tAvPRF);
   Count(s.Ncyc, std::min(c.Ncyc, 31));
   Count(s.KHZ, std::min(c.ClkKHZinUse, 160));

@@ -116,26 +116,6 @@ class FileStatisticsTest : public displaytest::FilePagesTest {
     return n;
   }
 
-  // The clipboard's table as Python's csv module reads it.
-  std::vector<std::vector<std::string>> ClipboardRows() {
-    const std::string python = VORN_PYTHON3;
-    EXPECT_FALSE(python.empty()) << "python3 reads the table back";
-    const auto in = At("table.txt"), out = At("rows.txt");
-    std::ofstream(in, std::ios::binary) << env.clipboard.Text();
-    const std::string script = std::string(VORN_SOURCE_DIR) + "/tests/display/read_table.py";
-    const std::string command = "'" + python + "' '" + script + "' '" + in.string() + "' '" + out.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream read(out);
-    for (std::string line; std::getline(read, line);) {
-      std::vector<std::string> cells;
-      std::stringstream split(line);
-      for (std::string cell; std::getline(split, cell, '\x1f');) cells.push_back(cell);
-      if (!line.empty() && line.back() == '\x1f') cells.emplace_back();
-      rows.push_back(cells);
-    }
-    return rows;
-  }
 };
 
 TEST_F(FileStatisticsTest, VornRatesDurationsAndTotals) {
@@ -256,10 +236,14 @@ TEST_F(FileStatisticsTest, ASelectionIsAnalysedAlone) {
   files::RangeStartMin = start + 1;
   files::RangeEndMin = start + 3;
   files::RangeLengthMins = 3;
+  files::ScreenEndTime = {start + 2, 0};
   Analyse();
   ExpectTexts({{"ClickTotalLbl", "9 clicks in selected time"},
                {"FileTimeOnLbl", "File duration analysed: 3m"},
                {"RunningTimeLbl", "Acoustic duration: 2m (66%)"}});
+  // The display goes on from the end of its screen.
+  EXPECT_TRUE(files::Fs[2].InPlay);
+  EXPECT_EQ(files::Fs[2].NrTime.Mn, start + 2);
 }
 
 TEST_F(FileStatisticsTest, AStopLeavesTheLabelsClearedAndNoChart) {
