@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace analysis {
