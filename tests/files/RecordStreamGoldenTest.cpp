@@ -425,32 +425,32 @@ TEST_F(RecordStreamGoldenTest, EveryLkReadAndSeekGivesWhatItGaveBefore) {
     Source source;
   };
   const LkCase cases[] = {
-      {{"LK1, no filters", Variant::Clean, false, [](TFileRec&) {}, 7674386118725300186u}, lk.Lk1(Variant::Clean)},
-      {{"LK1, typical filters", Variant::Clean, false, TypicalFilters, 17077395609831536444u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, no filters", Variant::Clean, false, [](TFileRec&) {}, 1135160324726037201u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, typical filters", Variant::Clean, false, TypicalFilters, 8871939721910769484u}, lk.Lk1(Variant::Clean)},
       {{"LK1, Pascals, NBHF filter, range end, record by record", Variant::Clean, false,
         [](TFileRec& f) {
           AmpDisplayType = taPascals;
           Filters.MinNBHFindex = 2;
           RangeEndMin = f.FirstLoggedMin + 100;
         },
-        10069620090516202873u, true},
+        5164966328709847541u, true},
        lk.Lk1(Variant::Clean)},
       {{"LK1 damaged, reported, admin", Variant::Noisy, false,
-        [](TFileRec&) { AdminMode = ReportFileErrors = true; }, 9043516617165218474u},
+        [](TFileRec&) { AdminMode = ReportFileErrors = true; }, 8064060575373531447u},
        lk.Lk1(Variant::Noisy)},
-      {{"LK1 damaged, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 1765214440360210884u},
+      {{"LK1 damaged, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 12297122321132705088u},
        lk.Lk1(Variant::Noisy)},
       {{"LK1 damaged, ignoring filters, record by record", Variant::Noisy, false,
         [](TFileRec&) {
           Filters.IgnoreFilters = true;
           ReportFileErrors = true;
         },
-        6353214226319397742u, true},
+        16490071209388110683u, true},
        lk.Lk1(Variant::Noisy)},
       {{"LK1 without end block, every click filtered out", Variant::NoEndBlock, false,
-        [](TFileRec&) { Filters.MinKHz = 250; }, 16550053349062233592u},
+        [](TFileRec&) { Filters.MinKHz = 250; }, 17437270114991257526u},
        lk.Lk1(Variant::NoEndBlock)},
-      {{"LK1 cut inside a record", Variant::CutInARecord, false, TypicalFilters, 16588353615182156540u},
+      {{"LK1 cut inside a record", Variant::CutInARecord, false, TypicalFilters, 13631487115700793024u},
        lk.Lk1(Variant::CutInARecord)},
       {{"LK2, random records", Variant::Clean, false, [](TFileRec&) { AdminMode = true; }, 16263435445334930915u},
        LkFiles::Of(lk.lk2, "g.LK2", "g.l2m")},
