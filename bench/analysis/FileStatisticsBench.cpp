@@ -1,7 +1,7 @@
 // File statistics as "Analyze" runs them on a headless main window: RecalcVNFileSummary over a
 // 256 MB synthetic VN1 file, and over the VN3 file the classifier makes of a 64 MB one. Beside
 // each, in the same run and over the same file (it sits in the page cache): a bare ReadNextRecord
-// pass with the same values decoded, and plain block reads.
+// pass with the same values decoded before each run, and plain block reads.
 // VORN_ANALYSIS_BENCH_MB and VORN_ANALYSIS_BENCH_VN3_MB set other sizes.
 
 #include <benchmark/benchmark.h>
@@ -115,25 +115,23 @@ double PlainReadMBs(const DataFile& d) {
   return best;
 }
 
-// Seconds of the best of three bare ReadNextRecord passes over slot 1 as the analysis reads it
-// (no NBHF index), and the records of a pass.
-double BareLoopSeconds(int64_t& records) {
-  double best = 1e30;
-  for (int pass = 0; pass < 3; ++pass) {
-    Fs[1].NBHFiValsNeeded = false;
-    const auto t0 = std::chrono::steady_clock::now();
-    GoToTimeInFile(1, RangeStartMin, 0);
-    records = 0;
-    while (Fs[1].InPlay) {
-      ReadNextRecord(1);
-      ++records;
-    }
-    best = std::min(best, Seconds(std::chrono::steady_clock::now() - t0));
-    Fs[1].NBHFiValsNeeded = true;
+// Seconds of a bare ReadNextRecord pass over slot 1 as the analysis reads it (no NBHF index), and
+// the records it read.
+double BarePassSeconds(int64_t& records) {
+  Fs[1].NBHFiValsNeeded = false;
+  const auto t0 = std::chrono::steady_clock::now();
+  GoToTimeInFile(1, RangeStartMin, 0);
+  records = 0;
+  while (Fs[1].InPlay) {
+    ReadNextRecord(1);
+    ++records;
   }
-  return best;
+  const double seconds = Seconds(std::chrono::steady_clock::now() - t0);
+  Fs[1].NBHFiValsNeeded = true;
+  return seconds;
 }
 
+// Each iteration times a bare pass and then the analysis, so that both meet the same load.
 void RecalcVN(benchmark::State& st, const DataFile& d) {
   if (d.path.empty()) {
     st.SkipWithError("no data file");
@@ -144,33 +142,36 @@ void RecalcVN(benchmark::State& st, const DataFile& d) {
     st.SkipWithError("the file did not open");
     return;
   }
-  Filters.IgnoreFilters = true;  // every record counted, as the bare loop reads them
+  Filters.IgnoreFilters = true;  // every record counted, as the bare pass reads them
   const double plainMBs = PlainReadMBs(d);
   int64_t records = 0;
-  const double bareSeconds = BareLoopSeconds(records);
-  int64_t runs = 0;
-  const auto t0 = std::chrono::steady_clock::now();
+  BarePassSeconds(records);  // warms the page cache
+  double bare = 0, recalc = 0;
   for (auto _ : st) {
+    bare += BarePassSeconds(records);
+    const auto t0 = std::chrono::steady_clock::now();
     Fs[1].NBHFiValsNeeded = false;
     analysis::RecalcVNFileSummary(1);
     Fs[1].NBHFiValsNeeded = true;
-    ++runs;
+    const double seconds = Seconds(std::chrono::steady_clock::now() - t0);
+    recalc += seconds;
+    st.SetIterationTime(seconds);
   }
-  const double seconds = Seconds(std::chrono::steady_clock::now() - t0) / static_cast<double>(std::max<int64_t>(1, runs));
+  const double runs = static_cast<double>(st.iterations());
   const double mb = static_cast<double>(d.bytes) / 1e6;
-  st.counters["MB/s"] = mb / seconds;
-  st.counters["records/s"] = static_cast<double>(records) / seconds;
-  st.counters["ReadNextRecord MB/s"] = mb / bareSeconds;
+  st.counters["MB/s"] = mb * runs / recalc;
+  st.counters["records/s"] = static_cast<double>(records) * runs / recalc;
+  st.counters["ReadNextRecord MB/s"] = mb * runs / bare;
   st.counters["plain MB/s"] = plainMBs;
-  st.counters["share of ReadNextRecord"] = bareSeconds / seconds;
+  st.counters["share of ReadNextRecord"] = bare / recalc;
   CloseAllFileSlots();
   Filters.IgnoreFilters = false;
 }
 
 void BM_RecalcVNFileSummaryVN1(benchmark::State& st) { RecalcVN(st, Vn1()); }
-BENCHMARK(BM_RecalcVNFileSummaryVN1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecalcVNFileSummaryVN1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_RecalcVNFileSummaryVN3(benchmark::State& st) { RecalcVN(st, Vn3()); }
-BENCHMARK(BM_RecalcVNFileSummaryVN3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecalcVNFileSummaryVN3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

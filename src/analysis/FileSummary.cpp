@@ -33,6 +33,7 @@ inline void Count(std::array<T, N>& h, int64_t v) {
 }
 
 [[gnu::always_inline]] inline void CountClassesOf(tFileSummary& s, const tSummaryPass& pass, const tClk& c) {
+  if (!pass.CountClasses) return;
   Count(s.Quality, c.Qn);
   Count(s.Species, c.SpClass);
   if (pass.CountEncounterSpecies) CountEncounterSpecies(s, pass, c.EncSpN);
@@ -68,9 +69,19 @@ inline void Count(std::array<T, N>& h, int64_t v) {
   }
 }
 
+// What the pass reads of a minute's own record.
+struct tMinuteFacts {
+  int32_t DegC, AngleDeg, MinuteDeadband;
+  bool MinTruncated, WholeMinuteExcluded, SedNoiseRisk, MnSonarRiskBool, mWUTSrisk;
+};
+
+tMinuteFacts FactsOf(const tMinuteFeatureRec& m) {
+  return {m.DegC,         m.AngleDeg,          m.MinuteDeadband,  m.MinTruncated,
+          m.WholeMinuteExcluded, m.SedNoiseRisk, m.MnSonarRiskBool, m.mWUTSrisk};
+}
+
 // Closes a minute of c counted clicks with its own features.
-void CloseMinute(tFileSummary& s, const tSummaryPass& pass, const TFileRec& f, const tMinuteFeatureRec& own,
-                 int32_t c) {
+void CloseMinute(tFileSummary& s, const tSummaryPass& pass, const TFileRec& f, const tMinuteFacts& own, int32_t c) {
   if (f.FileType > files::ftVN2 && c > 0) ++s.DetectionPositiveMinutes;
   const bool truncated = pass.Generation == tGeneration::VN
                              ? f.FileType == files::ftVN1 && own.MinTruncated
@@ -94,6 +105,7 @@ tSummaryPass SummaryPassFor(int FN, tGeneration generation) {
   pass.RangeEndMin = files::RangeEndMin;
   pass.ProgressStep = files::RangeLengthMins / 120;
   if (generation == tGeneration::LK) pass.ProgressStep = std::max(1, pass.ProgressStep);
+  pass.CountClasses = f.FileType > files::ftVN2;
   pass.CountEncounterSpecies = files::Filters.EncSpInUse;
   for (int k = 1; k <= 6; ++k) pass.EncounterCodes[static_cast<std::size_t>(k)] = files::LocalSp[k].EncSpByte;
   return pass;
@@ -106,7 +118,7 @@ tFileSummary AccumulateFileSummary(int FN, const tSummaryPass& pass, tSummaryPac
   const bool vorn = pass.Generation == tGeneration::VN;
   // The Vorn logger's limit lets one click more into a minute than the Lisk logger's.
   const int64_t clicksCounted = vorn ? int64_t{pass.MinuteLimit} + 1 : pass.MinuteLimit;
-  tMinuteFeatureRec open = f.MinuteRec;  // the features of the minute being read
+  tMinuteFacts open = FactsOf(f.MinuteRec);  // the features of the minute being read
   int32_t c = 0;
   int32_t lastTrain = 0;
   int64_t m = pass.RangeStartMin;
@@ -128,8 +140,8 @@ tFileSummary AccumulateFileSummary(int FN, const tSummaryPass& pass, tSummaryPac
       endMark = true;
     } else if (kind == 254) {
       if (s.MinutesAnalysed % 16 == 0 && pacer.Poll()) endMark = true;
-      const tMinuteFeatureRec closed = open;
-      open = f.MinuteRec;
+      const tMinuteFacts closed = open;
+      open = FactsOf(f.MinuteRec);
       if (vorn && !closed.WholeMinuteExcluded) {
         if (closed.SedNoiseRisk) ++s.NoiseMinutes;
         if (closed.MnSonarRiskBool) ++s.SonarMinutes;

@@ -31,6 +31,7 @@ struct tFileSummary {
   int64_t TemperatureSum = 0;  // over the on-minutes
   int64_t AngleSum = 0;
   bool TemperatureLogged = false;  // an on-minute had a temperature other than 0
+  // Train files only (the clicks of other files carry no classes).
   std::array<int64_t, 9> Quality{};           // by Qn
   std::array<int64_t, 9> Species{};           // by SpClass
   std::array<int64_t, 7> EncounterSpecies{};  // 0 unclassed, k the species slot k
@@ -51,6 +52,7 @@ struct tSummaryPass {
   int32_t RangeStartMin = 0;
   int32_t RangeEndMin = 0;
   int32_t ProgressStep = 0;  // minutes a progress step; 0 steps every minute
+  bool CountClasses = false;  // train files: their clicks carry quality and species classes
   bool CountEncounterSpecies = false;
   std::array<int32_t, 7> EncounterCodes{};  // the codes of species slots 1..6 (0: free)
 };
