@@ -4,7 +4,6 @@
 #include "display/FilePagesFixture.h"
 
 #include "analysis/FileStatisticsPage.h"
-#include "files/LookupTables.h"
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
 
@@ -392,17 +391,16 @@ TEST_F(Vn3StatisticsTest, ClassBarsAndChartsShowTheTrains) {
 
   struct tExpected {
     const char* chart;
-    int bins;         // one bar per bin
-    int64_t total;    // sum of the bars
-    Color colour;     // of the bars (none: the kHz colours)
-    std::optional<Color> plain;
+    int bins;                    // one bar per bin
+    int64_t total;               // the bars' sum
+    std::optional<Color> plain;  // the bars' one colour; none: the kHz colour of each bin
   };
   const tExpected expected[] = {
-      {"KHZchart", 161, 12, {}, std::nullopt},       {"EndKHzChart", 161, 12, {}, std::nullopt},
-      {"SPLChart", 256, 12, {}, Rgb(225, 140, 0)},   {"NcycChart", 32, 12, {}, clBlue},
-      {"BWchart", 32, 12, {}, clNavy},               {"NinTrainChart", 129, 5, {}, clGreen},
-      {"PRFlowChart", 201, 6, {}, clRed},            {"PRFhiChart", 1000, 5, {}, clRed},  // 4000 in bin 2000
-      {"OpThreshChart", 9, 2, {}, clRed},
+      {"KHZchart", 161, 12, std::nullopt},    {"EndKHzChart", 161, 12, std::nullopt},
+      {"SPLChart", 256, 12, Rgb(225, 140, 0)}, {"NcycChart", 32, 12, clBlue},
+      {"BWchart", 32, 12, clNavy},             {"NinTrainChart", 129, 5, clGreen},
+      {"PRFlowChart", 201, 6, clRed},          {"PRFhiChart", 1000, 5, clRed},  // 4000 counts in bin 2000
+      {"OpThreshChart", 9, 2, clRed},
   };
   for (const tExpected& e : expected) {
     SCOPED_TRACE(e.chart);
