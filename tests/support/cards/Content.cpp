@@ -77,7 +77,7 @@ void ClickContent::AddEncounter(SynthMinute& m) {
       t.Interval = Random.Between(1000, 40000);  // 5..200 ms
       t.Clicks = Random.Between(5, 40);
       t.Khz = Random.Between(35, 80);
-      t.Ncyc = Random.Between(3, 8);
+      t.Ncyc = Random.Between(1, 2);  // a broadband transient: a logger counts few cycles in it
       t.PeakAmp = Random.Between(80, 220);
     }
     AddTrain(m, t);
@@ -97,7 +97,8 @@ void ClickContent::AddTrain(SynthMinute& m, const Train& t) {
     c.TrainId = id;
     c.Tick = tick;
     c.Khz = t.Khz + Random.Between(-2, 2);
-    c.Ncyc = std::max(2, t.Ncyc + Random.Between(-2, 2));
+    c.Ncyc = Kind == Encounter::Porpoise ? std::max(2, t.Ncyc + Random.Between(-2, 2))
+                                         : std::clamp(t.Ncyc + Random.Between(-1, 1), 1, 3);
     // Amplitude rises towards the middle of the train as the animal's beam sweeps past.
     const double across = t.Clicks > 1 ? static_cast<double>(i) / (t.Clicks - 1) : 0.5;
     c.Amp = std::max(5, static_cast<int>(t.PeakAmp * (1 - 1.6 * std::abs(across - 0.5))));
