@@ -214,20 +214,20 @@ class RecordStreamGoldenTest : public SlotTest {
 
 TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
   const Case cases[] = {
-      {"no filters", Variant::Clean, false, [](TFileRec&) {}, 3383352968271299721u},
-      {"typical filters", Variant::Clean, false, TypicalFilters, 2938468624618361565u},
-      {"typical filters, record by record", Variant::Clean, false, TypicalFilters, 15094885625051383090u,
+      {"no filters", Variant::Clean, false, [](TFileRec&) {}, 695224066511048795u},
+      {"typical filters", Variant::Clean, false, TypicalFilters, 3926984322415400023u},
+      {"typical filters, record by record", Variant::Clean, false, TypicalFilters, 858927666735223003u,
        true},
       {"no optional values", Variant::Clean, false,
        [](TFileRec& f) { f.KHZvalsNeeded = f.BWvalsNeeded = f.NBHFiValsNeeded = false; },
-       10692144122761151561u},
+       17977985321749887318u},
       {"NBHF index without bandwidth, kHz from duration", Variant::Clean, false,
        [](TFileRec& f) {
          f.BWvalsNeeded = false;
          ShowKHZfromDuration = true;
          Filters.MinNBHFindex = 2;
        },
-       13625599680863171808u},
+       17142472747890921287u},
       {"pasted clicks, old FPGA code, Pascals", Variant::Clean, false,
        [](TFileRec& f) {
          f.PasteClkData = true;
@@ -235,14 +235,14 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          AmpDisplayType = taPascals;
          Filters.MaxAmplitude = 400;
        },
-       10547097065485112577u},
+       9012874138594495411u},
       {"Pascals without Pa data, wave only", Variant::Clean, false,
        [](TFileRec& f) {
          f.YEBset.PaDataVersion = 0;
          AmpDisplayType = taPascals;
          Filters.MarkFilterState = TOnlyHasWave;
        },
-       11864687576630129965u},
+       11268411694657485027u},
       {"linear amplitudes, excluded band", Variant::Clean, false,
        [](TFileRec&) {
          AmpDisplayType = taLinearValue;
@@ -250,13 +250,13 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.KhzBandTo = 140;
          Filters.MaxNcyc = 30;
        },
-       11557910723212729909u},
+       7497138367828930652u},
       {"raw amplitudes, extended amplitudes", Variant::Clean, false,
        [](TFileRec& f) {
          AmpDisplayType = taRawSPL;
          f.HasExtendedAmps = true;
        },
-       17668935086001590194u},
+       13880139294083298566u},
       {"minute filters, range end", Variant::Clean, false,
        [](TFileRec& f) {
          Filters.ExcludeDeadbandRange = true;
@@ -265,19 +265,19 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.MinuteFilterExcludes = false;
          RangeEndMin = f.FirstLoggedMin + 100;
        },
-       17092500450681960017u},
+       12521236114016888646u},
       {"minute records only", Variant::Clean, false, [](TFileRec&) { MinuteRecordsOnly = true; },
-       18317981525853291370u},
+       6949608037964288212u},
       {"damaged records, reported, admin", Variant::Noisy, false,
-       [](TFileRec&) { AdminMode = ReportFileErrors = ExportMinuteRecords = true; }, 4482661864647841309u},
+       [](TFileRec&) { AdminMode = ReportFileErrors = ExportMinuteRecords = true; }, 4527727904165719860u},
       {"damaged records, read-only, typical filters", Variant::Noisy, true, TypicalFilters,
-       14365273781687221142u},
+       6746899270266530043u},
       {"damaged records, ignoring filters, record by record", Variant::Noisy, false,
        [](TFileRec&) {
          Filters.IgnoreFilters = true;
          ReportFileErrors = true;
        },
-       3271694369805739143u, true},
+       7413555574793329173u, true},
       {"damaged records as a train file", Variant::Noisy, false,
        [](TFileRec& f) {
          f.FileType = ftVN3;
@@ -288,7 +288,7 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.SpQHiBox = false;
          ShowOnlyEchoes = true;
        },
-       9830867881316905660u},
+       6420513869326845919u},
       {"damaged records as a train file, skipping click filters", Variant::Noisy, false,
        [](TFileRec& f) {
          f.FileType = ftVN3;
@@ -300,11 +300,11 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.ClickRateConfidenceMax = 255;
          Filters.SpQHiBox = false;
        },
-       9971656002154268595u},
+       15908784105863093186u},
       {"no end block, every click filtered out", Variant::NoEndBlock, false,
-       [](TFileRec&) { Filters.MinKHz = 250; }, 5420712253117531507u},
+       [](TFileRec&) { Filters.MinKHz = 250; }, 15338695648498679152u},
       {"cut inside a record, typical filters", Variant::CutInARecord, false, TypicalFilters,
-       7025690642983601595u},
+       7734570622203356407u},
   };
   for (const Case& c : cases) {
     ResetSharedState();
@@ -425,32 +425,32 @@ TEST_F(RecordStreamGoldenTest, EveryLkReadAndSeekGivesWhatItGaveBefore) {
     Source source;
   };
   const LkCase cases[] = {
-      {{"LK1, no filters", Variant::Clean, false, [](TFileRec&) {}, 1135160324726037201u}, lk.Lk1(Variant::Clean)},
-      {{"LK1, typical filters", Variant::Clean, false, TypicalFilters, 8871939721910769484u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, no filters", Variant::Clean, false, [](TFileRec&) {}, 5696976410203985704u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, typical filters", Variant::Clean, false, TypicalFilters, 17626026685242904482u}, lk.Lk1(Variant::Clean)},
       {{"LK1, Pascals, NBHF filter, range end, record by record", Variant::Clean, false,
         [](TFileRec& f) {
           AmpDisplayType = taPascals;
           Filters.MinNBHFindex = 2;
           RangeEndMin = f.FirstLoggedMin + 100;
         },
-        5164966328709847541u, true},
+        637295514904857139u, true},
        lk.Lk1(Variant::Clean)},
       {{"LK1 damaged, reported, admin", Variant::Noisy, false,
-        [](TFileRec&) { AdminMode = ReportFileErrors = true; }, 8064060575373531447u},
+        [](TFileRec&) { AdminMode = ReportFileErrors = true; }, 10222600281116243798u},
        lk.Lk1(Variant::Noisy)},
-      {{"LK1 damaged, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 12297122321132705088u},
+      {{"LK1 damaged, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 16379856530254164336u},
        lk.Lk1(Variant::Noisy)},
       {{"LK1 damaged, ignoring filters, record by record", Variant::Noisy, false,
         [](TFileRec&) {
           Filters.IgnoreFilters = true;
           ReportFileErrors = true;
         },
-        16490071209388110683u, true},
+        8454152518635719111u, true},
        lk.Lk1(Variant::Noisy)},
       {{"LK1 without end block, every click filtered out", Variant::NoEndBlock, false,
-        [](TFileRec&) { Filters.MinKHz = 250; }, 17437270114991257526u},
+        [](TFileRec&) { Filters.MinKHz = 250; }, 13236677623532805312u},
        lk.Lk1(Variant::NoEndBlock)},
-      {{"LK1 cut inside a record", Variant::CutInARecord, false, TypicalFilters, 13631487115700793024u},
+      {{"LK1 cut inside a record", Variant::CutInARecord, false, TypicalFilters, 14097529485079289767u},
        lk.Lk1(Variant::CutInARecord)},
       {{"LK2, random records", Variant::Clean, false, [](TFileRec&) { AdminMode = true; }, 16263435445334930915u},
        LkFiles::Of(lk.lk2, "g.LK2", "g.l2m")},

@@ -153,8 +153,8 @@ TEST(SyntheticDeployment, FilesAreUnchangedByTheTruthTheyHandBack) {
     DeploymentFormat format;
     const char* name;
     uint64_t data, map;
-  } cases[] = {{DeploymentFormat::VN1, "a.VN1", 0x4b42d6fe275b001au, 0x52967f753bce6e30u},
-               {DeploymentFormat::LK1, "a.LK1", 0xa672f492b4a681a9u, 0x2e4662296a9268dbu}};
+  } cases[] = {{DeploymentFormat::VN1, "a.VN1", 0x9a090fa0623f476au, 0xe9b632a12d90e546u},
+               {DeploymentFormat::LK1, "a.LK1", 0xbdec50243ebfef04u, 0x5d44fca5f79bec55u}};
   for (const auto& c : cases) {
     const DeploymentResult r = GenerateDeployment(dir / c.name, OneDay(c.format, 3));
     EXPECT_EQ(Fnv1a(ReadBytes(r.DataPath)), c.data) << c.name;
@@ -170,7 +170,7 @@ TEST(SyntheticDeployment, TruthNamesTheSourceOfEveryClick) {
   spec.KeepTruth = true;
   const DeploymentResult r = GenerateDeployment(dir / "t.VN1", spec);
   const Bytes b = ReadBytes(r.DataPath);
-  EXPECT_EQ(Fnv1a(b), 0x4b42d6fe275b001au);
+  EXPECT_EQ(Fnv1a(b), 0x9a090fa0623f476au);
   ASSERT_EQ(static_cast<int64_t>(r.Truth.size()), r.Clicks);
 
   using cards::ClickSource;

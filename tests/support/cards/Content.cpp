@@ -86,8 +86,10 @@ void ClickContent::AddEncounter(SynthMinute& m) {
 
 void ClickContent::AddTrain(SynthMinute& m, const Train& t) {
   const int32_t id = ++LastTrainId;
-  // An animal's click interval drifts along a train, by up to 40 % either way from its first
-  // interval to its last, with a little scatter from click to click.
+  // An animal sets each click interval from the one before as it scans and closes on its
+  // targets: the interval drifts along a train, by up to 40 % either way from its first interval
+  // to its last, and wanders by up to 4 % from one click to the next on the way. It keeps no
+  // fixed rhythm to scatter about, as a sonar's clock does.
   const double drift = std::pow(0.6 + 0.8 * Random.Unit(), 1.0 / std::max(1, t.Clicks - 1));
   double interval = t.Interval;
   int32_t tick = t.Tick;
@@ -103,9 +105,8 @@ void ClickContent::AddTrain(SynthMinute& m, const Train& t) {
     const double across = t.Clicks > 1 ? static_cast<double>(i) / (t.Clicks - 1) : 0.5;
     c.Amp = std::max(5, static_cast<int>(t.PeakAmp * (1 - 1.6 * std::abs(across - 0.5))));
     m.Clicks.push_back(c);
-    const auto step = static_cast<int32_t>(interval);
-    tick += step + Random.Between(-step / 50, step / 50);
-    interval *= drift;
+    tick += static_cast<int32_t>(interval);
+    interval *= drift * (1 + (Random.Unit() - 0.5) * 0.08);
   }
 }
 
