@@ -214,20 +214,20 @@ class RecordStreamGoldenTest : public SlotTest {
 
 TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
   const Case cases[] = {
-      {"no filters", Variant::Clean, false, [](TFileRec&) {}, 695224066511048795u},
-      {"typical filters", Variant::Clean, false, TypicalFilters, 3926984322415400023u},
-      {"typical filters, record by record", Variant::Clean, false, TypicalFilters, 858927666735223003u,
+      {"no filters", Variant::Clean, false, [](TFileRec&) {}, 10097478484866930728u},
+      {"typical filters", Variant::Clean, false, TypicalFilters, 12722190248096106334u},
+      {"typical filters, record by record", Variant::Clean, false, TypicalFilters, 11903066327054459675u,
        true},
       {"no optional values", Variant::Clean, false,
        [](TFileRec& f) { f.KHZvalsNeeded = f.BWvalsNeeded = f.NBHFiValsNeeded = false; },
-       17977985321749887318u},
+       11702170928380231930u},
       {"NBHF index without bandwidth, kHz from duration", Variant::Clean, false,
        [](TFileRec& f) {
          f.BWvalsNeeded = false;
          ShowKHZfromDuration = true;
          Filters.MinNBHFindex = 2;
        },
-       17142472747890921287u},
+       4005405965781879109u},
       {"pasted clicks, old FPGA code, Pascals", Variant::Clean, false,
        [](TFileRec& f) {
          f.PasteClkData = true;
@@ -235,14 +235,14 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          AmpDisplayType = taPascals;
          Filters.MaxAmplitude = 400;
        },
-       9012874138594495411u},
+       4467414369942153138u},
       {"Pascals without Pa data, wave only", Variant::Clean, false,
        [](TFileRec& f) {
          f.YEBset.PaDataVersion = 0;
          AmpDisplayType = taPascals;
          Filters.MarkFilterState = TOnlyHasWave;
        },
-       11268411694657485027u},
+       703081896897975117u},
       {"linear amplitudes, excluded band", Variant::Clean, false,
        [](TFileRec&) {
          AmpDisplayType = taLinearValue;
@@ -250,13 +250,13 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.KhzBandTo = 140;
          Filters.MaxNcyc = 30;
        },
-       7497138367828930652u},
+       1534738551218051158u},
       {"raw amplitudes, extended amplitudes", Variant::Clean, false,
        [](TFileRec& f) {
          AmpDisplayType = taRawSPL;
          f.HasExtendedAmps = true;
        },
-       13880139294083298566u},
+       7496329746854418538u},
       {"minute filters, range end", Variant::Clean, false,
        [](TFileRec& f) {
          Filters.ExcludeDeadbandRange = true;
@@ -265,19 +265,19 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.MinuteFilterExcludes = false;
          RangeEndMin = f.FirstLoggedMin + 100;
        },
-       12521236114016888646u},
+       7153891944590585004u},
       {"minute records only", Variant::Clean, false, [](TFileRec&) { MinuteRecordsOnly = true; },
-       6949608037964288212u},
+       9180739348254558848u},
       {"damaged records, reported, admin", Variant::Noisy, false,
-       [](TFileRec&) { AdminMode = ReportFileErrors = ExportMinuteRecords = true; }, 4527727904165719860u},
+       [](TFileRec&) { AdminMode = ReportFileErrors = ExportMinuteRecords = true; }, 16040174941151743133u},
       {"damaged records, read-only, typical filters", Variant::Noisy, true, TypicalFilters,
-       6746899270266530043u},
+       12208843401271606380u},
       {"damaged records, ignoring filters, record by record", Variant::Noisy, false,
        [](TFileRec&) {
          Filters.IgnoreFilters = true;
          ReportFileErrors = true;
        },
-       7413555574793329173u, true},
+       9660573037775307827u, true},
       {"damaged records as a train file", Variant::Noisy, false,
        [](TFileRec& f) {
          f.FileType = ftVN3;
@@ -288,7 +288,7 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.SpQHiBox = false;
          ShowOnlyEchoes = true;
        },
-       6420513869326845919u},
+       12985605817864392602u},
       {"damaged records as a train file, skipping click filters", Variant::Noisy, false,
        [](TFileRec& f) {
          f.FileType = ftVN3;
@@ -300,11 +300,11 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.ClickRateConfidenceMax = 255;
          Filters.SpQHiBox = false;
        },
-       15908784105863093186u},
+       1004747355698128338u},
       {"no end block, every click filtered out", Variant::NoEndBlock, false,
-       [](TFileRec&) { Filters.MinKHz = 250; }, 15338695648498679152u},
+       [](TFileRec&) { Filters.MinKHz = 250; }, 13785358227729538339u},
       {"cut inside a record, typical filters", Variant::CutInARecord, false, TypicalFilters,
-       7734570622203356407u},
+       17373991698989248208u},
   };
   for (const Case& c : cases) {
     ResetSharedState();
@@ -425,32 +425,32 @@ TEST_F(RecordStreamGoldenTest, EveryLkReadAndSeekGivesWhatItGaveBefore) {
     Source source;
   };
   const LkCase cases[] = {
-      {{"LK1, no filters", Variant::Clean, false, [](TFileRec&) {}, 5696976410203985704u}, lk.Lk1(Variant::Clean)},
-      {{"LK1, typical filters", Variant::Clean, false, TypicalFilters, 17626026685242904482u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, no filters", Variant::Clean, false, [](TFileRec&) {}, 10234648249879379182u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, typical filters", Variant::Clean, false, TypicalFilters, 5177373612480831087u}, lk.Lk1(Variant::Clean)},
       {{"LK1, Pascals, NBHF filter, range end, record by record", Variant::Clean, false,
         [](TFileRec& f) {
           AmpDisplayType = taPascals;
           Filters.MinNBHFindex = 2;
           RangeEndMin = f.FirstLoggedMin + 100;
         },
-        637295514904857139u, true},
+        17186547235386834848u, true},
        lk.Lk1(Variant::Clean)},
       {{"LK1 damaged, reported, admin", Variant::Noisy, false,
-        [](TFileRec&) { AdminMode = ReportFileErrors = true; }, 10222600281116243798u},
+        [](TFileRec&) { AdminMode = ReportFileErrors = true; }, 9604440610793484291u},
        lk.Lk1(Variant::Noisy)},
-      {{"LK1 damaged, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 16379856530254164336u},
+      {{"LK1 damaged, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 13149074475727714918u},
        lk.Lk1(Variant::Noisy)},
       {{"LK1 damaged, ignoring filters, record by record", Variant::Noisy, false,
         [](TFileRec&) {
           Filters.IgnoreFilters = true;
           ReportFileErrors = true;
         },
-        8454152518635719111u, true},
+        8942204598679598165u, true},
        lk.Lk1(Variant::Noisy)},
       {{"LK1 without end block, every click filtered out", Variant::NoEndBlock, false,
-        [](TFileRec&) { Filters.MinKHz = 250; }, 13236677623532805312u},
+        [](TFileRec&) { Filters.MinKHz = 250; }, 10358435064876691449u},
        lk.Lk1(Variant::NoEndBlock)},
-      {{"LK1 cut inside a record", Variant::CutInARecord, false, TypicalFilters, 14097529485079289767u},
+      {{"LK1 cut inside a record", Variant::CutInARecord, false, TypicalFilters, 11569396817162011458u},
        lk.Lk1(Variant::CutInARecord)},
       {{"LK2, random records", Variant::Clean, false, [](TFileRec&) { AdminMode = true; }, 16263435445334930915u},
        LkFiles::Of(lk.lk2, "g.LK2", "g.l2m")},

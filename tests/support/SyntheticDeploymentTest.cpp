@@ -153,8 +153,8 @@ TEST(SyntheticDeployment, FilesAreUnchangedByTheTruthTheyHandBack) {
     DeploymentFormat format;
     const char* name;
     uint64_t data, map;
-  } cases[] = {{DeploymentFormat::VN1, "a.VN1", 0x9a090fa0623f476au, 0xe9b632a12d90e546u},
-               {DeploymentFormat::LK1, "a.LK1", 0xbdec50243ebfef04u, 0x5d44fca5f79bec55u}};
+  } cases[] = {{DeploymentFormat::VN1, "a.VN1", 0xef669cbb9a17aff2u, 0x10ba84b77bf07f7eu},
+               {DeploymentFormat::LK1, "a.LK1", 0xaddabc889e76a853u, 0x66698b093c8b6ae5u}};
   for (const auto& c : cases) {
     const DeploymentResult r = GenerateDeployment(dir / c.name, OneDay(c.format, 3));
     EXPECT_EQ(Fnv1a(ReadBytes(r.DataPath)), c.data) << c.name;
@@ -170,7 +170,7 @@ TEST(SyntheticDeployment, TruthNamesTheSourceOfEveryClick) {
   spec.KeepTruth = true;
   const DeploymentResult r = GenerateDeployment(dir / "t.VN1", spec);
   const Bytes b = ReadBytes(r.DataPath);
-  EXPECT_EQ(Fnv1a(b), 0x9a090fa0623f476au);
+  EXPECT_EQ(Fnv1a(b), 0xef669cbb9a17aff2u);
   ASSERT_EQ(static_cast<int64_t>(r.Truth.size()), r.Clicks);
 
   using cards::ClickSource;

@@ -111,8 +111,10 @@ void ClickContent::AddTrain(SynthMinute& m, const Train& t) {
 }
 
 void ClickContent::AddSonar(SynthMinute& m) {
-  if (SonarLeft == 0 && Random.Chance(0.02)) {
-    SonarLeft = Random.Between(5, 30);
+  // A boat's echo sounder is heard while the boat passes within some hundreds of metres: a few
+  // minutes, some seven times a day.
+  if (SonarLeft == 0 && Random.Chance(0.005)) {
+    SonarLeft = Random.Between(2, 12);
     SonarPhase = Random.Between(1, 199'999);
   }
   if (SonarLeft == 0) return;
