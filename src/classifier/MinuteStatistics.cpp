@@ -75,6 +75,7 @@ const tEntryRule RateGoodnessRules[] = {
 };
 
 void VoteRateGoodness(tFtrainRec& t) {
+  t.BulkChanged = true;
   auto& g = t.tICIgoodArr;
   g.fill(0);
   for (const tEntryRule& r : RateGoodnessRules) g[r.Entry] = Narrow(g[r.Entry] + RuleVote(r.Rule, {t, CurMinute}));

@@ -360,6 +360,7 @@ void ScoreBadQuality(int32_t T) {
 
 void ComputeQualityFeatures(int32_t T, int32_t R) {
   tFtrainRec& t = Trains[T];
+  t.BulkChanged = true;
   const tFeatureInput in{t, CurMinute, t.Nin, R};
   for (const tFeatureRow& row : FeatureRows) {
     if (row.When && !row.When(in)) continue;
@@ -370,6 +371,7 @@ void ComputeQualityFeatures(int32_t T, int32_t R) {
 
 void GradeQualityVotes(int32_t T) {
   tFtrainRec& t = Trains[T];
+  t.BulkChanged = true;
   for (const tVoteBand& b : VoteBands) {
     const int32_t v = t.tQFtrArr[b.k];
     if (v < b.Lo || v > b.Hi) continue;
