@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "classifier/Narrow.h"
 #include "classifier/VoteRules.h"
 #include "files/RangeError.h"
 #include "files/Rounding.h"
@@ -13,7 +14,7 @@ namespace {
 
 int64_t L(int64_t v) { return v; }  // a field widened, so that its products are made in 64 bits
 
-int32_t Narrow(int64_t v) { return files::CheckedInt32(v, "train quality out of range"); }
+int32_t Narrow(int64_t v) { return NarrowTo32(v, "train quality out of range"); }
 
 // ---- Quality features ------------------------------------------------------------------------
 
