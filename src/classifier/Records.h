@@ -55,7 +55,16 @@ enum tTrainStatus : uint8_t { tVacant = 0, tActive, tEnded, tAllocated };
 // Only grading writes the bulk, and every writer sets BulkChanged; a slot whose flag is clear holds
 // the template's bulk, so that vacating a slot or copying a one-click train, which the tracker
 // does for nearly every click it offers, copies the head alone (CopyTrainSlot).
-struct tFtrainHead {
+struct alignas(64) tFtrainHead {
+  // Read for every slot at every click offered: kept together at the start of the record.
+  tTrainStatus TrnStatus = tVacant;  // slot state
+  int32_t Nin = 0;  // clicks in the train
+  int32_t MadeAtClkN = 0;
+  int32_t SameStartAsTrn = 0;  // branch copy: the slot it was copied from
+  int32_t SumOfFitScores = 0;
+  int32_t StartTime5musec = 0;  // time of the first click in the minute, 5-us ticks
+  int32_t TrnEndTime5musec = 0;  // time of the last click, 5-us ticks
+  int32_t FirstClkN = 0;  // click number (in Clks) of the first click
   int32_t avNinClstr = 0;
   int32_t BadQN = 0;
   tClkFitToTrainSlotRec BestDfit = EmptyFit;
@@ -71,7 +80,6 @@ struct tFtrainHead {
   int32_t DoubleLate = 0;
   int32_t DoubleTarget = 0;
   int32_t EncSpN = 0;
-  int32_t FirstClkN = 0;  // click number (in Clks) of the first click
   int32_t FirstInterval = 0;
   files::CheckedArray<int32_t, 0, 3> FitScoreArr{};
   bool FalseFastRisk = false;
@@ -91,7 +99,6 @@ struct tFtrainHead {
   int32_t InterveningClickRate = 0;
   bool Joined = false;  // another train was appended to it
   int32_t LargestInterval = 0;
-  int32_t MadeAtClkN = 0;
   bool MarkThisTrain = false;  // user mark; the classifier leaves it clear
   bool TrnCouldBeHP = false;
   int32_t tUpgradeCode = 0;  // copied to byte 8 of every 249 record
@@ -107,7 +114,6 @@ struct tFtrainHead {
   int32_t NfallingAmpsAtEnd = 0;
   int32_t nFused = 0;
   int32_t nHalfIntvls = 0;
-  int32_t Nin = 0;  // clicks in the train
   int32_t NinClstrNwithinMetric = 0;
   int32_t NinClstrs = 0;
   int32_t NinIncGaps = 0;  // clicks counting the places of missed ones (249 bytes 1-2)
@@ -149,7 +155,6 @@ struct tFtrainHead {
   int32_t QscoreUpTo = 0;
   int32_t Qtemp = 0;
   int32_t RollingFit = 0;
-  int32_t SameStartAsTrn = 0;  // branch copy: the slot it was copied from
   int32_t SingleEarly = 0;
   int32_t SingleLate = 0;
   int32_t SingleTarget = 0;
@@ -163,10 +168,8 @@ struct tFtrainHead {
   files::tSpClass SpClass = files::spUNX;  // species class
   int32_t StartICI = 0;
   int32_t tMinute = 0;  // minute number of the train
-  int32_t StartTime5musec = 0;  // time of the first click in the minute, 5-us ticks
   int32_t SumLast4PreICI = 0;
   int32_t SumOfClstrPreICIs = 0;
-  int32_t SumOfFitScores = 0;
   int32_t SumOfTimeFits = 0;
   files::CheckedArray<int32_t, 0, 3> SumOfTimeFitsArr{};
   int32_t t200KhzCount = 0;
@@ -270,12 +273,10 @@ struct tFtrainHead {
   bool TreatAsWUTS = false;
   int32_t TrnDolCompo = 0;
   int32_t TrnDolposSonarNegScore = 0;
-  int32_t TrnEndTime5musec = 0;  // time of the last click, 5-us ticks
   int32_t TrnIsEchoOfTrN = 0;  // slot of the train this one echoes
   int32_t TrnLastAmp = 0;
   int32_t TrnLastClkN = 0;  // click number of the last click
   bool TrnSpGood = true;  // the species call is good
-  tTrainStatus TrnStatus = tVacant;  // slot state
   int32_t TrNumberInVN3 = 0;  // number of the train in its minute of the VN3 file, 1..255
   bool Truncated = false;  // the train lost its tail
   int32_t tSecondClstrFrange = 0;
