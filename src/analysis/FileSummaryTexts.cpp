@@ -12,7 +12,7 @@
 
 namespace analysis {
 
-using files::FixedText;
+using files::FormatFixed;
 using files::FormatUpToOneDecimal;
 using files::IntToStrThousands;
 using files::MinutesToDurationText;
@@ -49,7 +49,7 @@ std::string TruncatedText(int32_t truncated, int32_t per, const char* what, int3
 }
 
 std::string DpmText(int32_t dpm, int32_t minutes) {
-  return "DPM per day " + FixedText(dpm * 1440.0 / minutes, 4, 2) + " (" + Str(dpm) + ")";
+  return "DPM per day " + FormatFixed(dpm * 1440.0 / minutes, 4, 2) + " (" + Str(dpm) + ")";
 }
 
 std::vector<tLabelText> LkTexts(const tFileSummary& s, const TFileRec& f, const tSummaryTextContext& ctx) {
@@ -68,7 +68,7 @@ std::vector<tLabelText> LkTexts(const tFileSummary& s, const TFileRec& f, const 
       t.push_back({name, ""});
   } else {
     const double r = static_cast<double>(s.TotalClicks) / on;
-    auto twoDecimals = [](double v) { return FixedText(v, 12, 2); };
+    auto twoDecimals = [](double v) { return FormatFixed(v, 12, 2); };
     t.push_back({"ClxPerMinLbl", RateText(r, twoDecimals) + " clicks per fMin"});
     t.push_back({"ClxPerHourLbl", RateText(r * 60, twoDecimals) + " clicks per hour"});
     t.push_back({"ClxPerDayLbl", RateText(r * 1440, twoDecimals) + " clicks per day"});
@@ -111,7 +111,7 @@ std::vector<tLabelText> VnTexts(const tFileSummary& s, const TFileRec& f, const 
   const double v = static_cast<double>(s.TotalClicks) / analysed;
   t.push_back({"ClxPerMinLbl", RateText(v, FormatUpToOneDecimal) + " clicks per Min"});
   t.push_back({"ClxPerHourLbl", RateText(v * 60, FormatUpToOneDecimal) + " clicks per hour"});
-  t.push_back({"ClxPerDayLbl", RateText(v * 1440, [](double x) { return FixedText(x, 12, 1); }) + " clicks per day"});
+  t.push_back({"ClxPerDayLbl", RateText(v * 1440, [](double x) { return FormatFixed(x, 12, 1); }) + " clicks per day"});
   t.push_back({"WavRecLbl", "Clx + waveforms " +
                                 FormatUpToOneDecimal(s.WaveClicks * 100.0 / std::max<int64_t>(1, s.TotalClicks)) +
                                 "%  (" + IntToStrThousands(s.WaveClicks) + ")"});
@@ -122,7 +122,7 @@ std::vector<tLabelText> VnTexts(const tFileSummary& s, const TFileRec& f, const 
   if (f.FileType == files::ftVN1) {
     // A 32 GB card holds 2^31 records of 16 bytes.
     const double years = 2'147'483'648.0 / (365.0 * std::max<int64_t>(1, s.TotalClicks / on * 1440));
-    t.push_back({"OneGbLastsLbl", "32GB lasts " + FixedText(years, 4, 2) + "yrs"});
+    t.push_back({"OneGbLastsLbl", "32GB lasts " + FormatFixed(years, 4, 2) + "yrs"});
     t.push_back({"TruncatedMinsLbl", TruncatedText(s.TruncatedMinutes, analysed, "% truncated", f.FileMinutecountLimit)});
     t.push_back({"TrainFiltersInForceEdit", "Train filters: File is a VN1 file - no trains defined"});
     t.push_back({"AnalysisDPMperDayLbl", ""});
@@ -133,7 +133,7 @@ std::vector<tLabelText> VnTexts(const tFileSummary& s, const TFileRec& f, const 
     t.push_back({"AnalysisDPMperDayLbl", DpmText(s.DetectionPositiveMinutes, analysed)});
   }
   t.push_back({"MeanDegCLbl", s.TemperatureLogged
-                                  ? "Mean temp " + FixedText(static_cast<double>(s.TemperatureSum) / on, 15, 1) + "C"
+                                  ? "Mean temp " + FormatFixed(static_cast<double>(s.TemperatureSum) / on, 15, 1) + "C"
                                   : ""});
   t.push_back({"MeanGLbl", "Mean angle " + Str(s.AngleSum / on)});
   t.push_back({"IPIrisingCountLbl",

@@ -193,17 +193,33 @@ std::string PlainText(const tDecimalDigits& d, int decimals) {
   return s;
 }
 
+std::string ExponentText(const tDecimalDigits& d) {
+  std::string s = d.Negative ? "-" : "";
+  s += DigitAt(d, 0);
+  if (d.Digits.size() > 1) s += "." + d.Digits.substr(1);
+  return s + "E" + std::to_string(d.Point - 1);
+}
+
+std::string SpecialText(double v) { return std::isnan(v) ? "NAN" : v < 0 ? "-INF" : "INF"; }
+
 }  // namespace
 
-std::string FixedText(double value, int precision, int decimals) {
+std::string FormatFixed(double value, int decimals) {
+  // to_chars ignores the locale, so the separator is always '.'.
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  return std::string(buf, res.ptr);
+}
+
+std::string FormatFixed(double value, int precision, int decimals) {
+  if (!std::isfinite(value)) return SpecialText(value);
+  precision = std::clamp(precision, 1, 15);
+  decimals = std::clamp(decimals, 0, 18);
   tDecimalDigits d = DecimalDigits(value);
   if (d.Point > precision) {
-    RoundDigits(d, precision);
     // Rounding may add a digit before the point; the exponent form shows the rounded digits.
-    std::string s = d.Negative ? "-" : "";
-    s += DigitAt(d, 0);
-    if (d.Digits.size() > 1) s += "." + d.Digits.substr(1);
-    return s + "E" + std::to_string(d.Point - 1);
+    RoundDigits(d, precision);
+    return ExponentText(d);
   }
   RoundDigits(d, std::min(precision, d.Point + decimals));
   return PlainText(d, decimals);
@@ -215,11 +231,19 @@ std::string FormatUpToOneDecimal(double value) {
   return PlainText(d, DigitAt(d, d.Point) == '0' ? 0 : 1);
 }
 
-std::string FormatFixed(double value, int decimals) {
-  // to_chars ignores the locale, so the separator is always '.'.
-  char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  return std::string(buf, res.ptr);
+std::string FormatGeneral(double value) {
+  if (!std::isfinite(value)) return SpecialText(value);
+  const tDecimalDigits d = DecimalDigits(value);
+  if (d.Digits.empty()) return "0";
+  if (d.Point - 1 >= 15 || d.Point - 1 < -5) return ExponentText(d);
+  std::string s = d.Negative ? "-" : "";
+  if (d.Point <= 0) s += '0';
+  for (int i = 0; i < d.Point; ++i) s += DigitAt(d, i);
+  if (static_cast<int>(d.Digits.size()) > d.Point) {
+    s += '.';
+    for (int i = d.Point; i < static_cast<int>(d.Digits.size()); ++i) s += DigitAt(d, i);
+  }
+  return s;
 }
 
 }  // namespace files
