@@ -61,13 +61,12 @@ std::string DropTimeText() { return Ctl<platform::Edit>("DropTimeTextEdit").Text
 
 void ShowMinuteNumber(int32_t mn) { Ctl<platform::Edit>("MinuteNumberTranslatorEdit").SetText(std::to_string(mn)); }
 
-// "Move to:" while the array viewer runs: the viewer's minute.
+// "Move to:" while the array viewer runs: the viewer draws the typed minute on a cleared display.
 void ArrayViewMoveTo(int32_t mn) {
-  if (Hooks.ArrayViewPositionAtMinute) Hooks.ArrayViewPositionAtMinute(mn);
   HideMenuPageIfShown();
   ClearPlotArea(platform::clBlack);
   if (Hooks.DrawArrayViewLegend) Hooks.DrawArrayViewLegend();
-  if (Hooks.ShowNextArrayMinute) Hooks.ShowNextArrayMinute();
+  if (Hooks.ArrayViewGoToMinute) Hooks.ArrayViewGoToMinute(mn);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct tFrameHooks {
   std::function<std::string(int g)> GraphUnitText;
   // The welcome window, when it waits to be shown.
   std::function<void()> ShowIntroForm;
-  // The array viewer goes to minute m and draws it.
+  // The array viewer goes to minute m (its first minute for one before it) and draws it.
   std::function<void(int m)> ArrayViewGoToMinute;
   // While the array viewer runs it takes the show commands: its legend, its next minute and its
   // colour key; its position back to its start, one record back, or back past the minutes
@@ -48,11 +48,16 @@ struct tFrameHooks {
   // A button press on the display while the array viewer runs: the detections of the array minute
   // on show, counted in edge and centre cells, as a line of the Results memo.
   std::function<void()> CountArrayEdgeCells;
-  // The array viewer's read position at minute m (not before its first minute); draws nothing.
-  std::function<void(int m)> ArrayViewPositionAtMinute;
   // F7: the graph of the displayed span. Ctrl+Q: the clustering check of the open train files.
   std::function<void(platform::Object* Sender)> TF_GraphCurrentWindowBtnClick;
   std::function<void(platform::Object* Sender)> TF_AssessClusteringBtnClick;
+  // Routines of the main window that the keys call and whose code is not written yet: saving the
+  // filter and display settings file (Ctrl+F, F2 with modifiers); the spike test file of admin mode
+  // (Ctrl+S); the time under the pointer (client position) into the Results memo, asking for a
+  // note unless SkipQuestion (Ctrl+T, Ctrl+Shift+T).
+  std::function<void(platform::Object* Sender)> TF_SaveFilterSettingsBtnClick;
+  std::function<void(platform::Object* Sender)> TF_SpikeBtnClick;
+  std::function<void(platform::Point Posn, bool SkipQuestion)> TF_PutTimeIntoJotter;
 };
 
 inline tFrameHooks Hooks;

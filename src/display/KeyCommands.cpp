@@ -110,9 +110,12 @@ void RedrawAtClickUnit() {
   if (IsClickUnit(DisplayTimeUnit)) ShowScreenAt(DisplayLeft, 2);
 }
 
-void Graph() {
-  if (Hooks.TF_GraphCurrentWindowBtnClick) Hooks.TF_GraphCurrentWindowBtnClick(F);
+// A routine another part of the program owns, run with the main window as sender.
+void RunSenderHook(const std::function<void(Object*)>& hook) {
+  if (hook) hook(F);
 }
+
+void Graph() { RunSenderHook(Hooks.TF_GraphCurrentWindowBtnClick); }
 
 // Key C: screen after screen until the two train files of slots 1..3 differ on one.
 void CompareRun() {
@@ -201,11 +204,14 @@ std::map<std::string, tKeyCommand, std::less<>> OwnCommands() {
       {"FastForwardFaster", Plain([] { TF_FastForwardButtonClick(&Btn("FastForwardButton")); })},
       {"FastForwardSlower", Plain([] { TF_FastForwardButtonClick(F); })},
       {"CompareRun", Plain(CompareRun)},
+      {"SaveFilterSettings", Plain([] { RunSenderHook(Hooks.TF_SaveFilterSettingsBtnClick); })},
+      {"Spike", Plain([] { RunSenderHook(Hooks.TF_SpikeBtnClick); })},
+      {"PutTimeIntoJotter", [](const tKeyPress& p, int skipQuestion) {
+         if (Hooks.TF_PutTimeIntoJotter) Hooks.TF_PutTimeIntoJotter({p.X, p.Y}, skipQuestion != 0);
+       }},
       {"ScreenGrab", Plain(StartScreenGrab)},
       {"FillFreeSlots", Plain(FillFreeSlots)},
-      {"AssessClustering", Plain([] {
-         if (Hooks.TF_AssessClusteringBtnClick) Hooks.TF_AssessClusteringBtnClick(F);
-       })},
+      {"AssessClustering", Plain([] { RunSenderHook(Hooks.TF_AssessClusteringBtnClick); })},
       {"ShowNextScreenStart", Plain([] { files::ShowMsg("NextScrnStart " + std::to_string(files::ScreenEndTime.Mn)); })},
       {"NextValidationSample", Plain(NextValidationSample)},
       {"ExpandDisplay", Plain([] { TF_ExpandDisplay(F); })},

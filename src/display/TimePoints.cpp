@@ -4,18 +4,18 @@
 #include "display/Navigation.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
-#include "files/DataFileChanges.h"
+#include "files/HeaderFields.h"
 #include "files/FileReports.h"
 #include "files/FileSlot.h"
 #include "files/HeaderInts.h"
 #include "files/LkHeader.h"
 #include "files/Messages.h"
+#include "files/RecordStream.h"
 #include "files/SharedState.h"
 #include "files/VnHeader.h"
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 namespace display {
 
@@ -23,35 +23,45 @@ using files::Fs;
 
 namespace {
 
-files::tPatchResult WriteTimePoint(const files::TFileRec& f, const files::tRecTime& t) {
-  if (f.OpenedReadOnly) return {.Error = f.Name + ": the file is open read-only"};
-  files::tBytePatch patch{f.VORN ? files::vnhdr::GoToMin : files::lkhdr::GoToMin, std::vector<uint8_t>(8)};
-  files::WriteBigEndian(patch.Bytes, 0, t.Mn, 4);
-  files::WriteBigEndian(patch.Bytes, 4, t.FiveMuSec, 4);
-  return files::PatchDataFile(f.Name, {&patch, 1});
+// The 8 bytes through the slot's own stream, which is put back where the record reader left it.
+// Empty when written, else the file's name with the reason.
+std::string WriteTimePoint(files::TFileRec& f, const files::tRecTime& t) {
+  f.NumBytesWritten = 0;
+  if (f.OpenedReadOnly) return f.Name + ": opened read-only";
+  uint8_t bytes[8] = {};
+  files::WriteBigEndian(bytes, 0, t.Mn, 4);
+  files::WriteBigEndian(bytes, 4, t.FiveMuSec, 4);
+  const int64_t at = f.VORN ? files::vnhdr::GoToMin : files::lkhdr::GoToMin;
+  f.Infile.clear();
+  const std::streamoff back = f.Infile.tellg();
+  const bool ok = files::WriteAt(f.Infile, at, bytes, sizeof bytes);
+  const std::string reason = ok ? "" : files::SystemErrorText();
+  if (back >= 0) f.Infile.seekg(back);
+  f.Infile.clear();
+  // No slot may serve this file's bytes from what it read before.
+  files::NoteDataFileWrite();
+  if (!ok) return f.Name + ": " + reason;
+  f.NumBytesWritten = sizeof bytes;
+  return {};
 }
 
 }  // namespace
 
 void TF_SaveGoToTime(platform::Object*) {
   const files::tRecTime t = XposnToRecTime(RightClickX);
-  std::vector<std::string> failures;
+  std::string failures;
   for (files::TFileRec& f : Fs) {
     if (!f.Open) continue;
-    const files::tPatchResult r = WriteTimePoint(f, t);
-    f.NumBytesWritten = static_cast<int32_t>(r.BytesWritten);
-    if (r.Ok) {
+    const std::string error = WriteTimePoint(f, t);
+    if (error.empty()) {
       f.GoToMin = t.Mn;
       f.GoToFiveMusec = t.FiveMuSec;
-    } else {
-      files::AddErrorsMemoLine("Time point not saved: " + r.Error);
-      failures.push_back(r.Error);
+      continue;
     }
+    files::AddErrorsMemoLine("Time point not saved: " + error);
+    failures += "\r\n" + error;
   }
-  if (failures.empty()) return;
-  std::string text = "Time point not saved in";
-  for (const std::string& failure : failures) text += "\r\n" + failure;
-  files::ShowMsg(text);
+  if (!failures.empty()) files::ShowMsg("Time point not saved in" + failures);
 }
 
 void TF_GoToStoredTimeBtnClick(platform::Object*) {
