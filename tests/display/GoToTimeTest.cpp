@@ -4,6 +4,7 @@
 #include "NavigationFixture.h"
 
 #include "display/GoToTime.h"
+#include "display/MenuPage.h"
 #include "display/Navigation.h"
 #include "display/TimeSelection.h"
 
@@ -95,6 +96,20 @@ TEST_F(GoToTimeTest, MoveToShowsTheScreenThatStartsAtATypedMinuteInsideTheRange)
   Type("");
   Btn("GoToTimeBtn").Click();
   EXPECT_EQ(Messages().size(), 1u);
+}
+
+TEST_F(GoToTimeTest, WhileTheArrayViewerRunsMoveToHandsItTheTypedMinute) {
+  OpenTwoFiles();
+  std::vector<std::string> calls;
+  Hooks.DrawArrayViewLegend = [&] { calls.push_back("legend"); };
+  Hooks.ArrayViewGoToMinute = [&](int m) { calls.push_back("minute " + std::to_string(m - S)); };
+  files::ArrayViewActive = true;
+  TF_MenuBtnClick(tf.get());
+  Type("1/5/2024 13:00");  // outside the range of the open files
+  Btn("GoToTimeBtn").Click();
+  files::ArrayViewActive = false;
+  EXPECT_EQ(calls, (std::vector<std::string>{"legend", "minute 60"}));
+  EXPECT_FALSE(C<PageControl>("pp").Visible());
 }
 
 TEST_F(GoToTimeTest, TheSelectionLabelsTakeTheTypedTimeForEverySlotVacantOnesIncluded) {

@@ -233,5 +233,28 @@ TEST_F(KeysTest, F4TogglesIgnoreAllFiltersAndShiftF4TheUnclassedTrainsRedrawingO
   EXPECT_EQ(ClickScreensDrawn(), drawn + 1);
 }
 
+TEST_F(KeysTest, CtrlSShowsTheNextValidationSampleOfTheSlotForAction) {
+  OpenFile(1, TrainFile({{1'000'000}, {}, {}, {2'000'000, 2'100'000}, {}, {}}));
+  Unit(td1Ms);
+  files::TFileRec& f = Fs[1];
+  f.SampleMins = {kFirstMinute + 2};
+  Release('S', ssCtrl, {});  // no slot for action: nothing
+  files::FileForAction = 1;
+  Release('S', ssCtrl, {});  // its samples not listed: nothing
+  EXPECT_EQ(f.SampleListPtr, 0);
+  f.ValidationSampleMinsListed = true;
+  Release('S', ssCtrl, {});
+  // The screen ending at the sampling minute is empty: on to the next clicks.
+  EXPECT_EQ(files::ScreenStartTime.Mn, kFirstMinute + 3);
+  EXPECT_EQ(f.ClicksInThisScreen, 2);
+  EXPECT_EQ(f.SampleListPtr, 1);
+  EXPECT_EQ(C<Label>("CurrentActivityLbl").Caption(), "Sample 1 of 1");
+  EXPECT_TRUE(env.dialogs.Messages().empty());
+  Release('S', ssCtrl, {});
+  EXPECT_EQ(env.dialogs.Messages(),
+            std::vector<std::string>{"Last sampling minute already shown. Set new sampling points if required."});
+  files::FileForAction = 0;
+}
+
 }  // namespace
 }  // namespace displaytest
