@@ -4,10 +4,12 @@ namespace files {
 
 namespace {
 
-// No classifier yet: no train is marked or cleared.
+// No classifier yet: no train is marked or cleared, and no file upgraded.
 class TNoClassifier final : public TClassifierServices {
  public:
   void TF_MarkSelectedTrainsClick(platform::Object*) override {}
+  bool AddSmoothedICIs(int) override { return false; }
+  bool AddICIslopes(int) override { return false; }
 };
 
 // No array viewer yet: there is no running view to end.

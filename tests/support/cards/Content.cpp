@@ -85,6 +85,7 @@ void ClickContent::AddEncounter(SynthMinute& m) {
 }
 
 void ClickContent::AddTrain(SynthMinute& m, const Train& t) {
+  const int32_t id = ++LastTrainId;
   int32_t tick = t.Tick;
   for (int i = 0; i < t.Clicks && tick < kTicksPerMinute; ++i) {
     SynthClick c;
@@ -95,6 +96,7 @@ void ClickContent::AddTrain(SynthMinute& m, const Train& t) {
     const double across = t.Clicks > 1 ? static_cast<double>(i) / (t.Clicks - 1) : 0.5;
     c.Amp = std::max(5, static_cast<int>(t.PeakAmp * (1 - 1.6 * std::abs(across - 0.5))));
     c.InTrain = true;
+    c.TrainId = id;
     m.Clicks.push_back(c);
     tick += t.Interval + Random.Between(-t.Interval / 20, t.Interval / 20);
   }

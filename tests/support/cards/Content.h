@@ -24,6 +24,8 @@ struct SynthClick {
   int Amp = 0;
   bool InTrain = false;
   bool Sonar = false;  // a boat sonar pulse
+  // The animal train the click belongs to, numbered from 1 through the content; 0 for others.
+  int32_t TrainId = 0;
 };
 
 struct SynthMinute {
@@ -64,6 +66,7 @@ class ClickContent {
   int SonarLeft = 0;
   int32_t SonarPhase = 0;
   int Tilt = 45;
+  int32_t LastTrainId = 0;
 };
 
 class VornContent {
