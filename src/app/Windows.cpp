@@ -2,6 +2,7 @@
 
 #include "classifier/ClassifierHooks.h"
 #include "display/State.h"
+#include "exports/ExportsPage.h"
 #include "sdcard/ReadSdPage.h"
 #include "sdcard/SetupPage.h"
 
@@ -80,6 +81,7 @@ void RegisterSubsystems() {
   classifier::RegisterClassifierHooks();
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
+  exports::RegisterExportsPage();
 }
 
 tProgramWindows::~tProgramWindows() {

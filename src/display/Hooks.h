@@ -40,6 +40,9 @@ struct tFrameHooks {
   // Clears the trend window's "filters confirmed" flag after a filter change, so that the trend
   // window asks for the filters to be confirmed again.
   std::function<void()> ClearTrendFiltersConfirmed;
+  // The name of slot FN as the exports write it, chosen by the export name boxes (until it is
+  // there, the exports write the file name).
+  std::function<std::string(int FN)> FileDisplayName;
 };
 
 inline tFrameHooks Hooks;
