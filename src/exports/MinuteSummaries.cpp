@@ -79,9 +79,12 @@ class tSummaryRun {
   int FN_;
 };
 
-// Reads slot FN, sought to the span's start, and hands every minute of the span to `minute` when the
-// record that closes it is read; every other record goes to `record`. A minute that the screen shows
-// part of is read to its end.
+// Seeks every slot to the start of the span's first minute: a line tells of a whole minute, so a
+// minute that the screen shows part of is read whole.
+void SeekSpan(const tSpan& span) { files::GoToTimeInAllFiles(span.Start.Mn, 0); }
+
+// Reads slot FN from the start of the span's first minute and hands every minute of the span to
+// `minute` when the record that closes it is read; every other record goes to `record`.
 template <class OnRecord, class OnMinute>
 void WalkSpan(int FN, const tSpan& span, OnRecord record, OnMinute minute) {
   files::TFileRec& f = Fs[FN];
@@ -147,7 +150,7 @@ void TF_DoFminuteSummary(int FN) {
   const tSpan span = DisplayedSpan();
   // Set before the seek, which reads the first minute's record.
   files::ListingAllMinutes = true;
-  files::GoToTimeInAllFiles(span.Start.Mn, span.Start.FiveMuSec);
+  SeekSpan(span);
   WalkSpan(FN, span, [](const files::TFileRec&) {},
            [FN](const tClosedMinute& c) { files::ClipList.Add(VnMinuteLine(FN, c)); });
   run.Finish(span);
@@ -191,7 +194,7 @@ void TF_DoCminuteSummary(int FN) {
     byQuality = {};
     keepSightings();
   };
-  files::GoToTimeInAllFiles(span.Start.Mn, span.Start.FiveMuSec);
+  SeekSpan(span);
   keepSightings();
   WalkSpan(FN, span, onRecord, onMinute);
   run.Finish(span);
