@@ -12,6 +12,7 @@
 #include "files/MainWindowControls.h"
 #include "files/Messages.h"
 #include "files/MinuteMaps.h"
+#include "files/MinuteWalk.h"
 #include "files/NeighbourServices.h"
 #include "files/ProgressBar.h"
 #include "files/RecordStream.h"
@@ -80,10 +81,8 @@ void TabulateRateBySlopeBatch(const std::vector<std::string>& files) {
       AddWarningsLine(name + "\tnot processed\t" + reason);
       continue;
     }
-    files::TFileRec& f = Fs[1];
-    if (!f.Mapped) files::MapVNFile(1, files::RefreshMapFiles);
     AddWarningsLine(name);
-    files::GoToTimeInFile(1, f.FirstLoggedMin, 0);
+    files::GoToTimeInFile(1, Fs[1].FirstLoggedMin, 0);
     TabulateRateBySlopeForFile(static_cast<int>(i));
     if (files::StopRequested) break;
   }
@@ -96,6 +95,7 @@ void TabulateRateBySlopeBatch(const std::vector<std::string>& files) {
 
 void TabulateRateBySlopeForFile(int index) {
   files::TFileRec& f = Fs[1];
+  if (!f.Mapped) files::MapVNFile(1, files::RefreshMapFiles);
   files::StartProgressBar("File " + std::to_string(index) + ": " + f.ShortName);
   const int32_t step = std::max(1, (f.LastLoggedMin - f.FirstLoggedMin) / 120);
   int32_t mark = f.FirstLoggedMin + step;
@@ -105,7 +105,7 @@ void TabulateRateBySlopeForFile(int index) {
     // The map's next entry ends the minute (the end entry the last one).
     const auto at = static_cast<size_t>(i);
     if (f.MinStarts[at + 1] - f.MinStarts[at] <= 4) continue;
-    files::GoToTimeInFile(1, m, 0);
+    files::GoToMinuteStart(1, m);
     if (!f.InPlay) break;
     do {
       files::ReadNextRecord(1);

@@ -10,6 +10,7 @@
 #include "files/FileSlot.h"
 #include "files/HeaderFields.h"
 #include "files/Messages.h"
+#include "files/MinuteWalk.h"
 #include "files/MinuteMaps.h"
 #include "files/ProgressBar.h"
 #include "files/Rounding.h"
@@ -174,7 +175,7 @@ bool ExportMinuteICIModes(int FN) {
     const auto at = static_cast<size_t>(m);
     if ((f.MinStarts[at + 1] - f.MinStarts[at]) / 2 <= 5) continue;
     const auto minute = static_cast<int32_t>(f.FirstLoggedMin + m);
-    files::GoToTimeInFile(FN, minute, 0);
+    files::GoToMinuteStart(FN, minute);
     if (!f.InPlay) break;
     const int32_t annotation = f.MinuteRec.AnnotationCode;
     tMinuteIntervals intervals;

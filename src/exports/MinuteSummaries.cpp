@@ -10,7 +10,7 @@
 #include "display/State.h"
 #include "display/TimeUnits.h"
 #include "exports/ExportState.h"
-#include "files/ClosedMinute.h"
+#include "files/MinuteWalk.h"
 #include "files/FileSlot.h"
 #include "files/Messages.h"
 #include "files/RecordStream.h"

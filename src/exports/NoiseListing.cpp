@@ -8,7 +8,7 @@
 #include "display/MenuPage.h"
 #include "display/State.h"
 #include "exports/ExportState.h"
-#include "files/ClosedMinute.h"
+#include "files/MinuteWalk.h"
 #include "files/DiskFiles.h"
 #include "files/FileDetails.h"
 #include "files/FileDialogs.h"

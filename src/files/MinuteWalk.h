@@ -1,4 +1,6 @@
 #pragma once
+// Walking a file minute by minute.
+//
 // The minute that the record just read closes. A minute record describes the minute it opens
 // (after a seek, MinuteRec holds that minute's features), but its PriorMinON tells whether the
 // minute before it was logged. So at the record that closes minute w (the next minute record, or
@@ -25,5 +27,10 @@ struct tClosedMinute {
 // minute's ON state: a VN minute record's following-minute bit says it, and an LK file keeps the
 // state that the minute opened with.
 std::optional<tClosedMinute> ClosedMinute(const TFileRec& f);
+
+// Positions slot FN on the record of minute Mn, as GoToTimeInFile(FN, Mn, 0) does. A slot that
+// reading has just brought onto that record stays where it is, so that a scan of chosen minutes
+// seeks only across the minutes it passes over (FBuf then does not start at the record).
+void GoToMinuteStart(int FN, int32_t Mn);
 
 }  // namespace files

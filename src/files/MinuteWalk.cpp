@@ -1,4 +1,6 @@
-#include "files/ClosedMinute.h"
+#include "files/MinuteWalk.h"
+
+#include "files/RecordStream.h"
 
 namespace files {
 
@@ -7,6 +9,12 @@ std::optional<tClosedMinute> ClosedMinute(const TFileRec& f) {
   if (f.NRtypeN == 255)
     return tClosedMinute{f.NrTime.Mn, f.MinuteRec, f.VORN ? f.MinuteRec.FollowingMinON : f.MinuteRec.PriorMinON};
   return std::nullopt;
+}
+
+void GoToMinuteStart(int FN, int32_t Mn) {
+  const TFileRec& f = Fs[FN];
+  if (f.InPlay && f.NRtypeN == 254 && f.NrTime.Mn == Mn && f.NrTime.FiveMuSec == 0) return;
+  GoToTimeInFile(FN, Mn, 0);
 }
 
 }  // namespace files

@@ -1,6 +1,6 @@
 // Which minute a record closes, and whose features and ON state belong to it, in both generations.
 
-#include "files/ClosedMinute.h"
+#include "files/MinuteWalk.h"
 
 #include <gtest/gtest.h>
 
