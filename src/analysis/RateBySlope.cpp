@@ -99,14 +99,16 @@ void TabulateRateBySlopeForFile(int index) {
   files::StartProgressBar("File " + std::to_string(index) + ": " + f.ShortName);
   const int32_t step = std::max(1, (f.LastLoggedMin - f.FirstLoggedMin) / 120);
   int32_t mark = f.FirstLoggedMin + step;
+  bool readOn = false;  // the slot stands where the last minute's reading left it
   for (int32_t m = f.FirstLoggedMin; m <= f.LastLoggedMin && !files::StopRequested; ++m) {
     const int64_t i = int64_t{m} - f.FirstLoggedMin;
     if (i >= f.MinStartsWritten) break;
     // The map's next entry ends the minute (the end entry the last one).
     const auto at = static_cast<size_t>(i);
     if (f.MinStarts[at + 1] - f.MinStarts[at] <= 4) continue;
-    files::GoToMinuteStart(1, m);
+    files::GoToMinuteStart(1, m, readOn);
     if (!f.InPlay) break;
+    readOn = true;
     do {
       files::ReadNextRecord(1);
       if (f.NRtypeN < 184)

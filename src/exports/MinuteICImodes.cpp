@@ -169,13 +169,14 @@ bool ExportMinuteICIModes(int FN) {
   const int32_t step = std::max(1, (f.LastLoggedMin - f.FirstLoggedMin) / 120);
   int32_t mark = f.FirstLoggedMin + step;
   int32_t userCodesKept = 0;
+  bool readOn = false;  // the slot stands where the last minute's reading left it
   for (int64_t m = 0; m < f.MinStartsWritten && !files::StopRequested; ++m) {
     // Only minutes of more than five record pairs are read; the last minute ends at the map's end
     // entry.
     const auto at = static_cast<size_t>(m);
     if ((f.MinStarts[at + 1] - f.MinStarts[at]) / 2 <= 5) continue;
     const auto minute = static_cast<int32_t>(f.FirstLoggedMin + m);
-    files::GoToMinuteStart(FN, minute);
+    files::GoToMinuteStart(FN, minute, readOn);
     if (!f.InPlay) break;
     const int32_t annotation = f.MinuteRec.AnnotationCode;
     tMinuteIntervals intervals;
@@ -184,6 +185,7 @@ bool ExportMinuteICIModes(int FN) {
       if (f.NRtypeN < 184) intervals.Add(f.NrClk, f.NrTime.FiveMuSec);
     } while (f.InPlay && f.NRtypeN < 254);
     const bool played = f.InPlay;  // the annotation's seek would set it again
+    readOn = true;
     if (intervals.Count > kMinIntervals) {
       const auto test = TestModalMinute(intervals.Bins, intervals.Count);
       if (test && test->Modal) {

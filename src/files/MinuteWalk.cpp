@@ -11,9 +11,9 @@ std::optional<tClosedMinute> ClosedMinute(const TFileRec& f) {
   return std::nullopt;
 }
 
-void GoToMinuteStart(int FN, int32_t Mn) {
+void GoToMinuteStart(int FN, int32_t Mn, bool readOn) {
   const TFileRec& f = Fs[FN];
-  if (f.InPlay && f.NRtypeN == 254 && f.NrTime.Mn == Mn && f.NrTime.FiveMuSec == 0) return;
+  if (readOn && f.InPlay && f.NRtypeN == 254 && f.NrTime.Mn == Mn && f.NrTime.FiveMuSec == 0) return;
   GoToTimeInFile(FN, Mn, 0);
 }
 

@@ -28,9 +28,10 @@ struct tClosedMinute {
 // state that the minute opened with.
 std::optional<tClosedMinute> ClosedMinute(const TFileRec& f);
 
-// Positions slot FN on the record of minute Mn, as GoToTimeInFile(FN, Mn, 0) does. A slot that
-// reading has just brought onto that record stays where it is, so that a scan of chosen minutes
-// seeks only across the minutes it passes over (FBuf then does not start at the record).
-void GoToMinuteStart(int FN, int32_t Mn);
+// Positions slot FN on the record of minute Mn, as GoToTimeInFile(FN, Mn, 0) does. With `readOn`
+// (the caller's last ReadNextRecord on this slot may have brought it onto that record, and nothing
+// else used the slot since) a slot standing on the record stays where it is, so that a scan of
+// chosen minutes seeks only across the minutes it passes over (FBuf then does not start at it).
+void GoToMinuteStart(int FN, int32_t Mn, bool readOn);
 
 }  // namespace files
