@@ -60,7 +60,9 @@ void AddOptionBoxes(Placer& p) {
   const tBoxSpec boxes[] = {
       {"WhiteScreen", "white screen", TF_WhiteScreenClick},
       {"BlackLines", "black lines", nullptr},
+      {"ShowAnglesToVertical", "angles", nullptr},
       {"ShowTemps", "deg C", nullptr},
+      {"ShowDeadband", "threshold", nullptr},
       {"ReduceTemps", "extend DegC scale", TF_ReduceTempsClick},
       {"ExtendPRFscaleChk", "extend PRF scale", TF_ReduceTempsClick},
       {"ShowSonarRisk", "sonar risk", TF_ShowSonarRiskClick},

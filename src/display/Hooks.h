@@ -19,10 +19,8 @@ struct tFrameHooks {
   // The go-to-screen driver: the screen by display x and mode (0 ends at the stored time, 1 ends
   // at x, 2 starts at x, 3 and 4 one unit finer or coarser centred on x, 5 starts at ScreenEndTime).
   std::function<void(int X, int Mode)> ShowScreenAt;
-  // The painters: one click screen from the slots' positions, one minute screen (Sender as the
-  // show commands pass it).
+  // The click painter: one click screen from the slots' positions.
   std::function<void()> DrawClickScreen;
-  std::function<void(platform::Object* Sender)> DrawMinuteScreen;
   // The status line and the screen history, written after every screen.
   std::function<void()> ShowScreenStatus;
   std::function<void()> SaveScreenToHistory;

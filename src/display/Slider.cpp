@@ -3,6 +3,7 @@
 #include "display/Bands.h"
 #include "display/Hooks.h"
 #include "display/MenuPage.h"
+#include "display/MinuteScreen.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
 #include "files/RecordStream.h"
@@ -120,8 +121,8 @@ void TF_FrontBarMouseUp(platform::Object*, platform::MouseButton, platform::Shif
   files::GoToTimeInAllFiles(m, 0);
   if (IsClickUnit(DisplayTimeUnit)) {
     if (Hooks.DrawClickScreen) Hooks.DrawClickScreen();
-  } else if (!files::MinuteScreenPainting && Hooks.DrawMinuteScreen) {
-    Hooks.DrawMinuteScreen(&bar);
+  } else if (!files::MinuteScreenPainting) {
+    DrawMinuteScreen(&Ctl<platform::Button>("GoOnBtn"));  // the display continues from minute m
   }
 }
 

@@ -38,6 +38,8 @@ bool PassesMinuteFeature(bool ticked, bool present, const tFilterState& f) {
   return !ticked || present != f.MinuteFilterExcludes;
 }
 
+}  // namespace
+
 bool PassesLK3TrainFilters(const tClk& c, const tMinuteFeatureRec& m, int32_t lk3version, const tFilterState& f,
                            const CheckedArray<tLocalSpRec, 0, 6>& localSp) {
   if (!PassesQualityClass(c.Qn, f) || !PassesLKSpeciesSelection(c, f, localSp)) return false;
@@ -54,8 +56,6 @@ bool PassesLK3TrainFilters(const tClk& c, const tMinuteFeatureRec& m, int32_t lk
          !InByteSet(c.tallModeF, f.tExcludeKHZfrom, f.tExcludeKHZto) &&
          InRange(c.tavSPL, f.tAvSPLMin, f.tAvSPLMax) && InRange(c.avPRF, f.MinPRF, f.MaxPRF);
 }
-
-}  // namespace
 
 bool PassesQualityClass(int32_t qn, const tFilterState& f) {
   if (f.AllQClass) return true;
@@ -103,13 +103,6 @@ bool PassesTrainFilters(const tClk& c, int FN, const tFilterState& f,
          InByteSet(c.tRateGoodScore, f.ClickRateGoodThreshold, f.ClickRateConfidenceMax) &&
          (!f.SpQHiBox || c.SpGood) &&
          PassesMarkState(c.Marked, f.MarkFilterState);
-}
-
-bool PassesLKClickFilters(const tClk& c, const tMinuteFeatureRec& m, TFileType type, int32_t lk3version,
-                          const tFilterState& f, const CheckedArray<tLocalSpRec, 0, 6>& localSp) {
-  if (type == ftLK3 && !PassesLK3TrainFilters(c, m, lk3version, f, localSp)) return false;
-  if (type == ftLK2 && c.TrnIDn < 2) return false;
-  return PassesClickValueFilters(c, f);
 }
 
 }  // namespace files

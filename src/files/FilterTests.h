@@ -32,14 +32,25 @@ bool PassesSpeciesSelection(const tClk& c, int FN, const tFilterState& f,
 bool PassesTrainFilters(const tClk& c, int FN, const tFilterState& f,
                         const CheckedArray<tLocalSpRec, 0, 6>& localSp = LocalSp);
 
-// The tests of the values every click of either generation has: cycles, kHz, excluded band,
-// amplitude, NBHF index.
+// The values every click of either generation has that the click filters test. The readers test
+// them before they write them into the click.
+struct tClickFilterValues {
+  int32_t Ncyc;
+  int32_t KHZinUse;
+  int32_t DisplayMaxPk;
+  int32_t NBHFindex;
+};
+
+// The tests of those values: cycles, kHz, excluded band, amplitude, NBHF index.
+inline bool PassesClickValueFilters(const tClickFilterValues& v, const tFilterState& f) {
+  return InByteSet(v.Ncyc, f.MinNcyc, f.MaxNcyc) &&
+         InByteSet(v.KHZinUse, f.MinKHz, f.MaxKHz) &&
+         !InByteSet(v.KHZinUse, f.KhzBandFrom, f.KhzBandTo) &&
+         v.DisplayMaxPk >= f.MinAmplitude && v.DisplayMaxPk <= f.MaxAmplitude &&
+         InByteSet(v.NBHFindex, f.MinNBHFindex, f.MaxNBHFindex);
+}
 inline bool PassesClickValueFilters(const tClk& c, const tFilterState& f) {
-  return InByteSet(c.Ncyc, f.MinNcyc, f.MaxNcyc) &&
-         InByteSet(c.ClkKHZinUse, f.MinKHz, f.MaxKHz) &&
-         !InByteSet(c.ClkKHZinUse, f.KhzBandFrom, f.KhzBandTo) &&
-         c.DisplayMaxPk >= f.MinAmplitude && c.DisplayMaxPk <= f.MaxAmplitude &&
-         InByteSet(c.NBHFindex, f.MinNBHFindex, f.MaxNBHFindex);
+  return PassesClickValueFilters(tClickFilterValues{c.Ncyc, c.ClkKHZinUse, c.DisplayMaxPk, c.NBHFindex}, f);
 }
 
 // The click tests of any VN click: the click values, wave only; `rejectEchoes` is the developer
@@ -60,13 +71,29 @@ inline bool PassesVNClickFilters(const tClk& c, TFileType type, int FN) {
   return SkipClickFilters || PassesClickFilters(c, Filters, ShowOnlyEchoes);
 }
 
-// All tests of a click of an LK file of `type` and `lk3version` in the minute `m`. LK3 files: quality;
-// species (by the ticked encounter-species slots while they are in use, else by the species-class
-// boxes, a class of none of them failing); click-rate and species confidence where the file stores
-// them (version 2); the minute's continuous noise, sonar and annotation under the minute filters;
-// marks; and in version 2 the train's modal kHz, amplitude and click rate. LK2 files: the click
-// must belong to a train numbered 2 or more. Then the click values.
-bool PassesLKClickFilters(const tClk& c, const tMinuteFeatureRec& m, TFileType type, int32_t lk3version,
-                          const tFilterState& f, const CheckedArray<tLocalSpRec, 0, 6>& localSp = LocalSp);
+// The tests of an LK3 train click: quality; species (by the ticked encounter-species slots while
+// they are in use, else by the species-class boxes, a class of none of them failing); click-rate
+// and species confidence where the file stores them (version 2); the minute's continuous noise,
+// sonar and annotation under the minute filters; marks; and in version 2 the train's modal kHz,
+// amplitude and click rate.
+bool PassesLK3TrainFilters(const tClk& c, const tMinuteFeatureRec& m, int32_t lk3version, const tFilterState& f,
+                           const CheckedArray<tLocalSpRec, 0, 6>& localSp);
+
+// All tests of a click of an LK file of `type` and `lk3version` in the minute `m`: the train tests
+// of LK3 files; in LK2 files the click must belong to a train numbered 2 or more; then the click
+// values. Inline, as the reader runs it for every click.
+// `values` are those of c.
+inline bool PassesLKClickFilters(const tClk& c, const tClickFilterValues& values, const tMinuteFeatureRec& m,
+                                 TFileType type, int32_t lk3version, const tFilterState& f,
+                                 const CheckedArray<tLocalSpRec, 0, 6>& localSp = LocalSp) {
+  if (type == ftLK3 && !PassesLK3TrainFilters(c, m, lk3version, f, localSp)) return false;
+  if (type == ftLK2 && c.TrnIDn < 2) return false;
+  return PassesClickValueFilters(values, f);
+}
+inline bool PassesLKClickFilters(const tClk& c, const tMinuteFeatureRec& m, TFileType type, int32_t lk3version,
+                                 const tFilterState& f, const CheckedArray<tLocalSpRec, 0, 6>& localSp = LocalSp) {
+  return PassesLKClickFilters(c, {c.Ncyc, c.ClkKHZinUse, c.DisplayMaxPk, c.NBHFindex}, m, type, lk3version, f,
+                              localSp);
+}
 
 }  // namespace files

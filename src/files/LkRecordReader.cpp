@@ -28,6 +28,13 @@ constexpr int kEndKind = 255;
 // The data bytes of one record (all but its kind), zero past them.
 using tLkRecord = std::array<uint8_t, kMaxRecBytes>;
 
+// The last byte a click of each layout reads: LK1 clicks, LK2 and LK3 clicks before version 2, and
+// from version 2 on. A record that holds them all before its kind byte is read where it lies.
+constexpr int32_t kLastByteLK1 = 8, kLastByteV1 = 18, kLastByteV2 = 38;
+int32_t LastClickByte(const TFileRec& f) {
+  return f.FileType == ftLK1 ? kLastByteLK1 : f.LK3version < 2 ? kLastByteV1 : kLastByteV2;
+}
+
 void StopPlaying(TFileRec& f) {
   f.InPlay = false;
   f.NRtypeN = kEndKind;
@@ -48,8 +55,25 @@ tLkRecord RecordAt(const TFileRec& f) {
 
 // ---- clicks ----
 
+// What the NBHF score of an LK click gains by its cycles (from 5 up), the low nibble of its
+// envelope and its amplitude.
+constexpr auto kLkScoreOfCycles =
+    ScoresByUpperBound<256>(0, {{7, -1}, {9, 1}, {10, 0}, {20, 2}, {30, 1}, {40, -1}, {50, -2}, {60, -3}}, -4);
+constexpr int8_t kLkScoreOfEnvelope[16] = {-7, -6, -5, -4, -3, -2, -1, 1, 1, 2, 2, 2, 3, 3, 3, 3};
+constexpr auto kLkScoreOfAmp = ScoresByUpperBound<256>(0, {{49, 1}, {100, 0}, {200, -1}, {252, -2}}, -3);
+
+[[gnu::always_inline]] inline int32_t NBHFindexOfLKClick(int32_t khz, int32_t ncyc, int32_t envelope, int32_t maxPkRaw,
+                                                         int32_t bw) {
+  if (ncyc <= 4 || khz < 108 || khz > 155) return 0;
+  const int32_t s = (ncyc > 8 && khz >= 124 && khz <= 133 ? 1 : 0) +
+                    kLkScoreOfCycles[static_cast<size_t>(std::clamp(ncyc, 0, 255))] +
+                    kLkScoreOfEnvelope[static_cast<size_t>(envelope & 15)] +
+                    kLkScoreOfAmp[static_cast<size_t>(std::clamp(maxPkRaw, 0, 255))] - bw;
+  return s > 0 ? std::min(32, 2 * s) : 0;
+}
+
 // Train bytes of LK2 and LK3 clicks before LK3 version 2.
-void DecodeTrainBytesV1(const tLkRecord& b, bool lk3, tClk& c) {
+void DecodeTrainBytesV1(const uint8_t* b, bool lk3, tClk& c) {
   c.NinClstr = 1 << (b[9] & 15);
   c.cDur = (b[10] & 15) << (b[10] >> 4);
   c.Fmin = b[12];
@@ -68,7 +92,7 @@ void DecodeTrainBytesV1(const tLkRecord& b, bool lk3, tClk& c) {
 }
 
 // Train bytes of LK2 and LK3 clicks from LK3 version 2 on.
-void DecodeTrainBytesV2(const tLkRecord& b, tClk& c) {
+void DecodeTrainBytesV2(const uint8_t* b, tClk& c) {
   c.NinClstr = b[10];
   c.cSlope = b[11];
   c.UPsteps = b[12] & 31;
@@ -102,24 +126,31 @@ void DecodeTrainBytesV2(const tLkRecord& b, tClk& c) {
   c.EncSpN = b[38];
 }
 
-// The values after the tick of a click with a time.
-void DecodeClickValues(const TFileRec& f, const tLkRecord& b, tClk& c) {
+// The values after the tick of a click with a time, of `ncyc` cycles at `khz`; the values the
+// filters test.
+[[gnu::always_inline]] inline tClickFilterValues DecodeClickValues(const TFileRec& f, const uint8_t* b, int32_t ncyc,
+                                                                   int32_t khz, tClk& c) {
+  const int32_t amp = b[7], envelope = b[8];
   c.EndKHZ = b[6];
-  c.MaxPkRaw = c.MaxPkExtrapolated = b[7];
-  c.DisplayMaxPk = AmpDisplayType == taPascals
-                       ? RoundHalfEven32(ScaleAmplitudeByKHZ(f.YEBset.PaDataVersion != 0, c.ClkKHZinUse,
-                                                             c.MaxPkExtrapolated))
-                       : c.MaxPkRaw;
-  c.Envelope = b[8];
-  const int32_t k = c.ClkKHZinUse / 10;
-  c.BW = k + b[4] > 22 ? std::max(5, 17 - k) : b[4];
-  c.NBHFindex = LKClickNBHFindex(c.ClkKHZinUse, c.Ncyc, c.Envelope, c.MaxPkRaw, c.BW);
-  if (f.FileType == ftLK1) return;
+  c.MaxPkRaw = c.MaxPkExtrapolated = amp;
+  int32_t display = amp;
+  if (AmpDisplayType == taPascals) [[unlikely]]
+    display = RoundHalfEven32(ScaleAmplitudeByKHZ(f.YEBset.PaDataVersion != 0, khz, amp));
+  c.DisplayMaxPk = display;
+  c.Envelope = envelope;
+  const int32_t k = khz / 10;
+  const int32_t bw = k + b[4] > 22 ? std::max(5, 17 - k) : b[4];
+  c.BW = bw;
+  const int32_t index = NBHFindexOfLKClick(khz, ncyc, envelope, amp, bw);
+  c.NBHFindex = index;
+  const tClickFilterValues values{ncyc, khz, display, index};
+  if (f.FileType == ftLK1) return values;
   if (f.LK3version < 2)
     DecodeTrainBytesV1(b, f.FileType == ftLK3, c);
   else
     DecodeTrainBytesV2(b, c);
-  if (c.NinClstr == 0) c.Fmin = c.Fmax = c.ClkKHZinUse;
+  if (c.NinClstr == 0) c.Fmin = c.Fmax = khz;
+  return values;
 }
 
 // Wrong record kinds are noted once per slot.
@@ -131,18 +162,19 @@ void NoteWrongKind(TFileRec& f) {
   f.RecordClassErrorFound = true;
 }
 
-bool ReadClick(TFileRec& f, int FN, const tLkRecord& b) {
+[[gnu::always_inline]] inline bool ReadClick(TFileRec& f, int FN, const uint8_t* b) {
   tClk& c = f.NrClk;
   c.TrnIDn = f.NRtypeN;
-  int32_t tick = Tick24(b.data());
+  int32_t tick = Tick24(b);
   if (ReportFileErrors) {
     if (tick < f.lastReadTime) ++ReadErrorReports[FN].nTimereversals;
     f.lastReadTime = tick;
   }
-  c.Ncyc = b[3];
-  c.ClkKHZdur = c.ClkKHZinUse = b[5];
+  const int32_t ncyc = b[3], khz = b[5];
+  c.Ncyc = ncyc;
+  c.ClkKHZdur = c.ClkKHZinUse = khz;
   // LK1 files hold the tick at the click's end.
-  if (f.FileType == ftLK1) tick = std::max(1, tick - c.Ncyc * CycleTicksX8[c.ClkKHZinUse] / 8);
+  if (f.FileType == ftLK1) tick = std::max(1, tick - ncyc * CycleTicksX8[khz] / 8);
   f.NrTime.FiveMuSec = tick;
   if (tick <= 0) {
     // A click without a time is damage: it is shown as such, with no values of the click before.
@@ -150,8 +182,8 @@ bool ReadClick(TFileRec& f, int FN, const tLkRecord& b) {
     f.NRtypeN = 253;
     return true;
   }
-  DecodeClickValues(f, b, c);
-  return Filters.IgnoreFilters || PassesLKClickFilters(c, f.MinuteRec, f.FileType, f.LK3version, Filters);
+  const tClickFilterValues values = DecodeClickValues(f, b, ncyc, khz, c);
+  return Filters.IgnoreFilters || PassesLKClickFilters(c, values, f.MinuteRec, f.FileType, f.LK3version, Filters);
 }
 
 // ---- minute records ----
@@ -218,31 +250,47 @@ bool ReadRecord(TFileRec& f, int FN) {
     NoteWrongKind(f);
     f.NRtypeN = 0;
   }
-  const bool result = ReadClick(f, FN, RecordAt(f));
+  const bool result = ReadClick(f, FN, RecordAt(f).data());
   f.BufPosn += f.RecBytes;
   return result;
+}
+
+enum class tInPlace : uint8_t { Returned, Read, NotInPlace };
+
+// The click or skipped record at BufPosn when it lies whole in the buffer, every byte its layout
+// reads before the kind byte (`inPlace`): read where it lies, as ReadNextLKRecord would read it.
+[[gnu::always_inline]] inline tInPlace ReadRecordInPlace(TFileRec& f, int FN, int32_t rec) {
+  const int32_t pos = f.BufPosn;
+  const int64_t bytes = std::min<int64_t>(f.NumBytesRead, static_cast<int64_t>(f.FBuf.size()));
+  if (pos < 0 || pos > bytes - rec) return tInPlace::NotInPlace;
+  const uint8_t* b = f.FBuf.data() + pos;
+  const uint8_t kind = b[rec - 1];
+  if (kind >= 128 && (kind < 251 || kind > 253)) return tInPlace::NotInPlace;
+  f.NRtypeN = kind;
+  f.BufPosn = pos + rec;
+  return kind < 128 && ReadClick(f, FN, b) ? tInPlace::Returned : tInPlace::Read;
+}
+
+// Reads on to the next record of interest: clicks and skipped records in place, every other
+// record through ReadNextLKRecord.
+void ReadLKToRecordOfInterest(TFileRec& f, int FN) {
+  const int32_t rec = f.RecBytes;
+  const bool inPlace = rec >= 1 && rec <= kMaxRecBytes && LastClickByte(f) <= rec - 2;
+  for (;;) {
+    if (f.InPlay && f.BufPosn >= f.NumBytesRead) RefillLKBuffer(FN);
+    if (inPlace && f.InPlay) {
+      const tInPlace read = ReadRecordInPlace(f, FN, rec);
+      if (read == tInPlace::Returned) return;
+      if (read == tInPlace::Read) continue;
+    }
+    if (ReadNextLKRecord(FN) || !f.InPlay) return;
+  }
 }
 
 }  // namespace
 
 int32_t LKClickNBHFindex(int32_t khz, int32_t ncyc, int32_t envelope, int32_t maxPkRaw, int32_t bw) {
-  if (ncyc <= 4 || khz < 108 || khz > 155) return 0;
-  int32_t s = ncyc > 8 && khz >= 124 && khz <= 133 ? 1 : 0;
-  // By cycles: upper bounds and what a count up to each adds.
-  static constexpr int32_t kCycles[][2] = {{7, -1}, {9, 1}, {10, 0}, {20, 2}, {30, 1},
-                                           {40, -1}, {50, -2}, {60, -3}};
-  int32_t byCycles = -4;
-  for (const auto& [upTo, add] : kCycles)
-    if (ncyc <= upTo) {
-      byCycles = add;
-      break;
-    }
-  s += byCycles;
-  const int32_t e = envelope & 15;
-  s += e < 7 ? e - 7 : e <= 8 ? 1 : e <= 11 ? 2 : 3;
-  s += maxPkRaw < 50 ? 1 : maxPkRaw <= 100 ? 0 : maxPkRaw <= 200 ? -1 : maxPkRaw <= 252 ? -2 : -3;
-  s -= bw;
-  return s > 0 ? std::min(32, 2 * s) : 0;
+  return NBHFindexOfLKClick(khz, ncyc, envelope, maxPkRaw, bw);
 }
 
 bool ReadNextLKRecord(int FN) {
@@ -290,7 +338,7 @@ void RefillLKBuffer(int FN) {
 }
 
 void InstallLKRecordReader() {
-  StreamServices().ReadNextLKRecord = ReadNextLKRecord;
+  StreamServices().ReadLKToRecordOfInterest = ReadLKToRecordOfInterest;
   StreamServices().DecodeLKMinuteRecord = DecodeLKMinuteRecord;
 }
 

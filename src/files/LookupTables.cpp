@@ -5,6 +5,7 @@
 
 #include "files/Rounding.h"
 #include "files/SharedState.h"
+#include "files/VnClickDecode.h"
 #include "platform/Services.h"
 
 namespace files {
@@ -102,6 +103,7 @@ void BuildLookupTables() {
   BuildTiltTable();
   BuildAmpCodeTables();
   BuildLogAmpTable();
+  BuildVNClickTables();
 }
 
 float ScaleAmplitudeByKHZ(bool paData, int32_t kHz, int32_t amp) {

@@ -29,7 +29,8 @@ inline CheckedArray<CheckedArray<int32_t, 10, 256>, 223, 255> ExtAmpTable;
 inline CheckedArray<int32_t, 0, 2000> LogAmp;
 inline CheckedArray<int32_t, 0, 255> InvLogAmp;
 
-// Fills every table above; the main window calls it once at start-up, before any file opens.
+// Fills every table above, and the VN click decoder's tables made from them (VnClickDecode.h);
+// the main window calls it once at start-up, before any file opens.
 void BuildLookupTables();
 // The two builders of the amplitude tables, also run by BuildLookupTables.
 void BuildAmpCodeTables();

@@ -219,32 +219,11 @@ void ReadLeadingWaveRecords(TFileRec& f) {
   if (f.InPlay) f.NRtypeN = 253;
 }
 
-// A click that the filters may yet drop: its tested values are in NrClk, the others wait in its
-// bytes. They are decoded when the click is returned or before any other record is handled; a
-// later click decodes them over anyway, so a dropped click costs little more than its tests.
-// Clicks wait only once the filters have dropped one in the same read: where they drop none,
-// waiting would cost more than it saves.
-struct tPendingClick {
-  bool mayWait = false;
-  bool waiting = false;
-  std::array<uint8_t, 16> record;
-};
-
-void FinishClick(TFileRec& f, tPendingClick* pending, const tClickDecodeSettings& s) {
-  if (!pending || !pending->waiting) return;
-  DecodeVNClickOtherFields(pending->record.data(), s, f.NrClk);
-  pending->waiting = false;
-}
-
-// Inline (as ReadNextVN), so that a click's way through the reader stays in one function.
-[[gnu::always_inline]] inline bool DecodeVNClick(TFileRec& f, int FN, const uint8_t* b,
-                                                 const tClickDecodeSettings& s, tPendingClick* pending) {
+// A click record. Clicks without a time are voided in place; clicks without cycles carry no click.
+bool DecodeVNClick(TFileRec& f, int FN, const uint8_t* b, const tClickDecodeSettings& s) {
   f.NRtypeN = b[0];
   const int32_t tick = Tick24(b);
   f.NrTime.FiveMuSec = tick;
-  // Only a click the filters will test may wait; any other finishes the one waiting first.
-  const bool wait = pending && pending->mayWait && tick > 0 && b[3] > 0;
-  if (!wait) FinishClick(f, pending, s);
   if (tick == 0) {
     VoidInBuffer(f);
     f.NRtypeN = 253;
@@ -262,14 +241,7 @@ void FinishClick(TFileRec& f, tPendingClick* pending, const tClickDecodeSettings
     return false;
   }
   tClk& c = f.NrClk;
-  bool khzOfInterest;
-  if (wait) {
-    khzOfInterest = DecodeVNClickTestedFields(b, s, f.NrTime, c, f.MinuteRec);
-    std::memcpy(pending->record.data(), b, pending->record.size());
-    pending->waiting = true;
-  } else {
-    khzOfInterest = DecodeVNClickFields(b, s, f.NrTime, c, f.MinuteRec);
-  }
+  const bool khzOfInterest = DecodeVNClickFields(b, s, f.NrTime, c, f.MinuteRec);
   const bool result = tick > 0 || khzOfInterest;
   if (c.HasWave)
     ReadFollowingWaveRecords(f, true);
@@ -446,19 +418,16 @@ bool HandleEndRecord(TFileRec& f, const uint8_t* b) {
   return false;
 }
 
-// One record; `pending`, given only while the filters apply, lets a click's untested values wait.
-[[gnu::always_inline]] inline bool ReadNextVN(TFileRec& f, int FN, const tClickDecodeSettings& s,
-                                              tPendingClick* pending = nullptr) {
+// One record, as ReadNextVNRecord says.
+bool ReadNextVN(TFileRec& f, int FN, const tClickDecodeSettings& s) {
   bool result = false;
   const bool ok = !MinuteRecordsOnly && !f.MinuteRec.WholeMinuteExcluded;
   if (WholeRecordAt(f, f.BufPosn, VNRec)) {
     const uint8_t* b = &f.FBuf[static_cast<size_t>(f.BufPosn)];
-    if (ok && b[0] < 184) {
-      result = DecodeVNClick(f, FN, b, s, pending);
-    } else {
-      FinishClick(f, pending, s);
+    if (ok && b[0] < 184)
+      result = DecodeVNClick(f, FN, b, s);
+    else
       result = DispatchOtherRecord(f, FN, ok, b);
-    }
   } else if (f.BufPosn >= 0 && f.BufPosn < f.NumBytesRead) {
     StopPlaying(f);  // the file ends inside a record
   }
@@ -466,13 +435,184 @@ bool HandleEndRecord(TFileRec& f, const uint8_t* b) {
   if (f.InPlay && f.BufPosn >= f.NumBytesRead) Refill(f);
   if (result && !Filters.IgnoreFilters) {
     result = f.NRtypeN < 184 && ok ? PassesVNClickFilters(f.NrClk, f.FileType, FN) : true;
-    if (result)
-      ++f.MinuteRec.OKclicksReadInThisMin;
-    else if (pending)
-      pending->mayWait = true;
+    if (result) ++f.MinuteRec.OKclicksReadInThisMin;
   }
-  if (result) FinishClick(f, pending, s);
   return result;
+}
+
+// The click filters as the loop of plain clicks runs them on a click's test values. A test the
+// click cannot pass for reasons that hold until the next record of another kind (its train
+// values, the echo flag, a wave-only selection: these clicks have no wave) is decided once for
+// the run of clicks.
+struct tPlainClickFilter {
+  enum tGate : uint8_t { PassAll, TestValues, RejectAll } gate = PassAll;
+  bool testsIndex = false;  // the NBHF index range drops some of 0..32
+
+  explicit tPlainClickFilter(const TFileRec& f, int FN) {
+    if (Filters.IgnoreFilters) return;
+    const tClk& c = f.NrClk;
+    if ((f.FileType == ftVN2 || f.FileType == ftVN3) && !PassesTrainFilters(c, FN, Filters))
+      gate = RejectAll;
+    else if (SkipClickFilters)
+      gate = PassAll;
+    else if (Filters.MarkFilterState == TOnlyHasWave || (ShowOnlyEchoes && c.IsEcho))
+      gate = RejectAll;
+    else
+      gate = TestValues;
+    testsIndex = gate == TestValues && (Filters.MinNBHFindex > 0 || Filters.MaxNBHFindex < 32);
+  }
+
+  // The click value tests, of the values before they are written. The index is 0 where it is not
+  // worked out yet: the tests do not drop 0 unless testsIndex.
+  bool Passes(int32_t ncyc, const tClickTestValues& v, int32_t nbhfIndex) const {
+    if (gate != TestValues) return gate == PassAll;
+    return PassesClickValueFilters(tClickFilterValues{ncyc, v.KHZinUse, v.DisplayMaxPk, nbhfIndex}, Filters);
+  }
+};
+
+// A click the filters dropped whose fields are not written yet (see ReadVNToRecordOfInterest).
+struct tDroppedClick {
+  const uint8_t* record = nullptr;
+
+  template <class S>
+  void Write(tClk& c, const S& s) {
+    if (!record) return;
+    const tClickTestValues v = VNClickTestValues(record, s);
+    PutVNClickFields(record, s, v, VNClickNBHF(record, s, v), c);
+    c.nWavRecs = 0;
+    record = nullptr;
+  }
+};
+
+enum class tPlainRun : uint8_t { Ended, NewBlock, OtherRecord };
+
+// The tick of the record at b when it is a plain click (a time, cycles, no wave records after
+// it), else 0.
+int32_t PlainClickTick(const uint8_t* b) {
+  if (b[0] >= 184 || b[3] == 0 || (b[15] & 1)) return 0;
+  return Tick24(b);
+}
+
+// What a plain click at b with `tick` does besides its fields, read now: its kind and time, its
+// sea-sonar find and its count of time reversals.
+[[gnu::always_inline]] inline void NotePlainClick(TFileRec& f, int FN, const uint8_t* b, int32_t tick) {
+  f.NRtypeN = b[0];
+  f.NrTime.FiveMuSec = tick;
+  NoteVNClickSeaSonar(b, f.NrTime, f.MinuteRec);
+  if (ReportFileErrors) {
+    if (tick < f.lastReadTime) ++ReadErrorReports[FN].nTimereversals;
+    f.lastReadTime = tick;
+  }
+}
+
+// The bytes a whole record can start in: up to the bytes read, within FBuf.
+int32_t RecordBytes(const TFileRec& f) {
+  return static_cast<int32_t>(std::min<int64_t>(f.NumBytesRead, static_cast<int64_t>(f.FBuf.size())));
+}
+
+// A plain click at b that the filters keep, with its values: written whole, and the stream moved
+// on to `next`.
+template <class S>
+[[gnu::always_inline]] inline void KeepPlainClick(TFileRec& f, const uint8_t* b, const S& s, const tClickTestValues& v,
+                                                  const tClickNBHF& n, int32_t next) {
+  PutVNClickFields(b, s, v, n, f.NrClk);
+  f.NrClk.nWavRecs = 0;
+  f.BufPosn = next;
+  if (next >= f.NumBytesRead) Refill(f);
+  if (!Filters.IgnoreFilters) ++f.MinuteRec.OKclicksReadInThisMin;
+}
+
+// The plain click at BufPosn when the filters keep it, read as a whole; false, with nothing
+// changed, for any other record and a click they drop. Where the filters keep most clicks, a
+// read is one such click, and it pays nothing for setting up the loop of ReadPlainClicks.
+template <class S>
+[[gnu::noinline]] bool ReadKeptPlainClick(TFileRec& f, int FN, const S& s) {
+  const int32_t pos = f.BufPosn;
+  if (pos < 0 || pos > RecordBytes(f) - VNRec) return false;
+  const uint8_t* __restrict b = f.FBuf.data() + pos;
+  const int32_t tick = PlainClickTick(b);
+  if (tick == 0) return false;
+  const tPlainClickFilter filter(f, FN);
+  const tClickTestValues v = VNClickTestValues(b, s);
+  tClickNBHF n{false, 0, 0};
+  if (filter.testsIndex) n = VNClickNBHF(b, s, v);
+  if (!filter.Passes(b[3], v, n.NBHFindex)) return false;
+  if (!filter.testsIndex) n = VNClickNBHF(b, s, v);
+  NotePlainClick(f, FN, b, tick);
+  KeepPlainClick(f, b, s, v, n, pos + VNRec);
+  return true;
+}
+
+// Plain clicks from BufPosn on, in the bounds of the buffer proven once: Ended when one was kept
+// or play ended, NewBlock when dropped clicks used up the block, OtherRecord at a record for
+// ReadNextVN.
+template <class S>
+tPlainRun ReadPlainClicks(TFileRec& f, int FN, const S& s, tDroppedClick& dropped) {
+  tClk& c = f.NrClk;
+  const tPlainClickFilter filter(f, FN);
+  // The index comes first where the filters test it, or where a dropped click keeps its bandwidth.
+  const bool indexFirst = filter.testsIndex || (s.NBHFvals && !s.BWvals);
+  const uint8_t* const buf = f.FBuf.data();
+  const int32_t bytes = RecordBytes(f);
+  int32_t pos = f.BufPosn;
+  while (pos >= 0 && pos <= bytes - VNRec) {
+    // Nothing written while a click is decoded changes the bytes it is decoded from.
+    const uint8_t* __restrict b = buf + pos;
+    const int32_t tick = PlainClickTick(b);
+    if (tick == 0) break;
+    NotePlainClick(f, FN, b, tick);
+    const tClickTestValues v = VNClickTestValues(b, s);
+    tClickNBHF n{false, 0, 0};
+    if (indexFirst) n = VNClickNBHF(b, s, v);
+    pos += VNRec;
+    if (filter.Passes(b[3], v, n.NBHFindex)) {
+      dropped.record = nullptr;
+      if (!indexFirst) n = VNClickNBHF(b, s, v);
+      KeepPlainClick(f, b, s, v, n, pos);
+      return tPlainRun::Ended;
+    }
+    PutVNDroppedClickFields(s, n, c);
+    dropped.record = b;
+    if (pos >= f.NumBytesRead) {
+      f.BufPosn = pos;
+      dropped.Write(c, s);
+      Refill(f);
+      return f.InPlay ? tPlainRun::NewBlock : tPlainRun::Ended;
+    }
+  }
+  f.BufPosn = pos;
+  return tPlainRun::OtherRecord;
+}
+
+// Whether plain clicks are read at all: not in minutes excluded or while only minute records
+// are read, and not while wave records wait for their click.
+bool PlainClicksRead(const TFileRec& f) {
+  return !MinuteRecordsOnly && !f.MinuteRec.WholeMinuteExcluded && !f.NrClk.NextHasWave;
+}
+
+// Reads on to the next record of interest: plain clicks in ReadPlainClicks, every other record
+// in ReadNextVN. A click the filters drop writes only its sea-sonar find and what
+// PutVNDroppedClickFields says: the next plain click writes all it would have written, and before
+// anything else could see it (another record, a refill, the end of play) it is written whole.
+template <class S>
+[[gnu::noinline]] void ReadVNToRecordOfInterest(TFileRec& f, int FN, const S& s) {
+  tDroppedClick dropped;
+  for (;;) {
+    if (PlainClicksRead(f)) {
+      const tPlainRun run = ReadPlainClicks(f, FN, s, dropped);
+      if (run == tPlainRun::Ended) return;
+      if (run == tPlainRun::NewBlock) continue;
+    }
+    dropped.Write(f.NrClk, s);
+    if (ReadNextVN(f, FN, ClickDecodeSettingsOf(f)) || !f.InPlay) return;
+  }
+}
+
+// A read of a VN slot, compiled for the common settings and for any.
+template <class S>
+void ReadVN(TFileRec& f, int FN, const S& s) {
+  if (PlainClicksRead(f) && ReadKeptPlainClick(f, FN, s)) return;
+  ReadVNToRecordOfInterest(f, FN, s);
 }
 
 }  // namespace
@@ -533,16 +673,12 @@ void ReadNextRecord(int FN) {
   TFileRec& f = Fs[FN];
   if (!f.InPlay) return;
   if (f.VORN) {
-    // The settings hold for the whole call: nothing a reader calls changes them.
-    const tClickDecodeSettings s = ClickDecodeSettingsOf(f);
-    tPendingClick pending;
-    tPendingClick* wait = Filters.IgnoreFilters ? nullptr : &pending;
-    while (!ReadNextVN(f, FN, s, wait) && f.InPlay) {
-    }
-    FinishClick(f, wait, s);
-  } else if (auto read = StreamServices().ReadNextLKRecord) {
-    while (!read(FN) && f.InPlay) {
-    }
+    if (CommonClickSettingsHold(f))
+      ReadVN(f, FN, CommonClickSettingsOf(f));
+    else
+      ReadVN(f, FN, ClickDecodeSettingsOf(f));
+  } else if (auto read = StreamServices().ReadLKToRecordOfInterest) {
+    read(f, FN);
   } else {
     StopPlaying(f);
   }

@@ -20,10 +20,11 @@
 
 namespace files {
 
-// The LK record reader, which lives in its own file, installs its two functions here; until it
-// does, LK slots give no records.
+// The LK record reader, which lives in its own file, installs its functions here: reading on to
+// the next record of interest, and decoding the minute record at a seek position. Until it does,
+// LK slots give no records.
 struct tStreamServices {
-  bool (*ReadNextLKRecord)(int FN) = nullptr;
+  void (*ReadLKToRecordOfInterest)(TFileRec& f, int FN) = nullptr;
   void (*DecodeLKMinuteRecord)(int FN) = nullptr;
 };
 tStreamServices& StreamServices();

@@ -234,37 +234,38 @@ struct tClkClstr {
 
 // The decoded current click of a slot: click values, train values of train files and the
 // logged wave cycles. A running record: each record kind overwrites only its own fields.
-struct tClk {
-  // Click record.
-  int32_t Ncyc = 0;
-  int32_t PkAt = 0;
-  int32_t ClkIPIrange = 0;
-  int32_t IPIpreMax = 0;
+struct alignas(16) tClk {
+  // Click record. The VN click decoder writes the fields that one record byte gives with one
+  // wide write, so they keep this order (VnClickDecode.h checks it).
   int32_t IPIatMax = 0;
-  int32_t IPIplus1 = 0;
-  int32_t IPIplus2 = 0;
-  int32_t RawPkminus1 = 0;
-  int32_t Pkminus1Extnd = 0;
+  int32_t ClkKHZpk = 0;
+  int32_t ClkKHZinUse = 0;
+  int32_t IPIbefore = 0;
   int32_t MaxPkRaw = 0;
   int32_t MaxPkLinear = 0;
   int32_t MaxPkExtrapolated = 0;
-  int32_t RawPkplus1 = 0;
-  int32_t Pkplus1Extnd = 0;
-  int32_t IPIbefore = 0;
-  int32_t AmpReversals = 0;
-  bool HasWave = false;
+  int32_t DisplayMaxPk = 0;
+  int32_t IPIpreMax = 0;
+  int32_t KHZminus1 = 0;
+  int32_t IPIplus1 = 0;
+  int32_t KHZplus1 = 0;
+  int32_t IPIplus2 = 0;
+  int32_t KHZplus2 = 0;
   int32_t EndIPI = 0;
   int32_t EndKHZ = 0;
+  int32_t PkAt = 0;
+  int32_t ClkIPIrange = 0;
+  int32_t RawPkminus1 = 0;
+  int32_t Pkminus1Extnd = 0;
+  int32_t RawPkplus1 = 0;
+  int32_t Pkplus1Extnd = 0;
+  int32_t Ncyc = 0;
+  int32_t AmpReversals = 0;
   int32_t Duration = 0;  // 250-ns units
-  int32_t ClkKHZpk = 0;
   int32_t ClkKHZdur = 0;
-  int32_t ClkKHZinUse = 0;
-  int32_t KHZminus1 = 0;
-  int32_t KHZplus1 = 0;
-  int32_t KHZplus2 = 0;
-  int32_t DisplayMaxPk = 0;
   int32_t BW = 0;
   int32_t NBHFindex = 0;
+  bool HasWave = false;
   bool IsEcho = false;
   // Wave cycles of this click, and those gathered from wave records before it.
   int32_t nWavRecs = 0;

@@ -1,174 +1,29 @@
 #include "files/VnClickDecode.h"
 
-#include <algorithm>
-#include <cstdlib>
-
-#include "files/FileSlot.h"
-#include "files/LookupTables.h"
-#include "files/Rounding.h"
-
 namespace files {
 
-namespace {
-
-// Period range of the low nibble of byte 4: small ranges as they are, bit 3 for steps of 8, 15
-// for "wide".
-constexpr int32_t kIPIrangeOfNibble[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 16, 24, 32, 40, 48, 56, 65};
-
-// Periods in 250-ns units: a byte holds the period minus 1. The two after the loudest cycle are 0
-// when absent (byte 7 = 0 leaves both absent).
-int32_t IPIpreMaxOf(const uint8_t* b) { return b[5] + 1; }
-int32_t IPIatMaxOf(const uint8_t* b) { return b[6] + 1; }
-int32_t IPIplus1Of(const uint8_t* b) { return b[7] > 0 ? b[7] + 1 : 0; }
-int32_t IPIplus2Of(const uint8_t* b) { return b[7] > 0 && b[8] > 0 ? b[8] + 1 : 0; }
-int32_t AmpIPIOf(const uint8_t* b, const tClickDecodeSettings& s) {
-  return s.AmpIPIatMax ? IPIatMaxOf(b) : IPIpreMaxOf(b);
-}
-int32_t MaxPkRawOf(const uint8_t* b) { return std::max<int32_t>(2, b[10]); }
-int32_t DurationOf(const uint8_t* b) { return (b[13] & 0xF0) * 16 + b[14]; }
-
-// Bandwidth from the raw amplitude codes and the periods around the loudest cycle; the codes of
-// the neighbours are 0 when absent, that of the loudest at least 2.
-[[gnu::always_inline]] inline int32_t Bandwidth(int32_t rawMinus1, int32_t maxRaw, int32_t rawPlus1,
-                                                int32_t ipiPre, int32_t ipiAt, int32_t ipiPlus1) {
-  int32_t a = std::abs(rawMinus1 - maxRaw);
-  int32_t s = rawMinus1 / 2 + maxRaw / 2;
-  int32_t d = std::abs(ipiPre - ipiAt);
-  int32_t q = ipiPre;
-  if (rawPlus1 > 0) {
-    a += std::abs(rawPlus1 - maxRaw);
-    s += rawPlus1 / 2 + maxRaw / 2;
-    d += std::abs(ipiAt - ipiPlus1);
-    q += ipiPlus1;
-  }
-  const int32_t x = std::min(11, RoundDiv(16 * d, q));
-  const int32_t y = std::min(20, RoundDiv(8 * (a + a / 2), s) - 1);
-  return std::max(0, x + y);
-}
-
-[[gnu::always_inline]] inline int32_t BandwidthOf(const uint8_t* b) {
-  return Bandwidth(b[9], MaxPkRawOf(b), b[11], IPIpreMaxOf(b), IPIatMaxOf(b), IPIplus1Of(b));
-}
-
-[[gnu::always_inline]] inline int32_t DisplayAmplitude(const tClk& c, const tClickDecodeSettings& s) {
-  switch (s.AmpDisplay) {
-    case taPascals:
-      return RoundHalfEven32(ScaleAmplitudeByKHZ(s.PaData, c.ClkKHZpk, c.MaxPkExtrapolated));
-    case taLinearValue: return c.MaxPkLinear;
-    case taRawSPL: return c.MaxPkRaw;
-    case taExtrapolated: break;
-  }
-  return c.MaxPkExtrapolated;
-}
-
-bool InNBHFband(int32_t khz, const tNBHFsettings& n) {
-  return khz >= n.NBHFtargetKHZ - n.NBHFminusRange - 4 && khz <= n.NBHFtargetKHZ + n.NBHFplusRange + 4;
-}
-
-// Whether the click gets an NBHF index, which weighs its bandwidth.
-bool NBHFindexWanted(const uint8_t* b, const tClickDecodeSettings& s) {
-  return s.NBHFvals && InNBHFband(KHZfromIPI[IPIatMaxOf(b)], *s.NBHF);
-}
-
-void NoteSeaSonar(tMinuteFeatureRec& minute, int32_t khz, const tRecTime& time) {
-  if (minute.SeaSonar1FoundKHZ == 0) {
-    minute.SeaSonar1FoundKHZ = khz;
-    minute.SeaSonar1FoundTime = time;
-  } else {
-    minute.SeaSonar2FoundKHZ = khz;
-    minute.SeaSonar2FoundTime = time;
+void BuildVNClickTables() {
+  using namespace vnclick;
+  tTables& t = Tables;
+  for (int b = 0; b <= 255; ++b) {
+    const int32_t amp = b == 0 ? 1 : AmpCodeTable[b];
+    t.AtMax[b] = {b + 1, KHZfromIPI[b + 1], KHZfromIPI[b + 1], 0};
+    t.Loudest[b] = {std::max(2, b), amp, amp, 0};
+    t.Period[b] = {b + 1, KHZfromIPI[b + 1]};
+    const int32_t end = (b & 0xFE) + 1;
+    t.Period[kEndPeriods + b] = {end, KHZfromIPI[end]};
+    t.NextPeriod[b] = b == 0 ? tLanes2{0, KHZfromIPI[0]} : t.Period[b];
+    t.Peak[b] = {b >> 4, kIPIrangeOfNibble[b & 15]};
+    t.Neighbour[b] = {b, b == 0 ? 0 : amp};
   }
 }
 
-// The two parts of a click's decoding, inline in each of their callers (the whole decoding and
-// either part alone) so that no call divides them.
-[[gnu::always_inline]] inline bool DecodeTestedFields(const uint8_t* b, const tClickDecodeSettings& s,
-                                                       const tRecTime& time, tClk& c,
-                                                       tMinuteFeatureRec& minute) {
-  c.Ncyc = b[3];
-  c.PkAt = b[4] >> 4;
-  c.ClkIPIrange = kIPIrangeOfNibble[b[4] & 15];
-  c.AmpReversals = b[13] & 15;
-  // Byte 15 below 2 has no end period: the logger marks sea-sonar clicks so. Bit 0 still tells
-  // whether wave records follow, so that no click keeps the previous click's wave.
-  c.HasWave = (b[15] & 1) != 0;
-  if (b[15] < 2) NoteSeaSonar(minute, KHZfromIPI[IPIpreMaxOf(b)], time);
-
-  c.MaxPkRaw = MaxPkRawOf(b);
-  c.MaxPkLinear = AmpCodeToValue(b[10]);
-  c.MaxPkExtrapolated = ExtAmpCodeToValue(b[10], AmpIPIOf(b, s), s.ExtendedAmps);
-
-  c.ClkKHZpk = KHZfromIPI[IPIatMaxOf(b)];
-  c.ClkKHZinUse = c.ClkKHZpk;
-  if (s.KHZdurNeeded) {
-    c.ClkKHZdur = KHZfromDuration(c.Ncyc, DurationOf(b), c.ClkKHZpk);
-    if (s.ShowKHZfromDuration) c.ClkKHZinUse = c.ClkKHZdur;
-  }
-  c.DisplayMaxPk = DisplayAmplitude(c, s);
-
-  // The index weighs the bandwidth, so it is decoded for the index too, never taken from an
-  // earlier click.
-  const bool nbhfIndex = NBHFindexWanted(b, s);
-  if (nbhfIndex) c.BW = BandwidthOf(b);
-  c.NBHFindex = nbhfIndex ? ComputeNBHFindex(c, *s.NBHF) : 0;
-  return c.ClkKHZinUse >= 16 && c.ClkKHZinUse <= 240;
-}
-
-[[gnu::always_inline]] inline void DecodeOtherFields(const uint8_t* b, const tClickDecodeSettings& s,
-                                                       tClk& c) {
-  c.IPIpreMax = IPIpreMaxOf(b);
-  c.IPIatMax = IPIatMaxOf(b);
-  c.IPIplus1 = IPIplus1Of(b);
-  c.IPIplus2 = IPIplus2Of(b);
-
-  const int32_t ampIPI = AmpIPIOf(b, s);
-  c.RawPkminus1 = b[9];
-  c.Pkminus1Extnd = b[9] > 0 ? ExtAmpCodeToValue(b[9], ampIPI, s.ExtendedAmps) : 0;
-  c.RawPkplus1 = b[11];
-  c.Pkplus1Extnd = b[11] > 0 ? ExtAmpCodeToValue(b[11], ampIPI, s.ExtendedAmps) : 0;
-  c.IPIbefore = b[12] + 1;
-  c.Duration = DurationOf(b);
-  c.EndIPI = b[15] >= 2 ? (b[15] & 0xFE) + 1 : c.IPIpreMax;
-  c.EndKHZ = KHZfromIPI[c.EndIPI];
-
-  if (s.KHZvals) {
-    c.KHZminus1 = KHZfromIPI[c.IPIpreMax];
-    c.KHZplus1 = KHZfromIPI[c.IPIplus1];
-    c.KHZplus2 = KHZfromIPI[c.IPIplus2];
-  }
-  if (s.BWvals && !NBHFindexWanted(b, s)) c.BW = BandwidthOf(b);  // else the tested part has it
-}
-
-}  // namespace
-
-tClickDecodeSettings ClickDecodeSettingsOf(const TFileRec& f) {
-  tClickDecodeSettings s;
-  s.AmpIPIatMax = f.YEBset.FPGAcodeVersion > 801;
-  s.AmpDisplay = AmpDisplayType;
-  s.ExtendedAmps = f.HasExtendedAmps && AmpDisplayType == taExtrapolated;
-  s.PaData = f.YEBset.PaDataVersion != 0;
-  s.KHZdurNeeded = ShowKHZfromDuration || f.PasteClkData;
-  s.ShowKHZfromDuration = ShowKHZfromDuration;
-  s.KHZvals = f.KHZvalsNeeded;
-  s.BWvals = f.BWvalsNeeded;
-  s.NBHFvals = f.NBHFiValsNeeded;
-  return s;
-}
-
-bool DecodeVNClickFields(const uint8_t* b, const tClickDecodeSettings& s, const tRecTime& time,
-                         tClk& c, tMinuteFeatureRec& minute) {
-  const bool khzOfInterest = DecodeTestedFields(b, s, time, c, minute);
-  DecodeOtherFields(b, s, c);
-  return khzOfInterest;
-}
-
-bool DecodeVNClickTestedFields(const uint8_t* b, const tClickDecodeSettings& s, const tRecTime& time,
-                               tClk& c, tMinuteFeatureRec& minute) {
-  return DecodeTestedFields(b, s, time, c, minute);
-}
-
-void DecodeVNClickOtherFields(const uint8_t* b, const tClickDecodeSettings& s, tClk& c) {
-  DecodeOtherFields(b, s, c);
+bool DecodeVNClickFields(const uint8_t* b, const tClickDecodeSettings& s, const tRecTime& time, tClk& c,
+                         tMinuteFeatureRec& minute) {
+  const tClickTestValues v = VNClickTestValues(b, s);
+  NoteVNClickSeaSonar(b, time, minute);
+  PutVNClickFields(b, s, v, VNClickNBHF(b, s, v), c);
+  return v.KHZinUse >= 16 && v.KHZinUse <= 240;
 }
 
 void PutWaveCycles(const uint8_t* w, tWaveArray& arr, int32_t ptr) {
@@ -187,42 +42,11 @@ int32_t KHZfromDuration(int32_t ncyc, int32_t duration, int32_t khzPk) {
 }
 
 int32_t ClickBandwidth(const tClk& c) {
-  return Bandwidth(c.RawPkminus1, c.MaxPkRaw, c.RawPkplus1, c.IPIpreMax, c.IPIatMax, c.IPIplus1);
+  return vnclick::Bandwidth(c.RawPkminus1, c.MaxPkRaw, c.RawPkplus1, c.IPIpreMax, c.IPIatMax, c.IPIplus1);
 }
 
 int32_t ComputeNBHFindex(const tClk& c, const tNBHFsettings& n) {
-  const int32_t T = n.NBHFtargetKHZ, M = n.NBHFminusRange, P = n.NBHFplusRange;
-  const int32_t k = c.ClkKHZinUse;
-  int32_t s = (k >= T - 2 && k <= T + 4)                 ? 3
-              : (k >= T - M / 2 && k <= T + P / 2)       ? 2
-              : (k >= T - M && k <= T + P)               ? 1
-                                                         : 0;
-  const int32_t d = c.Ncyc - n.NBHFtargetNcyc;
-  if (d >= -2 && d <= 5) s += 1;
-  else if (d >= 6 && d <= 19) s += 2;
-  else if (d >= 20 && d <= 34) s += 1;
-  else if (d >= 40 && d <= 49) s -= 1;
-  else if (d >= 50 && d <= 59) s -= 2;
-  else if (d >= 60 && d <= 69) s -= 3;
-  else if (d >= 70) s -= 4;
-  if (s <= 0) return 0;
-
-  const int32_t p = c.PkAt - n.NBHFtargetPkAt;
-  if (p == -3) s = std::max(0, s / 4);
-  else if (p == -2) s = std::max(1, s / 2);
-  else if (p == -1) s += 1;
-  else if (p >= 0 && p <= 1) s += 2;
-  else if (p >= 2 && p <= 3) s += 1;
-  else if (p >= 6 && p <= 7) s -= 1;
-  else if (p >= 8 && p <= 12) s -= 2;
-
-  s -= std::max(0, c.AmpReversals - 4);
-  if (c.Ncyc > 8 && c.AmpReversals < c.Ncyc / 4) s += 1;
-  if (c.BW > 4) s -= 2 * c.BW - 1;
-  if (c.ClkIPIrange < c.Ncyc / 4) s += std::max(0, std::min(4, c.Ncyc / 8));
-  s -= std::max(0, c.ClkIPIrange - c.Ncyc);
-  s = c.ClkIPIrange > 8 ? std::min(3, s) : std::max(0, s);
-  return std::min(32, std::max(1, 2 * s));
+  return NBHFindexOf(c.ClkKHZinUse, c.Ncyc, c.PkAt, c.AmpReversals, c.BW, c.ClkIPIrange, n);
 }
 
 }  // namespace files

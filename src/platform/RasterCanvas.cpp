@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -49,6 +51,68 @@ std::vector<int> DashPattern(PenStyle s) {
     case PenStyle::Dot: return {3, 3};
     case PenStyle::DashDot: return {9, 6, 3, 6};
     default: return {};
+  }
+}
+
+// The x interval that a wide line with round ends covers on the horizontal line at height cy: the
+// line is every point closer than r to the segment from (ax, ay) to (bx, by), a convex shape, so
+// its cut is the hull of the cuts of its two end discs and of its middle band. False when empty.
+bool WideLineCut(double ax, double ay, double bx, double by, double r, double cy, double& from, double& to) {
+  from = std::numeric_limits<double>::infinity(), to = -from;
+  auto take = [&](double lo, double hi) {
+    if (lo >= hi) return;
+    from = std::min(from, lo), to = std::max(to, hi);
+  };
+  for (const auto& [x, y] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+    const double h = r * r - (cy - y) * (cy - y);
+    if (h > 0) take(x - std::sqrt(h), x + std::sqrt(h));
+  }
+  const double dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
+  if (length2 > 0) {
+    // Within the band: closer than r to the line through the ends, and between their normals.
+    double lo = -std::numeric_limits<double>::infinity(), hi = -lo;
+    const double length = std::sqrt(length2);
+    const double nx = -dy / length, ny = dx / length;  // unit normal
+    const double c = (cy - ay) * ny;                    // the normal distance is (x - ax) nx + c
+    if (nx != 0) {
+      const double centre = ax - c / nx, half = r / std::abs(nx);
+      lo = centre - half, hi = centre + half;
+    } else if (std::abs(c) >= r) {
+      return from < to;
+    }
+    const double s = (cy - ay) * dy;  // the projection is ((x - ax) dx + s) / length2
+    if (dx != 0) {
+      double t0 = ax - s / dx, t1 = ax + (length2 - s) / dx;
+      if (t0 > t1) std::swap(t0, t1);
+      lo = std::max(lo, t0), hi = std::min(hi, t1);
+    } else if (s < 0 || s > length2) {
+      return from < to;
+    }
+    take(lo, hi);
+  }
+  return from < to;
+}
+
+// A line of a wide pen with round ends: every pixel whose centre lies closer to the line than half
+// the width. An odd width is centred on the pixels of the end points, an even one on their corner,
+// so that the line is as many pixels wide as the pen. Drawn here rather than by a painter object,
+// which costs more than the line (the minute painter draws thousands a screen).
+void WideLine(QImage& img, Point a, Point b, int width, QRgb rgb) {
+  const double r = width / 2.0;
+  const double shift = width % 2 ? 0.5 : 0.0;
+  const double ax = a.X + shift, ay = a.Y + shift, bx = b.X + shift, by = b.Y + shift;
+  const int reach = width / 2 + 1;
+  const int top = std::max(0, std::min(a.Y, b.Y) - reach), bottom = std::min(img.height() - 1, std::max(a.Y, b.Y) + reach);
+  uchar* bits = img.bits();
+  const qsizetype stride = img.bytesPerLine();
+  for (int py = top; py <= bottom; ++py) {
+    double from = 0, to = 0;
+    if (!WideLineCut(ax, ay, bx, by, r, py + 0.5, from, to)) continue;
+    // The pixels whose centres lie inside the cut.
+    const int left = std::max(0, static_cast<int>(std::floor(from - 0.5)) + 1);
+    const int right = std::min(img.width() - 1, static_cast<int>(std::ceil(to - 0.5)) - 1);
+    QRgb* line = reinterpret_cast<QRgb*>(bits + py * stride);
+    for (int px = left; px <= right; ++px) line[px] = rgb;
   }
 }
 
@@ -94,10 +158,7 @@ void RasterCanvas::LineTo(int x, int y) {
   if (Pen.Style == PenStyle::Clear) return;
   QImage& img = impl_->image;
   if (Pen.Width > 1) {
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(ToQColor(Pen.Color), Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawLine(from.X, from.Y, x, y);
+    WideLine(img, from, {x, y}, Pen.Width, ToQRgb(Pen.Color));
     Changed();
     return;
   }
@@ -158,8 +219,22 @@ void RasterCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 
 void RasterCanvas::FillRect(const Rect& r) {
   if (Brush.Style == BrushStyle::Clear) return;
-  QPainter p(&impl_->image);
-  p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(Brush.Color));
+  // Written straight into the pixels: painters fill tens of thousands of small rectangles a screen,
+  // and a painter object for each costs more than the fill.
+  QImage& img = impl_->image;
+  const int left = std::max(0, std::min(r.Left, r.Right)), right = std::min(img.width(), std::max(r.Left, r.Right));
+  const int top = std::max(0, std::min(r.Top, r.Bottom)), bottom = std::min(img.height(), std::max(r.Top, r.Bottom));
+  if (left < right && top < bottom) {
+    const QRgb rgb = ToQRgb(Brush.Color);
+    uchar* bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    uchar* row = bits + top * stride + left * static_cast<qsizetype>(sizeof(QRgb));
+    const int n = right - left;
+    for (int y = top; y < bottom; ++y, row += stride) {
+      QRgb* p = reinterpret_cast<QRgb*>(row);
+      for (int i = 0; i < n; ++i) p[i] = rgb;
+    }
+  }
   Changed();
 }
 

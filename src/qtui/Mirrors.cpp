@@ -178,6 +178,7 @@ class FormWidget : public QWidget {
  public:
   FormWidget(FormMirror& m) : mirror_(m) { setMouseTracking(true); }
   bool selfUpdate = false;
+  bool updatePending = false;  // a repaint of the image is asked for and not yet done
   bool syncing = false;
 
  protected:
@@ -216,8 +217,11 @@ class FormMirror : public Mirror {
       case Prop::Canvas:
         if (platform::RasterCanvas* image = form_.BackingImage()) {
           QPointer<FormWidget> target = w;
+          // One repaint for all that is drawn until the next pump: a screen is tens of thousands of
+          // primitives.
           image->SetChangeHook([target] {
-            if (!target) return;
+            if (!target || target->updatePending) return;
+            target->updatePending = true;
             target->selfUpdate = true;
             target->update();
           });
@@ -249,6 +253,7 @@ class FormMirror : public Mirror {
 };
 
 void FormWidget::paintEvent(QPaintEvent*) {
+  updatePending = false;
   QPainter p(this);
   platform::Form& form = mirror_.form();
   if (platform::RasterCanvas* image = form.BackingImage())

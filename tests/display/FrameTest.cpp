@@ -5,6 +5,7 @@
 
 #include "display/Bands.h"
 #include "display/Frame.h"
+#include "display/MinuteScreen.h"
 #include "display/PlotArea.h"
 #include "display/PointerReadout.h"
 #include "display/ScreenGrab.h"
@@ -33,39 +34,17 @@ struct tText {
 
 class FrameTest : public DisplayWindowTest {
  protected:
-  void TearDown() override {
-    DisplayWindowTest::TearDown();
-    ScreenGrabActive = false;
-  }
-
-  RecordingCanvas& Record() {
-    auto canvas = std::make_unique<RecordingCanvas>(tf->ClientWidth(), tf->ClientHeight());
-    RecordingCanvas& rec = *canvas;
-    tf->SetCanvas(std::move(canvas));
-    return rec;
-  }
   static std::vector<tText> Texts(const RecordingCanvas& rec, Primitive::Op op = Primitive::Op::Text) {
     std::vector<tText> texts;
     for (const Primitive& p : rec.Primitives())
       if (p.Kind == op) texts.push_back({p.Text, p.From});
     return texts;
   }
-  // Slots opened by hand (no file behind them), with their bands laid out.
-  void Open(int FN, files::TFileType type, files::TYaxisType band, bool vorn = false) {
-    files::TFileRec& f = files::Fs[FN];
-    f.Open = true;
-    f.FileType = type;
-    f.FileYaxisType = band;
-    f.VORN = vorn;
-    f.ShortName = "file" + std::to_string(FN);
-    f.ShortNameV = f.ShortName;
-    ++files::NofOpenFiles;
-    TF_SetYheightForOneFile();
+  void TearDown() override {
+    DisplayWindowTest::TearDown();
+    ScreenGrabActive = false;
   }
-  void Unit(TDisplayTimeUnit u) {
-    DisplayTimeUnit = u;
-    SetTimeScale();
-  }
+
   // The pointer at client (X, Y), as the window's mouse handler gets it.
   void MoveTo(int X, int Y) {
     env.desktop.pointer = tf->ClientToScreen({X, Y});
@@ -322,9 +301,7 @@ TEST_F(FrameTest, TheFrontBarInItsThreeRegimes) {
 
 TEST_F(FrameTest, ReleasingTheBarShowsTheScreenAtItsMinute) {
   int clickScreens = 0;
-  std::vector<Object*> minuteScreens;
   Hooks.DrawClickScreen = [&] { ++clickScreens; };
-  Hooks.DrawMinuteScreen = [&](Object* Sender) { minuteScreens.push_back(Sender); };
   Unit(td1Min);
   files::RangeStartMin = 1000;
   files::RangeEndMin = 1000 + 2 * DisplayWidth - 1;
@@ -346,9 +323,10 @@ TEST_F(FrameTest, ReleasingTheBarShowsTheScreenAtItsMinute) {
     bar.MouseUp(MouseButton::Left, ssNone, 3, 2);
     EXPECT_FALSE(FrontBarDragging);
     EXPECT_EQ(bar.Caption(), "");
-    EXPECT_EQ(files::ScreenEndTime, (tRecTime{c.minute, 0})) << c.left;
+    // The minute screen painted from there ends one screen span later.
+    EXPECT_EQ(MinuteScreenStart, (tRecTime{c.minute, 0})) << c.left;
+    EXPECT_EQ(files::ScreenEndTime, (tRecTime{c.minute + ScreenSpan.Mn, 0})) << c.left;
   }
-  EXPECT_EQ(minuteScreens, (std::vector<Object*>(3, &bar)));
   Unit(td1Ms);
   bar.MouseUp(MouseButton::Left, ssNone, 3, 2);
   EXPECT_EQ(clickScreens, 1);

@@ -1,10 +1,12 @@
 #pragma once
 // A headless main window, made as the program makes it, on a screen of a chosen size.
 
+#include "display/Bands.h"
 #include "display/Hooks.h"
 #include "display/Registry.h"
 #include "display/Startup.h"
 #include "display/State.h"
+#include "display/TimeUnits.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "files/SharedState.h"
@@ -76,6 +78,30 @@ class DisplayWindowTest : public MainWindowTest {
     for (int FN = 1; FN <= 6; ++FN) files::ResetFileSlot(FN);
     files::NofOpenFiles = 0;
   }
+  // The display's image replaced by a recording canvas.
+  platform::RecordingCanvas& Record() {
+    auto canvas = std::make_unique<platform::RecordingCanvas>(tf->ClientWidth(), tf->ClientHeight());
+    platform::RecordingCanvas& rec = *canvas;
+    tf->SetCanvas(std::move(canvas));
+    return rec;
+  }
+  // Slots opened by hand (no file behind them), with their bands laid out.
+  void Open(int FN, files::TFileType type, files::TYaxisType band, bool vorn = false) {
+    files::TFileRec& f = files::Fs[FN];
+    f.Open = true;
+    f.FileType = type;
+    f.FileYaxisType = band;
+    f.VORN = vorn;
+    f.ShortName = "file" + std::to_string(FN);
+    f.ShortNameV = f.ShortName;
+    ++files::NofOpenFiles;
+    display::TF_SetYheightForOneFile();
+  }
+  void Unit(display::TDisplayTimeUnit u) {
+    display::DisplayTimeUnit = u;
+    display::SetTimeScale();
+  }
+
   std::vector<std::pair<int, int>> shown;  // (X, Mode) of each ShowScreenAt
 };
 

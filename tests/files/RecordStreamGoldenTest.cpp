@@ -1,5 +1,5 @@
-// The VN reader against checksums of everything it left in the slot after every read and seek of
-// a generated deployment, taken from its plain first version: whatever is done to make reading
+// The VN and LK readers against checksums of everything they left in the slot after every read and
+// seek of generated files, taken from their plain first versions: whatever is done to make reading
 // faster must give the same records, values, counts, notes and mended bytes under every setting.
 // A changed checksum means a changed reader (or a changed deployment generator); the failure names
 // the case and the value it got, to be taken over only for a change meant to alter what is read.
@@ -14,10 +14,12 @@
 
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
+#include "files/LkRecordReader.h"
 #include "files/LookupTables.h"
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
 #include "files/SlotFixture.h"
+#include "support/LkFileBuilder.h"
 #include "support/SyntheticDeployment.h"
 
 namespace files {
@@ -140,6 +142,15 @@ const Files& TheFiles() {
   return *files;
 }
 
+// The file a case reads: its bytes, its map and their names in the scratch folder.
+struct Source {
+  std::vector<uint8_t> bytes;
+  std::filesystem::path map;
+  const char* name;
+  const char* mapName;
+  int64_t minutes;
+};
+
 struct Case {
   const char* name;
   Variant file;
@@ -165,25 +176,28 @@ class RecordStreamGoldenTest : public SlotTest {
   // Reads from the first minute on, reading on or seeking to a new time after each step, and
   // checks the slot after each; then the notes, error counts and the file's bytes.
   uint64_t Run(const Case& c) {
-    const auto path = dir / "g.VN1";
-    std::filesystem::copy_file(TheFiles().clean.MapPath, dir / "g.v1m",
-                               std::filesystem::copy_options::overwrite_existing);
-    ts::WriteBytes(path, TheFiles().Bytes(c.file));
+    return Run(c, {TheFiles().Bytes(c.file), TheFiles().clean.MapPath, "g.VN1", "g.v1m", TheFiles().clean.Minutes});
+  }
+
+  uint64_t Run(const Case& c, const Source& source, int steps = 60'000) {
+    const auto path = dir / source.name;
+    std::filesystem::copy_file(source.map, dir / source.mapName, std::filesystem::copy_options::overwrite_existing);
+    ts::WriteBytes(path, source.bytes);
     OpenFileInSlot(path.string(), 2, c.readOnly);
     TFileRec& f = Fs[2];
     EXPECT_TRUE(f.Open);
     c.setUp(f);
     Hash h;
     std::mt19937_64 rng(3);
-    const int64_t minutes = TheFiles().clean.Minutes;
+    const int64_t minutes = source.minutes;
     GoToTimeInFile(2, S, 0);
-    for (int step = 0; step < 60'000; ++step) {
+    for (int step = 0; step < steps; ++step) {
       MixSlot(h, f);
       if (!f.InPlay || rng() % 4000 == 0) {
         const auto mn = static_cast<int32_t>(S - 2 + static_cast<int64_t>(rng() % (minutes + 4)));
         GoToTimeInFile(2, mn, static_cast<int32_t>(rng() % 12'000'000));
       } else if (c.stepRecords) {
-        MixInts(h, ReadNextVNRecord(2));
+        MixInts(h, f.VORN ? ReadNextVNRecord(2) : ReadNextLKRecord(2));
       } else {
         ReadNextRecord(2);
       }
@@ -200,20 +214,20 @@ class RecordStreamGoldenTest : public SlotTest {
 
 TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
   const Case cases[] = {
-      {"no filters", Variant::Clean, false, [](TFileRec&) {}, 4203914510164083271u},
-      {"typical filters", Variant::Clean, false, TypicalFilters, 5155944837894175008u},
-      {"typical filters, record by record", Variant::Clean, false, TypicalFilters, 2332305352576275060u,
+      {"no filters", Variant::Clean, false, [](TFileRec&) {}, 3383352968271299721u},
+      {"typical filters", Variant::Clean, false, TypicalFilters, 2938468624618361565u},
+      {"typical filters, record by record", Variant::Clean, false, TypicalFilters, 15094885625051383090u,
        true},
       {"no optional values", Variant::Clean, false,
        [](TFileRec& f) { f.KHZvalsNeeded = f.BWvalsNeeded = f.NBHFiValsNeeded = false; },
-       15335115765719690259u},
+       10692144122761151561u},
       {"NBHF index without bandwidth, kHz from duration", Variant::Clean, false,
        [](TFileRec& f) {
          f.BWvalsNeeded = false;
          ShowKHZfromDuration = true;
          Filters.MinNBHFindex = 2;
        },
-       18423254449079004495u},
+       13625599680863171808u},
       {"pasted clicks, old FPGA code, Pascals", Variant::Clean, false,
        [](TFileRec& f) {
          f.PasteClkData = true;
@@ -221,14 +235,14 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          AmpDisplayType = taPascals;
          Filters.MaxAmplitude = 400;
        },
-       15081498448202477908u},
+       10547097065485112577u},
       {"Pascals without Pa data, wave only", Variant::Clean, false,
        [](TFileRec& f) {
          f.YEBset.PaDataVersion = 0;
          AmpDisplayType = taPascals;
          Filters.MarkFilterState = TOnlyHasWave;
        },
-       9118142578016096284u},
+       11864687576630129965u},
       {"linear amplitudes, excluded band", Variant::Clean, false,
        [](TFileRec&) {
          AmpDisplayType = taLinearValue;
@@ -236,13 +250,13 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.KhzBandTo = 140;
          Filters.MaxNcyc = 30;
        },
-       15425975423801391832u},
+       11557910723212729909u},
       {"raw amplitudes, extended amplitudes", Variant::Clean, false,
        [](TFileRec& f) {
          AmpDisplayType = taRawSPL;
          f.HasExtendedAmps = true;
        },
-       16124964055106255976u},
+       17668935086001590194u},
       {"minute filters, range end", Variant::Clean, false,
        [](TFileRec& f) {
          Filters.ExcludeDeadbandRange = true;
@@ -251,19 +265,19 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.MinuteFilterExcludes = false;
          RangeEndMin = f.FirstLoggedMin + 100;
        },
-       14039997702001567094u},
+       17092500450681960017u},
       {"minute records only", Variant::Clean, false, [](TFileRec&) { MinuteRecordsOnly = true; },
-       15475699432203676596u},
+       18317981525853291370u},
       {"damaged records, reported, admin", Variant::Noisy, false,
-       [](TFileRec&) { AdminMode = ReportFileErrors = ExportMinuteRecords = true; }, 12170756071210226644u},
+       [](TFileRec&) { AdminMode = ReportFileErrors = ExportMinuteRecords = true; }, 4482661864647841309u},
       {"damaged records, read-only, typical filters", Variant::Noisy, true, TypicalFilters,
-       17977488187197903848u},
+       14365273781687221142u},
       {"damaged records, ignoring filters, record by record", Variant::Noisy, false,
        [](TFileRec&) {
          Filters.IgnoreFilters = true;
          ReportFileErrors = true;
        },
-       14771378816602440938u, true},
+       3271694369805739143u, true},
       {"damaged records as a train file", Variant::Noisy, false,
        [](TFileRec& f) {
          f.FileType = ftVN3;
@@ -274,7 +288,7 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.SpQHiBox = false;
          ShowOnlyEchoes = true;
        },
-       8978168312405735143u},
+       9830867881316905660u},
       {"damaged records as a train file, skipping click filters", Variant::Noisy, false,
        [](TFileRec& f) {
          f.FileType = ftVN3;
@@ -286,11 +300,11 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.ClickRateConfidenceMax = 255;
          Filters.SpQHiBox = false;
        },
-       18388255293186437914u},
+       9971656002154268595u},
       {"no end block, every click filtered out", Variant::NoEndBlock, false,
-       [](TFileRec&) { Filters.MinKHz = 250; }, 502806384393606452u},
+       [](TFileRec&) { Filters.MinKHz = 250; }, 5420712253117531507u},
       {"cut inside a record, typical filters", Variant::CutInARecord, false, TypicalFilters,
-       17611747528445854885u},
+       7025690642983601595u},
   };
   for (const Case& c : cases) {
     ResetSharedState();
@@ -300,6 +314,179 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
     window.errorsMemo->Lines().Clear();
     const uint64_t got = Run(c);
     EXPECT_EQ(got, c.checksum) << c.name << ": " << got;
+  }
+}
+
+
+// LK files: the generated LK1 deployment and copies of it as the VN file has them (one record in
+// 20 made random bytes of any kind, one click in 50 given tick 0; no end block; cut inside a
+// record), and LK2 and LK3 files of both train layouts made of random records of every kind.
+struct LkFiles {
+  ts::ScratchDir dir;
+  ts::DeploymentResult lk1;
+  std::vector<uint8_t> cleanBytes, noisyBytes;
+  ts::BuiltFile lk2, lk3v0, lk3v2;
+
+  Source Lk1(Variant v) const {
+    std::vector<uint8_t> b = v == Variant::Noisy ? noisyBytes : cleanBytes;
+    const size_t cut = v == Variant::NoEndBlock ? 20 : v == Variant::CutInARecord ? 20 + 4 : 0;
+    b.resize(b.size() - cut);
+    return {b, lk1.MapPath, "g.LK1", "g.l1m", lk1.Minutes};
+  }
+  static Source Of(const ts::BuiltFile& f, const char* name, const char* mapName) {
+    return {f.Bytes, f.MapPath, name, mapName, static_cast<int64_t>(f.MinuteOffsets.size())};
+  }
+};
+
+ts::BuiltFile RandomTrainFile(const std::filesystem::path& path, ts::LkType type, uint8_t version, uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  auto byte = [&rng] { return static_cast<uint8_t>(rng()); };
+  ts::LkFile file{.Type = type, .Header = {.LK3version = version}};
+  const int length = ts::LkRecordLength(file);
+  for (int m = 0; m < 60; ++m) {
+    ts::LkMinute minute;
+    ts::LkMinuteRecord& r = minute.Record;
+    const bool bands = type == ts::LkType::LK3 && version >= 2;
+    r = {.NofBands = byte(), .TempByte = byte(), .AngleN = byte(), .LastClkTop = byte(),
+         .RawCount = bands ? static_cast<int32_t>(rng() % 65536) : byte()};
+    if (bands) {
+      r.LandmarkSeqScore = byte();
+      r.SedNoiseKHZ = static_cast<uint8_t>(rng() % 3 == 0 ? byte() : 0);
+      for (uint8_t& b : r.BandKHZ) b = byte();
+      for (uint8_t& b : r.BandSonarRisk) b = static_cast<uint8_t>(rng() % 4 == 0 ? byte() % 16 : 0);
+      for (uint8_t& b : r.SightedSp) b = static_cast<uint8_t>(rng() % 3 == 0 ? byte() : 0);
+    }
+    for (int i = static_cast<int>(rng() % 40); i > 0; --i) {
+      std::vector<uint8_t> rec(static_cast<size_t>(length));
+      for (uint8_t& b : rec) b = byte();
+      const uint64_t k = rng() % 20;
+      rec.back() = k < 16 ? byte() % 128 : k < 18 ? static_cast<uint8_t>(128 + rng() % 123) : 251 + k % 3;
+      minute.Items.push_back(ts::LkRecord{rec});
+    }
+    file.Minutes.push_back(minute);
+  }
+  return ts::WriteLkFile(path, file);
+}
+
+const LkFiles& TheLkFiles() {
+  static const std::unique_ptr<LkFiles> files = [] {
+    auto p = std::make_unique<LkFiles>();
+    p->lk1 = ts::GenerateDeployment(p->dir / "gen.LK1",
+                                    {.Format = ts::DeploymentFormat::LK1, .Seed = 5, .TargetBytes = 200'000});
+    p->cleanBytes = ts::ReadBytes(p->lk1.DataPath);
+    p->noisyBytes = p->cleanBytes;
+    std::mt19937_64 rng(19);
+    auto& b = p->noisyBytes;
+    const size_t header = size_t{b[0]} * 10, length = b[1];
+    for (size_t at = header; at + 2 * length <= b.size(); at += length) {
+      uint8_t& kind = b[at + length - 1];
+      if (kind >= 254) continue;
+      const uint64_t r = rng();
+      if (r % 20 == 0) {
+        for (size_t i = 0; i < length; ++i) b[at + i] = static_cast<uint8_t>(rng());
+        static constexpr uint8_t kinds[4] = {0, 3, 130, 252};  // 0: any kind
+        if (const uint8_t k = kinds[r / 20 % 4]) kind = k;
+        if (kind >= 254) kind = 253;
+      } else if (r % 50 == 1 && kind < 128) {
+        b[at] = b[at + 1] = b[at + 2] = 0;
+      }
+    }
+    p->lk2 = RandomTrainFile(p->dir / "r.LK2", ts::LkType::LK2, 0, 7);
+    p->lk3v0 = RandomTrainFile(p->dir / "r0.LK3", ts::LkType::LK3, 0, 8);
+    p->lk3v2 = RandomTrainFile(p->dir / "r2.LK3", ts::LkType::LK3, 2, 9);
+    return p;
+  }();
+  return *files;
+}
+
+void LkTrainValueFilters() {
+  Filters.MinTrainKHZ = 40;
+  Filters.tExcludeKHZfrom = 90;
+  Filters.tExcludeKHZto = 110;
+  Filters.MinPRF = 300;
+}
+
+void LkTrainFilters(TFileRec&) {
+  LkTrainValueFilters();
+  Filters.AllQClass = false;
+  Filters.DoubtfulBox = true;
+  Filters.UnclassedSpBox = true;
+  Filters.SonarBox = false;
+  Filters.ClickRateGoodThreshold = 1;
+  Filters.ExcludeSedMins = true;
+  Filters.FilterByAnnotationCode = true;
+  Filters.MarkFilterState = tOnlyUnmarked;
+}
+
+TEST_F(RecordStreamGoldenTest, EveryLkReadAndSeekGivesWhatItGaveBefore) {
+  const LkFiles& lk = TheLkFiles();
+  struct LkCase {
+    Case c;
+    Source source;
+  };
+  const LkCase cases[] = {
+      {{"LK1, no filters", Variant::Clean, false, [](TFileRec&) {}, 6261046212612399620u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, typical filters", Variant::Clean, false, TypicalFilters, 5264738213854974710u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, Pascals, NBHF filter, range end, record by record", Variant::Clean, false,
+        [](TFileRec& f) {
+          AmpDisplayType = taPascals;
+          Filters.MinNBHFindex = 2;
+          RangeEndMin = f.FirstLoggedMin + 100;
+        },
+        404693580941259807u, true},
+       lk.Lk1(Variant::Clean)},
+      {{"LK1 damaged, reported, admin", Variant::Noisy, false,
+        [](TFileRec&) { AdminMode = ReportFileErrors = true; }, 10808790567354495907u},
+       lk.Lk1(Variant::Noisy)},
+      {{"LK1 damaged, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 6577968089773455233u},
+       lk.Lk1(Variant::Noisy)},
+      {{"LK1 damaged, ignoring filters, record by record", Variant::Noisy, false,
+        [](TFileRec&) {
+          Filters.IgnoreFilters = true;
+          ReportFileErrors = true;
+        },
+        7030052963129464284u, true},
+       lk.Lk1(Variant::Noisy)},
+      {{"LK1 without end block, every click filtered out", Variant::NoEndBlock, false,
+        [](TFileRec&) { Filters.MinKHz = 250; }, 8930747250431668156u},
+       lk.Lk1(Variant::NoEndBlock)},
+      {{"LK1 cut inside a record", Variant::CutInARecord, false, TypicalFilters, 13254151262936680832u},
+       lk.Lk1(Variant::CutInARecord)},
+      {{"LK2, random records", Variant::Clean, false, [](TFileRec&) { AdminMode = true; }, 17480944100599790364u},
+       LkFiles::Of(lk.lk2, "g.LK2", "g.l2m")},
+      {{"LK3 before version 2, train filters", Variant::Clean, false, LkTrainFilters, 14876947301706274630u},
+       LkFiles::Of(lk.lk3v0, "g.LK3", "g.l3m")},
+      {{"LK3 version 2, train filters, only minutes with sonar", Variant::Clean, false,
+        [](TFileRec&) {
+          LkTrainValueFilters();
+          Filters.MinuteFilterExcludes = false;
+          Filters.ExcludeSonarMins = true;
+          Filters.SpQHiBox = false;
+          Filters.AllQClass = true;
+          Filters.tAvSPLMin = 20;
+        },
+        9675189449658640367u},
+       LkFiles::Of(lk.lk3v2, "g.LK3", "g.l3m")},
+      {{"LK3 version 2, encounter species, record by record", Variant::Clean, false,
+        [](TFileRec&) {
+          Filters.EncSpInUse = true;
+          Filters.EncSpBoxes[0] = true;
+          Filters.EncSpBoxes[2] = true;
+          LocalSp[2].EncSpByte = 77;
+          ReportFileErrors = true;
+        },
+        2451996961761608075u, true},
+       LkFiles::Of(lk.lk3v2, "g.LK3", "g.l3m")},
+  };
+  for (const LkCase& k : cases) {
+    ResetSharedState();
+    InitLocalSp();
+    InitFileSlots();
+    ReadErrorReports[2] = tErrorReport{};
+    window.dataMemo->Lines().Clear();
+    window.errorsMemo->Lines().Clear();
+    const uint64_t got = Run(k.c, k.source, 20'000);
+    EXPECT_EQ(got, k.c.checksum) << k.c.name << ": " << got;
   }
 }
 

@@ -83,10 +83,11 @@ TEST_F(VnClickDecodeTest, EveryFieldOfATypicalClick) {
   EXPECT_EQ(minute.SeaSonar1FoundKHZ, 0);
 }
 
-// The reader decodes a click the filters may drop in two parts and leaves the second out when the
-// click is dropped: together the parts must be the whole, and whatever the second part writes
-// the next click must write again. Random records under settings that change the decoding.
-TEST_F(VnClickDecodeTest, TheTwoPartsMakeTheWholeAndTheNextClickOverwritesTheSecond) {
+// The reader works out the values the filters test before it writes anything, and of a click the
+// filters drop it writes only what a later click may not write again: the parts must make the
+// whole, and the next click must write all that the dropped one left out. Random records under
+// settings that change the decoding.
+TEST_F(VnClickDecodeTest, ThePartsMakeTheWholeAndTheNextClickWritesWhatADroppedOneLeftOut) {
   const tClickDecodeSettings settings[] = {
       {},
       {.KHZvals = false, .BWvals = false},
@@ -100,6 +101,7 @@ TEST_F(VnClickDecodeTest, TheTwoPartsMakeTheWholeAndTheNextClickOverwritesTheSec
     for (uint8_t& b : r) b = static_cast<uint8_t>(rng());
     r[0] %= 184;
     r[3] |= 1;  // a click with cycles
+    r[15] &= rng() % 4 == 0 ? 1 : 255;  // sea-sonar finds now and then
     return r;
   };
   for (const tClickDecodeSettings& s : settings) {
@@ -109,14 +111,41 @@ TEST_F(VnClickDecodeTest, TheTwoPartsMakeTheWholeAndTheNextClickOverwritesTheSec
       tClk whole = leftover, parts = leftover, dropped = leftover;
       tMinuteFeatureRec m1, m2, m3;
       DecodeVNClickFields(first.data(), s, t, whole, m1);
-      DecodeVNClickTestedFields(first.data(), s, t, parts, m2);
-      DecodeVNClickTestedFields(first.data(), s, t, dropped, m3);
-      DecodeVNClickOtherFields(first.data(), s, parts);
+      const tClickTestValues v = VNClickTestValues(first.data(), s);
+      const tClickNBHF n = VNClickNBHF(first.data(), s, v);
+      NoteVNClickSeaSonar(first.data(), t, m2);
+      PutVNClickFields(first.data(), s, v, n, parts);
       ASSERT_EQ(parts, whole) << i;
       ASSERT_EQ(m2, m1) << i;
+      NoteVNClickSeaSonar(first.data(), t, m3);
+      PutVNDroppedClickFields(s, n, dropped);
       DecodeVNClickFields(next.data(), s, t, whole, m1);
       DecodeVNClickFields(next.data(), s, t, dropped, m3);
       ASSERT_EQ(dropped, whole) << i;
+      ASSERT_EQ(m3, m1) << i;
+    }
+  }
+}
+
+// The reader decodes with the common settings fixed when it is compiled wherever they hold: it
+// must decode as the same settings given at run time.
+TEST_F(VnClickDecodeTest, TheCommonSettingsDecodeAsTheSameSettingsGiven) {
+  std::mt19937 rng(11);
+  for (const bool atMax : {true, false}) {
+    for (const bool ext : {false, true}) {
+      const tCommonClickSettings common{.AmpIPIatMax = atMax, .ExtendedAmps = ext};
+      const tClickDecodeSettings given{.AmpIPIatMax = atMax, .ExtendedAmps = ext};
+      for (int i = 0; i < 2000; ++i) {
+        std::array<uint8_t, 16> r;
+        for (uint8_t& b : r) b = static_cast<uint8_t>(rng());
+        r[0] %= 184;
+        r[3] |= 1;
+        const tClickTestValues v1 = VNClickTestValues(r.data(), common), v2 = VNClickTestValues(r.data(), given);
+        tClk c1 = leftover, c2 = leftover;
+        PutVNClickFields(r.data(), common, v1, VNClickNBHF(r.data(), common, v1), c1);
+        PutVNClickFields(r.data(), given, v2, VNClickNBHF(r.data(), given, v2), c2);
+        ASSERT_EQ(c1, c2) << atMax << ext << " " << i;
+      }
     }
   }
 }

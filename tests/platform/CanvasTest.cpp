@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <random>
 #include <unistd.h>
 
 using namespace platform;
@@ -64,6 +67,34 @@ TEST(RasterCanvasTest, LinesLeaveOutTheirEndPointAndDotsFollowTheDesktopPattern)
   EXPECT_EQ(c.Pixel(0, 8), clWhite);
 }
 
+// Wide pens: every pixel whose centre lies closer to the segment than half the width, the segment
+// running through the end pixels' centres for odd widths and their top left corners for even ones.
+// Checked pixel by pixel against that rule on seeded random segments.
+TEST(RasterCanvasTest, WideLinesCoverThePixelsWithinHalfTheirWidth) {
+  std::mt19937 r(7);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(r); };
+  for (int n = 0; n < 300; ++n) {
+    RasterCanvas c(60, 60, clWhite);
+    const int width = in(2, 6);
+    const Point a{in(5, 55), in(5, 55)};
+    const Point b = n % 5 == 0 ? a : Point{in(5, 55), in(5, 55)};  // now and then a dot
+    c.Pen = {clBlack, width, PenStyle::Solid};
+    c.MoveTo(a.X, a.Y);
+    c.LineTo(b.X, b.Y);
+    const double shift = width % 2 ? 0.5 : 0.0, half = width / 2.0;
+    const double ax = a.X + shift, ay = a.Y + shift, dx = b.X - a.X, dy = b.Y - a.Y;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const double cx = x + 0.5, cy = y + 0.5, length2 = dx * dx + dy * dy;
+        const double t = length2 > 0 ? std::clamp(((cx - ax) * dx + (cy - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+        const double d = std::hypot(cx - ax - t * dx, cy - ay - t * dy);
+        if (std::abs(d - half) < 1e-9) continue;  // on the edge: either way
+        ASSERT_EQ(c.Pixel(x, y) == clBlack, d < half)
+            << "width " << width << " from " << a.X << "," << a.Y << " to " << b.X << "," << b.Y << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(RasterCanvasTest, RectanglesExcludeTheirRightAndBottomEdges) {
   RasterCanvas c(12, 12, clWhite);
   c.Pen.Color = clRed;
@@ -83,6 +114,18 @@ TEST(RasterCanvasTest, RectanglesExcludeTheirRightAndBottomEdges) {
   c.FillRect({0, 10, 3, 12});
   EXPECT_EQ(c.Pixel(2, 11), clNavy);
   EXPECT_EQ(c.Pixel(3, 11), clWhite);
+  // Past the edges: what lies on the image; corners given the wrong way round: the same rectangle.
+  c.Brush.Color = clGreen;
+  c.FillRect({10, 10, 20, 20});
+  c.FillRect({-5, 5, 1, 6});
+  c.FillRect({3, 9, 1, 7});
+  EXPECT_EQ(c.Pixel(11, 11), clGreen);
+  EXPECT_EQ(c.Pixel(9, 11), clWhite);
+  EXPECT_EQ(c.Pixel(0, 5), clGreen);
+  EXPECT_EQ(c.Pixel(1, 5), clWhite);
+  EXPECT_EQ(c.Pixel(1, 7), clGreen);
+  EXPECT_EQ(c.Pixel(2, 8), clGreen);
+  EXPECT_EQ(c.Pixel(3, 8), clWhite);
   c.Brush.Style = BrushStyle::Clear;
   c.FillRect({0, 0, 12, 12});
   EXPECT_EQ(c.Pixel(11, 0), clWhite);

@@ -1,15 +1,20 @@
 // Smoke test of the Qt backend on the offscreen platform.
 
 #include "display/Bands.h"
+#include "display/Colours.h"
 #include "display/Frame.h"
+#include "display/MinuteScreen.h"
+#include "display/TimeUnits.h"
 #include "display/Registry.h"
 #include "display/State.h"
 #include "display/Startup.h"
 #include "platform/Headless.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
+#include "files/RecordStream.h"
 #include "files/SharedState.h"
 #include "qtui/Backend.h"
+#include "support/ClickTrains.h"
 #include "support/VnFileBuilder.h"
 
 #include <QApplication>
@@ -27,6 +32,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
+
+#include <algorithm>
 
 using namespace platform;
 
@@ -216,55 +223,108 @@ TEST_F(QtBackendTest, TimersRunFromTheQtEventLoop) {
 
 namespace {
 
-// The time display on the real backend: two small files open, the frame drawn into the window's
-// image, and the pointer read-out following the pointer.
-TEST_F(QtBackendTest, TheFrameIsDrawnInTheWindowAndThePointerReadOutFollowsThePointer) {
-  display::ResetMainWindowRegistry();
-  files::ResetSharedState();
-  // A screen of the designed size whose pointer the test places.
-  Services screen;
-  screen.desktop = std::make_unique<HeadlessDesktop>();
-  auto* desktop = static_cast<HeadlessDesktop*>(screen.desktop.get());
-  Services qtScreen = InstallServices(std::move(screen));
-  const auto dir = std::filesystem::temp_directory_path() / ("vorn-qt-frame-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  {
-    auto tf = display::CreateMainForm({});
+// The main window on the real backend, on a screen of the designed size whose pointer the test
+// places, with a scratch folder for the files it opens.
+class QtMainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    (void)B();
+    display::ResetMainWindowRegistry();
+    files::ResetSharedState();
+    Services screen;
+    screen.desktop = std::make_unique<HeadlessDesktop>();
+    desktop = static_cast<HeadlessDesktop*>(screen.desktop.get());
+    qtScreen = InstallServices(std::move(screen));
+    dir = std::filesystem::temp_directory_path() / ("vorn-qt-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    tf = display::CreateMainForm({});
     tf->Show();
     ProcessMessages();
-    for (int FN : {1, 2}) {
-      testsupport::VnFile file;
-      file.Minutes.resize(3);
-      const auto path = testsupport::WriteVnFile(dir / ("f" + std::to_string(FN) + ".VN1"), file).DataPath;
-      ASSERT_TRUE(files::OpenFileInSlot(path.string(), FN, false));
-    }
-    display::RedrawDisplayFrame();
-    ProcessMessages();
-    QWidget* window = B().WidgetOf(*tf);
-    const QImage grabbed = window->grab().toImage();
-    const int centre = (display::DisplayLeft + display::DisplayRight - 1) / 2;
-    EXPECT_EQ(grabbed.pixelColor(centre, display::DisplayBottom + 10), QColor(0, 128, 0));
-    int dark = 0;  // the first ruler text, "I 0d", under the display's left edge
-    for (int x = display::DisplayLeft; x < display::DisplayLeft + 40; ++x)
-      for (int y = display::DisplayBottom; y < display::DisplayBottom + 18; ++y) dark += grabbed.pixelColor(x, y).value() < 100;
-    EXPECT_GT(dark, 10);
-
-    QWidget* overlay = B().WidgetOf(tf->Get<Panel>("MIF"));
-    ASSERT_NE(overlay, nullptr);
-    EXPECT_FALSE(overlay->isVisible());
-    const QPoint at(display::DisplayLeft + 100, files::Fs[2].FileYbottom - 20);
-    desktop->pointer = tf->ClientToScreen({at.x(), at.y()});
-    QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &move);
-    EXPECT_TRUE(overlay->isVisible());
-    EXPECT_EQ(overlay->geometry().topLeft(), at + QPoint(40, 50));
-    EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(display::PointerSlot, 2);
-    files::CloseAllFileSlots();
   }
-  InstallServices(std::move(qtScreen));
-  std::filesystem::remove_all(dir);
-  display::ResetMainWindowRegistry();
+  void TearDown() override {
+    files::CloseAllFileSlots();
+    tf.reset();
+    InstallServices(std::move(qtScreen));
+    std::filesystem::remove_all(dir);
+    display::ResetMainWindowRegistry();
+  }
+  void Open(int FN, const testsupport::VnFile& file) {
+    const auto path = testsupport::WriteVnFile(dir / ("f" + std::to_string(FN) + ".VN1"), file).DataPath;
+    ASSERT_TRUE(files::OpenFileInSlot(path.string(), FN, false));
+  }
+
+  HeadlessDesktop* desktop = nullptr;
+  Services qtScreen;
+  std::filesystem::path dir;
+  std::unique_ptr<display::TF> tf;
+};
+
+// The time display: two small files open, the frame drawn into the window's image, and the
+// pointer read-out following the pointer.
+TEST_F(QtMainWindowTest, TheFrameIsDrawnInTheWindowAndThePointerReadOutFollowsThePointer) {
+  for (int FN : {1, 2}) {
+    testsupport::VnFile file;
+    file.Minutes.resize(3);
+    Open(FN, file);
+  }
+  display::RedrawDisplayFrame();
+  ProcessMessages();
+  QWidget* window = B().WidgetOf(*tf);
+  const QImage grabbed = window->grab().toImage();
+  const int centre = (display::DisplayLeft + display::DisplayRight - 1) / 2;
+  EXPECT_EQ(grabbed.pixelColor(centre, display::DisplayBottom + 10), QColor(0, 128, 0));
+  int dark = 0;  // the first ruler text, "I 0d", under the display's left edge
+  for (int x = display::DisplayLeft; x < display::DisplayLeft + 40; ++x)
+    for (int y = display::DisplayBottom; y < display::DisplayBottom + 18; ++y) dark += grabbed.pixelColor(x, y).value() < 100;
+  EXPECT_GT(dark, 10);
+
+  QWidget* overlay = B().WidgetOf(tf->Get<Panel>("MIF"));
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FALSE(overlay->isVisible());
+  const QPoint at(display::DisplayLeft + 100, files::Fs[2].FileYbottom - 20);
+  desktop->pointer = tf->ClientToScreen({at.x(), at.y()});
+  QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &move);
+  EXPECT_TRUE(overlay->isVisible());
+  EXPECT_EQ(overlay->geometry().topLeft(), at + QPoint(40, 50));
+  EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(display::PointerSlot, 2);
+}
+
+// A minute screen painted into the window: bars where a column has more than five clicks, black
+// where minutes were logged without clicks, RGB(4, 4, 4) where nothing was logged.
+TEST_F(QtMainWindowTest, AMinuteScreenIsPaintedIntoTheWindow) {
+  namespace ts = testsupport;
+  constexpr uint8_t on = ts::VnMinuteFlag::PriorMinON | ts::VnMinuteFlag::FollowingMinON;
+  ts::VnFile file;
+  file.Header.FollowingMinValsSet = true;  // the flags as written
+  file.Minutes.resize(5);
+  for (int m = 0; m < 5; ++m) file.Minutes[m].Record.Flags = m < 3 ? on : 0;
+  for (int i = 0; i < 20; ++i) file.Minutes[0].Items.push_back(ts::ClickAt(200'000 + 10'000 * i, 130, 12, 60));
+  Open(1, file);
+  Open(2, file);
+  files::Fs[2].FileYaxisType = files::tyNcyc;
+  files::GoToTimeInFile(1, ts::kDefaultStart, 0);
+  files::ReadNextRecord(1);
+  const int khz = files::Fs[1].NrClk.ClkKHZinUse;
+
+  display::DisplayTimeUnit = display::td1Min;
+  display::SetTimeScale();
+  files::GoToTimeInAllFiles(ts::kDefaultStart, 0);
+  files::ScreenEndTime = {ts::kDefaultStart, 0};
+  display::DrawMinuteScreen(&tf->Get<Button>("GoOnBtn"));
+  ProcessMessages();
+  const QImage grabbed = B().WidgetOf(*tf)->grab().toImage();
+  auto at = [&](int FN, int column) {
+    return grabbed.pixelColor(display::DisplayLeft + 3 * column + 1, files::Fs[FN].FileYbottom - 10);
+  };
+  auto q = [](Color c) { return QColor(c.R(), c.G(), c.B()); };
+  EXPECT_EQ(at(1, 0), q(files::KhzColours[std::min(220, khz)]));
+  EXPECT_EQ(at(2, 0), q(display::AmpStepColours[24]));  // 12 cycles
+  for (int FN : {1, 2}) {
+    for (int column : {1, 2}) EXPECT_EQ(at(FN, column), QColor(0, 0, 0)) << FN << " " << column;
+    for (int column : {3, 4}) EXPECT_EQ(at(FN, column), QColor(4, 4, 4)) << FN << " " << column;
+  }
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ std::vector<VnClick> VnClicksOf(const cards::SynthMinute& s, double waveShare, c
   std::vector<VnClick> clicks;
   clicks.reserve(s.Clicks.size());
   for (const cards::SynthClick& c : s.Clicks) {
-    VnClick v = ClickAt(c.Tick, c.Khz, c.Ncyc, c.Amp, !c.Sonar && c.Khz < 100);
-    if (c.Sonar) v.EndIPI = 0;
-    if (c.InTrain && waves.Chance(waveShare)) v.Wave = WaveOf(v);
+    VnClick v = ClickAt(c.Tick, c.Khz, c.Ncyc, c.Amp, !c.Sonar() && c.Khz < 100);
+    if (c.Sonar()) v.EndIPI = 0;
+    if (c.InTrain() && waves.Chance(waveShare)) v.Wave = WaveOf(v);
     clicks.push_back(std::move(v));
   }
   return clicks;
@@ -52,10 +52,10 @@ VnMinute Vn3MinuteOf(const cards::SynthMinute& s, std::vector<VnClick> clicks) {
   std::vector<VnClick> sonar;
   for (size_t i = 0; i < clicks.size(); ++i) {
     const cards::SynthClick& c = s.Clicks[i];
-    if (c.Sonar) sonar.push_back(clicks[i]);
-    if (!c.InTrain) continue;
+    if (c.Sonar()) sonar.push_back(clicks[i]);
+    if (!c.InTrain()) continue;
     auto it = std::find_if(trains.begin(), trains.end(), [&](const Train& t) { return t.Id == c.TrainId; });
-    if (it == trains.end()) it = trains.insert(trains.end(), {c.TrainId, uint8_t(c.Khz > 100 ? 0 : 1), {}});
+    if (it == trains.end()) it = trains.insert(trains.end(), {c.TrainId, uint8_t(c.Source == cards::ClickSource::Porpoise ? 0 : 1), {}});
     it->Clicks.push_back(clicks[i]);
   }
   std::vector<VnTrainClick> items;
@@ -103,6 +103,10 @@ DeploymentResult Run(const DeploymentSpec& spec, Writer& writer, Convert convert
   while (more()) {
     const cards::SynthMinute s = content.Next();
     writer.Add(convert(s, VnClicksOf(s, spec.WaveShare, waves)));
+    if (spec.KeepTruth) {
+      const auto minute = static_cast<int32_t>(spec.Start + result.Minutes);
+      for (const cards::SynthClick& c : s.Clicks) result.Truth.push_back({minute, c.Tick, c.Source, c.TrainId});
+    }
     result.Clicks += static_cast<int64_t>(s.Clicks.size());
     ++result.Minutes;
   }

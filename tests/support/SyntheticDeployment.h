@@ -7,15 +7,17 @@
 //
 // A VN3 file is the train file of the VN1 file of the same spec, as an upgraded classifier run
 // leaves it: each animal train of a minute becomes train clicks (numbered by start in the minute,
-// NBHF above 100 kHz, else other cetaceans) with their smoothed intervals and slopes, a minute's
-// sonar pulses one sonar train with a sea-sonar record, and the minute records carry the VN1
-// minute's click count and the classifier's flags.
+// porpoise trains NBHF, dolphin trains other cetaceans) with their smoothed intervals and slopes,
+// a minute's sonar pulses one sonar train with a sea-sonar record, and the minute records carry
+// the VN1 minute's click count and the classifier's flags.
 
+#include "cards/Content.h"
 #include "support/FileImage.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -30,6 +32,15 @@ struct DeploymentSpec {
   std::string Site = "Synthetic Bay";  // location text (at most 31 characters)
   double ClicksPerMinute = 150;        // mean logged clicks a minute over a long run
   double WaveShare = 0.2;              // VN1: share of train clicks that log their wave cycles
+  bool KeepTruth = false;              // hand back the source of every click
+};
+
+// Where one click of the file came from, for comparing a classification with the truth.
+struct TruthClick {
+  int32_t Minute = 0;  // minutes since 30/12/1899
+  int32_t Tick = 0;    // the click's start tick in the minute (VN1 files store it, LK1 files its end)
+  cards::ClickSource Source = cards::ClickSource::Noise;
+  int32_t TrainId = 0;  // cards::SynthClick::TrainId
 };
 
 struct DeploymentResult {
@@ -38,6 +49,7 @@ struct DeploymentResult {
   int64_t Minutes = 0;
   int64_t Clicks = 0;
   int64_t Bytes = 0;
+  std::vector<TruthClick> Truth{};  // with KeepTruth: every click, minute by minute in time order
 };
 
 // Writes the data file and its map beside it (.v1m, .v3m or .l1m); throws on bad specs and failed

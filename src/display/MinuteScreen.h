@@ -1,0 +1,20 @@
+#pragma once
+// The minute screen: the display cut into columns of 3 pixels that each cover BinMinutes, every
+// playing slot read forward once, column by column, and each column painted in the slot's band.
+
+#include "files/RecTime.h"
+#include "platform/Platform.h"
+
+namespace display {
+
+// The start of the screen being painted; a stopped screen puts ScreenEndTime back to it.
+inline files::tRecTime MinuteScreenStart;
+
+// Paints one minute screen from the slots' positions (ScreenEndTime.Mn is the minute to show).
+// Sender is GoOnBtn when the screen continues the one before (raw-file bands that are not redrawn
+// then keep their picture), else StartBtn.
+void DrawMinuteScreen(platform::Object* Sender);
+void PrepareMinuteScreen(platform::Object* Sender);
+void SetMinuteScreenTimes();
+
+}  // namespace display
