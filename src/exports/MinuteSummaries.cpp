@@ -169,7 +169,8 @@ void TF_DoCminuteSummary(int FN) {
   int32_t clicks = 0;
   std::array<int32_t, 4> byQuality{};  // n?Q, nLoQ, nModQ, nHiQ by Qn
   std::array<int32_t, 6> sighted{};    // the sightings of the minute being read, from its record
-  const auto keepSightings = [&] { std::copy(f.SightedSp.begin(), f.SightedSp.end(), sighted.begin()); };
+  // The slot keeps room for more sightings than the six a minute record holds.
+  const auto keepSightings = [&] { std::copy_n(f.SightedSp.begin(), sighted.size(), sighted.begin()); };
   const auto onRecord = [&](const files::TFileRec& r) {
     if (r.NRtypeN >= 128) return;
     ++clicks;
