@@ -1,6 +1,7 @@
 #include "display/Startup.h"
 
 #include "display/BandTypes.h"
+#include "display/ClickPlotters.h"
 #include "display/Colours.h"
 #include "display/Controls.h"
 #include "display/DisplayOptions.h"
@@ -301,6 +302,7 @@ void InitGlobalsAndTables() {
   // the file layer; the read-error reports start blank.
   files::BuildLookupTables();
   files::InitFileSlots();
+  ResetTrainLastPoints();
   BuildTrainColours();
 }
 
