@@ -4,12 +4,10 @@ namespace files {
 
 namespace {
 
-// No classifier yet: no train is marked or cleared, and no file upgraded.
+// No classifier yet: no train is marked or cleared.
 class TNoClassifier final : public TClassifierServices {
  public:
   void TF_MarkSelectedTrainsClick(platform::Object*) override {}
-  bool AddSmoothedICIs(int) override { return false; }
-  bool AddICIslopes(int) override { return false; }
 };
 
 // No array viewer yet: there is no running view to end.

@@ -16,9 +16,10 @@ class TClassifierServices {
   virtual void TF_MarkSelectedTrainsClick(platform::Object* Sender) = 0;
   // The VN3 upgrades of the train file in slot FN: smoothed intervals beside each train click
   // (VN3 version 1), and the interval slopes in them (minor version 2). True when the file was
-  // brought up; a file already there is refused with the upgrade's own message.
-  virtual bool AddSmoothedICIs(int FN) = 0;
-  virtual bool AddICIslopes(int FN) = 0;
+  // brought up; a file already there is refused with the upgrade's own message. Until the
+  // classifier has them, no file is upgraded.
+  virtual bool AddSmoothedICIs(int /*FN*/) { return false; }
+  virtual bool AddICIslopes(int /*FN*/) { return false; }
 };
 
 // Analyses, graphs and waveforms.
