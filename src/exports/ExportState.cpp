@@ -1,8 +1,5 @@
 #include "exports/ExportState.h"
 
-#include "display/Hooks.h"
-#include "files/FileSlot.h"
-
 namespace exports {
 
 namespace {
@@ -19,11 +16,5 @@ std::string Join(const std::vector<std::string>& fields, char separator) {
 std::string JoinExportFields(const std::vector<std::string>& fields) { return Join(fields, ExportSeparator); }
 
 std::string JoinTabbed(const std::vector<std::string>& fields) { return Join(fields, '\t'); }
-
-std::string FileDisplayName(int FN) {
-  // The main window's naming boxes decide; until its routine is there, the file name.
-  if (display::Hooks.FileDisplayName) return display::Hooks.FileDisplayName(FN);
-  return files::Fs[FN].ShortName;
-}
 
 }  // namespace exports

@@ -18,8 +18,4 @@ std::string JoinTabbed(const std::vector<std::string>& fields);
 // "True" or "False", as the tables write a flag.
 inline std::string TrueFalse(bool on) { return on ? "True" : "False"; }
 
-// The name of slot FN that exports write: the export name boxes choose it (the file name, its first
-// 11 characters, the site code or the full path).
-std::string FileDisplayName(int FN);
-
 }  // namespace exports

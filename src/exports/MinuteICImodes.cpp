@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/StatusLine.h"
 #include "exports/ExportState.h"
 #include "files/FileReports.h"
 #include "files/FileSlot.h"
@@ -62,7 +63,7 @@ std::string Header() {
 
 std::string Line(int FN, int32_t minute, const tMinuteIntervals& m, const tModalMinute& t, int32_t annotation) {
   const int64_t mean = m.Sum / m.Count;
-  std::vector<std::string> v = {FileDisplayName(FN),
+  std::vector<std::string> v = {display::FileDisplayName(FN),
                                 files::MinuteToYMDHMText(minute),
                                 std::to_string(m.Count),
                                 std::to_string(mean),
