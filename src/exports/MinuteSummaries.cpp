@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "display/Hooks.h"
 #include "display/LongJob.h"
+#include "display/Navigation.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
 #include "exports/ExportState.h"
@@ -154,8 +154,7 @@ void TF_DoFminuteSummary(int FN) {
   WalkSpan(FN, span, [](const files::TFileRec&) {},
            [FN](const tClosedMinute& c) { files::ClipList.Add(VnMinuteLine(FN, c)); });
   run.Finish(span);
-  if (display::IsClickUnit(display::DisplayTimeUnit) && display::Hooks.TF_RefreshBtnClick)
-    display::Hooks.TF_RefreshBtnClick();
+  if (display::IsClickUnit(display::DisplayTimeUnit)) display::TF_RefreshBtnClick(display::F);
 }
 
 void TF_DoCminuteSummary(int FN) {

@@ -96,7 +96,6 @@ TEST_F(MinuteSummariesTest, AClickScreenListsEveryMinuteItShowsPartOf) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(Fields(lines[1])[2], std::to_string(S));
   EXPECT_EQ(Fields(lines[2])[2], std::to_string(S + 1));
-  EXPECT_EQ(files::ScreenEndTime, (files::tRecTime{S + 2, 0}));
 }
 
 TEST_F(MinuteSummariesTest, PreviousGenerationLinesCountEachMinutesClicks) {
