@@ -66,7 +66,7 @@ VnScan ScanVn(const Bytes& b) {
         ++s.Sonar;
       else if (khz >= 120 && khz <= 145 && ncyc >= 10)
         ++s.Porpoise;
-      else if (khz >= 33 && khz <= 82 && ncyc <= 10 && b[at + 10] >= 80 && b[at + 4] % 16 == 9)
+      else if (khz >= 33 && khz <= 82 && ncyc <= 3 && b[at + 10] >= 80 && b[at + 4] >> 4 == 0)
         ++s.Dolphin;
     }
   }
@@ -111,7 +111,8 @@ std::vector<VnMinuteScan> ScanMinutes(const Bytes& b) {
   for (size_t at = 1024; at + 16 <= b.size() && b[at] != 255; at += 16) {
     const uint8_t kind = b[at];
     if (kind == 254) {
-      minutes.push_back({.RawCount = BE(b, at + 8, 2)});
+      minutes.emplace_back();
+      minutes.back().RawCount = BE(b, at + 8, 2);
     } else if (kind < 184) {
       minutes.back().Clicks.emplace_back(b.begin() + static_cast<std::ptrdiff_t>(at),
                                          b.begin() + static_cast<std::ptrdiff_t>(at + 16));
@@ -208,8 +209,8 @@ TEST(SyntheticDeployment, FilesAreUnchangedByTheTruthTheyHandBack) {
     DeploymentFormat format;
     const char* name;
     uint64_t data, map;
-  } cases[] = {{DeploymentFormat::VN1, "a.VN1", 0x29535a55e99985efu, 0x55a11540ccc4e588u},
-               {DeploymentFormat::LK1, "a.LK1", 0xe68210585c132e28u, 0x2e4662296a9268dbu}};
+  } cases[] = {{DeploymentFormat::VN1, "a.VN1", 0xef669cbb9a17aff2u, 0x10ba84b77bf07f7eu},
+               {DeploymentFormat::LK1, "a.LK1", 0xaddabc889e76a853u, 0x66698b093c8b6ae5u}};
   for (const auto& c : cases) {
     const DeploymentResult r = GenerateDeployment(dir / c.name, OneDay(c.format, 3));
     EXPECT_EQ(Fnv1a(ReadBytes(r.DataPath)), c.data) << c.name;
@@ -225,7 +226,7 @@ TEST(SyntheticDeployment, TruthNamesTheSourceOfEveryClick) {
   spec.KeepTruth = true;
   const DeploymentResult r = GenerateDeployment(dir / "t.VN1", spec);
   const Bytes b = ReadBytes(r.DataPath);
-  EXPECT_EQ(Fnv1a(b), 0x29535a55e99985efu);
+  EXPECT_EQ(Fnv1a(b), 0xef669cbb9a17aff2u);
   ASSERT_EQ(static_cast<int64_t>(r.Truth.size()), r.Clicks);
 
   using cards::ClickSource;
