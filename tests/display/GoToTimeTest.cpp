@@ -175,6 +175,9 @@ TEST_F(GoToTimeTest, ThePopUpItemsSelectFromTheRightClickAndNeitherRedraws) {
   EXPECT_EQ(Fs[3].FirstProcessMin, S + 3);
   EXPECT_EQ(Fs[3].LastProcessMin, S + 4);
   EXPECT_EQ(files::ScreenEndTime, shownEnd);
+  // The minute in the middle of the display: 3 px a minute.
+  C<Label>("ShowMidScreenMinN").Click();
+  EXPECT_EQ(C<Edit>("ScreenTimeMinNumberEdit").Text(), std::to_string(S + (DisplayRight - DisplayLeft) / 2 / 3));
 
   C<Label>("ClearSelectionLbl").Click();
   EXPECT_FALSE(files::SelectionActive);
