@@ -148,6 +148,11 @@ TEST_F(QtPointerTest, TheRightButtonOpensThePopUpMenuWithItsItemsInOrderAtThePoi
       "Put name of source .wav file on Clipboard",
   };
   EXPECT_EQ(captions, expected);
+  // The items whose code exists are bound, those of other subsystems included.
+  for (const char* item : {"SelectFile", "AdjustYscales1", "SetSelectionStart", "SetSelectionEnd", "Clearselection1",
+                           "Savetimepointtofile1", "Gotosavedtimepoint1", "CloseOneFile", "Close1",
+                           "PutNameOfSourceWavFileInResults"})
+    EXPECT_TRUE(windows->F->Get<MenuItem>(item).OnClick) << item;
   EXPECT_EQ(shownAt, Window()->mapToGlobal(at));
   EXPECT_EQ(windows->F->Left(), Window()->mapToGlobal(QPoint(0, 0)).x());
 
