@@ -1,5 +1,6 @@
 #include "files/TextHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -134,6 +135,89 @@ std::string FormatFixed(double value, int decimals) {
   char buf[400];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
   return std::string(buf, res.ptr);
+}
+
+namespace {
+
+// |v| rounded to `digits` significant digits: the digits, and the power of ten of the first.
+struct tDecimalDigits {
+  std::string Digits;
+  int Exponent = 0;
+  bool Negative = false;
+};
+
+tDecimalDigits ToDecimalDigits(double v, int digits) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits - 1);
+  const std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
+  tDecimalDigits d;
+  size_t i = 0;
+  if (s[i] == '-') {
+    d.Negative = true;
+    ++i;
+  }
+  for (; i < s.size() && s[i] != 'e'; ++i)
+    if (s[i] != '.') d.Digits += s[i];
+  int exponent = 0;
+  std::from_chars(s.data() + i + (s[i + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
+  d.Exponent = exponent;
+  return d;
+}
+
+std::string ExponentText(const tDecimalDigits& d) {
+  std::string m = d.Digits;
+  while (m.size() > 1 && m.back() == '0') m.pop_back();
+  std::string out = d.Negative ? "-" : "";
+  out += m[0];
+  if (m.size() > 1) out += "." + m.substr(1);
+  return out + "E" + std::to_string(d.Exponent);
+}
+
+std::string SpecialText(double v) { return std::isnan(v) ? "NAN" : v < 0 ? "-INF" : "INF"; }
+
+bool AllZeroDigits(std::string_view s) {
+  return s.find_first_not_of("-0.") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string FormatFixed(double value, int precision, int decimals) {
+  if (!std::isfinite(value)) return SpecialText(value);
+  precision = std::clamp(precision, 1, 17);
+  decimals = std::clamp(decimals, 0, 18);
+  std::string out;
+  if (value == 0) {
+    out = "0";
+  } else {
+    const tDecimalDigits d = ToDecimalDigits(value, precision);
+    if (d.Exponent + 1 > precision) return ExponentText(d);
+    // One rounding, at whichever of the two limits comes first.
+    out = FormatFixed(value, std::min(decimals, precision - 1 - d.Exponent));
+    if (AllZeroDigits(out) && out[0] == '-') out.erase(0, 1);
+  }
+  const size_t point = out.find('.');
+  const int have = point == std::string::npos ? 0 : static_cast<int>(out.size() - point - 1);
+  if (decimals > 0 && point == std::string::npos) out += '.';
+  return out + std::string(static_cast<size_t>(decimals - have), '0');
+}
+
+std::string FormatGeneral(double value) {
+  if (!std::isfinite(value)) return SpecialText(value);
+  if (value == 0) return "0";
+  const tDecimalDigits d = ToDecimalDigits(value, 15);
+  if (d.Exponent >= 15 || d.Exponent < -5) return ExponentText(d);
+  std::string whole, fraction;
+  if (d.Exponent >= 0) {
+    const auto n = static_cast<size_t>(d.Exponent) + 1;
+    whole = d.Digits.substr(0, std::min(n, d.Digits.size()));
+    whole.resize(n, '0');
+    if (d.Digits.size() > n) fraction = d.Digits.substr(n);
+  } else {
+    whole = "0";
+    fraction = std::string(static_cast<size_t>(-d.Exponent - 1), '0') + d.Digits;
+  }
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return (d.Negative ? "-" : "") + whole + (fraction.empty() ? "" : "." + fraction);
 }
 
 }  // namespace files

@@ -43,4 +43,17 @@ int32_t StrToInt(const std::string& text);
 // `value` with a fixed number of decimals and '.' as separator.
 std::string FormatFixed(double value, int decimals);
 
+// The fixed format of the exports, fixed(p, d): rounded to at most `precision` significant digits
+// and `decimals` decimals, then written with exactly `decimals` decimals ("12.50"). A value whose
+// whole part has more than `precision` digits is written in the exponent form of FormatGeneral,
+// to `precision` significant digits ("1.2E3"). A result of zero has no sign.
+std::string FormatFixed(double value, int precision, int decimals);
+
+// The general format: up to 15 significant digits, no trailing zeros and no point after a whole
+// number ("0.25", "3", "-1.5"). A value of 1E15 and above, or below 0.00001, is written with the
+// program's one exponent spelling: the digits with a point after the first, "E", then the power
+// of ten with "-" when negative and no leading zeros ("1.5E-7", "2E20"). Infinities and NaN are
+// written as "INF", "-INF" and "NAN".
+std::string FormatGeneral(double value);
+
 }  // namespace files
