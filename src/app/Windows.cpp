@@ -4,6 +4,7 @@
 #include "display/State.h"
 #include "sdcard/ReadSdPage.h"
 #include "sdcard/SetupPage.h"
+#include "trends/TrendWindow.h"
 
 namespace vornapp {
 
@@ -56,7 +57,7 @@ constexpr tWindowRow kWindows[] = {
     {"K", DataModule},                   // classifier
     {"TM", EmptyWindow},                 // timed message
     {"WaveForm", EmptyWindow},           // waveform and spectrum
-    {"PyraF", EmptyWindow},              // trend analysis
+    {"PyraF", trends::CreatePyraF},      // trend analysis
     {"DevF", DevWindow},                 // developer page
     {"DataModule1", DataModule},
     {"DataModule2", DataModule},         // hydrophone calibration report
@@ -80,10 +81,12 @@ void RegisterSubsystems() {
   classifier::RegisterClassifierHooks();
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
+  trends::RegisterTrendWindow();
 }
 
 tProgramWindows::~tProgramWindows() {
   display::IntroForm = nullptr;
+  trends::PyraF = nullptr;
   // The satellites go first, in reverse order of creation; the main window last.
   while (!Others.empty()) Others.pop_back();
 }
