@@ -1,0 +1,324 @@
+// The trend window's steps through its controls: the guards of each step, the reset, STOP, the
+// range checks of its number edits, the log's colours and the grouping of data files into sites.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "files/DateSerial.h"
+#include "files/SharedState.h"
+#include "support/LkFileBuilder.h"
+#include "support/VnFileBuilder.h"
+#include "TrendTestSupport.h"
+#include "TrendWindowFixture.h"
+
+namespace trends {
+namespace {
+
+using namespace platform;
+namespace ts = testsupport;
+
+class TrendStepsTest : public test::TrendWindowTest {
+ protected:
+  // The default frame, 1/1/2021 to 31/12/2021, and a day-values file of two sites with data on
+  // every day of the day array.
+  void SitesFromDayValues() {
+    ConfirmFrame("21", "1", "1", "21", "12", "31");
+    ChooseDayValuesFile(WriteDayValues("days.txt", {"North", "South"}, Trend.ArrStartDay, Trend.NDays,
+                                       [](int s, int32_t d) { return (d * 7 + s * 3) % 11; }));
+    ASSERT_EQ(Trend.NSites, 2);
+  }
+  Color LogColourOf(const std::string& text) {
+    for (const auto& line : P<RichEdit>("VirtualDataRichEdit").Lines())
+      if (line.Text == text) return line.Colour;
+    ADD_FAILURE() << "not in the log: " << text;
+    return clWhite;
+  }
+};
+
+TEST_F(TrendStepsTest, EachStepWaitsForTheOneBefore) {
+  Click("RunTrendAnalysisBtn");
+  Click("SelectMultipleFileSetsBtn");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Confirm time frame first = step 1", "Confirm time frame first = step 1"}));
+
+  ConfirmFrame("21", "1", "1", "21", "12", "31");
+  EXPECT_EQ(P<Label>("NofPyraValuesInTimeFrameLbl").Caption(), "No. of trend values the time frame allows: 366");
+  EXPECT_FALSE(P<Button>("ConfirmTimeFrameBtn").Enabled());
+  EXPECT_FALSE(P<Edit>("TrendStartYrEdit").Enabled());
+  EXPECT_TRUE(P<Button>("TrendResetBtn").Enabled());
+
+  program.env.dialogs.ClearRecords();
+  Click("RunTrendAnalysisBtn");
+  Click("SelectMultipleFileSetsBtn");
+  P<RadioGroup>("DataImportFileTypeRadioGp").SetItemIndex(1);
+  EXPECT_TRUE(P<RadioGroup>("SiteByFileNameRadioGp").Enabled());
+  EXPECT_EQ(P<RadioGroup>("SiteByFileNameRadioGp").ItemIndex(), 0);
+  P<RadioGroup>("TrendDataUnitRadioGp").SetItemIndex(6);
+  EXPECT_TRUE(P<Edit>("UserDataNameEdit").Enabled());
+  Click("SelectMultipleFileSetsBtn");
+  P<RadioGroup>("TrendDataUnitRadioGp").SetItemIndex(3);
+  Click("SelectMultipleFileSetsBtn");
+  P<RadioGroup>("SiteByFileNameRadioGp").SetItemIndex(1);
+  program.env.dialogs.Answer(mrNo);  // the number of characters is not set yet
+  Click("SelectMultipleFileSetsBtn");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "No data selected", "Please select a file type",
+                            "Only predefined data metrics can be used for YEB files. Please choose a different metric in step 2",
+                            "Please confirm filters",
+                            "Have you set the required number of characters to group files into sites?"}));
+
+  Click("ConfirmFiltersBtn");
+  EXPECT_TRUE(Trend.FiltersConfirmed);
+  EXPECT_EQ(Trend.MetricName, "DPM/day");
+  EXPECT_EQ(Trend.MetricMinimum, 365);
+  EXPECT_EQ(Trend.FilterTexts[2], "Metric: DPM/day");
+  EXPECT_TRUE(Logged("Filters confirmed!"));
+  EXPECT_TRUE(Logged("\tMetric: DPM/day"));
+  // A change of the main window's filters asks for the filters to be confirmed again.
+  program.C<Edit>("MinKHzEdit").SetText("100");
+  EXPECT_FALSE(Trend.FiltersConfirmed);
+}
+
+TEST_F(TrendStepsTest, AFrameOfFewerThan366DaysIsRefusedAndStepOneStaysOpen) {
+  SetText("TrendStartYrEdit", "21");
+  SetText("TrendStartMonthEdit", "1");
+  SetText("TrendStartDayEdit", "1");
+  SetText("TrendEndYrEdit", "21");
+  SetText("TrendEndMonthEdit", "12");
+  SetText("TrendEndDayEdit", "30");
+  Click("ConfirmTimeFrameBtn");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Too few days specified (365) 366 days is the minimum.", "Process aborted"}));
+  EXPECT_FALSE(Trend.TimeFrameConfirmed);
+  EXPECT_EQ(Trend.NSites, -1);
+  EXPECT_TRUE(P<Button>("ConfirmTimeFrameBtn").Enabled());
+  EXPECT_TRUE(P<Edit>("TrendEndDayEdit").Enabled());
+}
+
+TEST_F(TrendStepsTest, LeavingANumberEditChecksItsRange) {
+  const struct {
+    const char* Edit;
+    const char* Text;
+    const char* Message;  // nullptr: accepted as it is
+    const char* After;
+  } cases[] = {
+      {"ResampleRunsEdit", "0", "The value must be a whole number between 1 and 100000", "1"},
+      {"ResampleRunsEdit", "200000", "The value must be a whole number between 1 and 100000", "1"},
+      {"ResampleRunsEdit", "100000", nullptr, "100000"},
+      {"BallastIntensityEdit", "101", "The value must be a whole number between 0 and 100", "0"},
+      {"BallastIntensityEdit", "0", nullptr, "0"},
+      {"SummedDetectionsIntervalEdit", "366", "The value must be a whole number between 1 and 365", "1"},
+      {"SummedDetectionsIntervalEdit", "", "The value must be a whole number between 1 and 365", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Edit) + " " + c.Text);
+    program.env.dialogs.ClearRecords();
+    auto& edit = P<Edit>(c.Edit);
+    edit.SetFocus();
+    edit.SetText(c.Text);
+    P<Button>("RunTrendAnalysisBtn").SetFocus();
+    EXPECT_EQ(Messages(), c.Message ? std::vector<std::string>{c.Message} : std::vector<std::string>{});
+    EXPECT_EQ(edit.Text(), c.After);
+    EXPECT_EQ(edit.Focused(), c.Message != nullptr) << "the focus stays in a refused edit";
+  }
+}
+
+TEST_F(TrendStepsTest, RestartAnsweredYesReturnsToStepOneAndKeepsTheLog) {
+  SitesFromDayValues();
+  EXPECT_EQ(P<CheckListBox>("SitesToAnalyseCheckBoxList").Count(), 2);
+  EXPECT_FALSE(P<Button>("SelectMultipleFileSetsBtn").Enabled());
+  const std::vector<std::string> log = LogTexts();
+
+  program.env.dialogs.Answer(mrNo);
+  Click("TrendResetBtn");
+  EXPECT_EQ(Trend.NSites, 2);
+  EXPECT_TRUE(Trend.TimeFrameConfirmed);
+
+  program.env.dialogs.Answer(mrYes);
+  Click("TrendResetBtn");
+  EXPECT_EQ(Trend.NSites, -1);
+  EXPECT_FALSE(Trend.TimeFrameConfirmed);
+  EXPECT_TRUE(Trend.SiteArr.empty());
+  EXPECT_EQ(P<CheckListBox>("SitesToAnalyseCheckBoxList").Count(), 0);
+  EXPECT_FALSE(P<CheckListBox>("SitesToAnalyseCheckBoxList").Enabled());
+  EXPECT_TRUE(P<Button>("ConfirmTimeFrameBtn").Enabled());
+  EXPECT_TRUE(P<Button>("SelectMultipleFileSetsBtn").Enabled());
+  EXPECT_FALSE(P<Button>("TrendResetBtn").Enabled());
+  EXPECT_EQ(P<RadioGroup>("DataImportFileTypeRadioGp").ItemIndex(), -1);
+  EXPECT_EQ(P<Label>("SitesFoundLbl").Caption(), "....");
+  EXPECT_EQ(LogTexts(), log);
+}
+
+TEST_F(TrendStepsTest, TheLogColoursStartsCompletionsWarningsAndErrors) {
+  SitesFromDayValues();
+  SetText("ResampleRunsEdit", "101");
+  program.env.dialogs.Answer(mrYes);  // fewer than 1000 runs
+  Click("RunTrendAnalysisBtn");
+  ASSERT_TRUE(Logged("\tTrend analysis completed at 1/2/2024 10:30."));
+  EXPECT_EQ(LogColourOf("Started trend analysis at 1/2/2024 10:30"), clBlack);
+  EXPECT_EQ(LogColourOf("\tWARNING: Number of resampling runs is low (N = 101). Warning code: WAD0001"), Rgb(110, 120, 0));
+  EXPECT_EQ(LogColourOf("\tTrend analysis completed at 1/2/2024 10:30."), clGreen);
+  EXPECT_TRUE(Said("View graphs and more results via buttons on trend analysis page."));
+
+  program.env.dialogs.Answer(mrYes);
+  Click("TrendResetBtn");
+  ConfirmFrame("21", "1", "1", "21", "12", "31");
+  ChooseDayValuesFile(WriteDayValues("short.txt", {"North"}, Trend.ArrStartDay, 100, [](int, int32_t) { return 1; }));
+  EXPECT_EQ(LogColourOf("\tData reading failed. Trend analysis stopped at 1/2/2024 10:30. Please restart."), clRed);
+  EXPECT_TRUE(Said("Too few data lines 105. Error code: ERPD0003"));
+  EXPECT_EQ(Trend.NSites, 1) << "the sites of the file stay until RESTART";
+}
+
+TEST_F(TrendStepsTest, AnAnswerOfNoToFewRunsEndsTheRunBeforeAnythingHappens) {
+  SitesFromDayValues();
+  const std::vector<std::string> log = LogTexts();
+  SetText("ResampleRunsEdit", "500");
+  program.env.dialogs.Answer(mrNo);
+  Click("RunTrendAnalysisBtn");
+  EXPECT_EQ(LogTexts(), log);
+  EXPECT_FALSE(P<Button>("StopBtn").Enabled());
+  EXPECT_TRUE(P<Button>("RunTrendAnalysisBtn").Enabled());
+  EXPECT_FALSE(files::BatchRunning);
+}
+
+// Presses STOP as the run asks for its n-th draw, as a user's click arrives during a message pump.
+class tStopAtDraw : public test::tSplitMixRandom {
+ public:
+  explicit tStopAtDraw(int64_t n) : tSplitMixRandom(7), StopAt(n) {}
+  int32_t Uniform(int32_t lo, int32_t hi) override {
+    if (Draws + 1 == StopAt) Pyra<Button>("StopBtn").Click();
+    return tSplitMixRandom::Uniform(lo, hi);
+  }
+  int64_t StopAt;
+};
+
+TEST_F(TrendStepsTest, StopDuringTheRunsResetsTheWindowAndKeepsTheLog) {
+  SitesFromDayValues();
+  SetText("ResampleRunsEdit", "1000");
+  auto random = std::make_unique<tStopAtDraw>(5000);
+  const tStopAtDraw& stopper = *random;
+  SetTrendRandom(std::move(random));
+  Click("RunTrendAnalysisBtn");
+  EXPECT_GE(stopper.Draws, 5000);
+  EXPECT_LT(stopper.Draws, 20000) << "the run ends after the run in which STOP was pressed";
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Trend analysis stopped. Please restart.",
+                                                  "Data reading stopped by user. Error code: WAD0002"}));
+  EXPECT_EQ(LogColourOf("\tTrend analysis stopped at 1/2/2024 10:30. Please restart."), clRed);
+  EXPECT_TRUE(Logged("Started trend analysis at 1/2/2024 10:30"));
+  EXPECT_EQ(Trend.NSites, -1);
+  EXPECT_FALSE(Trend.PyraStop);
+  EXPECT_FALSE(files::BatchRunning);
+  EXPECT_TRUE(P<Button>("ConfirmTimeFrameBtn").Enabled());
+  EXPECT_FALSE(P<Button>("StopBtn").Enabled());
+  EXPECT_FALSE(P<Button>("PyraSummaryBtn").Enabled());
+}
+
+// ---- Sites from data files
+
+struct tDataFile {
+  const char* Name;
+  const char* SiteCode;
+};
+
+class GroupingTest : public test::TrendWindowTest {
+ protected:
+  // Short files inside the day array of the default frame.
+  std::string Write(const tDataFile& file) {
+    const std::filesystem::path path = dir / file.Name;
+    const int32_t start = ts::MinuteOf(2021, 3, 1);
+    const std::string ext = path.extension().string();
+    if (ext == ".LK3") {
+      ts::LkFile f{.Type = ts::LkType::LK3, .Start = start};
+      f.Header.SiteCodeText = file.SiteCode;
+      f.Minutes.resize(3);
+      ts::WriteLkFile(path, f);
+    } else {
+      ts::VnFile f{.Type = ts::VnType::VN3, .Start = start};
+      f.Header.SiteCodeText = file.SiteCode;
+      f.Minutes.resize(3);
+      ts::WriteVnFile(path, f);
+    }
+    return path.string();
+  }
+};
+
+TEST_F(GroupingTest, FilesMakeSitesByTheirSiteCodeOrTheStartOfTheirName) {
+  using tSites = std::vector<std::pair<std::string, int>>;  // site code, number of files
+  const struct {
+    const char* Case;
+    int Input;  // 0 LK3, 1 VN3
+    int ByName;
+    const char* Chars;
+    std::vector<tDataFile> Files;  // a file named "missing..." is not written
+    tSites Sites;
+    const char* Logged;  // the first coded line of the log, if any
+  } cases[] = {
+      {"site code, in the order met", 1, 0, "7", {{"a.VN3", "South"}, {"b.VN3", "North"}, {"c.vn3", "South"}},
+       {{"South", 2}, {"North", 1}}, nullptr},
+      {"first 3 characters", 1, 1, "3", {{"abcX.VN3", "S"}, {"abcY.VN3", "S"}, {"xyzZ.VN3", "S"}},
+       {{"abc", 2}, {"xyz", 1}}, nullptr},
+      {"more characters than the name", 1, 1, "20", {{"p.VN3", "S"}, {"q.VN3", "S"}}, {{"p.VN3", 1}, {"q.VN3", 1}},
+       nullptr},
+      {"N = 0: one site", 1, 1, "0", {{"longfilename1.VN3", "S"}, {"other.VN3", "T"}}, {{"longfilena", 2}}, nullptr},
+      {"LK3 sites sorted by code", 0, 0, "7", {{"a.LK3", "Zeta"}, {"b.LK3", "alpha"}, {"c.LK3", "Beta"}},
+       {{"alpha", 1}, {"Beta", 1}, {"Zeta", 1}}, nullptr},
+      {"a file that does not open", 1, 0, "7", {{"a.VN3", "North"}, {"missing.VN3", ""}}, {{"North", 2}},
+       "\tWarning: Could not open "},
+      {"different types", 1, 0, "7", {{"a.VN3", "North"}, {"b.LK3", "South"}}, {},
+       "\tData reading failed. Trend analysis stopped at 1/2/2024 10:30. Please restart."},
+      {"none opens", 1, 0, "7", {{"missing1.VN3", ""}, {"missing2.VN3", ""}}, {},
+       "\tWarning: Could not open "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    ResetTrendWindow(nullptr);
+    P<RichEdit>("VirtualDataRichEdit").Clear();
+    ConfirmFrame("21", "1", "1", "21", "12", "31");
+    P<RadioGroup>("DataImportFileTypeRadioGp").SetItemIndex(c.Input);
+    P<RadioGroup>("SiteByFileNameRadioGp").SetItemIndex(c.ByName);
+    SetText("NofNameCharsEdit", c.Chars);
+    Click("ConfirmFiltersBtn");
+    std::vector<std::string> paths;
+    for (const tDataFile& f : c.Files)
+      paths.push_back(std::string(f.Name).starts_with("missing") ? (dir / f.Name).string() : Write(f));
+    program.env.dialogs.ChooseFiles(paths);
+    Click("SelectMultipleFileSetsBtn");
+    tSites sites;
+    for (const tSiteRec& site : Trend.SiteArr) sites.emplace_back(site.SiteCode, site.NofFiles);
+    EXPECT_EQ(sites, c.Sites);
+    const std::vector<std::string> log = LogTexts();
+    bool found = c.Logged == nullptr;
+    for (const std::string& line : log)
+      if (c.Logged && line.starts_with(c.Logged)) found = true;
+    EXPECT_TRUE(found) << ::testing::PrintToString(log);
+    if (c.Sites.empty()) {
+      EXPECT_EQ(Trend.NSites, -1) << "the window is reset";
+    } else {
+      const auto& list = P<CheckListBox>("SitesToAnalyseCheckBoxList");
+      ASSERT_EQ(list.Count(), static_cast<int>(c.Sites.size()));
+      EXPECT_EQ(list.Item(0), c.Sites[0].first);
+      EXPECT_EQ(list.CheckedCount(), list.Count());
+      EXPECT_FALSE(P<Button>("SelectMultipleFileSetsBtn").Enabled());
+    }
+  }
+}
+
+TEST_F(GroupingTest, TimePresentOfLK3FilesBecomesDetectionPositiveMinutesEverywhere) {
+  ConfirmFrame("21", "1", "1", "21", "12", "31");
+  P<RadioGroup>("DataImportFileTypeRadioGp").SetItemIndex(0);
+  P<RadioGroup>("TrendDataUnitRadioGp").SetItemIndex(1);
+  Click("ConfirmFiltersBtn");
+  ASSERT_EQ(Trend.MetricName, "TrainMs/day");
+  program.env.dialogs.ChooseFiles({Write({"a.LK3", "North"})});
+  Click("SelectMultipleFileSetsBtn");
+  EXPECT_TRUE(Logged("\tWarning: Time Present/day is only available from Vorn data files. Warning code: WRPD0002"));
+  EXPECT_EQ(P<RadioGroup>("TrendDataUnitRadioGp").ItemIndex(), 3);
+  EXPECT_EQ(Trend.MetricCode, 3);
+  EXPECT_EQ(Trend.MetricName, "DPM/day");
+  EXPECT_EQ(Trend.MetricMinimum, 365);
+  EXPECT_EQ(Trend.FilterTexts[2], "Metric: DPM/day");
+}
+
+}  // namespace
+}  // namespace trends
