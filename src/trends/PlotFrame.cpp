@@ -69,7 +69,7 @@ void ShowTrendControls() {
   memo.Hide();
   const Control& summary = Pyra<Button>("PyraSummaryBtn");
   Control& panel = Panel();
-  panel.SetHeight(summary.Top() + summary.Height() + 10);
+  panel.SetHeight(summary.Top() + summary.Height() + Scaled(10));
   PyraF->SetClientSize(panel.Width() + PlotList().Width(), panel.Height());
   ArrangePlotArea();
   PyraF->SetBorderStyle(BorderStyle::Single);

@@ -30,6 +30,7 @@ struct tFreshTrendState {
 
 class TrendWindowTest : public ::testing::Test {
  protected:
+  explicit TrendWindowTest(int screenWidth = 1920, int screenHeight = 1080) : program(screenWidth, screenHeight) {}
   ~TrendWindowTest() override { files::LocalClock = files::SystemLocalTime; }
 
   template <class T>
@@ -106,7 +107,7 @@ class TrendWindowTest : public ::testing::Test {
   }
 
   tFreshTrendState fresh;
-  testsupport::tHeadlessProgram program{1920, 1080};
+  testsupport::tHeadlessProgram program;
   testsupport::ScratchDir dir;
 };
 

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "files/DateSerial.h"
 #include "files/SharedState.h"
+#include "support/LayoutFits.h"
 #include "support/LkFileBuilder.h"
 #include "support/VnFileBuilder.h"
 #include "TrendTestSupport.h"
@@ -212,6 +215,82 @@ TEST_F(TrendStepsTest, StopDuringTheRunsResetsTheWindowAndKeepsTheLog) {
   EXPECT_TRUE(P<Button>("ConfirmTimeFrameBtn").Enabled());
   EXPECT_FALSE(P<Button>("StopBtn").Enabled());
   EXPECT_FALSE(P<Button>("PyraSummaryBtn").Enabled());
+}
+
+TEST_F(TrendStepsTest, AnUntickedSiteIsLeftOutOfTheRunAndListedDisabledForPlots) {
+  SitesFromDayValues();
+  P<CheckListBox>("SitesToAnalyseCheckBoxList").UserClickCheck(1);
+  SetText("ResampleRunsEdit", "1000");
+  Click("RunTrendAnalysisBtn");
+  ASSERT_TRUE(Logged("\tTrend analysis completed at 1/2/2024 10:30."));
+  EXPECT_FALSE(Trend.SiteArr[1].UserSelectedForAnalysis);
+  EXPECT_EQ(Trend.NSitesSelected, 1);
+  const auto& plots = P<CheckListBox>("SitesToPlotCheckBoxList");
+  ASSERT_EQ(plots.Count(), 3);
+  EXPECT_EQ(plots.Item(0), "Overall");
+  EXPECT_TRUE(plots.Checked(0));
+  EXPECT_TRUE(plots.ItemEnabled(1) && plots.Checked(1)) << "a site with trend values that reach the minimum";
+  EXPECT_FALSE(plots.ItemEnabled(2) || plots.Checked(2));
+  for (const char* name : {"CheckAllSitesToPlotBtn", "UncheckAllSitesToPlotBtn", "SelectSitesWithDataToPlotBtn"})
+    EXPECT_TRUE(P<Button>(name).Visible()) << name;
+  EXPECT_FALSE(P<Button>("RunTrendAnalysisBtn").Enabled()) << "a new analysis needs RESTART";
+  EXPECT_FALSE(files::BatchRunning);
+  EXPECT_TRUE(ts::LayoutFits(*PyraF));
+}
+
+TEST_F(TrendStepsTest, AnUnreadableDayLineEndsTheRunInAReset) {
+  ConfirmFrame("21", "1", "1", "21", "12", "31");
+  const int32_t bad = Trend.ArrStartDay + 10;
+  const std::string path = WriteDayValues("days.txt", {"North"}, Trend.ArrStartDay, 400, [](int, int32_t) { return 2; });
+  std::string text;
+  {
+    std::ifstream f(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  const std::string line = std::to_string(bad) + "\t2\r\n";
+  text.replace(text.find(line), line.size(), "x\t2\r\n");
+  std::ofstream(path, std::ios::binary) << text;
+  ChooseDayValuesFile(path);
+  SetText("ResampleRunsEdit", "1000");
+  Click("RunTrendAnalysisBtn");
+  EXPECT_TRUE(Said("Data reading failed. Invalid day number on line 11. Error code: ERVD0003"));
+  EXPECT_TRUE(Said("Data reading failed. Error code: ERVD0002"));
+  EXPECT_EQ(Trend.NSites, -1);
+  EXPECT_FALSE(files::BatchRunning);
+}
+
+TEST(TrendWindowPump, RunsTheEventLoopAtMostOnceIn20Ms) {
+  int64_t now = 1000;
+  int pumped = 0;
+  tThrottledPump pump([&] { return now; }, [&] { ++pumped; });
+  pump();
+  pump();
+  EXPECT_EQ(pumped, 1);
+  now += 19;
+  pump();
+  EXPECT_EQ(pumped, 1);
+  now += 1;
+  pump();
+  pump();
+  EXPECT_EQ(pumped, 2);
+}
+
+class TrendWindowOnASmallScreen : public test::TrendWindowTest {
+ protected:
+  TrendWindowOnASmallScreen() : TrendWindowTest(1280, 720) {}
+};
+
+TEST_F(TrendWindowOnASmallScreen, EveryShowScalesFromTheDesignedSize) {
+  ShowTrendWindow();
+  const int width = PyraF->ClientWidth();
+  const int height = PyraF->ClientHeight();
+  EXPECT_NEAR(PlotScale, 437.0 / 690.0, 1e-3);
+  EXPECT_LT(height, 720 - 30);
+  PyraF->Hide();
+  ShowTrendWindow();
+  EXPECT_EQ(PyraF->ClientWidth(), width);
+  EXPECT_EQ(PyraF->ClientHeight(), height);
+  EXPECT_TRUE(ts::LayoutFits(*PyraF));
 }
 
 // ---- Sites from data files
