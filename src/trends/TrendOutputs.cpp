@@ -8,6 +8,7 @@
 #include "trends/TrendState.h"
 #include "trends/TrendTables.h"
 #include "trends/TrendWindow.h"
+#include "trends/TrendWindowParts.h"
 
 namespace trends {
 
@@ -21,20 +22,7 @@ void ToClipboard(const std::string& table, const std::string& message) {
 }
 
 tReportSettings ReportSettings() {
-  const auto text = [](const char* name) { return Pyra<Edit>(name).Text(); };
-  tReportSettings r;
-  r.ApplyExclude1 = Pyra<CheckBox>("ApplyExclude1").Checked();
-  r.ExcludeFromM1 = text("ExcludeFromM1Edit");
-  r.ExcludeFromD1 = text("ExcludeFromD1Edit");
-  r.ExcludeToM1 = text("ExcludeToM1Edit");
-  r.ExcludeToD1 = text("ExcludeToD1Edit");
-  r.ApplyExclude2 = Pyra<CheckBox>("ApplyExclude2").Checked();
-  r.ExcludeFromM2 = text("ExcludeFromM2Edit");
-  r.ExcludeFromD2 = text("ExcludeFromD2Edit");
-  r.ExcludeToM2 = text("ExcludeToM2Edit");
-  r.ExcludeToD2 = text("ExcludeToD2Edit");
-  r.InputIsLK3 = Pyra<RadioGroup>("DataImportFileTypeRadioGp").ItemIndex() == 0;
-  return r;
+  return {TimeFrameEditTexts(), Pyra<RadioGroup>("DataImportFileTypeRadioGp").ItemIndex() == 0};
 }
 
 }  // namespace

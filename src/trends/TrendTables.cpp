@@ -152,8 +152,9 @@ std::string SiteTrendsTable(const tTrendState& s) {
   return t.Text;
 }
 
-std::string TrendReportText(const tTrendState& s, const tReportSettings& in) {
+std::string TrendReportText(const tTrendState& s, const tReportSettings& settings) {
   const tGlobalRec& g = s.GlobalResults;
+  const tTimeFrameEdits& in = settings.Frame;
   tTable t;
   t.Cells({"Trend analysis version ", "1.0", "Detection metric=", s.MetricName}).End();
   t.Cells({"Trend from", files::MinuteToDateTimeTextYMD(s.FirstMinute), "to",
@@ -210,7 +211,7 @@ std::string TrendReportText(const tTrendState& s, const tReportSettings& in) {
   };
   t.Cells({"Mean Yr1sum", meanSum(g.AllRunsYr1Sums)}).End();
   t.Cells({"Mean Yr2sum", meanSum(g.AllRunsYr2Sums)}).End();
-  if (in.InputIsLK3) {
+  if (settings.InputIsLK3) {
     t.Raw("\t").End();
     t.Cell("Filters").End();
     for (const std::string& f : s.FilterTexts) t.Cell(f).End();

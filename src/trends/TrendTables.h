@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "trends/TimeFrame.h"
 #include "trends/TrendState.h"
 
 namespace trends {
@@ -15,10 +16,7 @@ std::string SiteTrendsTable(const tTrendState& s);
 
 // What the report takes from the window besides the results.
 struct tReportSettings {
-  bool ApplyExclude1 = false;
-  std::string ExcludeFromM1, ExcludeFromD1, ExcludeToM1, ExcludeToD1;
-  bool ApplyExclude2 = false;
-  std::string ExcludeFromM2, ExcludeFromD2, ExcludeToM2, ExcludeToD2;
+  tTimeFrameEdits Frame;    // the exclusion periods as step 1 shows them
   bool InputIsLK3 = false;  // the report ends with the filters used
 };
 std::string TrendReportText(const tTrendState& s, const tReportSettings& settings);

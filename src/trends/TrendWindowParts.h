@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Platform.h"
+#include "trends/TimeFrame.h"
 #include "trends/TrendServices.h"
 
 namespace trends {
@@ -24,6 +25,9 @@ T* MainControl(std::string_view name) {
   return f ? f->Find<T>(name) : nullptr;
 }
 bool MainBoxChecked(std::string_view name);
+
+// The texts of the step-1 edits and the ticks of the two "Exclude:" boxes.
+tTimeFrameEdits TimeFrameEditTexts();
 
 // Sets the day metric of TrendDataUnitRadioGp's item `code` (0..5) everywhere at once: the radio
 // item, MetricCode, MetricName, MetricMinimum and the metric's line of the filter texts.

@@ -298,7 +298,7 @@ void UpdateSiteDefinitionControls() {
 
 // ---- Step 1
 
-void TPyraF_ConfirmTimeFrameBtnClick(Object* Sender) {
+tTimeFrameEdits TimeFrameEditTexts() {
   const auto text = [](const char* name) { return Pyra<Edit>(name).Text(); };
   tTimeFrameEdits e;
   e.TrendStartYr = text("TrendStartYrEdit");
@@ -317,6 +317,11 @@ void TPyraF_ConfirmTimeFrameBtnClick(Object* Sender) {
   e.ExcludeFromD2 = text("ExcludeFromD2Edit");
   e.ExcludeToM2 = text("ExcludeToM2Edit");
   e.ExcludeToD2 = text("ExcludeToD2Edit");
+  return e;
+}
+
+void TPyraF_ConfirmTimeFrameBtnClick(Object* Sender) {
+  const tTimeFrameEdits e = TimeFrameEditTexts();
   if (!ConfirmTimeFrame(Trend, e, TrendWindowSink())) {
     ResetTrendWindow(Sender);
     return;

@@ -54,21 +54,21 @@ ts::VnFile YearFile(const std::string& siteCode, int32_t firstDay, int site, int
   return f;
 }
 
+std::vector<std::string> Split(const std::string& line, char separator) {
+  std::vector<std::string> cells;
+  for (std::string::size_type c = 0;;) {
+    const auto at = line.find(separator, c);
+    cells.push_back(line.substr(c, at - c));
+    if (at == std::string::npos) return cells;
+    c = at + 1;
+  }
+}
+
 std::vector<std::vector<std::string>> SplitTable(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
-  std::string::size_type at = 0;
-  while (at < text.size()) {
+  for (std::string::size_type at = 0; at < text.size();) {
     const auto end = text.find("\r\n", at);
-    const std::string line = text.substr(at, end - at);
-    std::vector<std::string> cells;
-    std::string::size_type c = 0;
-    for (;;) {
-      const auto tab = line.find('\t', c);
-      cells.push_back(line.substr(c, tab - c));
-      if (tab == std::string::npos) break;
-      c = tab + 1;
-    }
-    rows.push_back(cells);
+    rows.push_back(Split(text.substr(at, end - at), '\t'));
     at = end == std::string::npos ? text.size() : end + 2;
   }
   return rows;
@@ -86,17 +86,7 @@ class TrendRunTest : public test::TrendWindowTest {
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<std::vector<std::string>> rows;
     std::ifstream f(out);
-    for (std::string line; std::getline(f, line);) {
-      std::vector<std::string> cells;
-      std::string::size_type c = 0;
-      for (;;) {
-        const auto sep = line.find('\x1f', c);
-        cells.push_back(line.substr(c, sep - c));
-        if (sep == std::string::npos) break;
-        c = sep + 1;
-      }
-      rows.push_back(cells);
-    }
+    for (std::string line; std::getline(f, line);) rows.push_back(Split(line, '\x1f'));
     return rows;
   }
   // The table a button puts on the clipboard, checked to read the same in a spreadsheet.

@@ -80,8 +80,7 @@ class TrendTablesTest : public ::testing::Test {
 
 TEST_F(TrendTablesTest, TheReportLinesFollowTheRunsTheSitesAndTheInput) {
   tReportSettings in;
-  in.ApplyExclude1 = true;
-  in.ExcludeFromM1 = "05", in.ExcludeFromD1 = "28", in.ExcludeToM1 = "07", in.ExcludeToD1 = "04";
+  in.Frame.ApplyExclude1 = true;  // the period of 28 May to 4 July
   in.InputIsLK3 = true;
   const std::vector<std::string> report = Lines(TrendReportText(h.State, in));
   const std::vector<std::string> expected = {

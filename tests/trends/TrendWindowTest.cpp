@@ -259,6 +259,13 @@ TEST_F(TrendStepsTest, AnUnreadableDayLineEndsTheRunInAReset) {
   EXPECT_FALSE(files::BatchRunning);
 }
 
+TEST_F(TrendStepsTest, NamedControlsAreFoundWithoutRegardToCaseAndUnknownNamesPassedOver) {
+  ASSERT_TRUE(P<Button>("RunTrendAnalysisBtn").Enabled());
+  SetNamedControlsEnabled(false, {"runtrendanalysisbtn", "NoSuchControl", "ExcludeFromM2Lbl"});
+  EXPECT_FALSE(P<Button>("RunTrendAnalysisBtn").Enabled());
+  EXPECT_FALSE(P<Label>("ExcludeFromM2lbl").Enabled());
+}
+
 TEST(TrendWindowPump, RunsTheEventLoopAtMostOnceIn20Ms) {
   int64_t now = 1000;
   int pumped = 0;
