@@ -10,10 +10,11 @@ tWavIndexPick FindSourceWavEntry(const std::vector<files::tWavFileTimesRecord>& 
   while (i <= last && e[static_cast<size_t>(i)].MinN < mn) ++i;
   if (i > last) return {0, "No wav file found for target minute"};
   const auto at = [&](int32_t j) -> const files::tWavFileTimesRecord& { return e[static_cast<size_t>(j)]; };
+  // Step on only while the entry starts before the target: stepping first, as a repeat loop
+  // would, passed over the entry that holds a time in a minute no entry starts in, and named the
+  // file after it.
   if (!(i == last && at(i).MinN == mn)) {
-    do {
-      ++i;
-    } while (!(i > last || second <= at(i).Second || at(i).MinN > mn));
+    while (!(i > last || second <= at(i).Second || at(i).MinN > mn)) ++i;
   }
   if (i > last) return {0, "No wav file found for target time"};
   if (!(second >= at(i).Second && at(i).MinN <= mn)) --i;

@@ -350,13 +350,16 @@ TEST(WavIndexSearchTest, TheEntryThatHoldsATime) {
     const char* message;
   } cases[] = {
       {"before the first entry", index, 999, 30, 1, ""},
-      {"between entries", index, 1003, 30, 4, ""},
+      {"between entries", index, 1003, 30, 3, ""},
+      {"in the minute of an entry, before it", {{}, {1002, 5}, {1005, 40}, {1006, 0}}, 1005, 30, 1, ""},
       {"equal minute with the second before", index, 1000, 20, 1, ""},
       {"on the boundary", index, 1000, 40, 2, ""},
       {"after the boundary", index, 1000, 41, 2, ""},
       {"the last entry's minute", index, 1007, 30, 5, ""},
       {"after the last entry", index, 1008, 0, 0, "No wav file found for target minute"},
-      {"only a later entry", {{}, {1005, 0}}, 1003, 0, 0, "No wav file found for target time"},
+      {"only a later entry", {{}, {1005, 0}}, 1003, 0, 1, ""},
+      {"after the last entry's start in its minute", {{}, {1005, 0}, {1005, 10}}, 1005, 30, 0,
+       "No wav file found for target time"},
       {"empty index", {{}}, 1000, 0, 0, "No wav file found for target minute"},
   };
   for (const Case& c : cases) {
