@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "analysis/FileStatisticsPage.h"
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
 #include "display/State.h"
@@ -84,6 +85,7 @@ void RegisterSubsystems() {
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
   trends::RegisterTrendWindow();
+  analysis::RegisterFileStatisticsPage();
 }
 
 tProgramWindows::~tProgramWindows() {
