@@ -1,5 +1,6 @@
 // The frame of the trend plots that the analysis run needs: the window's control layout, the
-// sites-to-plot column at its right edge and the list of sites to plot.
+// sites-to-plot column at its right edge with its list and buttons, and the way back from the
+// plots to the controls.
 
 #include <algorithm>
 
@@ -25,6 +26,15 @@ void WidenForColumn(int columnWidth) {
 }
 
 int Scaled(int n) { return static_cast<int>(n * PlotScale); }
+
+// A site whose trend can be plotted: analysed, with trend values and a year of the minimum.
+bool HasTrendData(const tSiteRec& site) {
+  return site.UserSelectedForAnalysis && site.PYRACount > 0 && site.NofYrsWithMinDetetions > 0;
+}
+
+void RedrawPlot() {
+  if (PlotHooks.RedrawPlot) PlotHooks.RedrawPlot(0);
+}
 
 }  // namespace
 
@@ -90,12 +100,38 @@ void FillSitesToPlotList() {
     width = std::max(width, canvas.TextWidth(site.SiteCode) + Scaled(24));
     const int i = list.AddItem(site.SiteCode);
     list.SetItemEnabled(i, site.UserSelectedForAnalysis);
-    list.SetChecked(i, site.UserSelectedForAnalysis && site.PYRACount > 0 && site.NofYrsWithMinDetetions > 0);
+    list.SetChecked(i, HasTrendData(site));
   }
   for (const char* name : kColumn) Pyra<Control>(name).SetWidth(width);
   Pyra<Label>("SitesToPlotLbl").SetWidth(width - 10);
   WidenForColumn(width);
   ArrangePlotArea();
+}
+
+void TPyraF_ShowTrendPanelBtnClick(Object*) {
+  Trend.PlotKind = 0;
+  ShowTrendControls();
+  Pyra<Button>("SavePlotBtn").SetEnabled(false);
+  Trend.LegendOverflowPlot = "None";
+}
+
+void TPyraF_CheckAllSitesToPlotBtnClick(Object*) {
+  PlotList().SetAllChecked(true, false);
+  RedrawPlot();
+}
+
+void TPyraF_UncheckAllSitesToPlotBtnClick(Object*) {
+  PlotList().SetAllChecked(false, false);
+  RedrawPlot();
+}
+
+void TPyraF_SelectSitesWithDataToPlotBtnClick(Object*) {
+  CheckListBox& list = PlotList();
+  if (list.Count() > 0) list.SetChecked(0, true);
+  for (size_t i = 0; i < Trend.SiteArr.size() && static_cast<int>(i) + 1 < list.Count(); ++i) {
+    list.SetChecked(static_cast<int>(i) + 1, HasTrendData(Trend.SiteArr[i]));
+  }
+  RedrawPlot();
 }
 
 }  // namespace trends

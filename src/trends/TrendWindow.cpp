@@ -124,27 +124,42 @@ Edit* EmbedEdit(Form& form, Label& label, Edit& edit) {
   return &edit;
 }
 
+// The plot strip's controls call the plots' routines through PlotHooks.
+NotifyEvent StartPlot(int kind) {
+  return [kind](Object*) {
+    if (PlotHooks.StartPlot) PlotHooks.StartPlot(kind);
+  };
+}
+NotifyEvent RedrawPlot(int onlyKind) {
+  return [onlyKind](Object*) {
+    if (PlotHooks.RedrawPlot) PlotHooks.RedrawPlot(onlyKind);
+  };
+}
+
 void BuildPlotStrip(Form& form, tBuilder& b) {
-  b.Btn("GraphTrendsBtn", "Graph trend value lines", 8, 4, 200, {});
-  b.Btn("GraphResampledGlobalTrendsBtn", "Graph spread of trend values", 8, 30, 200, {});
-  b.Btn("GraphDataDistributionBtn", "Graph detection history", 8, 56, 200, {});
-  b.Btn("GraphPYRADetectionsBtn", "Graph yearly detections", 8, 82, 200, {});
+  b.Btn("GraphTrendsBtn", "Graph trend value lines", 8, 4, 200, StartPlot(2));
+  b.Btn("GraphResampledGlobalTrendsBtn", "Graph spread of trend values", 8, 30, 200, StartPlot(1));
+  b.Btn("GraphDataDistributionBtn", "Graph detection history", 8, 56, 200, StartPlot(4));
+  b.Btn("GraphPYRADetectionsBtn", "Graph yearly detections", 8, 82, 200, StartPlot(3));
 
   auto* yEdit = b.Digits("TrendGraphMaxYvalEdit", "200", 10, 0, 0, 40);
   EmbedEdit(form, *b.Lbl("PyraTrendPlotYAxisLbl", "to y:            %", 216, 5, 110, 22), *yEdit);
   b.Lbl("GraduatedCIsLbl", "Confidence interval colour", 344, 7, 150);
   auto* graduated = b.Put<ToggleSwitch>("GraduatedCIsTgl", 498, 4, 110, 24);
   graduated->SetStateCaptions("Graduated", "Solid");
+  graduated->OnClick = RedrawPlot(2);
   auto* xEdit = b.Digits("HistogramMaXvalEdit", "200", 7, 0, 0, 40);
   xEdit->SetHint("Whole numbers from 0 - 900");
   EmbedEdit(form, *b.Lbl("PyraSpreadXAxisLbl", "to x:            %", 216, 31, 110, 22), *xEdit);
   auto* binEdit = b.Digits("SummedDetectionsIntervalEdit", "30", 3, 0, 0, 40);
   binEdit->OnExit = TPyraF_SummedDetectionsIntervalEditExit;
   EmbedEdit(form, *b.Lbl("DetectionHistLbl", "Bars with           days of data", 216, 57, 190, 22), *binEdit);
-  b.Box("GraphMatchedDetectionsCheckBox", "Only Matched Data", 430, 57, 170);
-  b.Btn("SavePlotBtn", "Save Plot", 663, 4, 150, {})->SetHint("Saves the currently displayed plot as a PNG");
-  b.Box("PyraWhiteScreen", "white background", 663, 31, 150);
-  b.Btn("ShowTrendPanelBtn", "show trend controls", 663, 56, 150, {})->Hide();
+  b.Box("GraphMatchedDetectionsCheckBox", "Only Matched Data", 430, 57, 170, RedrawPlot(4));
+  b.Btn("SavePlotBtn", "Save Plot", 663, 4, 150, [](Object*) {
+     if (PlotHooks.SavePlot) PlotHooks.SavePlot();
+   })->SetHint("Saves the currently displayed plot as a PNG");
+  b.Box("PyraWhiteScreen", "white background", 663, 31, 150, RedrawPlot(0));
+  b.Btn("ShowTrendPanelBtn", "show trend controls", 663, 56, 150, TPyraF_ShowTrendPanelBtnClick)->Hide();
   // The lower edge of the strip: what stays of the panel above the plots.
   auto* red = b.Lbl("PlotsRedLineLbl", "", 0, 108, kPanelWidth, 20);
   Font f = red->GetFont();
@@ -281,11 +296,18 @@ void BuildSitesToPlotColumn(Form& form) {
   Font f = label->GetFont();
   f.PixelSize = 15;
   label->SetFont(f);
-  b.Btn("CheckAllSitesToPlotBtn", "Select all sites", kPanelWidth + 2, 50, kListWidth, {}, 25)->Hide();
-  b.Btn("UncheckAllSitesToPlotBtn", "Clear all sites", kPanelWidth + 2, 75, kListWidth, {}, 25)->Hide();
-  b.Btn("SelectSitesWithDataToPlotBtn", "Sites with trend data", kPanelWidth + 2, 100, kListWidth, {}, 25)->Hide();
+  b.Btn("CheckAllSitesToPlotBtn", "Select all sites", kPanelWidth + 2, 50, kListWidth, TPyraF_CheckAllSitesToPlotBtnClick,
+        25)
+      ->Hide();
+  b.Btn("UncheckAllSitesToPlotBtn", "Clear all sites", kPanelWidth + 2, 75, kListWidth,
+        TPyraF_UncheckAllSitesToPlotBtnClick, 25)
+      ->Hide();
+  b.Btn("SelectSitesWithDataToPlotBtn", "Sites with trend data", kPanelWidth + 2, 100, kListWidth,
+        TPyraF_SelectSitesWithDataToPlotBtnClick, 25)
+      ->Hide();
   auto* list = b.Put<CheckListBox>("SitesToPlotCheckBoxList", kPanelWidth + 2, 125, kListWidth, 111);
   list->SetItemHeight(17);
+  list->OnClickCheck = RedrawPlot(0);
   list->SetEnabled(false);
   list->Hide();
   auto* memo = b.Put<Memo>("PlotDescriptionMemo", 0, 620, kPanelWidth, 115);
@@ -368,10 +390,25 @@ std::unique_ptr<Component> CreatePyraF(const char* name) {
 
 void RegisterTrendWindow() {
   display::Hooks.ClearTrendFiltersConfirmed = [] { Trend.FiltersConfirmed = false; };
+  display::Hooks.ShowTrendAnalyzer = ShowTrendWindow;
 }
 
 void ShowTrendWindow() {
   if (!PyraF) return;
+  PyraF->SetCaption("Trend analysis V1.0");
+  // Under the main window's slider, at the left of its display.
+  const auto* fit = MainControl<Button>("FitToScreenBtn");
+  const auto* backBar = MainControl<Shape>("BackBar");
+  if (fit && backBar) {
+    const Point at = platform::app().MainForm()->ClientToScreen({fit->Left(), backBar->Top() + backBar->Height() + 5});
+    PyraF->SetLeft(at.X);
+    PyraF->SetTop(at.Y);
+  }
+  auto& panel = Pyra<Panel>("TrendPanel");
+  panel.SetLeft(0);
+  panel.SetTop(0);
+  // The control layout restores a minimised window and sizes it to the panel and the
+  // sites-to-plot column. The window keeps its steps: a confirmed time frame stays confirmed.
   ShowTrendControls();
   PyraF->Show();
 }

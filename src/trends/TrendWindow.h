@@ -4,6 +4,7 @@
 // coloured message log, the strip of plot controls above them and the sites-to-plot column beside.
 // The window lives for the whole run; hidden, it keeps its state.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,8 +33,9 @@ std::unique_ptr<platform::Component> CreatePyraF(const char* name);
 // Fills the main window's hooks that the trend window serves; runs before the windows are made.
 void RegisterTrendWindow();
 
-// The window's part of the main window's "show trend analysis tool": the control layout, then
-// the window shown (which scales it to the screen and renews the site definition controls).
+// The window's part of the main window's "show trend analysis tool" (display::Hooks'
+// ShowTrendAnalyzer): placed under the main window's slider, the control layout, then the window
+// shown (which scales it to the screen and renews the site definition controls).
 void ShowTrendWindow();
 
 // The services the window's long jobs run with: its log and messages, the main window's progress
@@ -137,6 +139,25 @@ void TPyraF_PyraSummaryBtnClick(platform::Object* Sender);
 void TPyraF_PutOriginalDataOnClipBtnClick(platform::Object* Sender);
 
 // ---- The plot frame: layouts and the sites-to-plot list
+
+// The routines of the plots, filled by them when the program starts; each does nothing while
+// empty. The graph buttons start plot kind 1 .. 4 (1 spread of trend values, 2 trend value lines,
+// 3 yearly detections, 4 detection history). The redraw triggers ("white background", a tick in
+// the sites-to-plot list, its three buttons, "Only Matched Data", the confidence interval toggle)
+// redraw the plot in view: any kind for `onlyKind` 0, else only that kind. "Save Plot" saves it.
+struct tTrendPlotHooks {
+  std::function<void(int kind)> StartPlot;
+  std::function<void(int onlyKind)> RedrawPlot;
+  std::function<void()> SavePlot;
+};
+inline tTrendPlotHooks PlotHooks;
+
+// "show trend controls": back from the plot layout to the control layout, no plot in view.
+void TPyraF_ShowTrendPanelBtnClick(platform::Object* Sender);
+// The three buttons of the sites-to-plot list; each redraws the plot in view.
+void TPyraF_CheckAllSitesToPlotBtnClick(platform::Object* Sender);
+void TPyraF_UncheckAllSitesToPlotBtnClick(platform::Object* Sender);
+void TPyraF_SelectSitesWithDataToPlotBtnClick(platform::Object* Sender);
 
 void SetPlotColours();
 // The sites-to-plot column at the right edge, and the plot area cleared.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/Hooks.h"
 #include "files/DateSerial.h"
 #include "files/SharedState.h"
 #include "support/LayoutFits.h"
@@ -264,6 +265,94 @@ TEST_F(TrendStepsTest, NamedControlsAreFoundWithoutRegardToCaseAndUnknownNamesPa
   SetNamedControlsEnabled(false, {"runtrendanalysisbtn", "NoSuchControl", "ExcludeFromM2Lbl"});
   EXPECT_FALSE(P<Button>("RunTrendAnalysisBtn").Enabled());
   EXPECT_FALSE(P<Label>("ExcludeFromM2lbl").Enabled());
+}
+
+TEST_F(TrendStepsTest, TheMainWindowsShowCommandReturnsToTheControlsAndKeepsTheSteps) {
+  ConfirmFrame("21", "1", "1", "21", "12", "31");
+  // As the plots leave it.
+  P<Button>("ShowTrendPanelBtn").Show();
+  PyraF->SetBorderStyle(BorderStyle::Sizeable);
+  PyraF->SetClientSize(400, 300);
+  PyraF->Hide();
+  ASSERT_TRUE(display::Hooks.ShowTrendAnalyzer);
+  display::Hooks.ShowTrendAnalyzer();
+  EXPECT_TRUE(PyraF->Visible());
+  EXPECT_EQ(PyraF->Caption(), "Trend analysis V1.0");
+  EXPECT_EQ(PyraF->GetBorderStyle(), BorderStyle::Single);
+  EXPECT_FALSE(P<Button>("ShowTrendPanelBtn").Visible());
+  const Form& main = *platform::app().MainForm();
+  const Control& backBar = main.Get<Shape>("BackBar");
+  EXPECT_EQ(PyraF->Left(), main.Left() + main.Get<Button>("FitToScreenBtn").Left());
+  EXPECT_EQ(PyraF->Top(), main.Top() + backBar.Top() + backBar.Height() + 5);
+  EXPECT_TRUE(Trend.TimeFrameConfirmed);
+  EXPECT_FALSE(P<Button>("ConfirmTimeFrameBtn").Enabled());
+  EXPECT_TRUE(ts::LayoutFits(*PyraF));
+}
+
+// The calls of the plot strip and of the sites-to-plot column into the plots' routines.
+struct tPlotCalls {
+  std::vector<int> Started, Redrawn;
+  tPlotCalls() {
+    PlotHooks.StartPlot = [this](int kind) { Started.push_back(kind); };
+    PlotHooks.RedrawPlot = [this](int kind) { Redrawn.push_back(kind); };
+  }
+  ~tPlotCalls() { PlotHooks = {}; }
+};
+
+TEST_F(TrendStepsTest, ThePlotControlsCallThePlotsAndTheListButtonsTickOnlyEnabledSites) {
+  tPlotCalls calls;
+  ConfirmFrame("21", "1", "1", "21", "12", "31");
+  ChooseDayValuesFile(WriteDayValues("days.txt", {"North", "South", "Empty"}, Trend.ArrStartDay, Trend.NDays,
+                                     [](int s, int32_t d) { return s == 2 ? -1 : (d * 7 + s * 3) % 11; }));
+  P<CheckListBox>("SitesToAnalyseCheckBoxList").UserClickCheck(1);
+  SetText("ResampleRunsEdit", "1000");
+  Click("RunTrendAnalysisBtn");
+  ASSERT_TRUE(Logged("\tTrend analysis completed at 1/2/2024 10:30."));
+  auto& plots = P<CheckListBox>("SitesToPlotCheckBoxList");
+  ASSERT_EQ(plots.Count(), 4);
+  const auto ticks = [&] {
+    std::vector<bool> t;
+    for (int i = 0; i < plots.Count(); ++i) t.push_back(plots.Checked(i));
+    return t;
+  };
+  // Overall, North with trend values, South left out of the analysis, Empty without data.
+  EXPECT_EQ(ticks(), (std::vector<bool>{true, true, false, false}));
+  EXPECT_TRUE(plots.ItemEnabled(3));
+
+  Click("UncheckAllSitesToPlotBtn");
+  EXPECT_EQ(ticks(), (std::vector<bool>{false, false, false, false}));
+  plots.SetChecked(2, true);
+  Click("UncheckAllSitesToPlotBtn");
+  EXPECT_TRUE(plots.Checked(2)) << "a disabled item keeps its tick";
+  plots.SetChecked(2, false);
+  Click("CheckAllSitesToPlotBtn");
+  EXPECT_EQ(ticks(), (std::vector<bool>{true, true, false, true}));
+  plots.SetChecked(0, false);
+  Click("SelectSitesWithDataToPlotBtn");
+  EXPECT_EQ(ticks(), (std::vector<bool>{true, true, false, false}));
+  plots.UserClickCheck(1);
+  EXPECT_EQ(calls.Redrawn, (std::vector<int>{0, 0, 0, 0, 0}));
+
+  calls.Redrawn.clear();
+  for (const char* name : {"GraphResampledGlobalTrendsBtn", "GraphTrendsBtn", "GraphPYRADetectionsBtn",
+                           "GraphDataDistributionBtn"})
+    Click(name);
+  EXPECT_EQ(calls.Started, (std::vector<int>{1, 2, 3, 4}));
+  P<CheckBox>("PyraWhiteScreen").Click();
+  P<CheckBox>("GraphMatchedDetectionsCheckBox").Click();
+  P<ToggleSwitch>("GraduatedCIsTgl").Click();
+  EXPECT_EQ(calls.Redrawn, (std::vector<int>{0, 4, 2}));
+
+  // "show trend controls" from a plot.
+  Trend.PlotKind = 2;
+  Trend.LegendOverflowPlot = "TrendLines";
+  P<Button>("SavePlotBtn").SetEnabled(true);
+  P<Button>("ShowTrendPanelBtn").Show();
+  Click("ShowTrendPanelBtn");
+  EXPECT_EQ(Trend.PlotKind, 0);
+  EXPECT_EQ(Trend.LegendOverflowPlot, "None");
+  EXPECT_FALSE(P<Button>("SavePlotBtn").Enabled());
+  EXPECT_FALSE(P<Button>("ShowTrendPanelBtn").Visible());
 }
 
 TEST(TrendWindowPump, RunsTheEventLoopAtMostOnceIn20Ms) {
