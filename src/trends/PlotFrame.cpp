@@ -96,8 +96,9 @@ void FillSitesToPlotList() {
   Canvas& canvas = PyraF->GetCanvas();
   canvas.Font = list.GetFont();
   for (const tSiteRec& site : Trend.SiteArr) {
-    // The code and the tick in front of it.
-    width = std::max(width, canvas.TextWidth(site.SiteCode) + Scaled(24));
+    // The code, and the tick in front of it with the list's margins: the tick keeps its size
+    // when the window is scaled down, its spacing follows the font.
+    width = std::max(width, canvas.TextWidth(site.SiteCode) + 32 + Scaled(8));
     const int i = list.AddItem(site.SiteCode);
     list.SetItemEnabled(i, site.UserSelectedForAnalysis);
     list.SetChecked(i, HasTrendData(site));

@@ -302,7 +302,8 @@ struct tPlotCalls {
 TEST_F(TrendStepsTest, ThePlotControlsCallThePlotsAndTheListButtonsTickOnlyEnabledSites) {
   tPlotCalls calls;
   ConfirmFrame("21", "1", "1", "21", "12", "31");
-  ChooseDayValuesFile(WriteDayValues("days.txt", {"North", "South", "Empty"}, Trend.ArrStartDay, Trend.NDays,
+  const std::string longCode = "AnEmptySiteWithALongCode";
+  ChooseDayValuesFile(WriteDayValues("days.txt", {"North", "South", longCode}, Trend.ArrStartDay, Trend.NDays,
                                      [](int s, int32_t d) { return s == 2 ? -1 : (d * 7 + s * 3) % 11; }));
   P<CheckListBox>("SitesToAnalyseCheckBoxList").UserClickCheck(1);
   SetText("ResampleRunsEdit", "1000");
@@ -315,9 +316,16 @@ TEST_F(TrendStepsTest, ThePlotControlsCallThePlotsAndTheListButtonsTickOnlyEnabl
     for (int i = 0; i < plots.Count(); ++i) t.push_back(plots.Checked(i));
     return t;
   };
-  // Overall, North with trend values, South left out of the analysis, Empty without data.
+  // Overall, North with trend values, South left out of the analysis, a site without data.
   EXPECT_EQ(ticks(), (std::vector<bool>{true, true, false, false}));
   EXPECT_TRUE(plots.ItemEnabled(3));
+  // The column as wide as the longest code with its tick, at the window's right edge.
+  Canvas& canvas = PyraF->GetCanvas();
+  canvas.Font = plots.GetFont();
+  EXPECT_GT(plots.Width(), canvas.TextWidth(longCode) + 20);
+  EXPECT_EQ(P<Button>("CheckAllSitesToPlotBtn").Width(), plots.Width());
+  EXPECT_EQ(plots.Left() + plots.Width(), PyraF->ClientWidth());
+  EXPECT_GE(plots.Left(), P<Panel>("TrendPanel").Width());
 
   Click("UncheckAllSitesToPlotBtn");
   EXPECT_EQ(ticks(), (std::vector<bool>{false, false, false, false}));
