@@ -4,6 +4,7 @@
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
 #include "display/State.h"
+#include "exports/ExportsPage.h"
 #include "sdcard/ReadSdPage.h"
 #include "sdcard/SetupPage.h"
 #include "trends/TrendWindow.h"
@@ -85,6 +86,7 @@ void RegisterSubsystems() {
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
   trends::RegisterTrendWindow();
+  exports::RegisterExportsPage();
   analysis::RegisterFileStatisticsPage();
 }
 
