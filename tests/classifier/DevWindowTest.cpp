@@ -8,6 +8,7 @@
 #include "classifier/BatchRun.h"
 #include "files/NeighbourServices.h"
 #include "support/FileImage.h"
+#include "support/LayoutFits.h"
 
 namespace classifier {
 namespace {
@@ -35,6 +36,7 @@ TEST_F(DevWindowTest, TheWindowStartsHiddenWithItsDesignTexts) {
       {"TabulateDaysBtn", "Tabulate days"},       {"AddICIslopesBtn", "AddICIslopeValues to File 1"}};
   for (const auto& [name, caption] : captions) EXPECT_EQ(dev.Get<Control>(name).Caption(), caption) << name;
   EXPECT_FALSE(dev.Get<Memo>("CodeMemo").Text().empty());
+  EXPECT_TRUE(testsupport::LayoutFits(dev));
 }
 
 TEST_F(DevWindowTest, TheBoxesSetWhatTheReadersConsult) {

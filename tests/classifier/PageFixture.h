@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "files/LocalClock.h"
 #include "files/SharedState.h"
 #include "platform/Platform.h"
+#include "support/CsvTable.h"
 #include "support/HeadlessProgram.h"
 #include "support/VnFileBuilder.h"
 
@@ -25,7 +24,7 @@ namespace classifier {
 namespace fs = std::filesystem;
 namespace ts = testsupport;
 
-using tRows = std::vector<std::vector<std::string>>;
+using tRows = ts::tCsvRows;
 
 class PageTest : public ::testing::Test {
  protected:
@@ -82,25 +81,7 @@ class PageTest : public ::testing::Test {
   }
 
   // A tab-separated text as Python's csv module reads it.
-  tRows ReadAsCsv(const std::string& text) {
-    const std::string python = VORN_PYTHON3;
-    EXPECT_FALSE(python.empty()) << "python3 reads the table back";
-    const fs::path in = dir / "table.txt", out = dir / "rows.txt";
-    std::ofstream(in, std::ios::binary) << text;
-    const std::string script = std::string(VORN_SOURCE_DIR) + "/tests/display/read_table.py";
-    const std::string command = "'" + python + "' '" + script + "' '" + in.string() + "' '" + out.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    tRows rows;
-    std::ifstream read(out);
-    for (std::string line; std::getline(read, line);) {
-      std::vector<std::string> cells;
-      std::stringstream split(line);
-      for (std::string cell; std::getline(split, cell, '\x1f');) cells.push_back(cell);
-      if (!line.empty() && line.back() == '\x1f') cells.emplace_back();
-      rows.push_back(cells);
-    }
-    return rows;
-  }
+  tRows ReadAsCsv(const std::string& text) { return ts::ReadTableAsCsv(text, dir.Path()); }
 
   ts::ScratchDir dir;
   std::unique_ptr<ts::tHeadlessProgram> program;
