@@ -9,6 +9,7 @@
 #include "PageFixture.h"
 #include "classifier/BatchRun.h"
 #include "classifier/ClassifierRun.h"
+#include "classifier/DerivativesExport.h"
 #include "display/State.h"
 #include "files/FileDialogs.h"
 #include "support/FileImage.h"
@@ -119,13 +120,14 @@ TEST_F(BatchRunTest, EditsWithAFallbackServeEmpty) {
   EXPECT_EQ(ByteOf(Vn3Of(vn1), 470), 10) << "minimum amplitude";
 }
 
-TEST_F(BatchRunTest, SmallFilesArePassedOverAndAFileThatDoesNotOpenIsNamed) {
+TEST_F(BatchRunTest, SmallAndMissingFilesArePassedOverAndAFileThatDoesNotOpenIsNamed) {
   const fs::path small = dir / "small.VN1", larger = dir / "larger.VN1";
   ts::WriteBytes(small, std::vector<uint8_t>(400, 7));
   ts::WriteBytes(larger, std::vector<uint8_t>(401, 7));
-  const fs::path vn1 = WriteVn1("good.VN1");
-  RunBatch({small, larger, vn1});
+  const fs::path vn1 = WriteVn1("good.VN1"), gone = dir / "gone.VN1";
+  RunBatch({small, larger, gone, vn1});
   EXPECT_TRUE(Contains(Results(), small.string() + "\t too small to contain a train"));
+  EXPECT_TRUE(Contains(Results(), gone.string() + "\tnot processed: its size could not be read"));
   EXPECT_FALSE(Contains(Results(), larger.string() + "\t too small"));
   EXPECT_TRUE(Contains(Messages(), larger.string() + " not opened successfully"));
   EXPECT_TRUE(fs::exists(Vn3Of(vn1))) << "the batch goes on";
@@ -247,6 +249,40 @@ TEST_F(BatchRunTest, APresetListIsTakenWithoutAskingAndAFolderWithItsSubFolders)
   EXPECT_TRUE(fs::exists(fs::path(b).replace_extension(".VN3")));
   EXPECT_TRUE(Contains(Results(), a.string() + "\ton list"));
   EXPECT_TRUE(Contains(Results(), b.string() + "\ton list"));
+}
+
+// The derivatives export as it drives the batch: what the batch tells it, file by file.
+struct RecordingExport : TDerivativesWriter {
+  void WriteDerivativesLine(int32_t) override {}
+  void BatchStarted() override { calls.push_back("started"); }
+  bool OneFilePerInput() const override { return true; }
+  bool AlreadyExported(const std::string& path, int32_t i, int32_t n, bool announce) override {
+    const bool done = fs::path(path).filename() == "done.VN1";
+    if (announce && done) calls.push_back("already " + std::to_string(i) + " of " + std::to_string(n));
+    return done;
+  }
+  void BeginFile(const std::string& path, int32_t i, int32_t n) override {
+    calls.push_back("begin " + fs::path(path).filename().string() + " " + std::to_string(i) + " of " + std::to_string(n));
+  }
+  void EndFile() override { calls.push_back("end"); }
+  void Stop(const std::string& text) override { calls.push_back("stop " + text); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(BatchRunTest, TheDerivativesExportIsToldOfEachFile) {
+  const fs::path done = WriteVn1("done.VN1"), next = WriteVn1("next.VN1");
+  RecordingExport exporter;
+  DerivativesWriter = &exporter;
+  DerivativesExportOn = true;
+  RunBatch({done, next});
+  Dialogs().CancelNext();
+  C<Button>("FindTrainsInBatchBtn").Click();
+  DerivativesExportOn = false;
+  DerivativesWriter = nullptr;
+  EXPECT_FALSE(fs::exists(Vn3Of(done))) << "the export holds it already";
+  EXPECT_TRUE(fs::exists(Vn3Of(next)));
+  EXPECT_EQ(exporter.calls, (std::vector<std::string>{"started", "already 1 of 2", "begin next.VN1 2 of 2", "end",
+                                                      "started", "stop Export stopped. No VN1 files selected for export"}));
 }
 
 TEST_F(BatchRunTest, NothingStartsWhileAnotherJobRuns) {

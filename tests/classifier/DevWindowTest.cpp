@@ -116,6 +116,7 @@ class WarningsBatchTest : public PageTest {
 TEST_F(WarningsBatchTest, ChosenFilesGetTheirWarningsAndFilesAtVersion2AreKeptUnlessForced) {
   const fs::path fresh = WriteVn3("fresh.VN3", 0), revised = WriteVn3("revised.VN3", 2);
   const fs::path missing = dir / "missing.VN3";
+  C<CheckBox>("IgnoreFilters").SetChecked(true);
   Dialogs().Answer(mrNo);
   Dialogs().ChooseFiles({fresh.string(), revised.string(), missing.string()});
   Run();
@@ -129,6 +130,8 @@ TEST_F(WarningsBatchTest, ChosenFilesGetTheirWarningsAndFilesAtVersion2AreKeptUn
   EXPECT_EQ(ts::ReadBytes(fresh).at(63), 2);
   EXPECT_EQ(ts::ReadBytes(revised).at(241), 0) << "left as it was";
   EXPECT_EQ(Questions(), std::vector<std::string>{"Do you wish to search directories"});
+  EXPECT_TRUE(C<CheckBox>("IgnoreFilters").Checked()) << "as it was before the tally";
+  C<CheckBox>("IgnoreFilters").SetChecked(false);
 
   Dev().Get<CheckBox>("ForceRiskRevision").SetChecked(true);
   C<Memo>("DataMemo").Lines().Clear();
