@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "analysis/FileStatisticsPage.h"
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
 #include "classifier/DevWindow.h"
@@ -65,6 +66,7 @@ void RegisterSubsystems() {
   classifier::RegisterClassifierHooks();
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
+  analysis::RegisterFileStatisticsPage();
 }
 
 tProgramWindows::~tProgramWindows() {

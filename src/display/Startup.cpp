@@ -233,6 +233,8 @@ HookTable MakeFormCreateSteps() {
        }},
       {"WidenLinesOnWideScreens", WidenLinesOnWideScreens},
       {"ReadLineWidthSetting", ReadLineWidthSetting},
+      // Drawings of the pages that are made at the controls' scaled sizes.
+      {"PaintAnalysisCharts", {}},
   };
 }
 

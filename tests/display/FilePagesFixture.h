@@ -6,6 +6,7 @@
 
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
+#include "support/CsvTable.h"
 #include "support/FileImage.h"
 #include "support/LkFileBuilder.h"
 #include "support/VnFileBuilder.h"
@@ -44,6 +45,8 @@ class FilePagesTest : public MainWindowTest {
     for (int i = 0; i < lines.Count(); ++i) out.push_back(lines[i]);
     return out;
   }
+  // The clipboard's table as a spreadsheet reads it (Python's csv): rows of cells.
+  testsupport::tCsvRows ClipboardRows() { return testsupport::ReadTableAsCsv(env.clipboard.Text(), scratch.Path()); }
   // Clicks a control as the user would: an error the handler raises becomes a message.
   void Click(const char* name) {
     platform::RunEvent([&] { C<platform::Control>(name).Click(); });

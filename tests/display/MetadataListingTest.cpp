@@ -20,8 +20,6 @@ using tRows = testsupport::tCsvRows;
 
 class MetadataListingTest : public FilePagesTest {
  protected:
-  // The clipboard's table as Python's csv module reads it.
-  tRows ClipboardRows() { return testsupport::ReadTableAsCsv(env.clipboard.Text(), scratch.Path()); }
   tRows List(int kind, int source) {
     C<RadioGroup>("ListFromGp").SetItemIndex(source);
     C<RadioGroup>("ListWhatGp").SetItemIndex(kind);
