@@ -5,6 +5,7 @@
 #include "classifier/ClassifierHooks.h"
 #include "classifier/DevWindow.h"
 #include "display/State.h"
+#include "exports/ExportsPage.h"
 #include "sdcard/ReadSdPage.h"
 #include "sdcard/SetupPage.h"
 
@@ -66,6 +67,7 @@ void RegisterSubsystems() {
   classifier::RegisterClassifierHooks();
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
+  exports::RegisterExportsPage();
   analysis::RegisterFileStatisticsPage();
 }
 
