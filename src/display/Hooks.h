@@ -58,6 +58,9 @@ struct tFrameHooks {
   std::function<void(platform::Object* Sender)> TF_SaveFilterSettingsBtnClick;
   std::function<void(platform::Object* Sender)> TF_SpikeBtnClick;
   std::function<void(platform::Point Posn, bool SkipQuestion)> TF_PutTimeIntoJotter;
+  // The trend window's part of "show trend analysis tool": restored, placed under the main
+  // window's slider, turned back to its control layout and shown.
+  std::function<void()> ShowTrendAnalyzer;
 };
 
 inline tFrameHooks Hooks;
