@@ -21,7 +21,7 @@ int64_t AxisTop(int64_t m) {
   m = std::max<int64_t>(m, 10);
   int64_t p = 1;
   while (p <= m / 50) p *= 50;  // m >= 50 p without forming 50 p first
-  return (m + p - 1) / p * p;
+  return (m / p + (m % p != 0 ? 1 : 0)) * p;
 }
 
 tSumAxisUnit SumAxisUnit(int64_t yMax) {
