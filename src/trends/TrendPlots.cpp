@@ -85,6 +85,18 @@ std::vector<Color> SiteColours() {
   return colours;
 }
 
+// The sites-to-plot list's checked sites in list order, with font and pen in the site's colour.
+template <class Fn>
+void ForEachCheckedSite(Fn fn) {
+  const std::vector<Color> colours = SiteColours();
+  for (size_t i = 0; i < Trend.SiteArr.size(); ++i) {
+    if (!SiteChecked(i)) continue;
+    PlotFont(colours[i]);
+    UsePen(colours[i]);
+    fn(i, Trend.SiteArr[i], colours[i]);
+  }
+}
+
 // The sites over which the two-year span markers are worked out.
 std::vector<int32_t> MarkerSites() {
   std::vector<int32_t> sites;
@@ -447,13 +459,8 @@ void DrawTrendLinesGraph() {
              std::to_string(g.PYRACount) + ")");
   }
   y += S(2) + row;
-  const std::vector<Color> colours = SiteColours();
   bool overflowed = false;
-  for (size_t i = 0; i < Trend.SiteArr.size(); ++i) {
-    if (!SiteChecked(i)) continue;
-    const tSiteRec& site = Trend.SiteArr[i];
-    PlotFont(colours[i]);
-    UsePen(colours[i]);
+  ForEachCheckedSite([&](size_t, const tSiteRec& site, Color colour) {
     if (!overflowed && y + row > B) overflowed = true;
     if (!overflowed) {
       const int x = R + S(20);
@@ -477,8 +484,8 @@ void DrawTrendLinesGraph() {
       points.push_back({xOf(static_cast<int32_t>(j)), yOf(site.SitePYRAarr[j]), !(j == 1 || gap(j) || gap(j - 1)),
                         excluded});
     }
-    DrawPoints(points, colours[i], 1);
-  }
+    DrawPoints(points, colour, 1);
+  });
   UsePen(PlotPenColour);
   PlotFont(PlotFontColour);
   DrawSpanMarkers(Trend.NDays, xScale);
@@ -563,13 +570,8 @@ void DrawYearlyDetectionsGraph() {
   y += row;
 
   // Sites: a legend row while it fits, and their lines one trend value left of the overall ones.
-  const std::vector<Color> colours = SiteColours();
   bool overflowed = false;
-  for (size_t i = 0; i < Trend.SiteArr.size(); ++i) {
-    if (!SiteChecked(i)) continue;
-    const tSiteRec& site = Trend.SiteArr[i];
-    PlotFont(colours[i]);
-    UsePen(colours[i]);
+  ForEachCheckedSite([&](size_t, const tSiteRec& site, Color colour) {
     if (!overflowed && y + row > B) overflowed = true;
     if (!overflowed) Text(R + S(20), y, YearlyLegendText(site.SiteCode, site.FracOfMatchedData));
     if (site.NValidYrs > 0) {
@@ -578,11 +580,11 @@ void DrawYearlyDetectionsGraph() {
         std::vector<tLinePoint> points;
         for (size_t j = 0; j < static_cast<size_t>(std::max(0, Trend.NTrend)) && j < sums.size(); ++j)
           points.push_back({L + PlotRound(static_cast<double>(j) * xScale), yOf(sums[j]), j > 1, yr == 2});
-        DrawPoints(points, colours[i], 1);
+        DrawPoints(points, colour, 1);
       }
     }
     y += row;
-  }
+  });
   UsePen(PlotPenColour);
   PlotFont(PlotFontColour);
   DrawSpanMarkers(Trend.NTrend, xScale);
@@ -597,7 +599,6 @@ void DrawDetectionHistoryGraph() {
   const bool matchedOnly = MatchedOnly();
   const int32_t nbins = std::max(0, Trend.DataDaySpan / n);
   const tDetectionBins bins = SumDetectionBins(Trend, n, matchedOnly, nbins);
-  SetPlotLayout(4);
   const int L = PlotLeft, R = PlotRight, T = PlotTop, B = PlotBottom, PW = PlotWidth, PH = PlotHeight;
   const size_t nSites = Trend.SiteArr.size();
   const bool overall = OverallChecked();

@@ -14,6 +14,7 @@
 #include "platform/RecordingCanvas.h"
 #include "trends/PlotScales.h"
 #include "trends/TrendPlots.h"
+#include "support/TrendResults.h"
 #include "TrendWindowFixture.h"
 
 namespace trends {
@@ -24,65 +25,7 @@ using namespace platform;
 class TrendPlotsTest : public test::TrendWindowTest {
  protected:
   void SetUp() override {
-    Trend.MetricName = "DPM/day";
-    Trend.MetricMinimum = 365;
-    Trend.NTrend = 4;
-    Trend.NDays = 734;
-    Trend.ArrStartDay = 44000;
-    Trend.ArrStartMinute = 44000 * 1440;
-    Trend.FirstDay = 44365;
-    Trend.FirstMinute = 44365 * 1440;
-    Trend.NSitesSelected = 2;
-    Trend.NRuns = 101;
-    for (const char* code : {"North", "South"}) {
-      tSiteRec s;
-      s.SiteCode = code;
-      s.SourceDayValArr.resize(734);
-      s.ResampledDayValArr.resize(734);
-      s.FirstMatchedValidDay = 44000;
-      s.LastMatchedValidDay = 44734;
-      Trend.SiteArr.push_back(s);
-    }
-    Trend.NSites = 2;
-    tSiteRec& north = Trend.SiteArr[0];
-    north.PYRACount = 3;
-    north.PyraCountWithMinDetections = 3;
-    north.NofYrsWithMinDetetions = 3;
-    north.MeanResampledTrend = 1.25f;
-    north.NValidYrs = 3;
-    north.FracOfMatchedData = 0.4567f;
-    north.RawYr1Sum = {100, 200, 300, 400};
-    north.RawYr2Sum = {110, 210, 310, 410};
-    north.SitePYRAarr = {1, 1.5f, 2, 1};
-    north.NofMatchedDaysInPyraYear = {10, 10, 10, 10};
-    north.YrContainsMinDetections = {true, true, true, true};
-    north.NvalidDays = 100;
-    Trend.SiteArr[1].NvalidDays = 30;
-    tGlobalRec& g = Trend.GlobalResults;
-    g.RawTrend = 1.0f;
-    g.MedianTrend = 1.0f;
-    g.Mean5thCentile = 0.9f;
-    g.Mean95thCentile = 1.1f;
-    g.MeanResampledTrend = 1.05f;
-    g.PYRACount = 3;
-    g.YearVals.resize(4);
-    const int64_t yr1[] = {1000, 1234, 800, 500};
-    const int64_t yr2[] = {900, 1000, 1000, 100};
-    const float pyra[] = {1, 1.5f, 0.5f, 1};
-    for (size_t j = 0; j < 4; ++j) {
-      tGlobalYearVals& v = g.YearVals[j];
-      v.RawYr1Sum = yr1[j];
-      v.RawYr2Sum = yr2[j];
-      v.PyraVal = pyra[j];
-      v.NofMatchedDays = 600;
-      v.AllRunsYr1Sum = j == 3 ? 0 : 5000;
-      v.RelativeCentile5 = 0.8f;
-      v.RelativeCentile95 = 2.0f;
-    }
-    Trend.HistOverall.assign(kHistBins, 0);
-    Trend.HistOverall[90] = 6;
-    Trend.HistOverall[100] = 12;
-    Trend.HistOverall[110] = 3;
+    testsupport::FillSmallTrendResult(Trend);
     FillSitesToPlotList();
     PyraF->SetClientSize(1000, 700);
     auto canvas = std::make_unique<RecordingCanvas>(1000, 700);
