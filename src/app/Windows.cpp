@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "analysis/ArrayViewer.h"
 #include "analysis/FileStatisticsPage.h"
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
@@ -84,6 +85,7 @@ void RegisterSubsystems() {
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
   analysis::RegisterFileStatisticsPage();
+  analysis::RegisterArrayViewer();
 }
 
 tProgramWindows::~tProgramWindows() {
