@@ -248,8 +248,35 @@ std::string MakeClickRateWavName(std::string_view shortName, int32_t startMinute
 }
 
 int32_t SoundSecondsOf(int32_t typed) {
-  // A 16-bit mono .wav file holds at most 2^32 - 37 data bytes; a day of sound is plenty.
-  return std::clamp(typed, 1, 86'400);
+  // An hour of sound for one screen is far more than anyone listens to, and keeps the samples
+  // well inside what a .wav file can count.
+  return std::clamp(typed, 1, 3600);
+}
+
+std::vector<uint8_t> WavFileBytes(const std::vector<int16_t>& sound) {
+  const uint64_t dataBytes = uint64_t{2} * sound.size();
+  if (dataBytes > UINT32_MAX - 36) return {};
+  std::vector<uint8_t> out;
+  out.reserve(44 + dataBytes);
+  auto text = [&](const char* four) { out.insert(out.end(), four, four + 4); };
+  auto le = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  text("RIFF");
+  le(static_cast<uint32_t>(36 + dataBytes), 4);
+  text("WAVE");
+  text("fmt ");
+  le(16, 4);
+  le(1, 2);  // PCM
+  le(1, 2);  // mono
+  le(kSampleRate, 4);
+  le(2 * kSampleRate, 4);
+  le(2, 2);
+  le(16, 2);
+  text("data");
+  le(static_cast<uint32_t>(dataBytes), 4);
+  for (const int16_t v : sound) le(static_cast<uint16_t>(v), 2);
+  return out;
 }
 
 }  // namespace analysis::replay

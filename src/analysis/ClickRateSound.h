@@ -122,7 +122,11 @@ void ReduceSoundGaps(std::vector<int16_t>& sound, int g);
 // of it without "YEB"), a blank, the screen's start minute and ".wav".
 std::string MakeClickRateWavName(std::string_view shortName, int32_t startMinute);
 
-// The seconds of sound the page's edit asks for, within what a .wav file can hold.
+// The seconds of sound the page's edit asks for: at least 1, at most an hour.
 int32_t SoundSecondsOf(int32_t typed);
+
+// A 16-bit mono .wav file of 44,100 samples a second: the 44-byte header and the samples, little
+// endian. Empty when the samples would pass what the header's sizes can count.
+std::vector<uint8_t> WavFileBytes(const std::vector<int16_t>& sound);
 
 }  // namespace analysis::replay

@@ -1,6 +1,7 @@
 #include "app/Windows.h"
 
 #include "analysis/ArrayViewer.h"
+#include "analysis/ClickRateReplay.h"
 #include "analysis/FileStatisticsPage.h"
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
@@ -86,6 +87,7 @@ void RegisterSubsystems() {
   sdcard::RegisterSetupPage();
   analysis::RegisterFileStatisticsPage();
   analysis::RegisterArrayViewer();
+  analysis::RegisterClickRateReplay();
 }
 
 tProgramWindows::~tProgramWindows() {
