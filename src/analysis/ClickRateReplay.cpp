@@ -131,8 +131,9 @@ std::optional<fs::path> WriteNewWav(const fs::path& base, const std::vector<uint
 
 void AddReplayControls(Form& f) {
   TabSheet& page = f.Get<TabSheet>("Display2");
-  display::Placer p(page, 410, 250, 220, 26);
-  p.SetLabelWidth(130);
+  // Below the scale edits of the first column.
+  display::Placer p(page, 10, 440, 340, 26);
+  p.SetLabelWidth(160);
   p.AddLabel("ClickReplayLbl", "Click Replay", 200);
   p.AddButton("PlayPRFaudioBtn", "play", 80)->OnClick = TF_PlayPRFaudioBtnClick;
   const char* const hints[] = {"Higher values give a higher pitch",
@@ -156,11 +157,11 @@ void AddReplayControls(Form& f) {
   p.AddEdit("WavFileNamePrefixEdit", "", "", 200)->SetHint("this text will preced the rest of the .wav file name");
   // The echo settings are shown as designed; the replay has no echo.
   p.AddEdit("EchoIntensityEdit", "2", "echo", 60)->SetHint("values can be 0 (no echo) to 16");
-  Label* delay = p.AddLabel("EchoDelayLbl", "echo delay", 126);
+  Label* delay = p.AddLabel("EchoDelayLbl", "echo delay", 160);
   delay->SetHint("delay to the echo 44 = 1s");
   Edit* delayEdit = page.Add<Edit>("EchoDelayEdit");
   delayEdit->SetText("10");
-  delayEdit->SetBounds(delay->Left() + 134, delay->Top() - 3, 60, delay->Height() + 4);
+  delayEdit->SetBounds(delay->Left() + 164, delay->Top(), 60, 22);
 
   auto* menu = f.Find<PopupMenu>("ZoomMenu");
   if (menu && !f.Find<MenuItem>("PutClickRateDataOnClip"))
