@@ -202,10 +202,19 @@ void TF_StartGridFileClick(platform::Object* Sender) {
 
 void ShowNextArrayMinute() {
   if (!files::ArrayViewActive || !ArrayImage) return;
-  const tArrayStep step = StepArrayForward(*ArrayImage, ArrayPos, ArraySpSelection);
-  if (!step.Found) {
+  auto endFastForward = [] {
     files::FastForwardOn = false;
     files::SystemCritical.SetIsCritical(false);
+  };
+  // Fast forward ends at the end of the image rather than starting again.
+  if (files::FastForwardOn && ArrayPos >= ArrayImage->Size() - 1) {
+    ArrayPos = ArrayImage->HeaderSize;
+    endFastForward();
+    return;
+  }
+  const tArrayStep step = StepArrayForward(*ArrayImage, ArrayPos, ArraySpSelection);
+  if (!step.Found) {
+    endFastForward();
     return;
   }
   Canvas& c = F->GetCanvas();

@@ -388,6 +388,37 @@ TEST_F(ArrayFilesTest, TheViewerOpensAWrittenFileAndStepsThroughItsMinutes) {
     EXPECT_NE(std::find(t.begin(), t.end(), date(m)), t.end()) << ::testing::PrintToString(t);
   }
 
+  // The display's commands: refresh, go back, show from start, fast forward at the end, go to.
+  struct Command {
+    const char* what;
+    std::function<void()> run;
+    int32_t shown;  // 0: nothing drawn
+  } const commands[] = {
+      {"refresh", [] { display::Hooks.ArrayViewBackOneRecord(); }, S + 1},
+      {"go back", [] { display::Hooks.ArrayViewStepBack(); }, S},
+      {"show from start", [] { display::Hooks.ArrayViewRestart(); }, S},
+      {"fast forward at the end",
+       [] {
+         files::FastForwardOn = true;
+         ArrayPos = ArrayImage->Size();
+       },
+       0},
+      {"go to", [] { display::Hooks.ArrayViewGoToMinute(S + 1); }, -1},
+  };
+  for (const Command& c : commands) {
+    c.run();
+    if (c.shown >= 0) display::Hooks.ShowNextArrayMinute();
+    t = texts();
+    const int32_t m = c.shown < 0 ? S + 1 : c.shown;
+    if (c.shown == 0)
+      EXPECT_TRUE(std::find_if(t.begin(), t.end(), [](const std::string& s) { return s.find("/") != std::string::npos; }) ==
+                  t.end())
+          << c.what << ::testing::PrintToString(t);
+    else
+      EXPECT_NE(std::find(t.begin(), t.end(), date(m)), t.end()) << c.what << ::testing::PrintToString(t);
+  }
+  EXPECT_FALSE(files::FastForwardOn);
+
   // A 2 x 2 grid is all edge: A0s's one period at the surface, A0b's one of the second class.
   C<Memo>("DataMemo").Lines().Clear();
   display::Hooks.CountArrayEdgeCells();
