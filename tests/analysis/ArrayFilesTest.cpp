@@ -352,6 +352,8 @@ TEST_F(ArrayFilesTest, TheViewerOpensAWrittenFileAndStepsThroughItsMinutes) {
   auto canvas = std::make_unique<RecordingCanvas>(tf->ClientWidth(), tf->ClientHeight());
   RecordingCanvas& rec = *canvas;
   tf->SetCanvas(std::move(canvas));
+  Click("ArrayCCbtn");
+  EXPECT_EQ(Messages().back(), "First start the array viewer");
   files::ScreenStartTime = {S - 100, 0};
   env.dialogs.ChooseFiles({At("grid.arr").string()});
   Click("StartGridFile");
@@ -418,6 +420,11 @@ TEST_F(ArrayFilesTest, TheViewerOpensAWrittenFileAndStepsThroughItsMinutes) {
       EXPECT_NE(std::find(t.begin(), t.end(), date(m)), t.end()) << c.what << ::testing::PrintToString(t);
   }
   EXPECT_FALSE(files::FastForwardOn);
+
+  C<Memo>("DataMemo").Lines().Clear();
+  Click("ArrayCCbtn");
+  EXPECT_EQ(MemoLines("DataMemo").size(), 12u);  // 2 row pairs, 2 column pairs, 2 headers, 2 blanks, 4 notes
+  EXPECT_EQ(C<Button>("ArrayCCbtn").Caption(), "export array cross-correlation");
 
   // A 2 x 2 grid is all edge: A0s's one period at the surface, A0b's one of the second class.
   C<Memo>("DataMemo").Lines().Clear();

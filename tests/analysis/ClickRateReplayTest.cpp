@@ -345,20 +345,21 @@ TEST_F(ClickRateReplayTest, PlayRefusesWhatItCannotPlay) {
   }
 }
 
-TEST_F(ClickRateReplayTest, TheClickRateListingGoesToTheClipboard) {
+TEST_F(ClickRateReplayTest, ThePopUpItemPutsTheClickRateListingOnTheClipboard) {
   OpenTrains();
-  files::Fs[1].PastePRFAudioData = true;
-  display::PendingScreenStart = {S, 0};
-  files::GoToTimeInAllFiles(S, 0);
-  display::DrawClickScreen();
-  files::Fs[1].PastePRFAudioData = false;
-  // 10,000 ticks = 50,000 us apart: 1,500,000 / 10,000 + 40 = 190; amplitude code 60.
-  const std::string raw = std::to_string(files::Fs[1].NrClk.MaxPkRaw);
-  EXPECT_EQ(env.clipboard.Text().substr(0, 13), "2\r\n0.5\r\n1\r\n30");
-  EXPECT_NE(env.clipboard.Text().find("150000\t50000\t190\t"), std::string::npos) << env.clipboard.Text();
-  EXPECT_NE(env.clipboard.Text().find("350000\t50000\t190\t"), std::string::npos);
-  ASSERT_TRUE(tf->Find<MenuItem>("PutClickRateDataOnClip"));
-  EXPECT_EQ(tf->Get<MenuItem>("PutClickRateDataOnClip").Caption, "    Put click-rate data into clipboard");
+  C<CheckBox>("IncludeSpreadsheetHeaders").SetChecked(false);
+  MenuItem& item = tf->Get<MenuItem>("PutClickRateDataOnClip");
+  EXPECT_EQ(item.Caption, "    Put click-rate data into clipboard");
+  display::RightClickY = (files::Fs[1].FileYTop + files::Fs[1].FileYbottom) / 2;
+  platform::RunEvent([&] { item.Click(); });
+  // 10,000 ticks = 50,000 us apart: 1,500,000 / 10,000 + 40 = 190.
+  const std::string text = env.clipboard.Text();
+  EXPECT_EQ(text.substr(0, 15), "2\r\n0.5\r\n1\r\n30\r\n");
+  for (const std::string line : {"150000\t50000\t190\t", "200000\t50000\t190\t", "350000\t50000\t190\t"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
+  EXPECT_EQ(text.find("100000\t"), std::string::npos) << "a train's first click has no line";
+  EXPECT_FALSE(files::Fs[1].PastePRFAudioData);
+  EXPECT_TRUE(C<CheckBox>("IncludeSpreadsheetHeaders").Checked());
 }
 
 }  // namespace
