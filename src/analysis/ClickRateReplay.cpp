@@ -173,7 +173,7 @@ void AddReplayControls(Form& f) {
 fs::path ClickRateWavPath(int FN, bool keep) {
   const files::TFileRec& f = Fs[FN];
   const std::string name = MakeClickRateWavName(f.ShortName, files::ScreenStartTime.Mn);
-  if (!keep) return fs::temp_directory_path() / ("vorn replay " + std::to_string(::getpid()) + name);
+  if (!keep) return fs::temp_directory_path() / ("vorn replay " + std::to_string(::getpid()) + " " + name);
   const std::string prefix = Ctl<Edit>("WavFileNamePrefixEdit").Text();
   return fs::path(f.Name).parent_path() / (prefix + " " + name);
 }
