@@ -9,6 +9,7 @@
 #include "files/SlotTypes.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ inline constexpr int kArrayHalfBytes = 6;
 inline constexpr uint8_t kLoggerActiveBit = 0x80;
 inline constexpr int kMaxArrayKhz = 222;
 inline constexpr int kMaxArrayRate = 233;
+// Array files are read whole and addressed by 32-bit positions.
+inline constexpr int64_t kMaxArrayFileBytes = INT32_MAX;
 
 using tArrayHeader = std::array<uint8_t, kArrayHeaderBytes>;
 tArrayHeader ArrayHeaderBytes(int cols, int rows, int32_t firstMin, int32_t lastMin);

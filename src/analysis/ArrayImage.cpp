@@ -97,10 +97,21 @@ const uint8_t* tArrayImage::Cell(int64_t frame, int row, int column) const {
   return Bytes.data() + FrameStart(frame) + ArrayCellIndex(row, column, Rows) * CellBytes;
 }
 
+int64_t ArrayFileBytes(const uint8_t* h) {
+  if (h[0] != kArrayHeaderBytes || h[1] != kArrayCellBytes || h[2] < 1 || h[3] < 1) return -1;
+  const int64_t first = BigEndian32(&h[4]), last = BigEndian32(&h[8]);
+  if (first > last) return -1;
+  return kArrayHeaderBytes + (last - first + 1) * h[2] * h[3] * kArrayCellBytes;
+}
+
 std::optional<tArrayImage> ArrayImageOf(std::vector<uint8_t> bytes, std::string& why) {
-  if (bytes.size() < static_cast<size_t>(kArrayHeaderBytes) || bytes[0] != kArrayHeaderBytes ||
-      bytes[1] != kArrayCellBytes || bytes[2] < 1 || bytes[3] < 1) {
+  const int64_t needed = bytes.size() < static_cast<size_t>(kArrayHeaderBytes) ? -1 : ArrayFileBytes(bytes.data());
+  if (needed < 0) {
     why = "not an array file";
+    return std::nullopt;
+  }
+  if (static_cast<int64_t>(bytes.size()) < needed) {
+    why = "not all bytes read";
     return std::nullopt;
   }
   tArrayImage image;
@@ -108,17 +119,8 @@ std::optional<tArrayImage> ArrayImageOf(std::vector<uint8_t> bytes, std::string&
   image.Rows = bytes[3];
   image.FirstMin = BigEndian32(&bytes[4]);
   image.LastMin = BigEndian32(&bytes[8]);
-  if (image.FirstMin > image.LastMin) {
-    why = "not an array file";
-    return std::nullopt;
-  }
   image.FrameBytes = int64_t{image.Cols} * image.Rows * kArrayCellBytes;
   image.Frames = int64_t{image.LastMin} - image.FirstMin + 1;
-  const int64_t needed = kArrayHeaderBytes + image.Frames * image.FrameBytes;
-  if (static_cast<int64_t>(bytes.size()) < needed) {
-    why = "not all bytes read";
-    return std::nullopt;
-  }
   bytes.resize(static_cast<size_t>(needed));
   image.Bytes = std::move(bytes);
   return image;

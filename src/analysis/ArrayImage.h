@@ -42,6 +42,9 @@ struct tArrayImage {
 // 200-byte header, 12-byte cells, at least one row and column, a first minute not after the last,
 // and every frame is there. Bytes after the last frame are dropped.
 std::optional<tArrayImage> ArrayImageOf(std::vector<uint8_t> bytes, std::string& why);
+// The bytes of the whole file by the 200 header bytes at `header`; -1 when the header is not
+// that of an array file.
+int64_t ArrayFileBytes(const uint8_t* header);
 
 // The first frame from `fromFrame` on (the last before `beforeFrame`) with a kHz byte of the
 // selection that is not 0; -1 for none.

@@ -18,6 +18,7 @@
 #include "files/PartFile.h"
 #include "files/Rounding.h"
 #include "files/SharedState.h"
+#include "files/TextHelpers.h"
 #include "files/TimeTexts.h"
 
 #include <algorithm>
@@ -61,12 +62,25 @@ void TextFont(Canvas& c, int size) {
 std::optional<tArrayImage> ReadArrayFile(const std::string& path) {
   files::tReadFile file(path);
   if (file.Error() != 0) return std::nullopt;
-  std::vector<uint8_t> bytes(static_cast<size_t>(file.Size()));
-  const int64_t got = files::ReadAllAt(file.Fd(), bytes.data(), static_cast<int64_t>(bytes.size()), 0);
+  const std::string name = std::filesystem::path(path).filename().string();
+  // The header says how much to read: a file of any size is never taken whole on trust.
+  std::vector<uint8_t> bytes(kArrayHeaderBytes);
+  int64_t got = files::ReadAllAt(file.Fd(), bytes.data(), kArrayHeaderBytes, 0);
+  const int64_t needed = got == kArrayHeaderBytes ? ArrayFileBytes(bytes.data()) : -1;
+  if (needed > kMaxArrayFileBytes) {
+    files::ShowMsg(name + ": the array is too large to view (" + files::FormatByteSize(needed) + ")");
+    return std::nullopt;
+  }
+  if (needed > kArrayHeaderBytes) {
+    bytes.resize(static_cast<size_t>(needed));
+    const int64_t rest = files::ReadAllAt(file.Fd(), bytes.data() + kArrayHeaderBytes, needed - kArrayHeaderBytes,
+                                          kArrayHeaderBytes);
+    got = rest < 0 ? -1 : kArrayHeaderBytes + rest;
+  }
+  bytes.resize(static_cast<size_t>(std::max<int64_t>(0, got)));
   std::string why = "not all bytes read";
-  std::optional<tArrayImage> image;
-  if (got == static_cast<int64_t>(bytes.size())) image = ArrayImageOf(std::move(bytes), why);
-  if (!image) files::ShowMsg(std::filesystem::path(path).filename().string() + ": " + why);
+  std::optional<tArrayImage> image = ArrayImageOf(std::move(bytes), why);
+  if (!image) files::ShowMsg(name + ": " + why);
   return image;
 }
 

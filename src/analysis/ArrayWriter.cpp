@@ -30,8 +30,6 @@ constexpr int kMinuteKind = 254;
 constexpr int kEndKind = 255;
 // Records between two message pumps while a file is read.
 constexpr int kRecordsPerPoll = 4096;
-// Array files are read whole and addressed by 32-bit positions.
-constexpr int64_t kMaxArrayBytes = INT32_MAX;
 
 struct tArraySource {
   std::string Path;
@@ -142,7 +140,7 @@ std::optional<tArrayPlan> PlanArray(const std::vector<std::string>& paths, displ
     files::ShowMsg("The chosen files hold no minutes");
     return std::nullopt;
   }
-  if (plan.ImageBytes() > kMaxArrayBytes) {
+  if (plan.ImageBytes() > kMaxArrayFileBytes) {
     files::ShowMsg("An array of these files would need " + files::FormatByteSize(plan.ImageBytes()) +
                    ", more than an array file can hold");
     return std::nullopt;

@@ -347,6 +347,30 @@ TEST(ArrayImageTest, AMinuteDrawsItsCellsAndBars) {
   EXPECT_EQ(ArrayMinuteFills(image, 0, kSecondSpecies, l, colours).size(), expected.size() - 2);
 }
 
+TEST_F(ArrayFilesTest, TheViewerRefusesFilesItCannotTrust) {
+  const tArrayImage good = Image(2, 2, 3);
+  std::vector<uint8_t> huge(good.Bytes.begin(), good.Bytes.begin() + kArrayHeaderBytes);
+  huge[2] = huge[3] = 255;
+  huge[9] = static_cast<uint8_t>(huge[9] + 1);  // 65,536 more frames of 780,300 bytes
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  } const cases[] = {
+      {"a frame short", std::vector<uint8_t>(good.Bytes.begin(), good.Bytes.end() - 12), "x.arr: not all bytes read"},
+      {"not an array file", std::vector<uint8_t>(300, 7), "x.arr: not an array file"},
+      {"a header alone", std::vector<uint8_t>(good.Bytes.begin(), good.Bytes.begin() + 100), "x.arr: not an array file"},
+      {"too large", huge, "x.arr: the array is too large to view"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(At("x.arr"), std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size());
+    env.dialogs.ChooseFiles({At("x.arr").string()});
+    Click("StartGridFile");
+    EXPECT_FALSE(files::ArrayViewActive) << c.what;
+    EXPECT_EQ(Messages().back().substr(0, std::string(c.message).size()), c.message) << c.what;
+  }
+}
+
 TEST_F(ArrayFilesTest, TheViewerOpensAWrittenFileAndStepsThroughItsMinutes) {
   MakeArray("grid.arr", GridFiles());
   auto canvas = std::make_unique<RecordingCanvas>(tf->ClientWidth(), tf->ClientHeight());

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
+#include <tuple>
 
 using namespace platform;
 namespace ts = testsupport;
@@ -314,6 +315,32 @@ TEST_F(ClickRateReplayTest, AnUnkeptReplayIsTemporaryAndAKeptOneNeverReplacesAFi
   EXPECT_EQ(Played()[1], At(name + " (2).wav").string());
   EXPECT_EQ(Bytes(At(name + ".wav")).size(), 4u);
   EXPECT_TRUE(std::filesystem::exists(At(name + " (2).wav")));
+}
+
+TEST_F(ClickRateReplayTest, TheSettingsTakeTheirDefaultsAndDoubleClicksRestoreThem) {
+  EXPECT_EQ(std::make_tuple(PRFpitch, SecondsInWavFile, WavVolume), std::make_tuple(10, 20, 20));
+  struct Case {
+    const char* edit;
+    const char* text;
+    const int32_t* value;
+    int32_t expected;
+  } const cases[] = {
+      {"PRFpitchEdit", "7", &PRFpitch, 7},          {"PRFpitchEdit", "0", &PRFpitch, 10},
+      {"PRFpitchEdit", "high", &PRFpitch, 10},      {"SecondsInWavFileEdit", "", &SecondsInWavFile, 60},
+      {"SecondsInWavFileEdit", "0", &SecondsInWavFile, 0},  // the sound still lasts a second
+      {"WavVolumeEdit", "0", &WavVolume, 20},       {"WavVolumeEdit", "35", &WavVolume, 35},
+  };
+  for (const Case& c : cases) {
+    platform::RunEvent([&] { C<Edit>(c.edit).SetText(c.text); });
+    EXPECT_EQ(*c.value, c.expected) << c.edit << " " << c.text;
+  }
+  for (const char* edit : {"PRFpitchEdit", "SecondsInWavFileEdit", "WavVolumeEdit"}) C<Edit>(edit).OnDblClick(nullptr);
+  EXPECT_EQ(std::make_tuple(PRFpitch, SecondsInWavFile, WavVolume), std::make_tuple(10, 20, 20));
+  EXPECT_EQ(SoundSecondsOf(0), 1);
+  EXPECT_EQ(SoundSecondsOf(-3), 1);
+  EXPECT_EQ(C<Label>("ReduceGapsLbl").Caption(), "Reduce gaps to 1/8");
+  Click("ReduceGapsLbl");
+  EXPECT_EQ(C<Label>("ReduceGapsLbl").Caption(), "Reduce gaps to 1/16");
 }
 
 TEST_F(ClickRateReplayTest, PlayRefusesWhatItCannotPlay) {
