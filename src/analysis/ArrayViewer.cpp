@@ -173,9 +173,13 @@ void GoToMinute(int m) {
   ShowNextArrayMinute();
 }
 
+// The file layer's entry of the viewer; the rest of the interface goes on to what was installed
+// before it.
 class tArrayServices final : public files::TAnalysisServices {
  public:
   void TF_StartGridFileClick(platform::Object* Sender) override { analysis::TF_StartGridFileClick(Sender); }
+  void TF_TabulateDays(platform::Object* Sender) override { others->TF_TabulateDays(Sender); }
+  files::TAnalysisServices* others = nullptr;
 };
 tArrayServices ArrayServices;
 
@@ -315,6 +319,7 @@ void RegisterArrayViewer() {
   display::Hooks.ArrayViewStepBack = StepBack;
   display::Hooks.ArrayViewGoToMinute = GoToMinute;
   display::Hooks.CountArrayEdgeCells = CountArrayEdgeCells;
+  if (&files::AnalysisServices() != &ArrayServices) ArrayServices.others = &files::AnalysisServices();
   files::SetAnalysisServices(&ArrayServices);
   display::AddControls(display::ControlSet::Analysis, AddArrayControls);
 }

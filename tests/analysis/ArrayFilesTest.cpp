@@ -7,6 +7,7 @@
 #include "analysis/ArrayViewer.h"
 #include "analysis/ArrayWriter.h"
 #include "display/Layout.h"
+#include "files/NeighbourServices.h"
 #include "files/SharedState.h"
 #include "files/TimeTexts.h"
 #include "platform/RecordingCanvas.h"
@@ -345,6 +346,15 @@ TEST(ArrayImageTest, AMinuteDrawsItsCellsAndBars) {
   expected.push_back({{x + l.Cell, y, x + 2 * l.Cell - 1, bottom}, kArrayInactiveColour});
   EXPECT_EQ(fills, expected);
   EXPECT_EQ(ArrayMinuteFills(image, 0, kSecondSpecies, l, colours).size(), expected.size() - 2);
+}
+
+TEST_F(ArrayFilesTest, TheFileLayersEntryReachesTheViewerAndTheRestGoesOn) {
+  RegisterArrayViewer();  // twice, as every start of a window does
+  files::AnalysisServices().TF_TabulateDays(nullptr);
+  EXPECT_EQ(Messages().back(), "The day table is not part of this version");
+  env.dialogs.CancelNext();
+  files::AnalysisServices().TF_StartGridFileClick(&C<Button>("StartGridFile"));
+  EXPECT_EQ(C<Label>("ArrayDisplaySelectionLbl").Caption(), "show first species class") << "the open began";
 }
 
 TEST_F(ArrayFilesTest, TheViewerRefusesFilesItCannotTrust) {
