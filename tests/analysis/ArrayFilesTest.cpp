@@ -315,11 +315,11 @@ TEST(ArrayImageTest, EdgeAndCentreCountsOfASixBySixGrid) {
 }
 
 TEST(ArrayImageTest, CellsRunAcrossByRowAndTheCellFitsBothWays) {
-  // 1920 wide: across limits a grid of 10 rows, down one of 2 columns.
+  // Across limits a grid of 10 rows, down one of 10 columns; the legend keeps its 400 pixels.
   const Rect display{10, 100, 1800, 1000};
   const tArrayLayout wide = ArrayLayoutFor(display, 1.0, 2, 10);
-  EXPECT_EQ(wide.Cell, (1800 - 400) / 6 / 10 * 6 + 1);
-  EXPECT_LE(wide.GridRight, display.Right - 300);
+  EXPECT_EQ(wide.Cell, (1800 - 70 - 400) / 6 / 10 * 6 + 1);
+  EXPECT_LE(wide.GridRight, display.Right - 400) << "room for the legend";
   const tArrayLayout tall = ArrayLayoutFor(display, 1.0, 10, 2);
   EXPECT_EQ(tall.Cell, (1000 - 140 - 40) / 6 / 10 * 6 + 1);
   EXPECT_EQ(tall.GridRight, tall.GridLeft + 2 * tall.Cell);
