@@ -327,12 +327,13 @@ void DrawResampledGlobalTrendsGraph() {
     Line(x - 1, B + S(8), x - 1, B);
   }
 
-  // Bars, right edges excluded.
+  // Bars, right edges excluded, yet at least one pixel wide: with under two pixels a bin the bars
+  // would vanish.
   C().Brush.Color = kOverallColour;
   const int32_t bars = std::min<int32_t>(PlotRound(xMax * 100), static_cast<int32_t>(Trend.HistOverall.size()));
   for (int32_t i = 0; i < bars; ++i) {
     const int x1 = L + PlotRound(i * xPerPct);
-    const int x2 = L + PlotRound((i + 1) * xPerPct) - 1;
+    const int x2 = std::max(x1 + 1, L + PlotRound((i + 1) * xPerPct) - 1);
     const int top = B - PlotRound(Trend.HistOverall[static_cast<size_t>(i)] * yScale);
     if (x2 > x1 && top < B) C().FillRect({x1, top, x2, B});
   }

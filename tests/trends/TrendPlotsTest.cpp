@@ -123,6 +123,15 @@ TEST_F(TrendPlotsTest, SpreadOfTrendValues) {
   EXPECT_EQ(FindText("5th centile -10%pa"), nullptr);
 }
 
+TEST_F(TrendPlotsTest, BarsOfANarrowSpreadPlotStayVisible) {
+  // "to x" 900 %: under one pixel per 1 % bin, yet every bar with runs is still a pixel wide.
+  P<Edit>("HistogramMaXvalEdit").SetText("900");
+  Plot(1);
+  const std::vector<Rect> bars = Fills(clRed);
+  ASSERT_EQ(bars.size(), 3u);
+  for (const Rect& r : bars) EXPECT_EQ(r.Right - r.Left, 1) << r.Left;
+}
+
 TEST_F(TrendPlotsTest, TrendValueLines) {
   P<ToggleSwitch>("GraduatedCIsTgl").SetOn(true);
   auto& list = P<CheckListBox>("SitesToPlotCheckBoxList");
