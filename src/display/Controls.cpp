@@ -312,7 +312,7 @@ void AddExportsControls(Form& f) {
   batch.AddCheckBox("SearchDirectories2", "search directories for:");
   const char* const types[][2] = {{"ExpVN1Chk", "VN1"}, {"ExpVN3Chk", "VN3"}, {"ExpLK1Chk", "LK1"}, {"ExpLK3Chk", "LK3"}};
   for (int k = 0; k < 4; ++k) {
-    auto* box = Put<CheckBox>(page, types[k][0], 870 + k * 76, 146, 70, 24);
+    auto* box = Put<CheckBox>(page, types[k][0], 870 + k * 84, 146, 78, 24);
     box->SetCaption(types[k][1]);
     box->SetChecked(k == 1);
   }

@@ -468,8 +468,8 @@ void tPeriodWalk::WriteRow() {
 void tPeriodWalk::WriteGroup0Row() {
   std::vector<std::string> row = Label();
   const double minutes = std::max(1, minutes_);
-  const double temp = static_cast<double>(degCSum_) / (f_.VORN ? minutes : minutes * 5);
-  row.push_back(files::FormatFixed(temp, 3, 1));
+  // Both generations' readers give whole degrees (the previous one's minute record holds 5 x).
+  row.push_back(files::FormatFixed(static_cast<double>(degCSum_) / minutes, 3, 1));
   row.push_back(files::FormatFixed(static_cast<double>(angleSum_) / minutes, 3, 2));
   row.push_back(std::to_string(minsOn_));
   if (minsOn_ < 1) {
