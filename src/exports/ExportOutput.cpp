@@ -49,8 +49,12 @@ bool tExportOutput::WriteLine(const std::string& line) {
   if (failed_ || !file_.IsOpen()) return false;
   pending_ += line;
   pending_ += "\r\n";
-  if (pending_.size() < kWriteBlock) return true;
-  const bool ok = file_.Append(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size());
+  return pending_.size() < kWriteBlock || Flush();
+}
+
+bool tExportOutput::Flush() {
+  if (failed_ || !file_.IsOpen()) return !failed_;
+  const bool ok = pending_.empty() || file_.Append(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size());
   pending_.clear();
   if (!ok) Report("write");
   return ok;
@@ -58,10 +62,7 @@ bool tExportOutput::WriteLine(const std::string& line) {
 
 bool tExportOutput::Close() {
   if (!file_.IsOpen()) return !failed_;
-  if (!failed_ && !pending_.empty() &&
-      !file_.Append(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()))
-    Report("write");
-  pending_.clear();
+  Flush();
   // What was written before a failure stays: the file takes its name all the same.
   if (!file_.FinishNew()) Report("close");
   return !failed_;

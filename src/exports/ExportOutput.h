@@ -26,6 +26,9 @@ class tExportOutput {
   // One line and CR LF into the file; false, after the report, when the write failed (then and
   // ever after, until the next Create).
   bool WriteLine(const std::string& line);
+  // Writes the lines gathered so far; false, after the report, when that failed. Each exported
+  // file ends with it, so that a file whose rows did not reach the disk is not reported as done.
+  bool Flush();
   // Flushes the file and gives it its name; a failure is reported. Nothing to do when not open.
   bool Close();
   // A write or the close failed since Create.

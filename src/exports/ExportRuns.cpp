@@ -58,6 +58,8 @@ void ReportFile(const std::string& who, tExportResult result, int group) {
     files::AddDataMemoLine(who + " export failed: " + ExportOutput.Name() + ": " + ExportOutput.Error());
     return;
   }
+  if (result == tExportResult::Stopped && MakesOutput(group))
+    files::AddDataMemoLine(who + " export stopped: " + ExportOutputName);
   if (result == tExportResult::Done && ExportToTextFile && MakesOutput(group))
     files::AddDataMemoLine(who + " exported to " + std::string(1, ExportSeparator) + ExportOutputName);
 }
@@ -118,10 +120,10 @@ bool ExportBatchFiles(display::TLongJob& job, int group) {
       ReportFile(Fs[1].ShortNameV, result, group);
       files::CloseFileSlot(1);
     }
-    if (ExportOutput.Failed()) return false;
-    if (files::StopRequested || list.empty()) break;
+    if (ExportOutput.Failed() || files::StopRequested || list.empty()) break;
   }
-  return CloseOutput();
+  const bool failed = ExportOutput.Failed();
+  return CloseOutput() && !failed;
 }
 
 }  // namespace
@@ -154,7 +156,9 @@ void ExportFromOpenFiles() {
       ReportFile("File" + n, ExportDataFromSlot(FN, FN, "File"), group);
       if (ExportOutput.Failed()) break;
     }
-    ok = !ExportOutput.Failed() && CloseOutput();
+    // A failed output keeps what reached it.
+    const bool failed = ExportOutput.Failed();
+    ok = CloseOutput() && !failed;
   }
   ExportOutputName.clear();
   SetMainWindowCaption("ExportFromOpenFilesBtn", "Export data from:");
@@ -188,7 +192,6 @@ void TF_ExportBatchBtnClick(platform::Object*) {
       analysis::TabulateRateBySlopeBatch(files::BatchFileList);
     else
       ok = ExportBatchFiles(job, group);
-    if (!ok) CloseOutput();
   }
   SetMainWindowCaption("ExportBatchBtn", kBatchCaption);
   if (group == egInflections) {

@@ -537,6 +537,7 @@ tExportResult tPeriodWalk::Walk(int position) {
     }
   }
   files::RangeEndMin = rangeEnd;
+  if (!ExportOutput.Flush()) writeFailed_ = true;
   if (writeFailed_) result = tExportResult::Failed;
   files::EndProgressBar(result == tExportResult::Done      ? " Data export completed"
                         : result == tExportResult::Stopped ? " Data export stopped"
@@ -613,12 +614,11 @@ tExportResult ExportDataFromSlot(int FN, int position, const std::string& placeh
   tPeriodWalk walk(FN, group, period, span);
   if (BoxTicked("IncludeSpreadsheetHeaders")) walk.WriteHeaderBlock();
   if (!ExportHeaderWritten) walk.WriteExportColumnHeader();
-  if (ExportOutput.Failed()) return tExportResult::Failed;
-  if (group == egDevItem) return tExportResult::Done;  // its rows come from the batch's own table
-  if (span.First > span.Last) {
+  // The development item's rows come from the batch's own table.
+  if (group != egDevItem && span.First > span.Last)
     files::AddDataMemoLine(f.ShortName + ": no logged minutes in the export span");
-    return tExportResult::Done;
-  }
+  if (group == egDevItem || span.First > span.Last)
+    return ExportOutput.Flush() ? tExportResult::Done : tExportResult::Failed;
   return walk.Walk(position);
 }
 

@@ -275,6 +275,12 @@ TEST_F(PeriodExportTest, HeaderBlock) {
   Choose(egDPM, epAll, true);
   lines = Export();
   EXPECT_EQ(lines[5], "No click filters");
+  // The development item from an open file: the header lines and the label columns, no rows.
+  Choose(egDevItem, epAll, false);
+  lines = Export();
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[7], "");
+  EXPECT_EQ(lines[8], "File\tyebN\tMinute");
 }
 
 TEST_F(PeriodExportTest, RawFilesOnlyForClickCounts) {
