@@ -46,16 +46,6 @@ std::string ReadText(const fs::path& p) {
   return {bytes.begin(), bytes.end()};
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = text.find("\r\n", at);
-    out.push_back(text.substr(at, end - at));
-    at = end == std::string::npos ? text.size() : end + 2;
-  }
-  return out;
-}
-
 // The files of a folder, by name.
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> out;
@@ -99,7 +89,7 @@ TEST_F(ExportRunsTest, OpenFilesIntoOneFileThenOneFileEach) {
   ASSERT_TRUE(fs::exists(one)) << ::testing::PrintToString(Names(dir.Path()));
   const std::string text = ReadText(one);
   const std::string yeb = files::Fs[1].YEBset.YebNstr5char;
-  EXPECT_EQ(Lines(text), (std::vector<std::string>{"File,yebN,Minute,DPM,MinsOn", "\"a,b.VN3\"," + yeb + "," +
+  EXPECT_EQ(CrLfLines(text), (std::vector<std::string>{"File,yebN,Minute,DPM,MinsOn", "\"a,b.VN3\"," + yeb + "," +
                                                         std::to_string(S + 9) + ",1,10",
                                                     "\"a,b.VN3\"," + yeb + "," + std::to_string(S + 19) + ",1,10",
                                                     "c.VN3," + yeb + "," + std::to_string(S + 9) + ",1,10",
@@ -122,7 +112,7 @@ TEST_F(ExportRunsTest, OpenFilesIntoOneFileThenOneFileEach) {
     SCOPED_TRACE(p.filename().string());
     ASSERT_TRUE(fs::exists(p));
     const std::string t = ReadText(p);
-    EXPECT_EQ(Lines(t).size(), 3u);
+    EXPECT_EQ(CrLfLines(t).size(), 3u);
     EXPECT_TRUE(ts::TableReads(t, Header(), ','));
   }
   for (const std::string& name : Names(dir.Path())) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
@@ -288,7 +278,7 @@ TEST_F(ExportRunsTest, BatchReadsItsFilesWithoutChangingThem) {
   const std::string out = (dir / "a NB DPM.txt").string();
   EXPECT_EQ(MemoLines("DataMemo"), (std::vector<std::string>{"a.VN3 exported to \t" + out, "ERROR\t\t" + missing,
                                                              "r.VN1  -  not an VN3 or LK3 file"}));
-  EXPECT_EQ(Lines(ReadText(out)).size(), 3u);
+  EXPECT_EQ(CrLfLines(ReadText(out)).size(), 3u);
   EXPECT_EQ(program.env.dialogs.Records().front().Text, "Select one or more files to process");
   EXPECT_EQ(files::MainOpenDialog().FilterIndex, files::OpenFilterLK3andVN3);
   EXPECT_EQ(Caption("BigLbl"), "Batch export completed      ");
