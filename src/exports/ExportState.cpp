@@ -3,26 +3,33 @@
 namespace exports {
 
 namespace {
+// The characters that make a field need care with each separator.
+const char* Special() { return ExportSeparator == '\t' ? "\t\r\n" : ",\"\r\n"; }
+
 std::string Join(const std::vector<std::string>& fields, char separator, bool safe) {
   std::string line;
+  line.reserve(fields.size() * 8);
+  const char* special = Special();
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += separator;
-    line += safe ? ExportField(fields[i]) : fields[i];
+    // Most fields are numbers: they go in as they are.
+    if (safe && fields[i].find_first_of(special) != std::string::npos)
+      line += ExportField(fields[i]);
+    else
+      line += fields[i];
   }
   return line;
 }
 }  // namespace
 
 std::string ExportField(const std::string& text) {
+  if (text.find_first_of(Special()) == std::string::npos) return text;
   if (ExportSeparator == '\t') {
-    if (text.find_first_of("\t\r\n") == std::string::npos) return text;
     std::string out = text;
     for (char& c : out)
       if (c == '\t' || c == '\r' || c == '\n') c = ' ';
     return out;
   }
-  const std::string special = std::string(1, ExportSeparator) + ",\"\r\n";
-  if (text.find_first_of(special) == std::string::npos) return text;
   std::string out = "\"";
   for (char c : text) {
     if (c == '"') out += '"';

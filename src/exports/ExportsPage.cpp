@@ -44,7 +44,7 @@ void AddTrainsPageControls(Form& f) {
     display::Put<Button>(trains, "CopyExportMemoToClipBtn", 1120, 766, 260, 26)->SetCaption("copy  to clipboard and clear");
   f.Get<Button>("CopyExportMemoToClipBtn").OnClick = TF_CopyExportMemoToClipBtnClick;
   if (!f.Find<CheckBox>("SearchDirectories3"))
-    display::Put<CheckBox>(trains, "SearchDirectories3", 230, 100, 200, 24)->SetCaption("search directories");
+    display::Put<CheckBox>(trains, "SearchDirectories3", 1030, 160, 210, 24)->SetCaption("search directories");
   if (auto* warnings = f.Find<platform::Memo>("WarningsMemo")) warnings->OnDblClick = TF_ExportListingMemoDblClick;
 }
 
