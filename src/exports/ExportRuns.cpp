@@ -53,7 +53,7 @@ bool CloseOutput() {
 }
 
 // What the Results say of one exported file: where its rows went, or that they failed.
-void ReportFile(const std::string& who, tExportResult result, int group) {
+void ReportFile(const std::string& who, tExportResult result, int group, char separator) {
   if (result == tExportResult::Failed && ExportOutput.Failed()) {
     files::AddDataMemoLine(who + " export failed: " + ExportOutput.Name() + ": " + ExportOutput.Error());
     return;
@@ -61,7 +61,7 @@ void ReportFile(const std::string& who, tExportResult result, int group) {
   if (result == tExportResult::Stopped && MakesOutput(group))
     files::AddDataMemoLine(who + " export stopped: " + ExportOutputName);
   if (result == tExportResult::Done && ExportToTextFile && MakesOutput(group))
-    files::AddDataMemoLine(who + " exported to " + std::string(1, ExportSeparator) + ExportOutputName);
+    files::AddDataMemoLine(who + " exported to " + std::string(1, separator) + ExportOutputName);
 }
 
 // The end of a run that failed to write says so where the user looks.
@@ -117,7 +117,7 @@ bool ExportBatchFiles(display::TLongJob& job, int group) {
     } else {
       const tExportResult result = ExportDataFromSlot(1, static_cast<int>(i) + 1, "File");
       if (BoxTicked("SeparateFiles") && ExportToTextFile) CloseOutput();
-      ReportFile(Fs[1].ShortNameV, result, group);
+      ReportFile(Fs[1].ShortNameV, result, group, '\t');
       files::CloseFileSlot(1);
     }
     if (ExportOutput.Failed() || files::StopRequested || list.empty()) break;
@@ -153,7 +153,7 @@ void ExportFromOpenFiles() {
       }
       SetMainWindowCaption("ExportFromOpenFilesBtn", "...File " + n);
       if (BoxTicked("SeparateFiles") && ExportOutput.IsOpen() && !CloseOutput()) break;
-      ReportFile("File" + n, ExportDataFromSlot(FN, FN, "File"), group);
+      ReportFile("File" + n, ExportDataFromSlot(FN, FN, "File"), group, ExportSeparator);
       if (ExportOutput.Failed()) break;
     }
     // A failed output keeps what reached it.
