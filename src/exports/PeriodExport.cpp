@@ -34,6 +34,7 @@ using files::TFileRec;
 constexpr int32_t kFullMinute = 183;  // lost time counts in 1/183 of a minute
 constexpr size_t kIntervalsPerRow = 50;
 constexpr int kTrainSlots = 256;
+constexpr int32_t kMinutesBetweenPumps = 60;
 
 bool TrainFileOrRaw(const TFileRec& f, int group) {
   const bool trains = f.FileType == files::ftLK3 || f.FileType == files::ftVN3;
@@ -180,6 +181,7 @@ class tPeriodWalk {
   bool dropBlanks_, annotate_;
   int32_t minute_ = 0;  // the minute being read
   int32_t periodEnd_ = 0;
+  int32_t lastPump_ = std::numeric_limits<int32_t>::min() / 2;
   bool writeFailed_ = false;
 
   int64_t pending_ = 0;         // clicks since the last fold
@@ -341,7 +343,11 @@ bool tPeriodWalk::CloseMinute(bool atEnd) {
         last = true;
       else
         periodEnd_ += P_;
-      platform::ProcessMessages();
+      // The window stays alive at period ends; short periods pump once an hour of data.
+      if (minute_ - lastPump_ >= kMinutesBetweenPumps) {
+        platform::ProcessMessages();
+        lastPump_ = minute_;
+      }
     }
     Fold(goesOn, atEnd || last);
     if (!goesOn) {

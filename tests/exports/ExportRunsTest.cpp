@@ -279,6 +279,7 @@ TEST_F(ExportRunsTest, BatchReadsItsFilesWithoutChangingThem) {
   EXPECT_EQ(MemoLines("DataMemo"), (std::vector<std::string>{"a.VN3 exported to \t" + out, "ERROR\t\t" + missing,
                                                              "r.VN1  -  not an VN3 or LK3 file"}));
   EXPECT_EQ(CrLfLines(ReadText(out)).size(), 3u);
+  EXPECT_TRUE(ts::TableReads(ReadText(out), Header()));
   EXPECT_EQ(program.env.dialogs.Records().front().Text, "Select one or more files to process");
   EXPECT_EQ(files::MainOpenDialog().FilterIndex, files::OpenFilterLK3andVN3);
   EXPECT_EQ(Caption("BigLbl"), "Batch export completed      ");

@@ -191,7 +191,10 @@ TEST_F(PeriodExportTest, RowsOfEveryGroupAndPeriod) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], Join(c.header));
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.rows);
-    EXPECT_TRUE(ts::TableReads(program.C<platform::Memo>("DataMemo").Text(), c.header));
+    for (const std::string& row : lines) EXPECT_EQ(Fields(row).size(), c.header.size()) << row;
+    // The table reader too, where rows have empty fields.
+    if (c.group == egICIs || c.group == egDetectionsAndEnvironment)
+      EXPECT_TRUE(ts::TableReads(program.C<platform::Memo>("DataMemo").Text(), c.header));
   }
 }
 
