@@ -47,9 +47,6 @@ struct tFrameHooks {
   // Clears the trend window's "filters confirmed" flag after a filter change, so that the trend
   // window asks for the filters to be confirmed again.
   std::function<void()> ClearTrendFiltersConfirmed;
-  // A button press on the display while the array viewer runs: the detections of the array minute
-  // on show, counted in edge and centre cells, as a line of the Results memo.
-  std::function<void()> CountArrayEdgeCells;
   // F7: the graph of the displayed span. Ctrl+Q: the clustering check of the open train files.
   std::function<void(platform::Object* Sender)> TF_GraphCurrentWindowBtnClick;
   std::function<void(platform::Object* Sender)> TF_AssessClusteringBtnClick;

@@ -147,12 +147,18 @@ TEST_F(QtPointerTest, TheRightButtonOpensThePopUpMenuWithItsItemsInOrderAtThePoi
       QString(54, ' ') + "close",
       "Put name of source .wav file on Clipboard",
   };
-  EXPECT_EQ(captions, expected);
+  // Items that other windows add to the menu stand among these; these keep their order.
+  QStringList ours;
+  for (const QString& c : captions)
+    if (expected.contains(c)) ours << c;
+  EXPECT_EQ(ours, expected) << captions.join('|').toStdString();
   // The items whose code exists are bound, those of other subsystems included.
   for (const char* item : {"SelectFile", "AdjustYscales1", "SetSelectionStart", "SetSelectionEnd", "Clearselection1",
                            "Savetimepointtofile1", "Gotosavedtimepoint1", "CloseOneFile", "Close1",
                            "PutNameOfSourceWavFileInResults"})
     EXPECT_TRUE(windows->F->Get<MenuItem>(item).OnClick) << item;
+  // A double click on the replay's file name prefix is "Move to:", as on the time to go to.
+  EXPECT_TRUE(windows->F->Get<Edit>("WavFileNamePrefixEdit").OnDblClick);
   EXPECT_EQ(shownAt, Window()->mapToGlobal(at));
   EXPECT_EQ(windows->F->Left(), Window()->mapToGlobal(QPoint(0, 0)).x());
 
