@@ -2,6 +2,7 @@
 
 #include "display/Placer.h"
 #include "display/Registry.h"
+#include "exports/EncounterExport.h"
 #include "exports/MinuteSummaries.h"
 #include "exports/NoiseListing.h"
 
@@ -22,6 +23,9 @@ void AddExportsPageControls(platform::Form& f) {
 
 }  // namespace
 
-void RegisterExportsPage() { display::AddControls(display::ControlSet::Exports, AddExportsPageControls); }
+void RegisterExportsPage() {
+  display::AddControls(display::ControlSet::Exports, AddExportsPageControls);
+  display::AddControls(display::ControlSet::Exports, AddEncounterExportControls);
+}
 
 }  // namespace exports
