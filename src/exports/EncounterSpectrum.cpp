@@ -127,7 +127,8 @@ int32_t XOfKhz(const tSpectrumGraph& g, int k) { return g.Left + 2 + 8 * (k - 20
 void Curve(platform::Canvas& c, const tSpectrumGraph& g, const tKhzHistogram& s, int64_t maxBin, int32_t base,
            int32_t startY) {
   c.MoveTo(g.Left + 2, startY);
-  for (int k = 20; k <= 158; ++k) c.LineTo(XOfKhz(g, k), base - Scaled(s[k], 512, maxBin));
+  // A display shorter than the curve's 512 pixels cuts its tops at the display's top edge.
+  for (int k = 20; k <= 158; ++k) c.LineTo(XOfKhz(g, k), std::max(g.Top, base - Scaled(s[k], 512, maxBin)));
 }
 
 bool Showing(const tSpectrumGraph& g) { return g.ShowGraphs && g.ShowGraphs(); }

@@ -232,6 +232,38 @@ TEST_F(EncounterExportTest, RowsOfAVornPairPassTheTableCheck) {
   EXPECT_EQ(program.C<platform::PageControl>("pp").ActivePage()->Name(), "Trains");
 }
 
+TEST_F(EncounterExportTest, GraphsAreDrawnUntilTheStopButtonTurnsThemOff) {
+  const auto vn3 = VnPair("g", 40, {{.Minute = 2, .Count = 6}, {.Minute = 20, .Count = 4}});
+  RunBatch({vn3.string()});
+  const auto train = MemoLines("ExportListingMemo"), all = MemoLines("ReportMemo2");
+  ASSERT_EQ(train.size(), 3u);
+
+  // Each of the two encounters draws two graphs, each followed by a pause of two seconds.
+  auto& graphs = program.C<platform::CheckBox>("ShowEncGraphs");
+  graphs.SetChecked(true);
+  int64_t before = program.env.loop.NowMs();
+  RunBatch({vn3.string()});
+  EXPECT_EQ(program.env.loop.NowMs() - before, 4 * 2000);
+  EXPECT_EQ(MemoLines("ExportListingMemo"), train);
+  EXPECT_EQ(MemoLines("ReportMemo2"), all);
+
+  // The stop button pressed during the first pause turns the graphs off; the pair goes on.
+  auto* stop = program.F().Add<platform::Timer>("PressStop");
+  stop->SetInterval(500);
+  stop->OnTimer = [stop](platform::Object*) {
+    files::StopRequested = true;
+    stop->SetEnabled(false);
+  };
+  stop->SetEnabled(true);
+  before = program.env.loop.NowMs();
+  RunBatch({vn3.string()});
+  EXPECT_EQ(program.env.loop.NowMs() - before, 2000);
+  EXPECT_FALSE(graphs.Checked());
+  EXPECT_EQ(MemoLines("ExportListingMemo"), train);
+  EXPECT_EQ(MemoLines("ReportMemo2"), all);
+  EXPECT_FALSE(files::StopRequested);
+}
+
 TEST_F(EncounterExportTest, PickedFilesThatAreNoPairAndPairsPickedTwice) {
   const auto vn3 = VnPair("a", 10, {{.Minute = 2}});
   const auto vn1 = dir / "a.VN1";

@@ -169,6 +169,57 @@ TEST(EncounterSpectrum, TheGraphShowsEachPassTheFinalCurvePeaksAndValleys) {
   EXPECT_TRUE(stopped.Waits.empty());
 }
 
+// Where each graph kind puts its labels, curves and valley lines: from the display's top and
+// baseline, the all-click graph's rows kept inside a short display.
+TEST(EncounterSpectrum, EachGraphKindHasItsPlaces) {
+  const tEncounterSpectrum a = AnalyseEncounterSpectrumCore(Bumps({{50, 1000, 10}, {100, 500, 10}}), 1000);
+  ASSERT_EQ(a.PassCount(), 1);
+  ASSERT_GT(a.Valleys[1], 0);
+  struct Case {
+    const char* what;
+    TEncounterRunKind run;
+    TEncounterGraphKind graph;
+    int bottom;
+    int pixelSize, labelY, base, finalStartY, passCountY, valleyFrom, valleyTo;
+  };
+  // Display 100..1300 x 40..bottom; the baseline is bottom - 50.
+  const Case cases[] = {
+      {"Vorn trains", TEncounterRunKind::Vorn, TEncounterGraphKind::TrainClicks, 740, 20, 690, 690, 690, 712, 690, 490},
+      {"Lisk trains", TEncounterRunKind::Lisk, TEncounterGraphKind::TrainClicks, 740, 12, 690, 622, 690, 662, 622, 572},
+      {"Lisk trains, short display", TEncounterRunKind::Lisk, TEncounterGraphKind::TrainClicks, 500, 12, 450, 450, 450,
+       490, 450, 400},
+      {"Vorn clicks", TEncounterRunKind::Vorn, TEncounterGraphKind::AllClicks, 740, 12, 612, 690, 690, 640, 690, 550},
+      {"Lisk clicks", TEncounterRunKind::Lisk, TEncounterGraphKind::AllClicks, 740, 20, 612, 690, 690, 640, 690, 550},
+      {"Vorn clicks, short display", TEncounterRunKind::Vorn, TEncounterGraphKind::AllClicks, 500, 12, 484, 450, 450,
+       484, 450, 484},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tGraphCase t;
+    t.Graph.Bottom = c.bottom;
+    DrawEncounterSpectrum(t.Canvas, t.Graph, a, 1000, c.run, c.graph);
+    std::vector<const platform::Primitive*> texts;
+    for (const auto& p : t.Canvas.Primitives())
+      if (p.Kind == platform::Primitive::Op::Text) texts.push_back(&p);
+    ASSERT_EQ(texts.size(), 14u + 1 + 1);
+    EXPECT_EQ(texts[0]->From, (platform::Point{102, c.labelY}));
+    EXPECT_EQ(texts[0]->Font.PixelSize, c.pixelSize);
+    EXPECT_EQ(texts[14]->From, (platform::Point{102, c.passCountY}));
+    const auto lines = t.Lines();
+    ASSERT_EQ(lines.size(), 2u * 139 + 2 + 1);
+    EXPECT_EQ(lines[0]->From, (platform::Point{102, c.base})) << "the pass";
+    EXPECT_EQ(lines[0]->To.Y, c.base - static_cast<int>(a.Passes[0][20] * 512 / 1000));
+    EXPECT_EQ(lines[139]->From, (platform::Point{102, c.finalStartY})) << "the final curve";
+    EXPECT_EQ(lines[139]->To.Y, c.base - static_cast<int>(a.Final[20] * 512 / 1000));
+    EXPECT_EQ(lines.back()->From.Y, c.valleyFrom);
+    EXPECT_EQ(lines.back()->To.Y, c.valleyTo);
+    for (const auto* l : lines) {
+      EXPECT_GE(l->From.Y, 40);
+      EXPECT_LE(l->From.Y, c.bottom);
+    }
+  }
+}
+
 // Several hundred seeded random histograms against the separate script: passes, peak counts,
 // peaks and valleys equal.
 TEST(EncounterSpectrum, AgreesWithTheSeparateScript) {
