@@ -558,7 +558,7 @@ void TF_MaxEncounterMinsEditChange(platform::Object*) {
 void AddEncounterExportControls(platform::Form& f) {
   using display::Put;
   auto& page = f.Get<platform::TabSheet>("ExportPage");
-  constexpr int kLeft = 1250, kTop = 200;
+  constexpr int kLeft = 1200, kTop = 200;
   auto* button = Put<platform::Button>(page, kButton, kLeft, kTop, 200, 28);
   button->SetCaption(kButtonCaption);
   button->SetHint(
@@ -575,7 +575,7 @@ void AddEncounterExportControls(platform::Form& f) {
       "Shows frequency graphs and maxima selected in encounters as they are found ... it's slow ... but the 'stop' "
       "button turns this off when you've seen enough");
   auto* label = display::PutLabel(page, "EncounterGapsLbl", "MinGap             MaxLength           minutes", kLeft,
-                                  kTop + 64, 300);
+                                  kTop + 64, 360);
   label->SetHint("This is the minimum preceding gap in minutes that defines the start of a new encounter");
   auto* gap = Put<platform::Edit>(page, "SilentGapEdit", kLeft, kTop + 88, 60, 24);
   gap->SetText("10");
