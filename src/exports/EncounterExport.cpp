@@ -558,7 +558,7 @@ void TF_MaxEncounterMinsEditChange(platform::Object*) {
 void AddEncounterExportControls(platform::Form& f) {
   using display::Put;
   auto& page = f.Get<platform::TabSheet>("ExportPage");
-  constexpr int kLeft = 1200, kTop = 200;
+  constexpr int kLeft = 1200, kTop = 240;
   auto* button = Put<platform::Button>(page, kButton, kLeft, kTop, 200, 28);
   button->SetCaption(kButtonCaption);
   button->SetHint(
