@@ -105,14 +105,17 @@ class EncounterExportTest : public ExportsTest {
     program.C<platform::CheckBox>("ShowEncGraphs").SetChecked(false);
   }
 
-  // A VN1+VN3 pair of `minutes` minutes from S; returns the VN3's path.
-  std::filesystem::path VnPair(const std::string& name, int minutes, const std::vector<tMinuteTrain>& trains) {
-    ts::VnFile vn1{.Type = ts::VnType::VN1}, vn3{.Type = ts::VnType::VN3};
-    vn1.Minutes.resize(static_cast<size_t>(minutes));
+  // A VN1+VN3 pair of `minutes` minutes from S, the VN1 starting `rawEarlier` minutes before;
+  // `flags` are added to the VN3's minute records. Returns the VN3's path.
+  std::filesystem::path VnPair(const std::string& name, int minutes, const std::vector<tMinuteTrain>& trains,
+                               const std::map<int, uint8_t>& flags = {}, int rawEarlier = 0) {
+    ts::VnFile vn1{.Type = ts::VnType::VN1, .Start = S - rawEarlier}, vn3{.Type = ts::VnType::VN3};
+    vn1.Minutes.resize(static_cast<size_t>(minutes + rawEarlier));
     vn3.Minutes.resize(static_cast<size_t>(minutes));
+    for (const auto& [m, f] : flags) vn3.Minutes[static_cast<size_t>(m)].Record.Flags |= f;
     for (const tMinuteTrain& t : trains) {
       const auto clicks = Clicks(t.Count);
-      auto& raw = vn1.Minutes[static_cast<size_t>(t.Minute)].Items;
+      auto& raw = vn1.Minutes[static_cast<size_t>(t.Minute + rawEarlier)].Items;
       raw.insert(raw.end(), clicks.begin(), clicks.end());
       auto& train = vn3.Minutes[static_cast<size_t>(t.Minute)].Items;
       ts::VnTrainRecord record = ts::TrainRecordFor(clicks, 1, t.SpClass);
@@ -187,7 +190,9 @@ TEST_F(EncounterExportTest, RowsOfAVornPairPassTheTableCheck) {
                            {.Minute = 6, .Count = 2},
                            {.Minute = 12, .SpClass = 2, .Count = 3},
                            {.Minute = 20, .SpClass = 2, .Count = 3},
-                           {.Minute = 40, .Count = 5}});
+                           {.Minute = 40, .Count = 5}},
+                          {{4, ts::VnMinuteFlag::SonarRisk}, {5, ts::VnMinuteFlag::SedNoise},
+                           {30, ts::VnMinuteFlag::SonarRisk | ts::VnMinuteFlag::SedNoise}});
   auto& unclassed = program.C<platform::CheckBox>("UnclassedSpBox");
   unclassed.SetChecked(false);
   program.C<platform::CheckBox>("SpQHiBox").SetChecked(true);
@@ -212,6 +217,9 @@ TEST_F(EncounterExportTest, RowsOfAVornPairPassTheTableCheck) {
   EXPECT_EQ((std::vector<std::string>(t1.begin() + 9, t1.begin() + 13)),
             (std::vector<std::string>{"121", "125", "125", "121"}));
   EXPECT_EQ(t1[21], "9") << "HiQ";
+  // The minute records of the open encounter; minute 30 lies between the encounters.
+  EXPECT_EQ(t1[25], "1") << "NsonarMins";
+  EXPECT_EQ(t1[26], "1") << "NsedMins";
   EXPECT_EQ(Fields(train[2])[1], "2");
   EXPECT_EQ(Fields(train[2])[3], std::to_string(S + 40));
 
@@ -262,6 +270,18 @@ TEST_F(EncounterExportTest, GraphsAreDrawnUntilTheStopButtonTurnsThemOff) {
   EXPECT_EQ(MemoLines("ExportListingMemo"), train);
   EXPECT_EQ(MemoLines("ReportMemo2"), all);
   EXPECT_FALSE(files::StopRequested);
+}
+
+TEST_F(EncounterExportTest, TheSpanKeepsToTheTrainFile) {
+  // The raw file starts 5 minutes before the train file: the display range of the pair does too,
+  // yet the minutes are counted from the train file's first.
+  const auto vn3 = VnPair("early", 20, {{.Minute = 3}}, {}, 5);
+  program.C<platform::CheckBox>("ExportSelectedTime").SetChecked(true);
+  RunBatch({vn3.string()});
+  EXPECT_EQ(Encounters(), (std::vector<std::pair<int, int>>{{3, 1}}));
+  const auto t = Fields(MemoLines("ExportListingMemo")[1]);
+  EXPECT_EQ(t[2], files::MinuteToDateTimeText(S + 3));
+  EXPECT_EQ(Fields(MemoLines("ReportMemo2")[1])[0], "3") << "the raw clicks of the same minute";
 }
 
 TEST_F(EncounterExportTest, PickedFilesThatAreNoPairAndPairsPickedTwice) {
