@@ -318,8 +318,8 @@ TEST_F(EncounterExportTest, EmptiedEditsTakeTheirDefaults) {
 }
 
 // An LK3 click of train `train` at 125 kHz, of quality 3 and class `spClass`, rate 20.
-ts::LkClick LkTrainClick(int32_t tick, uint8_t train, uint8_t spClass, uint8_t khz = 125) {
-  return {.Tick = tick, .KHZ = khz, .EndKHZ = 120, .Amp = 50, .TrnIDn = train,
+ts::LkClick LkTrainClick(int32_t tick, uint8_t train, uint8_t spClass, uint8_t khz = 125, uint8_t amp = 50) {
+  return {.Tick = tick, .KHZ = khz, .EndKHZ = 120, .Amp = amp, .TrnIDn = train,
           .V2 = ts::LkTrainV2{.tallModeF = khz, .avPRF = 20, .tavSPL = 50,
                               .ClassByte = static_cast<uint8_t>(3 | 4 | 8 | spClass << 4)}};
 }
@@ -355,6 +355,25 @@ TEST_F(EncounterExportTest, ALiskPairIsOneEncounterAndCountsItsNoisyMinutes) {
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(Fields(all[1])[0], "24");
   EXPECT_TRUE(ts::TableReads(Table(all), kEncounterAllClickHeader));
+}
+
+TEST_F(EncounterExportTest, LiskTrainClicksWeighTheirAmplitudeScaledByTheirKHz) {
+  // 60 kHz at amplitude 20 weighs Round(10 x 20 x 0.11) = 22, 125 kHz at 200 weighs
+  // Round(10 x 200 x 0.06) = 120: the mode is the louder click's kHz.
+  ts::LkFile lk1{.Type = ts::LkType::LK1}, lk3{.Type = ts::LkType::LK3, .Header = {.LK3version = 2}};
+  lk1.Minutes.resize(5);
+  lk3.Minutes.resize(5);
+  lk3.Minutes[2].Items = {LkTrainClick(100'000, 5, 0, 60, 20), LkTrainClick(140'000, 5, 0, 125, 200)};
+  ts::WriteLkFile(dir / "w.LK1", lk1);
+  const auto path = ts::WriteLkFile(dir / "w.LK3", lk3).DataPath;
+  program.C<platform::CheckBox>("Fencounters").SetChecked(false);
+  RunBatch({path.string()});
+  const auto lines = MemoLines("ExportListingMemo");
+  ASSERT_EQ(lines.size(), 2u);
+  const auto t = Fields(lines[1]);
+  EXPECT_EQ((std::vector<std::string>(t.begin() + 9, t.begin() + 13)),
+            (std::vector<std::string>{"60", "125", "125", "125"}));
+  EXPECT_EQ(Fields(MemoLines("ReportMemo2")[1])[0], "0") << "no raw clicks";
 }
 
 }  // namespace
