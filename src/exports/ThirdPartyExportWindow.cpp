@@ -111,7 +111,7 @@ void BuildMemo(Form& f) {
   clear->SetHint("Clear the memo back to its introduction");
   clear->SetFontColor(clBlue);
   clear->OnClick = ClearMemoLblClick;
-  auto* memo = Put<Memo>(f, "ThirdPartyMemo", 10, 30, 420, 842);
+  auto* memo = Put<Memo>(f, "ThirdPartyMemo", 10, 30, 420, 828);
   memo->SetHint("All results and errors will be reported here. ");
   SetIntroduction(*memo);
 }
@@ -169,7 +169,7 @@ void BuildExportType(Form& f) {
 }
 
 void BuildFeatures(Form& f) {
-  Panel* p = AddPanel(f, "VN3ExportPanel", "A:   Export features", {440, 186, 1673, 876});
+  Panel* p = AddPanel(f, "VN3ExportPanel", "A:   Export features", {440, 186, 1673, 862});
   PutLabel(*p, "SpStrLbl", "Species text", 8, 34, 90);
   auto* sp = Put<Edit>(*p, "SpStrEdit", 100, 30, 120, 24);
   sp->SetText("YourSpLabel");
@@ -212,7 +212,7 @@ void BuildFeatures(Form& f) {
     label->SetFontColor(clBlue);
     label->SetEnabled(false);
     label->OnClick = row.LabelClick;
-    auto* list = Put<CheckListBox>(*p, ListName(s), left, 116, 240, 566);
+    auto* list = Put<CheckListBox>(*p, ListName(s), left, 116, 240, 552);
     for (const std::string_view caption : FeatureCaptions(row.Level)) list->AddItem(std::string(caption));
     list->SetHint("The features (columns) to export, in this order");
     list->SetEnabled(false);
