@@ -45,6 +45,8 @@ struct CommonFtrs {
   // the loud clicks (their trend), clicks per cycle count.
   tArrayOf256 KHZarr{}, loudKHZarr{}, KHZtrendArr{}, WkClkKHZarr{}, NcycArr{};
   tArrayOf16 PRFarr{};  // inter-click intervals in bins 0..8
+
+  bool operator==(const CommonFtrs&) const = default;
 };
 
 // How a train sits in its minute.
@@ -65,6 +67,8 @@ struct TrnRec {
   // sums these.
   tArrayOf16 RawPRF{};
   CommonFtrs Common{};
+
+  bool operator==(const TrnRec&) const = default;
 };
 
 struct MinRec {
