@@ -378,6 +378,7 @@ void SetAllClkCheckboxesLblClick(Object*) { SelectAllClicked(flClick); }
 
 void SaveTpe3Settings(const std::string& path) {
   IniFile ini(path);
+  ini.BeginUpdate();
   for (const tFilterBoxKey& k : kFilterBoxes) {
     const auto* box = files::MainWindowControl<CheckBox>(k.Box);
     ini.WriteBool(kFilterSection, k.Key, box && box->Checked());
@@ -390,6 +391,7 @@ void SaveTpe3Settings(const std::string& path) {
     const CheckListBox& list = LevelList(Short(row.Level));
     for (int i = 0; i < list.Count(); ++i) ini.WriteBool(row.ListSection, list.Item(i), list.Checked(i));
   }
+  ini.EndUpdate();
 }
 
 void LoadTpe3Settings(const std::string& path) {
