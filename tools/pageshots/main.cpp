@@ -23,8 +23,8 @@ Starts Vorn's main window as it starts on a screen of the given size (default 19
 shows the menu, visits every page and saves one PNG picture of the window per page into
 FOLDER (default "pageshots"): 00-window.png without the menu, then 01-UploadSheet.png,
 02-FilesAndDisplay.png ... in the order of the pages, then the waveform window alone,
-waveform.png, empty as it opens, and the third party hub and export window (ThirdPartyInfoF.png,
-TPexpForm.png). Start-up messages (the small-screen
+waveform.png, empty as it opens, and window-<name>.png for each other window that holds
+controls. Start-up messages (the small-screen
 warning) are printed instead of shown, and so is every control whose widget leaves its
 parent or cuts its text. Opens no file.
 
@@ -118,21 +118,16 @@ int main(int argc, char** argv) {
     testsupport::Settle();
     if (QWidget* w = backend.WidgetOf(*wave)) ok = Save(*w, out.filePath("waveform.png")) && ok;
     ReportFaults(backend, *wave, reported);
-    wave->Hide();
   }
-  // The third party exchange: the hub, and the export window as the hub's button shows it.
-  for (const char* name : {"ThirdPartyInfoF", "TPexpForm"}) {
-    platform::Form* form = platform::app().FindForm(name);
-    if (!form) continue;
-    if (std::strcmp(name, "TPexpForm") == 0) {
-      if (auto* b = platform::app().FindForm("ThirdPartyInfoF")->Find<platform::Button>("ThirdPartyInfoExportBtn"))
-        b->Click();
-    } else {
-      form->Show();
-    }
+  // The other windows that hold controls, each shown as the program shows it.
+  for (const auto& other : windows->Others) {
+    auto* form = dynamic_cast<platform::Form*>(other.get());
+    if (!form || form->Children().empty() || form->Name() == "WaveForm") continue;
+    form->Show();
     testsupport::Settle();
-    if (QWidget* w = backend.WidgetOf(*form)) ok = Save(*w, out.filePath(QString(name) + ".png")) && ok;
+    if (QWidget* w = backend.WidgetOf(*form)) ok = Save(*w, out.filePath(QString::fromStdString("window-" + form->Name() + ".png"))) && ok;
     ReportFaults(backend, *form, reported);
+    form->Hide();
   }
   return ok ? 0 : 1;
 }
