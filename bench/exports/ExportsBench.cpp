@@ -1,6 +1,8 @@
-// The minute modal-ICI export and the rate-by-slope tabulation of one file over a 256 MB synthetic
+// The minute modal-ICI export, the rate-by-slope tabulation of one file and the third party feature
+// engine (encounter chunks with their trains; every minute with its trains) over a 256 MB synthetic
 // VN3 file, against a bare ReadNextRecord pass over the same file in the same run (the file sits in
-// the page cache). Both jobs seek minute by minute and read only the minutes with enough records.
+// the page cache). The first two seek minute by minute and read only the minutes with enough
+// records; the engine reads the file once for its encounters, then each minute or chunk twice.
 // VORN_EXPORTS_BENCH_MB sets another size.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 
 #include "analysis/RateBySlope.h"
 #include "exports/MinuteICImodes.h"
+#include "exports/ThirdPartyFeatures.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "files/LookupTables.h"
@@ -98,6 +101,36 @@ void BM_TabulateRateBySlopeForFile(benchmark::State& st) {
   });
 }
 BENCHMARK(BM_TabulateRateBySlopeForFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Encounter level's work: encounters and chunks, then each chunk's trains added up.
+void BM_ThirdPartyEncounterChunks(benchmark::State& st) {
+  Measure(st, [] {
+    exports::BuildEncounters();
+    for (int32_t i = 0; i < static_cast<int32_t>(exports::EncRecs.size()); ++i) {
+      const exports::CommonFtrs& c = exports::EncRecs[static_cast<size_t>(i)].Common;
+      exports::LoadTrainsOfMinutes(c.FirstM, c.LastM);
+      exports::ComputeTrainListFeatures();
+      for (int32_t j = 0; j < static_cast<int32_t>(exports::TrnList.size()); ++j) exports::AddTrainToEncounter(i, j);
+      exports::FinishEncounterFeatures(i);
+    }
+    benchmark::DoNotOptimize(exports::EncRecs.data());
+  });
+}
+BENCHMARK(BM_ThirdPartyEncounterChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Minute level's work: every logged minute with its trains.
+void BM_ThirdPartyMinutes(benchmark::State& st) {
+  Measure(st, [] {
+    const files::TFileRec& f = files::Fs[1];
+    for (int32_t i = 0; i < f.LastLoggedMin - f.FirstLoggedMin; ++i) {
+      exports::LoadTrainsOfMinutes(f.FirstLoggedMin + i, f.FirstLoggedMin + i);
+      exports::ComputeTrainListFeatures();
+      exports::ComputeMinuteFeatures(i);
+    }
+    benchmark::DoNotOptimize(exports::CurMinRec.MinN);
+  });
+}
+BENCHMARK(BM_ThirdPartyMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
