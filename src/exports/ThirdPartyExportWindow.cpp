@@ -135,34 +135,34 @@ void BuildExportTo(Form& f) {
   stop->OnClick = ExportStopBtnClick;
 }
 
+// A button whose run another part of the exchange installs as a hook, with its note beside it.
+void AddRunButton(Panel& p, const char* name, const char* caption, const char* hint,
+                  NotifyEvent tThirdPartyHooks::*hook, int top, const char* note) {
+  auto* b = Put<Button>(p, name, 8, top, 260, 30);
+  b->SetCaption(caption);
+  b->SetHint(hint);
+  b->OnClick = [hook](Object* sender) {
+    if (ThirdPartyHooks.*hook) (ThirdPartyHooks.*hook)(sender);
+  };
+  auto* label = PutLabel(p, std::string(name) + "NoteLbl", note, 278, top - 2, 515);
+  label->SetBounds(278, top - 2, 515, 38);
+  label->SetWordWrap(true);
+}
+
 void BuildExportType(Form& f) {
   Panel* p = AddPanel(f, "ExportTypePanel", "Export type:", {870, 8, 1673, 178});
-  auto* a = Put<Button>(*p, "ExportVN3FeaturesBtn", 8, 28, 260, 30);
-  a->SetCaption("A:   Export VN3 features");
-  a->SetHint("Separate text files are made for each feature category. They can be linked by file, minute, "
-             "encounter and train IDs");
-  a->OnClick = [](Object* sender) {
-    if (ThirdPartyHooks.ExportVN3FeaturesBtnClick) ThirdPartyHooks.ExportVN3FeaturesBtnClick(sender);
-  };
-  auto* note = PutLabel(*p, "ExportVN3FeaturesNoteLbl",
-                        "Set any filters for train or click characteristics first, and select the features below "
-                        "before you export.",
-                        278, 26, 515);
-  note->SetBounds(278, 26, 515, 36);
-  note->SetWordWrap(true);
-  auto* b = Put<Button>(*p, "ExportTNDerivsBtn", 8, 74, 260, 30);
-  b->SetCaption("B:   Export TALVO-F derivatives");
-  b->SetHint("Exports a large set of derivatives that are generated from VN1 files during the TALVO-F "
-             "classification process");
-  b->OnClick = [](Object* sender) {
-    if (ThirdPartyHooks.ExportTNDerivsBtnClick) ThirdPartyHooks.ExportTNDerivsBtnClick(sender);
-  };
-  auto* derivs = PutLabel(*p, "ExportTNDerivsNoteLbl",
-                          "This re-runs the train detection. Very slow. Save a copy of the VN3 files first.\nThis "
-                          "set of features is fixed, so the settngs below do nothing.",
-                          278, 70, 515);
-  derivs->SetBounds(278, 70, 515, 40);
-  derivs->SetWordWrap(true);
+  AddRunButton(*p, "ExportVN3FeaturesBtn", "A:   Export VN3 features",
+               "Separate text files are made for each feature category. They can be linked by file, minute, "
+               "encounter and train IDs",
+               &tThirdPartyHooks::ExportVN3FeaturesBtnClick, 28,
+               "Set any filters for train or click characteristics first, and select the features below before "
+               "you export.");
+  AddRunButton(*p, "ExportTNDerivsBtn", "B:   Export TALVO-F derivatives",
+               "Exports a large set of derivatives that are generated from VN1 files during the TALVO-F "
+               "classification process",
+               &tThirdPartyHooks::ExportTNDerivsBtnClick, 74,
+               "This re-runs the train detection. Very slow. Save a copy of the VN3 files first.\nThis set of "
+               "features is fixed, so the settngs below do nothing.");
   auto* overwrite = Put<CheckBox>(*p, "OverwriteExportFilesChkBox", 8, 134, 260, 24);
   overwrite->SetCaption("Overwrite export files");
   overwrite->SetHint("Export files that exist already are replaced; unticked, their input files are passed over");

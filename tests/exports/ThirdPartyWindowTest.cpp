@@ -206,6 +206,21 @@ TEST_F(ThirdPartyWindowTest, DestinationAndStop) {
   EXPECT_EQ(StopReason, "User halted the process.");
 }
 
+TEST_F(ThirdPartyWindowTest, TheExportButtonsRunTheRunsInstalledForThem) {
+  ClickW("ExportVN3FeaturesBtn");  // nothing installed: nothing happens
+  std::vector<std::string> runs;
+  ThirdPartyHooks.ExportVN3FeaturesBtnClick = [&](Object* sender) {
+    runs.push_back("A");
+    EXPECT_EQ(sender, &W<Button>("ExportVN3FeaturesBtn"));
+  };
+  ThirdPartyHooks.ExportTNDerivsBtnClick = [&](Object*) { runs.push_back("B"); };
+  ClickW("ExportTNDerivsBtn");
+  ClickW("ExportVN3FeaturesBtn");
+  ThirdPartyHooks = {};
+  EXPECT_EQ(runs, (std::vector<std::string>{"B", "A"}));
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(ThirdPartyWindowTest, EncounterLimitsAreRefusedByTheirEditBeforeARun) {
   struct tCase {
     const char* Mins;
