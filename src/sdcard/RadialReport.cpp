@@ -82,7 +82,6 @@ void CreateRadialReport() {
   const tRecTime start = files::RecTimeSub(files::ScreenEndTime, display::ScreenSpan);
   // Every click counts; the box stays ticked afterwards, so the screen shows what was used.
   files::Display().TickIgnoreFilters();
-  files::Filters.IgnoreFilters = true;
   const std::optional<tTestSignals> signals = ReadTestSignals(start);
   if (!signals) return;
 
@@ -104,20 +103,19 @@ void CreateRadialReport() {
 void TF_CreateHydrophoneReportBtnClick(platform::Object*) { CreateRadialReport(); }
 
 void AddRadialReportControls(platform::Form& f) {
-  auto& page = f.Get<platform::TabSheet>("UploadSheet");
-  display::Placer p(page, 1050, 640, 300);
-  p.SetLabelWidth(60);
+  // Under the Lisk panel.
+  display::Placer p(f.Get<platform::TabSheet>("UploadSheet"), 630, 470, 300);
+  if (!f.Find<platform::Button>("CreateHydrophoneReportBtn"))
+    p.AddButton("CreateHydrophoneReportBtn", "View Radial Report", 180);
+  f.Get<platform::Button>("CreateHydrophoneReportBtn").OnClick = TF_CreateHydrophoneReportBtnClick;
   if (!f.Find<platform::Edit>("YebTempEdit")) p.AddEdit("YebTempEdit", "0", "", 50);
   if (!f.Find<platform::Label>("TempEditLbl")) {
     const auto& edit = f.Get<platform::Edit>("YebTempEdit");
     if (auto* parent = dynamic_cast<platform::Control*>(edit.Parent()))
       display::PutLabel(*parent, "TempEditLbl", "Deg C", edit.Left() + edit.Width() + 6, edit.Top() + 3, 60);
   }
-  if (!f.Find<platform::Button>("CreateHydrophoneReportBtn"))
-    p.AddButton("CreateHydrophoneReportBtn", "View Radial Report", 180);
-  f.Get<platform::Button>("CreateHydrophoneReportBtn").OnClick = TF_CreateHydrophoneReportBtnClick;
   // Admin mode shows them.
-  for (const char* name : {"YebTempEdit", "TempEditLbl", "CreateHydrophoneReportBtn"})
+  for (const char* name : {"CreateHydrophoneReportBtn", "YebTempEdit", "TempEditLbl"})
     f.Get<platform::Control>(name).Hide();
 }
 
