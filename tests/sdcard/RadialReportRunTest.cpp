@@ -302,8 +302,13 @@ TEST_F(RadialRunTest, TheButtonReportsTheCalibrationFileShownFromItsStart) {
   env.dialogs.ClearRecords();
   ClickReportButton();
   EXPECT_EQ(env.dialogs.Messages().at(0), "5 rotation markers found");
-  ASSERT_EQ(Memo().size(), 156u);
-  EXPECT_EQ(Memo().at(154), "360 test signals logged");
+  const std::vector<std::string> memo = Memo();
+  ASSERT_EQ(memo.size(), 156u);
+  for (int s = 0; s < 72; ++s) {
+    EXPECT_EQ(memo[6 + s], std::to_string(5 * s) + "\t0");
+    EXPECT_EQ(memo[81 + s], std::to_string(5 * s) + "\t0");
+  }
+  EXPECT_EQ(memo[154], "360 test signals logged");
   EXPECT_TRUE(fs::exists(ReportPath()));
 }
 
