@@ -193,11 +193,15 @@ std::string PlainText(const tDecimalDigits& d, int decimals) {
   return s;
 }
 
-std::string ExponentText(const tDecimalDigits& d) {
+// The one exponent spelling; the power is written with at least `powerDigits` digits.
+std::string ExponentText(const tDecimalDigits& d, int powerDigits = 1) {
   std::string s = d.Negative ? "-" : "";
   s += DigitAt(d, 0);
   if (d.Digits.size() > 1) s += "." + d.Digits.substr(1);
-  return s + "E" + std::to_string(d.Point - 1);
+  const int power = d.Point - 1;
+  std::string digits = std::to_string(power < 0 ? -power : power);
+  if (static_cast<int>(digits.size()) < powerDigits) digits.insert(0, static_cast<std::size_t>(powerDigits) - digits.size(), '0');
+  return s + "E" + (power < 0 ? "-" : "") + digits;
 }
 
 std::string SpecialText(double v) { return std::isnan(v) ? "NAN" : v < 0 ? "-INF" : "INF"; }
@@ -229,6 +233,16 @@ std::string FormatUpToOneDecimal(double value) {
   tDecimalDigits d = DecimalDigits(value);
   RoundDigits(d, d.Point + 1);
   return PlainText(d, DigitAt(d, d.Point) == '0' ? 0 : 1);
+}
+
+std::string FormatOneSignificantDigit(double value) {
+  if (!std::isfinite(value)) return SpecialText(value);
+  tDecimalDigits d = DecimalDigits(value);
+  RoundDigits(d, 1);
+  if (d.Digits.empty()) return "0";
+  // Point > 1: 10 or more after the rounding; Point < -3: below 0.0001.
+  if (d.Point > 1 || d.Point < -3) return ExponentText(d, 4);
+  return PlainText(d, std::max(0, -d.Point + 1));
 }
 
 std::string FormatGeneral(double value) {

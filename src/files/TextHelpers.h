@@ -55,6 +55,12 @@ std::string FormatFixed(double value, int precision, int decimals);
 // left out when it rounds to 0 (2.25 "2.3", 7.04 "7", 0.04 "0"). Halves as in FormatFixed.
 std::string FormatUpToOneDecimal(double value);
 
+// One significant digit, halves as in FormatFixed, no trailing zeros and no point after a whole
+// number (-2, 0.4, -0.07, 0.0003, 0). A value of 10 or more after the rounding, or below 0.0001,
+// takes the program's exponent spelling with at least four digits in the power (12.3 "1E0001",
+// 0.00004 "4E-0005").
+std::string FormatOneSignificantDigit(double value);
+
 // The general format: up to 15 significant digits, no trailing zeros and no point after a whole
 // number ("0.25", "3", "-1.5"). A value of 1E15 and above, or below 0.00001, is written with the
 // program's one exponent spelling: the significant digits with a point after the first, "E", then

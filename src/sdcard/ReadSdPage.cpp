@@ -8,6 +8,7 @@
 #include "files/FileDetails.h"
 #include "files/MainWindowControls.h"
 #include "sdcard/LiskCardPage.h"
+#include "sdcard/RadialReport.h"
 #include "sdcard/VornCardPage.h"
 
 namespace sdcard {
@@ -118,6 +119,7 @@ void RegisterReadSdPage() {
   display::AddControls(display::ControlSet::SdCard, AddReadSdControls);
   display::AddControls(display::ControlSet::SdCard, AddVornCardControls);
   display::AddControls(display::ControlSet::SdCard, AddLiskCardControls);
+  display::AddControls(display::ControlSet::SdCard, AddRadialReportControls);
   display::FormCreateSteps().Set("SDCardFolder", [] { SDCardFolder = std::string(kCardFolderAtStart); });
 }
 

@@ -120,6 +120,19 @@ TEST(TextHelpers, FixedFormatOfAPrecisionAndTheOneDecimalPattern) {
 
 }
 
+TEST(TextHelpers, OneSignificantDigit) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {12.3, "1E0001"},   {-12.3, "-1E0001"}, {0.00004, "4E-0005"}, {-2, "-2"},     {0.4, "0.4"},
+      {-0.07, "-0.07"},   {0.0003, "0.0003"}, {0, "0"},             {6.02, "6"},    {9.6, "1E0001"},
+      {9.4, "9"},         {-9.6, "-1E0001"},  {0.95, "1"},          {0.0001, "0.0001"},
+      {0.000095, "0.0001"}, {-0.000049, "-5E-0005"}, {250, "3E0002"}, {1.5e12, "2E0012"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatOneSignificantDigit(c.value), c.text) << c.value;
+}
+
 TEST(TextHelpers, GeneralFormat) {
   const struct {
     double value;
