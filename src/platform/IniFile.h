@@ -3,9 +3,11 @@
 //
 // Section and key names match without regard to letter case and with blanks trimmed ("Clicks/s Min",
 // "?Q" and "Key  " are ordinary keys); values are trimmed. Every read takes a default for a missing
-// key. A write updates the key where it stands, or adds it at the end of its section (or a new
-// section at the end), keeps every other line, and rewrites the file at once (beside it, then
-// renamed; throws FileError). Files are read as UTF-8 or Windows-1252 and written as UTF-8, CR LF.
+// key. A write updates the key where it stands (the line keeps its own spelling of the key, blanks
+// included), or adds it, spelt as the caller gives it, at the end of its section (or a new section
+// at the end); it keeps every other line and rewrites the file at once (beside it, then renamed;
+// throws FileError), or at EndUpdate. Files are read as UTF-8 or Windows-1252 and written as UTF-8,
+// CR LF.
 
 #include <string>
 #include <string_view>
@@ -33,6 +35,11 @@ class IniFile {
   void WriteBool(std::string_view section, std::string_view key, bool value);  // "1" or "0"
   void WriteFloat(std::string_view section, std::string_view key, double value);  // '.' separator
 
+  // Writes between these two change the file once, at the last EndUpdate (a settings file of many
+  // keys is then replaced whole, never left half written); EndUpdate throws FileError.
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate();
+
   bool SectionExists(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;
   std::vector<std::string> ReadSections() const;
@@ -50,10 +57,12 @@ class IniFile {
   // Index range [first, end) of the lines of a section, the header line included; first < 0 if none.
   std::pair<int, int> FindSection(std::string_view section) const;
   int FindKey(std::string_view section, std::string_view key) const;
-  void Save() const;
+  void Save();
 
   std::string path_;
   std::vector<Line> lines_;
+  int updating_ = 0;
+  bool unsaved_ = false;
 };
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 //   chk->OnClick = [](platform::Object* Sender) { ... };        // one handler may serve many controls
 //   tf->Get<platform::Edit>("MinNToShowEdit").SetText("5");     // a form finds its controls by name
 //   if (Sender == chk) ...                                       // Sender compares by pointer
-// Kinds: Label, Button, CheckBox, RadioButton, RadioGroup, ComboBox, Edit, Memo, Panel, Shape,
+// Kinds: Label, Button, CheckBox, RadioButton, RadioGroup, ComboBox, Edit, Memo, RichEdit, Panel, Shape,
 // PageControl/TabSheet, Image, UpDown; non-visual: Timer, PopupMenu/MenuItem, OpenDialog, SaveDialog.
 // Every control has Name, Tag, Enabled, Visible, Hint, Left/Top/Width/Height, Caption, colour, font,
 // OnClick, OnDblClick, mouse and key events.
@@ -17,6 +17,10 @@
 // FOCUS: a window's ActiveControl is the control that has the input focus (Focused()); SetFocus moves
 // it there, and the control that loses it runs OnExit. The Qt backend moves it when a widget takes the
 // focus (a click into an edit, a button or Tab); labels and panels never take it.
+// A RichEdit is read-only text in lines of their own colour and size (a welcome text, a coloured log):
+//   rich->AddLine("\tText in green is clickable.", platform::clNavy, 12);  rich->SetLineColour(7, clRed);
+// LineAt(x, y) is the line under a point of the control (-1 for none): the Qt mirror answers from the
+// widget's own layout, headless the lines stack unwrapped, each LineHeight(points) high.
 // An UpDown (two arrows) keeps its own Position within Min..Max and steps it by Increment on a user's
 // click (UserClick), then runs OnClick; it is bound to no edit.
 //

@@ -2,6 +2,7 @@
 
 #include "platform/RasterCanvasQt.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,7 +18,11 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -589,6 +594,76 @@ class MemoMirror : public Mirror {
   int shown_ = 0;
 };
 
+// Read-only rich text: one paragraph per line, in the line's colour and size. The model asks the
+// widget which line lies under a point, since only the widget knows its wrapping and scrolling.
+class RichEditMirror : public Mirror {
+ public:
+  RichEditMirror(Backend& b, platform::Control& c) : Mirror(b, c), rich_(static_cast<platform::RichEdit&>(c)) {
+    fillsBackground_ = true;
+    auto* w = new QTextEdit;
+    w->setReadOnly(true);
+    w->setTextInteractionFlags(Qt::NoTextInteraction);
+    w->viewport()->setCursor(Qt::ArrowCursor);
+    // Without text interaction the viewport leaves the mouse to the widget, whose events the model hears.
+    Init(w);
+    rich_.Locator = [this](int x, int y) { return LineAt(x, y); };
+  }
+  ~RichEditMirror() override {
+    if (!controlGone_) rich_.Locator = {};
+  }
+  void Destroying(platform::Component& c) override {
+    controlGone_ = true;  // only its Component part is left
+    Mirror::Destroying(c);
+  }
+
+  void Sync(Prop p) override {
+    auto* w = static_cast<QTextEdit*>(widget());
+    if (!w) return;
+    if (p != Prop::Lines) {
+      Mirror::Sync(p);
+      return;
+    }
+    const auto& lines = rich_.Lines();
+    if (rich_.LastChange() == platform::RichEdit::Change::Appended && rich_.LastChangeIndex() == shown_) {
+      for (int i = shown_; i < rich_.LineCount(); ++i) Append(*w, lines[static_cast<size_t>(i)], i > 0);
+      w->verticalScrollBar()->setValue(w->verticalScrollBar()->maximum());  // a log shows its newest line
+    } else {
+      w->clear();
+      for (int i = 0; i < rich_.LineCount(); ++i) Append(*w, lines[static_cast<size_t>(i)], i > 0);
+    }
+    shown_ = rich_.LineCount();
+  }
+
+ private:
+  static void Append(QTextEdit& w, const platform::RichEdit::Line& line, bool newParagraph) {
+    QTextCursor cursor(w.document());
+    cursor.movePosition(QTextCursor::End);
+    if (newParagraph) cursor.insertBlock();
+    QTextCharFormat format;
+    format.setForeground(ToQColor(line.Colour));
+    format.setFontPointSize(std::max(1, line.Points));
+    cursor.setBlockCharFormat(format);
+    cursor.insertText(Q(line.Text), format);
+  }
+
+  // (x, y) in the widget's coordinates; the paragraph whose box holds y.
+  int LineAt(int x, int y) const {
+    auto* w = static_cast<QTextEdit*>(widget());
+    if (!w) return -1;
+    const QPoint inView = w->viewport()->mapFrom(w, QPoint(x, y));
+    if (!w->viewport()->rect().contains(inView)) return -1;
+    const QTextCursor cursor = w->cursorForPosition(inView);
+    const QTextBlock block = cursor.block();
+    QRectF box = w->document()->documentLayout()->blockBoundingRect(block);
+    box.translate(0, -w->verticalScrollBar()->value());
+    return box.top() <= inView.y() && inView.y() < box.bottom() ? block.blockNumber() : -1;
+  }
+
+  platform::RichEdit& rich_;
+  int shown_ = 0;
+  bool controlGone_ = false;
+};
+
 class UpDownMirror : public Mirror {
  public:
   UpDownMirror(Backend& b, platform::Control& c) : Mirror(b, c), upDown_(static_cast<platform::UpDown&>(c)) {
@@ -831,6 +906,7 @@ const std::pair<std::string_view, MirrorFactory> kMirrors[] = {
     {"ComboBox", &Make<ComboBoxMirror>},
     {"Edit", &Make<EditMirror>},
     {"Memo", &Make<MemoMirror>},
+    {"RichEdit", &Make<RichEditMirror>},
     {"UpDown", &Make<UpDownMirror>},
     {"Panel", &Make<PanelMirror>},
     {"Shape", &Make<ShapeMirror>},

@@ -23,6 +23,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -148,6 +150,35 @@ TEST_F(QtBackendTest, ChangesFlowBothWaysUnderTheRule) {
   line->clear();
   QTest::keyClicks(line, "4x567");
   EXPECT_EQ(edit->Text(), "456");
+}
+
+TEST_F(QtBackendTest, ARichEditShowsColouredLinesAndTellsTheLineUnderAClick) {
+  Form form;
+  form.SetBounds(0, 0, 500, 400);
+  auto* rich = form.Add<RichEdit>("IntroTextRichEdit");
+  rich->SetBounds(0, 0, 480, 300);
+  rich->AddLine("\tfirst", clRed, 18);
+  rich->AddLine("\tsecond", clNavy, 12);
+  form.Show();
+  auto* text = qobject_cast<QTextEdit*>(B().WidgetOf(*rich));
+  ASSERT_TRUE(text);
+  rich->AddLine("\tthird", clNavy, 12);  // appended to what the widget shows
+  ASSERT_EQ(text->document()->blockCount(), 3);
+  EXPECT_EQ(text->document()->findBlockByNumber(2).text(), "\tthird");
+  rich->SetLineColour(1, clRed);
+  const QTextBlock second = text->document()->findBlockByNumber(1);
+  EXPECT_EQ(second.text(), "\tsecond");
+  EXPECT_EQ(second.begin().fragment().charFormat().foreground().color(), QColor(255, 0, 0));
+
+  std::vector<int> clicked;
+  rich->OnMouseUp = [&](Object*, MouseButton, ShiftState, int x, int y) { clicked.push_back(rich->LineAt(x, y)); };
+  QWidget* view = text->viewport();
+  const QRect firstBox = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(0)));
+  const QRect thirdBox = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(2)));
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(30, firstBox.center().y()));
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(30, thirdBox.center().y()));
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(30, view->height() - 3));  // under the text
+  EXPECT_EQ(clicked, (std::vector<int>{0, 2, -1}));
 }
 
 TEST_F(QtBackendTest, FocusMovesInTheModelAndArrowsStepAnUpDown) {
