@@ -1,6 +1,7 @@
 #include "app/Windows.h"
 
 #include "classifier/ClassifierHooks.h"
+#include "display/IntroForm.h"
 #include "display/State.h"
 #include "sdcard/ReadSdPage.h"
 #include "sdcard/SetupPage.h"
@@ -64,7 +65,7 @@ constexpr tWindowRow kWindows[] = {
     {"ThirdPartyImportForm", EmptyWindow},
     {"ThirdPartyInfoF", EmptyWindow},
     {"PRF", DataModule},                 // click-rate replay
-    {"IntroForm", EmptyWindow},          // welcome
+    {"IntroForm", display::CreateIntroForm},  // welcome
     {"Md", DataModule},                  // file sets
 };
 

@@ -29,8 +29,6 @@ struct tFrameHooks {
   std::function<void()> TF_BuildSineArray;
   // The axis unit text of graph type g (the graphs' list of unit texts).
   std::function<std::string(int g)> GraphUnitText;
-  // The welcome window, when it waits to be shown.
-  std::function<void()> ShowIntroForm;
   // The array viewer goes to minute m and draws it.
   std::function<void(int m)> ArrayViewGoToMinute;
   // Releases the work arrays of the other subsystems when the program closes.
@@ -38,6 +36,15 @@ struct tFrameHooks {
   // Clears the trend window's "filters confirmed" flag after a filter change, so that the trend
   // window asks for the filters to be confirmed again.
   std::function<void()> ClearTrendFiltersConfirmed;
+  // The batch train finder: with UsePresetFileList set it takes the open dialog's file list instead
+  // of asking, and clears the flag.
+  std::function<void(platform::Object* Sender)> TF_FindTrainsInBatchBtnClick;
+  // The hydrophone radial calibration report.
+  std::function<void(platform::Object* Sender)> TF_CreateHydrophoneReportBtnClick;
+  // The trend window's own steps when "show trend analysis tool" shows it: its controls before it
+  // is sized, and its "time frame confirmed" flag cleared once it shows.
+  std::function<void()> ShowTrendControls;
+  std::function<void()> ClearTrendTimeFrameConfirmed;
 };
 
 inline tFrameHooks Hooks;

@@ -23,6 +23,9 @@ tRegistry Fresh() {
   r.Builders[static_cast<int>(ControlSet::SdCard)].push_back(AddSdCardControls);
   r.Builders[static_cast<int>(ControlSet::Exports)].push_back(AddExportsControls);
   r.Builders[static_cast<int>(ControlSet::Analysis)].push_back(AddAnalysisControls);
+  // Last: the settings files, presets, Results memo, admin and About page controls stand beside,
+  // and find, controls that the other subsystems make.
+  r.Builders[static_cast<int>(ControlSet::Trends)].push_back(AddSettingsAndToolControls);
   r.FormCreate = MakeFormCreateSteps();
   r.DefaultEdits = MakeDefaultEditSteps();
   return r;
