@@ -15,6 +15,7 @@
 #include "files/MinuteMaps.h"
 #include "files/SharedState.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -91,8 +92,9 @@ bool SpikeMinutes(files::TFileRec& f, int32_t& first, int32_t& last) {
     f.FirstProcessMin = f.LastProcessMin = XposnToRecTime((DisplayLeft + DisplayRight) / 2).Mn;
   first = f.FirstProcessMin;
   last = f.LastProcessMin;
-  const int64_t entries = static_cast<int64_t>(f.MinStarts.size());
-  return first >= f.FirstLoggedMin && first <= last && int64_t{last} - f.FirstLoggedMin + 1 < entries;
+  // Entries 0 .. MinStartsWritten hold the minutes' starts and the end of the last one.
+  const int64_t entries = std::min<int64_t>(f.MinStartsWritten, static_cast<int64_t>(f.MinStarts.size()) - 1);
+  return first >= f.FirstLoggedMin && first <= last && int64_t{last} - f.FirstLoggedMin + 1 <= entries;
 }
 
 }  // namespace
@@ -175,9 +177,9 @@ void TF_SpikeBtnClick(Object*) {
   OpenDialog& dialog = Ctl<OpenDialog>("OpenSpikeDialog");
   if (!dialog.Execute()) return;
   const std::string spike = dialog.FileName;
-  const char* refusal = AsciiLower(spike).find("spike") == std::string::npos ? "File name does not contain spike"
-                        : spike.empty() || spike.back() != '1'               ? "Not an VN1 file"
-                                                                             : nullptr;
+  // The file's own name, whatever folder it is in, marks it as a test file.
+  const bool testFile = AsciiLower(FileNamePart(spike)).find("spike") != std::string::npos;
+  const char* refusal = !testFile ? "File name does not contain spike" : spike.back() != '1' ? "Not an VN1 file" : nullptr;
   if (refusal) {
     ShowOnScreen(refusal);
     RefreshScreen();
