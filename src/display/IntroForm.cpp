@@ -79,10 +79,8 @@ std::unique_ptr<Component> CreateIntroForm(const char* name) {
   rich->OnMouseUp = TIntroForm_RichEdit1MouseUp;
   form->OnShow = TIntroForm_FormShow;
   form->OnPaint = TIntroForm_FormPaint;
-  form->OnResize = [](Object* Sender) {
-    AnchorText(FormOf(Sender));
-    TIntroForm_FormPaint(Sender);
-  };
+  // A resized window is painted again when the desktop asks for it (OnPaint).
+  form->OnResize = [](Object* Sender) { AnchorText(FormOf(Sender)); };
   TIntroForm_FormCreate(form.get());
   return form;
 }

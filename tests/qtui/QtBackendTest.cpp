@@ -3,6 +3,7 @@
 #include "display/Bands.h"
 #include "display/Colours.h"
 #include "display/Frame.h"
+#include "display/IntroForm.h"
 #include "display/MinuteScreen.h"
 #include "display/TimeUnits.h"
 #include "display/Registry.h"
@@ -320,6 +321,39 @@ TEST_F(QtMainWindowTest, TheFrameIsDrawnInTheWindowAndThePointerReadOutFollowsTh
   EXPECT_EQ(overlay->geometry().topLeft(), at + QPoint(40, 50));
   EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_EQ(display::PointerSlot, 2);
+}
+
+// The welcome window shows at the first pointer movement, with its text and its colour key, and
+// a click on a link line turns it red.
+TEST_F(QtMainWindowTest, TheWelcomeWindowShowsAtTheFirstPointerMove) {
+  std::unique_ptr<Component> intro = display::CreateIntroForm("IntroForm");
+  auto& form = static_cast<Form&>(*intro);
+  display::IntroForm = &form;
+  QWidget* window = B().WidgetOf(*tf);
+  const QPoint at(display::DisplayLeft + 100, display::DisplayTop + 50);
+  QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &move);
+  ProcessMessages();
+  QWidget* shown = B().WidgetOf(form);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_FALSE(display::IntroPending);
+  auto* text = qobject_cast<QTextEdit*>(B().WidgetOf(form.Get<RichEdit>("IntroTextRichEdit")));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->document()->blockCount(), 20);
+  EXPECT_EQ(text->document()->findBlockByNumber(1).text(), "\tWelcome to Quarnell's Vorn app");
+
+  // The key's column of 130 kHz, halfway down its coloured strip.
+  const int w = (form.ClientWidth() - 40) / 220, rich = text->height();
+  const int d = (form.ClientHeight() - rich) / 2;
+  const QImage grabbed = shown->grab().toImage();
+  const Color khz130 = files::KhzColours[130];
+  EXPECT_EQ(grabbed.pixelColor(20 + 110 * w + w / 2, rich + d / 2 + d / 4), QColor(khz130.R(), khz130.G(), khz130.B()));
+
+  const QRect link = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(15)));
+  QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(60, link.center().y()));
+  EXPECT_EQ(form.Get<RichEdit>("IntroTextRichEdit").Lines()[15].Colour, clRed);
+  display::IntroForm = nullptr;
 }
 
 // A minute screen painted into the window: bars where a column has more than five clicks, black
