@@ -1,6 +1,7 @@
 // Classifying a seeded 30-day VN1 file as the batch run does it (its minute index built anew, then
 // the run of the file, which writes its VN3 file), against a ReadNextRecord pass without filters
-// and plain block reads of the same file in the same run (the file sits in the page cache).
+// and plain block reads of the same file in the same run (the file sits in the page cache); and the
+// time the classifier takes over two hard minutes: 16,000 clicks, and 300 trains at once.
 // VORN_CLASSIFIER_BENCH_DAYS sets another length.
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,9 @@
 #include "files/MinuteMaps.h"
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
+#include "support/ClickTrains.h"
 #include "support/SyntheticDeployment.h"
+#include "support/VnFileBuilder.h"
 
 namespace {
 
@@ -106,10 +109,79 @@ void BM_ClassifyVN1(benchmark::State& st) {
   st.counters["ReadNextRecord MB/s"] = streamMBs;
   st.counters["plain MB/s"] = plainMBs;
   st.counters["share of plain"] = n * static_cast<double>(d.file.Bytes) / 1e6 / seconds / plainMBs;
+  st.counters["share of ReadNextRecord"] = n * static_cast<double>(d.file.Bytes) / 1e6 / seconds / streamMBs;
   classifier::FreeClassifierArrays();
   ResetSharedState();
 }
 BENCHMARK(BM_ClassifyVN1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A VN1 file of `copies` copies of one minute.
+struct MinuteFile {
+  ts::ScratchDir dir;
+  std::filesystem::path path;
+};
+
+std::unique_ptr<MinuteFile> WriteMinutes(const ts::VnMinute& minute, int copies) {
+  auto f = std::make_unique<MinuteFile>();
+  ts::VnFile file;
+  file.Header.FollowingMinValsSet = true;
+  file.Minutes.assign(static_cast<std::size_t>(copies), minute);
+  f->path = ts::WriteVnFile(f->dir / "minutes.VN1", file).DataPath;
+  return f;
+}
+
+// 16,000 clicks: noise with porpoise and dolphin trains in it.
+ts::VnMinute DenseMinute() {
+  std::vector<ts::VnClick> clicks = ts::NoiseClicks({.Seed = 3, .Count = 15'300, .MaxKHZ = 160, .MaxAmp = 60});
+  for (int i = 0; i < 10; ++i) {
+    const auto p = ts::PorpoiseTrain({.StartTick = 200'000 + 1'000'000 * i, .Count = 50, .IntervalStep = 60});
+    const auto d = ts::DolphinTrain({.StartTick = 600'000 + 1'000'000 * i, .Count = 20, .IntervalStep = 200});
+    clicks.insert(clicks.end(), p.begin(), p.end());
+    clicks.insert(clicks.end(), d.begin(), d.end());
+  }
+  return {.Items = ts::ByTick(clicks)};
+}
+
+// 300 regular trains at once.
+ts::VnMinute ThreeHundredTrains() {
+  std::vector<ts::VnClick> clicks;
+  for (int i = 0; i < 300; ++i) {
+    const auto t = ts::PorpoiseTrain({.StartTick = 1'000 + 37 * i, .Count = 20, .IntervalTicks = 20'000 + 101 * i,
+                                      .IntervalStep = 40, .Amp = 60 + i % 100});
+    clicks.insert(clicks.end(), t.begin(), t.end());
+  }
+  return {.Items = ts::ByTick(clicks)};
+}
+
+void ClassifyMinutes(benchmark::State& st, const ts::VnMinute& minute) {
+  constexpr int kCopies = 20;
+  const auto file = WriteMinutes(minute, kCopies);
+  BuildLookupTables();
+  ResetSharedState();
+  InitFileSlots();
+  classifier::Settings = classifier::tClassifierSettings{};
+  classifier::BeginClassifierRun();
+  int64_t minutes = 0;
+  for (auto _ : st) {
+    OpenFileInSlot(file->path.string(), 1, false);
+    MapVNFile(1, true);
+    if (!classifier::RunTrainClassifierOnFile()) {
+      st.SkipWithError("the file was not classified");
+      break;
+    }
+    minutes += kCopies;
+  }
+  st.counters["ms/minute"] = benchmark::Counter(static_cast<double>(minutes) / 1000.0,
+                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  classifier::FreeClassifierArrays();
+  ResetSharedState();
+}
+
+void BM_DenseMinute(benchmark::State& st) { ClassifyMinutes(st, DenseMinute()); }
+BENCHMARK(BM_DenseMinute)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ThreeHundredTrainMinute(benchmark::State& st) { ClassifyMinutes(st, ThreeHundredTrains()); }
+BENCHMARK(BM_ThreeHundredTrainMinute)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

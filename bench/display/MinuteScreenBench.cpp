@@ -4,7 +4,7 @@
 // iteration at 1 minute, 5 minutes and 30 minutes a column. Beside it, in the same run, the time of
 // reading the same records through ReadNextRecord with the same values decoded, and of plainly
 // reading the same byte ranges (the files sit in the page cache).
-// VORN_DISPLAY_BENCH_DAYS sets another length.
+// VORN_DISPLAY_BENCH_DAYS sets another length (BenchWindow.h).
 
 #include <benchmark/benchmark.h>
 
@@ -16,77 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "display/Layout.h"
+#include "BenchWindow.h"
 #include "display/MinuteScreen.h"
-#include "display/Registry.h"
-#include "display/Startup.h"
-#include "display/State.h"
 #include "display/TimeUnits.h"
 #include "display/ValuesNeeded.h"
-#include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
-#include "platform/Headless.h"
-#include "support/SyntheticDeployment.h"
 
 namespace {
 
 using namespace files;
-namespace ts = testsupport;
-
-int64_t Days() {
-  const char* days = std::getenv("VORN_DISPLAY_BENCH_DAYS");
-  const int64_t n = days ? std::atoll(days) : 0;
-  return n > 0 ? n : 14;
-}
-
-struct Deployments {
-  ts::ScratchDir dir;
-  std::vector<ts::DeploymentResult> files;
-};
-
-const Deployments& TheFiles() {
-  static const std::unique_ptr<Deployments> d = [] {
-    auto p = std::make_unique<Deployments>();
-    for (int n = 1; n <= 6; ++n) {
-      const bool lisk = n >= 5;
-      const std::string name = "site" + std::to_string(n) + (lisk ? ".LK1" : ".VN1");
-      p->files.push_back(ts::GenerateDeployment(
-          p->dir / name, {.Format = lisk ? ts::DeploymentFormat::LK1 : ts::DeploymentFormat::VN1,
-                          .Seed = static_cast<uint64_t>(n), .Minutes = Days() * 1440}));
-    }
-    return p;
-  }();
-  return *d;
-}
-
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The window with the six files open, as a user would set it up.
-struct Window {
-  platform::HeadlessEnvironment env;
-  std::unique_ptr<display::TF> tf;
-
-  Window() {
-    display::ResetMainWindowRegistry();
-    tf = display::CreateMainForm({});
-    platform::app().SetMainForm(tf.get());
-    display::TF_HideControlPanelBtnClick(tf.get());
-    const TYaxisType bands[6] = {tyAvFreq, tyMaxPk, tyNcyc, tyBW, tyNBHFi, tyAvFreq};
-    for (int FN = 1; FN <= 6; ++FN) {
-      OpenFileInSlot(TheFiles().files[FN - 1].DataPath.string(), FN, true);
-      Fs[FN].FileYaxisType = bands[FN - 1];
-    }
-    for (const char* box : {"ShowAnglesToVertical", "ShowTemps", "ShowDeadband"})
-      tf->Get<platform::CheckBox>(box).SetChecked(true);
-  }
-  ~Window() {
-    CloseAllFileSlots();
-    tf.reset();
-    display::ResetMainWindowRegistry();
-  }
-};
+using namespace displaybench;
 
 int32_t Start() {
   int32_t start = INT32_MAX;
@@ -112,31 +53,11 @@ double ReadNextRecordMs(int32_t start, int32_t end) {
   return ms;
 }
 
-// ms of reading the same byte ranges in blocks of the record buffer's size.
-double PlainReadMs(int32_t start, int32_t end) {
-  std::vector<char> buf(FBufBytes);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int FN = 1; FN <= 6; ++FN) {
-    const TFileRec& f = Fs[FN];
-    const int64_t unit = f.VORN ? 16 : 1;  // VN minute starts count records, LK ones bytes
-    auto at = [&](int32_t minute) {
-      const int64_t i = std::clamp<int64_t>(int64_t{minute} - f.FirstLoggedMin, 0, f.MinStartsWritten);
-      return i >= f.MinStartsWritten ? f.InFileSize : f.MinStarts[static_cast<size_t>(i)] * unit;
-    };
-    std::ifstream in(f.Name, std::ios::binary);
-    in.seekg(at(start));
-    for (int64_t left = at(end) - at(start); left > 0 && in;) {
-      in.read(buf.data(), std::min<int64_t>(left, FBufBytes));
-      left -= in.gcount();
-      benchmark::DoNotOptimize(buf.data());
-    }
-  }
-  return Ms(std::chrono::steady_clock::now() - t0);
-}
-
 void BM_MinuteScreen(benchmark::State& st) {
   TheFiles();
   Window window;
+  for (const char* box : {"ShowAnglesToVertical", "ShowTemps", "ShowDeadband"})
+    window.tf->Get<platform::CheckBox>(box).SetChecked(true);
   display::DisplayTimeUnit = static_cast<display::TDisplayTimeUnit>(st.range(0));
   display::SetTimeScale();
   const int32_t start = Start();

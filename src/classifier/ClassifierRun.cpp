@@ -12,6 +12,7 @@
 #include "classifier/ClickClusters.h"
 #include "classifier/Medians.h"
 #include "classifier/MinuteIntake.h"
+#include "classifier/TrainTracker.h"
 #include "classifier/Vn3Writer.h"
 #include "files/DateSerial.h"
 #include "files/DiskFiles.h"
@@ -181,7 +182,7 @@ void ProcessMinute(const files::TFileRec& f, int32_t minutes) {
   const bool onStride = MinuteIdx % std::max(1, Settings.MinsOffStride) == 0;
   if (MinuteRecordCount > 4 && onStride) {
     DrawMinuteText(minutes);
-    if (ReadMinuteClicks()) ClusterMinuteClicks();
+    if (ReadMinuteClicks() && ClusterMinuteClicks()) FindTrainsInMinute();
   }
   WriteMinuteToVN3();
   StepProgress();

@@ -672,10 +672,15 @@ constexpr int32_t MinMinuteCapacity = 16'384;  // records a minute that the buff
 
 // Train slots 0..300.
 inline CheckedVector<tFtrainRec> Trains("Trains");
-// Per slot: entry k (1-based) the click number of the train's k-th click (bits 0..15; bit 16 a
-// missed click before it), and its packed fit.
+// Per slot: entry k (1-based) the click number of the train's k-th click, with kMissedClickMark
+// added when a missed click comes before it, and its packed fit (bits 0..7 AmpFit, 8..15 TimeFit,
+// 16..17 the tIntervalType that led to it, 24..31 Score).
 inline CheckedVector<CheckedVector<int32_t>> TrnClkList("TrnClkList");
 inline CheckedVector<CheckedVector<int32_t>> TrnFitList("TrnFitList");
+// The mark sits above every possible click number, so that a minute of more than 65,535 kept
+// clicks keeps whole click numbers in the lists.
+inline constexpr int32_t kMissedClickMark = 1 << 30;
+constexpr int32_t ClickNumberOf(int32_t entry) { return entry & (kMissedClickMark - 1); }
 // The clicks of the minute, 1..NClks; entry 0 holds no click.
 inline CheckedVector<tTDAClkRec> Clks("Clks");
 // The VN1 records of the current minute, and the VN3 output of the minute.

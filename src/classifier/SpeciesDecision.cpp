@@ -235,7 +235,8 @@ void PromoteUnclassedToDOL() {
   const tFlags f;
   const tCurMinuteRec& m = CurMinute;
   ForUnclassed([&](tFtrainRec& t) {
-    if ((m.SumDOLvHP > m.SumHPvDOL || f.NoNBHF) && (t.tRcrntICIcount < 2 || f.NoSON) &&
+    // As in both tests of the decision, a train at or below the lowest other-cetacean kHz is none.
+    if (t.tMedF > Settings.MinDOLkHz && (m.SumDOLvHP > m.SumHPvDOL || f.NoNBHF) && (t.tRcrntICIcount < 2 || f.NoSON) &&
         (t.tDOLvSONScore > 0 || f.NoSON) && (t.tNotHPscore > 0 || f.NoNBHF) && (t.tDOLvHPscore >= 0 || f.NoNBHF))
       MakeDOL(t);
   });

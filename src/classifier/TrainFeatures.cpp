@@ -48,8 +48,8 @@ int64_t Div(int64_t a, int64_t b) {
   return a / b;
 }
 
-// Click number of entry i of train T's click list (the list's bit 16 marks a missed click).
-int32_t ClickOf(int32_t T, int32_t i) { return TrnClkList[T][i] & 0xFFFF; }
+// Click number of entry i of train T's click list.
+int32_t ClickOf(int32_t T, int32_t i) { return ClickNumberOf(TrnClkList[T][i]); }
 
 // a and b agree within 1/`scale` of their sum.
 bool Matches(int32_t a, int32_t b, int32_t scale) { return std::abs(a - b) * scale < a + b; }

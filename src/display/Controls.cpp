@@ -297,6 +297,10 @@ void AddExportsControls(Form& f) {
   p.AddCheckBox("UseSiteCodeOnly", "site code only")->OnClick = TF_UseSiteCodeOnlyClick;
   p.AddButton("MinuteSummariesBtn", "Summary of displayed minutes", 260);
   p.AddButton("ExportClickDetailsBtn", "Click details. 1min in:", 220);
+  // Read by the click listings of the display.
+  p.AddCheckBox("IncludeSpreadsheetHeaders", "include headers");
+  p.AddEdit("MinIPIforRawExportEdit", "27", "raw wave IPI from");
+  p.AddEdit("MaxIPIforRawExportEdit", "36", "raw wave IPI to");
 }
 
 void AddAnalysisControls(Form& f) {

@@ -34,6 +34,11 @@ bool Ticked(const char* name) {
   return box && box->Checked();
 }
 
+int32_t EditNumberOr(const char* name, int32_t fallback) {
+  const auto* edit = F ? F->Find<platform::Edit>(name) : nullptr;
+  return edit ? files::StrToIntDef(edit->Text(), fallback) : fallback;
+}
+
 void TF_AmplitudeDisplayRadioGpClick(platform::Object*) {
   files::AmpDisplayType = static_cast<files::tAmpDisplayType>(Ctl<platform::RadioGroup>("AmplitudeDisplayRadioGp").ItemIndex());
 }

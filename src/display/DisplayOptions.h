@@ -15,6 +15,8 @@ inline int32_t MinCycForWavDisplay = 0;    // clicks with fewer cycles are not p
 
 // A box of the main window is ticked (false when there is no such box).
 bool Ticked(const char* name);
+// The whole number in an edit of the main window; `fallback` when it holds none or is missing.
+int32_t EditNumberOr(const char* name, int32_t fallback);
 
 void TF_AmplitudeDisplayRadioGpClick(platform::Object* Sender);
 // Cycles the caption "Display line width + 0" .. "+ 3", then ReadLineWidthSetting.

@@ -3,6 +3,7 @@
 #include "display/BandTypes.h"
 #include "display/Bands.h"
 #include "display/DisplayRange.h"
+#include "display/FilterSnapshot.h"
 #include "display/Hooks.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
@@ -63,6 +64,9 @@ class TFDisplay final : public files::TDisplayCallbacks {
   void TF_MenuBtnClick() override { display::TF_MenuBtnClick(F); }
   void ClearPlotArea(platform::Color colour) override { display::ClearPlotArea(colour); }
   platform::Rect DisplayArea() override { return DisplayRect; }
+  void SaveFilterSet() override { display::SaveFilterSet(); }
+  void RestoreFilterSet() override { display::RestoreFilterSet(); }
+  void TickIgnoreFilters() override { Ctl<platform::CheckBox>("IgnoreFilters").SetChecked(true); }
   void RegisterEncounterSpecies(int FN, int code, const std::string& name) override {
     display::RegisterEncounterSpecies(FN, code, name);
   }

@@ -1,5 +1,6 @@
 #include "display/FilesPage.h"
 
+#include "display/FileRepairControls.h"
 #include "display/Placer.h"
 #include "files/AppendFiles.h"
 #include "files/FileDetails.h"
@@ -84,16 +85,15 @@ void AddFilesPage(Form& f) {
   for (int n = 1; n <= 6; ++n) AddSlotRow(page, n);
 }
 
-void AddWarningsAndListings(Form& f) {
+void AddWarningsAndListings(Form& f, int repairBottom) {
   TabSheet& page = f.Get<TabSheet>("FileDetails");
-  // Under "Verify File 1": the button, the file choice that belongs to it and the memo.
-  const Rect verify = f.Get<Button>("VerifyBtn").BoundsRect();
-  const int left = verify.Left, width = 400;
-  Put<Button>(page, "ShowWarningsFromOpenFileBtn", left, verify.Bottom + 14, width - 20, 26)
+  // Under the file repair tools: the button, the file choice that belongs to it and the memo.
+  const int left = f.Get<Label>("FileRepairLbl").BoundsRect().Left, width = 400;
+  Put<Button>(page, "ShowWarningsFromOpenFileBtn", left, repairBottom + 14, width - 20, 26)
       ->SetCaption("Show classification warnings for File:");
   f.Get<Button>("ShowWarningsFromOpenFileBtn").OnClick = files::TF_ShowWarningsFromOpenFileBtnClick;
-  f.Get<RadioGroup>("WarningsFileNumberGp").SetBounds(left, verify.Bottom + 46, width - 20, 70);
-  Memo* memo = Put<Memo>(page, "WarningsMemo", left, verify.Bottom + 126, width - 20, 220);
+  f.Get<RadioGroup>("WarningsFileNumberGp").SetBounds(left, repairBottom + 46, width - 20, 70);
+  Memo* memo = Put<Memo>(page, "WarningsMemo", left, repairBottom + 126, width - 20, 220);
   memo->SetWordWrap(false);  // scroll bars both ways
 
   Placer listing(page, 400, 10, 320);
@@ -117,7 +117,8 @@ void AddWarningsAndListings(Form& f) {
 
 void AddFileDetailsControls(Form& f) {
   AddFilesPage(f);
-  AddWarningsAndListings(f);
+  const int repairBottom = AddFileRepairControls(f);
+  AddWarningsAndListings(f, repairBottom);
   f.Get<PopupMenu>("ZoomMenu").AddItem("SelectFile", "Select this file for action", files::TF_SelectFileClick);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/Core.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,11 +20,16 @@ struct tFrameHooks {
   // The go-to-screen driver: the screen by display x and mode (0 ends at the stored time, 1 ends
   // at x, 2 starts at x, 3 and 4 one unit finer or coarser centred on x, 5 starts at ScreenEndTime).
   std::function<void(int X, int Mode)> ShowScreenAt;
-  // The click painter: one click screen from the slots' positions.
-  std::function<void()> DrawClickScreen;
   // The status line and the screen history, written after every screen.
   std::function<void()> ShowScreenStatus;
   std::function<void()> SaveScreenToHistory;
+  // The waveform window: shows the current click of slot FN and returns at once; whether the
+  // window is on screen (the click painter waits for it to ask for the next wave).
+  std::function<void(int FN)> TWaveForm_DrawWave;
+  std::function<bool()> WaveFormShowing;
+  // The click-rate replay's listing line of the current click of slot FN, after the tick of the
+  // train's previous click on the screen (0 for none).
+  std::function<void(int FN, int32_t PreviousTick)> AddPRFAudioDataLine;
   // The waveform synthesis's sine table: its length, and filling it.
   std::function<int()> SineArrayLength;
   std::function<void()> TF_BuildSineArray;

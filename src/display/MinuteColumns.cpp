@@ -1,5 +1,6 @@
 #include "display/MinuteColumns.h"
 
+#include "display/ClickListings.h"
 #include "display/Colours.h"
 #include "display/DisplayOptions.h"
 #include "display/MinuteOverlays.h"
@@ -36,13 +37,23 @@ Color Background() { return MinuteOptions.WhiteScreen ? platform::clWhite : plat
 // Black lines draw every class in one colour that stands out from the background.
 Color LineColour() { return MinuteOptions.WhiteScreen ? platform::clBlack : platform::clWhite; }
 
-void CountClick(TFileRec& f, tMinuteColumn& c) {
+void CountClick(int FN, TFileRec& f, tMinuteColumn& c) {
   ++f.ClicksInThisScreen;
-  if (f.NrClk.HasWave) ++f.WavsInThisScreen;
+  if (f.NrClk.HasWave) {
+    ++f.WavsInThisScreen;
+    if (f.PasteWavData && f.VORN) AddWaveDetailsRow(FN, MinuteOptions.MinIPI, MinuteOptions.MaxIPI);
+  }
   ++c.TotalClicks;
   ++c.ClicksThisMinute;
   const int32_t bin = ClickBin(f);
   if (bin >= 0) ++c.Histogram[bin];
+  if (f.PasteClkData) {
+    if (f.VORN) {
+      AddVNClickListingRow(FN);
+    } else {
+      AddLKClickListingRow(FN);
+    }
+  }
 }
 
 // A minute record: the column's logging minutes and minute features; the record of the next
@@ -142,7 +153,9 @@ void ReadMinuteOptions() {
                    .ShowSightings = Ticked("ShowSightings"),
                    .ShowSedNoise = Ticked("ShowSedNoise"),
                    .ShowSonarRisk = Ticked("ShowSonarRisk"),
-                   .UseSmoothedICIs = Ticked("UseSmoothedICIs")};
+                   .UseSmoothedICIs = Ticked("UseSmoothedICIs"),
+                   .MinIPI = EditNumberOr("MinIPIforRawExportEdit", 27),
+                   .MaxIPI = EditNumberOr("MaxIPIforRawExportEdit", 36)};
 }
 
 int32_t ClickBin(const TFileRec& f) {
@@ -200,7 +213,7 @@ void CollectColumn(int FN) {
     if (!f.InPlay) break;
     const int32_t kind = f.NRtypeN;
     if (kind < 184) {
-      if (counting && f.NrClk.Ncyc > 0) CountClick(f, c);
+      if (counting && f.NrClk.Ncyc > 0) CountClick(FN, f, c);
     } else if (kind == 254) {
       MinuteMet(f, c);
     } else if (kind == 255) {

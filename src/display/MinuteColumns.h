@@ -55,6 +55,8 @@ struct tMinuteOptions {
   bool ShowSedNoise = false;   // "'continuous' noise"
   bool ShowSonarRisk = false;  // "sonar risk"
   bool UseSmoothedICIs = false;
+  int32_t MinIPI = 27;  // of the wave-detail rows
+  int32_t MaxIPI = 36;
 };
 inline tMinuteOptions MinuteOptions;
 void ReadMinuteOptions();

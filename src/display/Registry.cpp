@@ -1,5 +1,6 @@
 #include "display/Registry.h"
 
+#include "display/ClickScreen.h"
 #include "display/Controls.h"
 #include "display/Startup.h"
 
@@ -19,6 +20,7 @@ tRegistry Fresh() {
   tRegistry r;
   r.Builders[static_cast<int>(ControlSet::Files)].push_back(AddFilesControls);
   r.Builders[static_cast<int>(ControlSet::Display)].push_back(AddDisplayControls);
+  r.Builders[static_cast<int>(ControlSet::Display)].push_back(AddClickScreenControls);
   r.Builders[static_cast<int>(ControlSet::Classifier)].push_back(AddClassifierControls);
   r.Builders[static_cast<int>(ControlSet::SdCard)].push_back(AddSdCardControls);
   r.Builders[static_cast<int>(ControlSet::Exports)].push_back(AddExportsControls);

@@ -1,6 +1,7 @@
 #include "display/Slider.h"
 
 #include "display/Bands.h"
+#include "display/ClickScreen.h"
 #include "display/Hooks.h"
 #include "display/MenuPage.h"
 #include "display/MinuteScreen.h"
@@ -120,7 +121,7 @@ void TF_FrontBarMouseUp(platform::Object*, platform::MouseButton, platform::Shif
   files::ScreenEndTime.FiveMuSec = 0;
   files::GoToTimeInAllFiles(m, 0);
   if (IsClickUnit(DisplayTimeUnit)) {
-    if (Hooks.DrawClickScreen) Hooks.DrawClickScreen();
+    DrawClickScreen();
   } else if (!files::MinuteScreenPainting) {
     DrawMinuteScreen(&Ctl<platform::Button>("GoOnBtn"));  // the display continues from minute m
   }

@@ -2,6 +2,7 @@
 
 #include "display/AdminMode.h"
 #include "display/BandTypes.h"
+#include "display/ClickPlotters.h"
 #include "display/Colours.h"
 #include "display/Controls.h"
 #include "display/DisplayOptions.h"
@@ -302,6 +303,7 @@ void InitGlobalsAndTables() {
   // the file layer; the read-error reports start blank.
   files::BuildLookupTables();
   files::InitFileSlots();
+  ResetTrainLastPoints();
   BuildTrainColours();
 }
 

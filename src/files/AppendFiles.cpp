@@ -38,27 +38,6 @@ namespace fs = std::filesystem;
 constexpr uint8_t kEndKind = 255;
 constexpr int kVnRecord = 16;
 
-// A file opened for reading, closed with its owner.
-class tReadFile {
- public:
-  explicit tReadFile(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)), err_(errno) {}
-  ~tReadFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  tReadFile(const tReadFile&) = delete;
-  tReadFile& operator=(const tReadFile&) = delete;
-  int Fd() const { return fd_; }
-  int Error() const { return err_; }
-  int64_t Size() const {
-    const off_t end = fd_ >= 0 ? ::lseek(fd_, 0, SEEK_END) : -1;
-    return end < 0 ? 0 : end;
-  }
-
- private:
-  int fd_;
-  int err_;
-};
-
 // The records of a data file worth appending: whole records from the header's end on, without the
 // end records after them. A trailing part of a record is left out and counted.
 struct tRecordSpan {
@@ -101,13 +80,6 @@ void ClearDataMemo() {
 
 void SetAppendCaption(const std::string& caption) {
   if (auto* b = MainWindowControl<platform::Control>("AppendFilesBtn")) b->SetCaption(caption);
-}
-
-void ShowResultsPage() {
-  auto* pp = MainWindowControl<platform::PageControl>("pp");
-  if (pp && !pp->Visible()) Display().TF_MenuBtnClick();
-  auto* results = MainWindowControl<platform::TabSheet>("Results");
-  if (pp && results) pp->SetActivePage(results);
 }
 
 // The names the user chose, without File 1 itself, which would be read while it is rewritten.

@@ -75,6 +75,21 @@ void ReopenStream(int FN) {
 
 std::string Reason(int err) { return ErrnoText(err); }
 
+// Writes n bytes at `at`; the bytes written, with errno in `err` when not all.
+size_t WriteAllAt(int fd, const uint8_t* data, size_t n, int64_t at, int& err) {
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t put = ::pwrite(fd, data + done, n - done, at + static_cast<int64_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      err = put == 0 ? ENOSPC : errno;
+      break;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return done;
+}
+
 }  // namespace
 
 tPatchResult PatchDataFile(const std::filesystem::path& path, std::span<const tBytePatch> patches) {
@@ -125,18 +140,14 @@ tPatchResult PatchDataFile(const std::filesystem::path& path, std::span<const tB
     auto last = want.end();
     while (*(last - 1) == now[i][static_cast<size_t>(last - 1 - want.begin())]) --last;
     const int64_t at = patches[i].Offset + (first - want.begin());
-    const uint8_t* data = &*first;
-    size_t n = static_cast<size_t>(last - first);
-    while (n > 0) {
-      const ssize_t put = ::pwrite(fd, data, n, at + static_cast<int64_t>(data - &*first));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        err = put == 0 ? ENOSPC : errno;
-        break;
-      }
-      data += put;
-      n -= static_cast<size_t>(put);
-      result.BytesWritten += put;
+    const size_t n = static_cast<size_t>(last - first);
+    const size_t put = WriteAllAt(fd, &*first, n, at, err);
+    result.BytesWritten += static_cast<int64_t>(put);
+    if (err != 0 && put > 0) {
+      // A patch is one record or field: what went in of it is put back, so that it stays whole.
+      int ignored = 0;
+      const uint8_t* old = &now[i][static_cast<size_t>(first - want.begin())];
+      if (WriteAllAt(fd, old, put, at, ignored) == put) result.BytesWritten -= static_cast<int64_t>(put);
     }
   }
   if (err == 0 && result.BytesWritten > 0 && ::fdatasync(fd) != 0) err = errno;

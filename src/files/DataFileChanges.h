@@ -39,7 +39,9 @@ struct tPatchResult {
 };
 
 // Writes the patches into the file in place. Refused before anything is written: a patch that
-// does not lie wholly inside the file, a read-only file, a file that cannot be read.
+// does not lie wholly inside the file, a read-only file, a file that cannot be read. A write that
+// fails ends the run; the patch it failed in is put back as it was, where the file lets it, so that
+// each patch is either whole or not there; BytesWritten counts the bytes changed.
 tPatchResult PatchDataFile(const std::filesystem::path& path, std::span<const tBytePatch> patches);
 
 // A copy of a data file that replaces it once complete. Bytes go to the end of the copy from the

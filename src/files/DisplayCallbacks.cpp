@@ -45,6 +45,10 @@ void TDisplayCallbacks::EndLongJob() {
   if (flag == &BatchRunning) StopRequested = false;
 }
 
+void TDisplayCallbacks::SaveFilterSet() { savedFilters_ = Filters; }
+void TDisplayCallbacks::RestoreFilterSet() { Filters = savedFilters_; }
+void TDisplayCallbacks::TickIgnoreFilters() { Filters.IgnoreFilters = true; }
+
 TJobFrame::TJobFrame(const tLongJobOptions& options) { Display().StartLongJob(options); }
 TJobFrame::~TJobFrame() { Display().EndLongJob(); }
 bool TJobFrame::Poll() { return Display().PollLongJob(); }

@@ -63,9 +63,15 @@ class TDisplayCallbacks {
   virtual void ClearPlotArea(platform::Color /*colour*/) {}  // fills the plot area
   // The display area of the window, where long jobs draw their progress; empty without one.
   virtual platform::Rect DisplayArea() { return {}; }
+  // The filter snapshot kept around a job that reads with other filters, and the "ignore all
+  // filters" box ticked for such a job. Without a main window the filter values themselves.
+  virtual void SaveFilterSet();
+  virtual void RestoreFilterSet();
+  virtual void TickIgnoreFilters();
 
  private:
   std::vector<bool*> busyFlags_;
+  tFilterState savedFilters_;
 };
 
 // A long job of the file layer inside the main window's frame, for as long as it lives.

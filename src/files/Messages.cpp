@@ -1,5 +1,6 @@
 #include "files/Messages.h"
 
+#include "files/DisplayCallbacks.h"
 #include "files/MainWindowControls.h"
 #include "files/RangeError.h"
 #include "platform/Controls.h"
@@ -27,6 +28,13 @@ void AddDataMemoLine(const std::string& text) {
 void AddDataMemoLineIfFewer(int n, const std::string& text) {
   auto* memo = MainWindowControl<platform::Memo>("DataMemo");
   if (memo && memo->Lines().Count() < n) memo->Lines().Add(text);
+}
+
+void ShowResultsPage() {
+  auto* pp = MainWindowControl<platform::PageControl>("pp");
+  if (pp && !pp->Visible()) Display().TF_MenuBtnClick();
+  auto* results = MainWindowControl<platform::TabSheet>("Results");
+  if (pp && results) pp->SetActivePage(results);
 }
 
 void TF_DisplayHint(platform::Object*) {

@@ -26,6 +26,9 @@ void ShowTimedMessage(int ms, const std::string& text);
 void AddDataMemoLine(const std::string& text);
 void AddDataMemoLineIfFewer(int n, const std::string& text);
 
+// The "Results" page in front, the control pages shown first when they are hidden.
+void ShowResultsPage();
+
 // The application's hint handler: the hint line (MenuLbl) shows two blanks and the long part of
 // the current hint.
 void TF_DisplayHint(platform::Object* Sender);

@@ -27,6 +27,17 @@ int64_t ReadAllAt(int fd, uint8_t* data, int64_t n, int64_t offset) {
   return got;
 }
 
+tReadFile::tReadFile(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)), err_(fd_ < 0 ? errno : 0) {}
+
+tReadFile::~tReadFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int64_t tReadFile::Size() const {
+  struct stat st {};
+  return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? st.st_size : 0;
+}
+
 std::filesystem::path tPartFile::TempPath() const { return std::filesystem::path(path_) += ".part"; }
 
 bool tPartFile::Create(const std::filesystem::path& path) {

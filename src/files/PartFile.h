@@ -19,6 +19,24 @@ std::string ErrnoText(int err);
 // Up to n bytes from `offset` of an open file, fewer only at its end; -1 on a failure (errno).
 int64_t ReadAllAt(int fd, uint8_t* data, int64_t n, int64_t offset);
 
+// A file opened for reading only, closed with its owner.
+class tReadFile {
+ public:
+  explicit tReadFile(const std::string& name);
+  ~tReadFile();
+  tReadFile(const tReadFile&) = delete;
+  tReadFile& operator=(const tReadFile&) = delete;
+  int Fd() const { return fd_; }
+  // errno of a failed open, 0 when open.
+  int Error() const { return err_; }
+  // Bytes of the file now; 0 when it cannot be told.
+  int64_t Size() const;
+
+ private:
+  int fd_;
+  int err_;
+};
+
 class tPartFile {
  public:
   tPartFile() = default;

@@ -2,6 +2,7 @@
 // The species table (names of the 256 species and class codes of train files and minute
 // annotations) and the encounter-species slots behind the species boxes of the main window.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace files {
 
 // Name of each code 0..255; codes without a name give an empty text.
 extern const CheckedArray<std::string_view, 0, 255> SpeciesNames;
+
+// Names of the species classes spHP .. spPossSON, as the listings write them.
+inline constexpr std::array<std::string_view, 5> SpClassNames = {"NBHF", "OtherCet", "Unclassed", "Sonar", "SonarRisk"};
 
 struct tLocalSpRec {
   uint8_t EncSpByte = 0;  // species code; 0 = slot free

@@ -29,16 +29,23 @@ bool Contains(const std::vector<std::string>& lines, const std::string& part) {
                      [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
+// n clicks whose intervals double, which no train follows.
+std::vector<ts::VnItem> Scattered(int n) {
+  std::vector<ts::VnItem> items;
+  for (int i = 0; i < n; ++i) items.push_back(ts::VnClick{.Tick = 1000 << i});
+  return items;
+}
+
 // Four minutes whose records carry bytes the classifier clears: the landmark nibble, a click count
 // and an annotation code.
 ts::VnFile FourMinutes() {
   ts::VnFile f;
   f.Header.LocationText = "Pier";
   f.Minutes = {
-      {.Record = {.Tilt = 20, .LandmarkByte = 0x50, .NrawClx = 7, .AnnotationCode = 9}, .Items = Clicks(7)},
-      {.Record = {.Tilt = 31, .Flags = 5}, .Items = Clicks(4)},
-      {.Record = {.Tilt = 40, .NrawClx = 300, .DeadbandByte = 0x0A}, .Items = Clicks(6)},
-      {.Record = {.LastClkTop = 120, .Tilt = 12, .DegC = -3, .Bat1 = 170}, .Items = Clicks(9)},
+      {.Record = {.Tilt = 20, .LandmarkByte = 0x50, .NrawClx = 7, .AnnotationCode = 9}, .Items = Scattered(7)},
+      {.Record = {.Tilt = 31, .Flags = 5}, .Items = Scattered(4)},
+      {.Record = {.Tilt = 40, .NrawClx = 300, .DeadbandByte = 0x0A}, .Items = Scattered(6)},
+      {.Record = {.LastClkTop = 120, .Tilt = 12, .DegC = -3, .Bat1 = 170}, .Items = Scattered(9)},
   };
   return f;
 }

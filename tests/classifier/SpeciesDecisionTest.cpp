@@ -76,7 +76,7 @@ tFtrainRec WeakDolphin() {
   return t;
 }
 
-// Too low in frequency for the other-cetacean tests, but looks like one.
+// Too low in frequency for an other cetacean, but looks like one.
 tFtrainRec PossibleDolphin() { return Dolphin(3, 20); }
 
 tFtrainRec Sonar(int32_t recurrent, int32_t quality = 3) {
@@ -134,6 +134,14 @@ tCurMinuteRec DolphinMinute(int32_t risk = 0) {
   m.SumNotHP = 20;
   m.MeanHPvSON = -15;
   m.MeanHPvDOL = -15;
+  return m;
+}
+
+// Too weak for either test (a sum of dolphin-against-sonar scores below 5, sonar risk 3), not
+// for a promotion.
+tCurMinuteRec WeakDolphinMinute() {
+  tCurMinuteRec m = DolphinMinute(3);
+  m.SumDOLvSON = 4;
   return m;
 }
 
@@ -207,14 +215,18 @@ TEST_F(SpeciesDecisionTest, FlagsAndMinutesDecideTheSpecies) {
        {HP, UNX, POSS}, 1, 1, 0},
       {"sonar risk 4, no sonars", {NBHF(), PossibleNBHF(), NBHFlikeSonar()}, SonarMinute(4), kNoSON, {HP, HP, HP}, 0, 3,
        0},
-      // One possible other cetacean is promoted only after a good train passed the first test.
-      {"a sure dolphin", {Dolphin(), PossibleDolphin()}, DolphinMinute(), kNone, {DOL, DOL}, 1, 0, 2},
+      // A train at or below the lowest other-cetacean kHz is not promoted either.
+      {"a sure dolphin", {Dolphin(), PossibleDolphin()}, DolphinMinute(), kNone, {DOL, UNX}, 1, 0, 1},
       {"a sure dolphin of class 1", {Dolphin(1), PossibleDolphin()}, DolphinMinute(), kNone, {DOL, UNX}, 1, 0, 0},
       {"a dolphin by the second test", {WeakDolphin(), PossibleDolphin()}, DolphinMinute(), kNone, {DOL, UNX}, 1, 0, 1},
-      {"two possible dolphins", {PossibleDolphin(), PossibleDolphin()}, DolphinMinute(), kNone, {DOL, DOL}, 2, 0, 2},
+      {"two possible dolphins", {PossibleDolphin(), PossibleDolphin()}, DolphinMinute(), kNone, {UNX, UNX}, 2, 0, 0},
+      // In a minute of weak evidence two possible other cetaceans are promoted, a third at the
+      // lowest other-cetacean kHz is not.
+      {"promoted dolphins", {Dolphin(), Dolphin(), Dolphin(3, 25)}, WeakDolphinMinute(), kNone, {DOL, DOL, UNX}, 3, 0,
+       2},
       {"dolphins at sonar risk 4", {Dolphin(), PossibleDolphin()}, DolphinMinute(4), kNone, {DOL, UNX}, 1, 0, 1},
-      {"dolphins at sonar risk 8, no sonars", {Dolphin(), PossibleDolphin()}, DolphinMinute(8), kNoSON, {DOL, DOL},
-       1, 0, 2},
+      {"dolphins at sonar risk 8, no sonars", {Dolphin(), PossibleDolphin()}, DolphinMinute(8), kNoSON, {DOL, UNX},
+       1, 0, 1},
       {"dolphins, no dolphins", {Dolphin(), PossibleDolphin()}, DolphinMinute(), kNoDOL, {UNX, UNX}, 2, 0, 0},
       // Up to five possible NBHF trains are promoted only beside a good NBHF train.
       {"NBHF", {NBHF(), PossibleNBHF()}, NBHFminute(), kNone, {HP, HP}, 1, 2, 0},

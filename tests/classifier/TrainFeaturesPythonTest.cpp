@@ -317,7 +317,7 @@ TEST_F(TrainFeaturesPythonTest, RandomTrainsAgreeWithASeparateImplementation) {
       t.SumOfFitScores = r.In(0, 5000), t.SumOfTimeFits = r.In(0, 40 * t.Nin);
       t.tSumMaxFitHHpreICIs = r.In(0, t.tDuration5musec);
       t.ICIrising = r.Chance(70);
-      if (r.Chance(30)) TrnClkList[slot][r.In(2, t.Nin)] |= 0x10000;  // a missed click before it
+      if (r.Chance(30)) TrnClkList[slot][r.In(2, t.Nin)] |= kMissedClickMark;  // a missed click before it
       WriteTrain(in, slot, t);
       in << "describe " << slot << "\n";
       ComputeQdecon(slot);

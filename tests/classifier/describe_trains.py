@@ -31,6 +31,9 @@ def div(a, b):
     return q if (a >= 0) == (b > 0) else -q
 
 
+# A train list entry holds the click number below this mark; the mark itself flags a missed click.
+MISSED_MARK = 1 << 30
+
 EMPTY_CLICK = {
     "Time5musec": 0, "KHZ": 0, "MaxPk": 0, "EndF": 0, "Ncyc": 0, "PkAt": 0, "PkMinus1": 0,
     "Pkplus1": 0, "ClkAmpRevCount": 0, "ExpClkIPIrange": 0, "ClkIPIrange": 0, "cDownsweep": -1,
@@ -364,7 +367,7 @@ def describe(st, slot):
     S = st.S
     t = st.trains[slot]
     clk = st.clicks
-    members = [e & 0xFFFF for e in st.lists[slot]]
+    members = [e & (MISSED_MARK - 1) for e in st.lists[slot]]
     n = t["Nin"]
     members = members[:n]
     wide = lambda khz: S["wmin"] <= khz <= S["wmax"]

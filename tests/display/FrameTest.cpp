@@ -300,8 +300,6 @@ TEST_F(FrameTest, TheFrontBarInItsThreeRegimes) {
 }
 
 TEST_F(FrameTest, ReleasingTheBarShowsTheScreenAtItsMinute) {
-  int clickScreens = 0;
-  Hooks.DrawClickScreen = [&] { ++clickScreens; };
   Unit(td1Min);
   files::RangeStartMin = 1000;
   files::RangeEndMin = 1000 + 2 * DisplayWidth - 1;
@@ -327,9 +325,11 @@ TEST_F(FrameTest, ReleasingTheBarShowsTheScreenAtItsMinute) {
     EXPECT_EQ(MinuteScreenStart, (tRecTime{c.minute, 0})) << c.left;
     EXPECT_EQ(files::ScreenEndTime, (tRecTime{c.minute + ScreenSpan.Mn, 0})) << c.left;
   }
+  // At a click unit the click screen is drawn: it writes the times of the screen it took.
   Unit(td1Ms);
+  C<Label>("ScreenStartTimeLbl").SetCaption("");
   bar.MouseUp(MouseButton::Left, ssNone, 3, 2);
-  EXPECT_EQ(clickScreens, 1);
+  EXPECT_NE(Caption("ScreenStartTimeLbl"), "");
 
   // Dragging beside the bar moves it to the pointer and names the minute there.
   FrontBarDragging = true;

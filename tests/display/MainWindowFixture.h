@@ -48,16 +48,21 @@ class MainWindowTest : public ::testing::Test {
     return tf->Get<T>(name);
   }
 
-  // Opens a small VN1 file, written into a scratch folder, into slot FN.
-  void OpenVn1(int FN) {
+  // A scratch folder of the test, removed with the window.
+  const std::filesystem::path& Folder() {
     if (dir.empty()) {
       dir = std::filesystem::temp_directory_path() /
             ("vorn-display-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
       std::filesystem::create_directories(dir);
     }
+    return dir;
+  }
+
+  // Opens a small VN1 file, written into a scratch folder, into slot FN.
+  void OpenVn1(int FN) {
     testsupport::VnFile file;
     file.Minutes.resize(3);
-    const auto path = testsupport::WriteVnFile(dir / ("f" + std::to_string(FN) + ".VN1"), file).DataPath;
+    const auto path = testsupport::WriteVnFile(Folder() / ("f" + std::to_string(FN) + ".VN1"), file).DataPath;
     ASSERT_TRUE(files::OpenFileInSlot(path.string(), FN, false));
     ASSERT_TRUE(files::Fs[FN].Open);
   }

@@ -557,5 +557,33 @@ TEST_F(MinuteScreenTest, AnEndRecordWhilePlayingIsReportedOncePerScreen) {
   EXPECT_EQ(ColumnFills(1, 0), (std::vector<tFill>{Whole(1, 0, BandHeight, Rgb(4, 4, 4))}));
 }
 
+// A click listing asked for while a minute screen paints gets one row per click of the screen,
+// from VN and LK files alike, and goes to the clipboard when the screen is done.
+TEST_F(MinuteScreenTest, AClickListingTakesEveryClickOfTheScreen) {
+  ts::VnFile vn = Vn1({{.Record = {.Flags = Fo}, .Items = ts::Items(VnRun(7))}, {.Record = {.Flags = P | Fo}}});
+  ts::LkFile lk;
+  lk.Minutes.resize(2);
+  lk.Minutes[1].Items = ts::LkItems(LkRun(4, 130));
+  for (const bool lisk : {false, true}) {
+    SCOPED_TRACE(lisk ? "LK1" : "VN1");
+    if (lisk) {
+      OpenLk(1, "list.LK1", lk, files::tyAvFreq);
+    } else {
+      OpenVn(1, "list.VN1", vn, files::tyAvFreq);
+    }
+    files::Filters.IgnoreFilters = true;
+    Fs[1].PasteClkData = true;
+    env.clipboard.SetText("");
+    Show(td1Min);
+    Fs[1].PasteClkData = false;
+    const std::string text = env.clipboard.Text();
+    size_t rows = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++rows;
+    EXPECT_EQ(rows, lisk ? 4u : 7u) << text;
+    EXPECT_TRUE(files::ClipList.Empty());
+    files::CloseAllFileSlots();
+  }
+}
+
 }  // namespace
 }  // namespace displaytest

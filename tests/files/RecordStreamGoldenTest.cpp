@@ -214,20 +214,20 @@ class RecordStreamGoldenTest : public SlotTest {
 
 TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
   const Case cases[] = {
-      {"no filters", Variant::Clean, false, [](TFileRec&) {}, 4203914510164083271u},
-      {"typical filters", Variant::Clean, false, TypicalFilters, 5155944837894175008u},
-      {"typical filters, record by record", Variant::Clean, false, TypicalFilters, 2332305352576275060u,
+      {"no filters", Variant::Clean, false, [](TFileRec&) {}, 3383352968271299721u},
+      {"typical filters", Variant::Clean, false, TypicalFilters, 2938468624618361565u},
+      {"typical filters, record by record", Variant::Clean, false, TypicalFilters, 15094885625051383090u,
        true},
       {"no optional values", Variant::Clean, false,
        [](TFileRec& f) { f.KHZvalsNeeded = f.BWvalsNeeded = f.NBHFiValsNeeded = false; },
-       15335115765719690259u},
+       10692144122761151561u},
       {"NBHF index without bandwidth, kHz from duration", Variant::Clean, false,
        [](TFileRec& f) {
          f.BWvalsNeeded = false;
          ShowKHZfromDuration = true;
          Filters.MinNBHFindex = 2;
        },
-       18423254449079004495u},
+       13625599680863171808u},
       {"pasted clicks, old FPGA code, Pascals", Variant::Clean, false,
        [](TFileRec& f) {
          f.PasteClkData = true;
@@ -235,14 +235,14 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          AmpDisplayType = taPascals;
          Filters.MaxAmplitude = 400;
        },
-       15081498448202477908u},
+       10547097065485112577u},
       {"Pascals without Pa data, wave only", Variant::Clean, false,
        [](TFileRec& f) {
          f.YEBset.PaDataVersion = 0;
          AmpDisplayType = taPascals;
          Filters.MarkFilterState = TOnlyHasWave;
        },
-       9118142578016096284u},
+       11864687576630129965u},
       {"linear amplitudes, excluded band", Variant::Clean, false,
        [](TFileRec&) {
          AmpDisplayType = taLinearValue;
@@ -250,13 +250,13 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.KhzBandTo = 140;
          Filters.MaxNcyc = 30;
        },
-       15425975423801391832u},
+       11557910723212729909u},
       {"raw amplitudes, extended amplitudes", Variant::Clean, false,
        [](TFileRec& f) {
          AmpDisplayType = taRawSPL;
          f.HasExtendedAmps = true;
        },
-       16124964055106255976u},
+       17668935086001590194u},
       {"minute filters, range end", Variant::Clean, false,
        [](TFileRec& f) {
          Filters.ExcludeDeadbandRange = true;
@@ -265,19 +265,19 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.MinuteFilterExcludes = false;
          RangeEndMin = f.FirstLoggedMin + 100;
        },
-       14039997702001567094u},
+       17092500450681960017u},
       {"minute records only", Variant::Clean, false, [](TFileRec&) { MinuteRecordsOnly = true; },
-       15475699432203676596u},
+       18317981525853291370u},
       {"damaged records, reported, admin", Variant::Noisy, false,
-       [](TFileRec&) { AdminMode = ReportFileErrors = ExportMinuteRecords = true; }, 12170756071210226644u},
+       [](TFileRec&) { AdminMode = ReportFileErrors = ExportMinuteRecords = true; }, 4482661864647841309u},
       {"damaged records, read-only, typical filters", Variant::Noisy, true, TypicalFilters,
-       17977488187197903848u},
+       14365273781687221142u},
       {"damaged records, ignoring filters, record by record", Variant::Noisy, false,
        [](TFileRec&) {
          Filters.IgnoreFilters = true;
          ReportFileErrors = true;
        },
-       14771378816602440938u, true},
+       3271694369805739143u, true},
       {"damaged records as a train file", Variant::Noisy, false,
        [](TFileRec& f) {
          f.FileType = ftVN3;
@@ -288,7 +288,7 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.SpQHiBox = false;
          ShowOnlyEchoes = true;
        },
-       8978168312405735143u},
+       9830867881316905660u},
       {"damaged records as a train file, skipping click filters", Variant::Noisy, false,
        [](TFileRec& f) {
          f.FileType = ftVN3;
@@ -300,11 +300,11 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.ClickRateConfidenceMax = 255;
          Filters.SpQHiBox = false;
        },
-       18388255293186437914u},
+       9971656002154268595u},
       {"no end block, every click filtered out", Variant::NoEndBlock, false,
-       [](TFileRec&) { Filters.MinKHz = 250; }, 502806384393606452u},
+       [](TFileRec&) { Filters.MinKHz = 250; }, 5420712253117531507u},
       {"cut inside a record, typical filters", Variant::CutInARecord, false, TypicalFilters,
-       17611747528445854885u},
+       7025690642983601595u},
   };
   for (const Case& c : cases) {
     ResetSharedState();
@@ -425,32 +425,32 @@ TEST_F(RecordStreamGoldenTest, EveryLkReadAndSeekGivesWhatItGaveBefore) {
     Source source;
   };
   const LkCase cases[] = {
-      {{"LK1, no filters", Variant::Clean, false, [](TFileRec&) {}, 7674386118725300186u}, lk.Lk1(Variant::Clean)},
-      {{"LK1, typical filters", Variant::Clean, false, TypicalFilters, 17077395609831536444u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, no filters", Variant::Clean, false, [](TFileRec&) {}, 1135160324726037201u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, typical filters", Variant::Clean, false, TypicalFilters, 8871939721910769484u}, lk.Lk1(Variant::Clean)},
       {{"LK1, Pascals, NBHF filter, range end, record by record", Variant::Clean, false,
         [](TFileRec& f) {
           AmpDisplayType = taPascals;
           Filters.MinNBHFindex = 2;
           RangeEndMin = f.FirstLoggedMin + 100;
         },
-        10069620090516202873u, true},
+        5164966328709847541u, true},
        lk.Lk1(Variant::Clean)},
       {{"LK1 damaged, reported, admin", Variant::Noisy, false,
-        [](TFileRec&) { AdminMode = ReportFileErrors = true; }, 9043516617165218474u},
+        [](TFileRec&) { AdminMode = ReportFileErrors = true; }, 8064060575373531447u},
        lk.Lk1(Variant::Noisy)},
-      {{"LK1 damaged, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 1765214440360210884u},
+      {{"LK1 damaged, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 12297122321132705088u},
        lk.Lk1(Variant::Noisy)},
       {{"LK1 damaged, ignoring filters, record by record", Variant::Noisy, false,
         [](TFileRec&) {
           Filters.IgnoreFilters = true;
           ReportFileErrors = true;
         },
-        6353214226319397742u, true},
+        16490071209388110683u, true},
        lk.Lk1(Variant::Noisy)},
       {{"LK1 without end block, every click filtered out", Variant::NoEndBlock, false,
-        [](TFileRec&) { Filters.MinKHz = 250; }, 16550053349062233592u},
+        [](TFileRec&) { Filters.MinKHz = 250; }, 17437270114991257526u},
        lk.Lk1(Variant::NoEndBlock)},
-      {{"LK1 cut inside a record", Variant::CutInARecord, false, TypicalFilters, 16588353615182156540u},
+      {{"LK1 cut inside a record", Variant::CutInARecord, false, TypicalFilters, 13631487115700793024u},
        lk.Lk1(Variant::CutInARecord)},
       {{"LK2, random records", Variant::Clean, false, [](TFileRec&) { AdminMode = true; }, 16263435445334930915u},
        LkFiles::Of(lk.lk2, "g.LK2", "g.l2m")},

@@ -1,6 +1,7 @@
 // Smoke test of the Qt backend on the offscreen platform.
 
 #include "display/Bands.h"
+#include "display/ClickScreen.h"
 #include "display/Colours.h"
 #include "display/Frame.h"
 #include "display/IntroForm.h"
@@ -9,10 +10,12 @@
 #include "display/Registry.h"
 #include "display/State.h"
 #include "display/Startup.h"
+#include "display/YScales.h"
 #include "platform/Headless.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "files/RecordStream.h"
+#include "files/Rounding.h"
 #include "files/SharedState.h"
 #include "qtui/Backend.h"
 #include "support/ClickTrains.h"
@@ -389,6 +392,39 @@ TEST_F(QtMainWindowTest, AMinuteScreenIsPaintedIntoTheWindow) {
   for (int FN : {1, 2}) {
     for (int column : {1, 2}) EXPECT_EQ(at(FN, column), QColor(0, 0, 0)) << FN << " " << column;
     for (int column : {3, 4}) EXPECT_EQ(at(FN, column), QColor(4, 4, 4)) << FN << " " << column;
+  }
+}
+
+// A click screen painted into the window: each click of a VN1 file is a white mark at its tick and
+// kHz in its band, on black.
+TEST_F(QtMainWindowTest, AClickScreenShowsEachClickAtItsTickAndKHz) {
+  namespace ts = testsupport;
+  const int32_t ticks[] = {10'000, 30'000, 50'000};
+  ts::VnFile file;
+  file.Minutes.resize(3);
+  for (int32_t t : ticks) file.Minutes[0].Items.push_back(ts::ClickAt(t, 130, 12, 200));  // 129 kHz, amplitude 288
+  Open(1, file);
+  files::Filters.IgnoreFilters = true;
+  display::DisplayTimeUnit = display::td1Ms;
+  display::SetTimeScale();
+  files::GoToTimeInAllFiles(ts::kDefaultStart, 0);
+  display::PendingScreenStart = {ts::kDefaultStart, 200};  // backs off to the whole minute
+  display::DrawClickScreen();
+  ProcessMessages();
+  const QImage grabbed = B().WidgetOf(*tf)->grab().toImage();
+
+  // A mark 288 div 64 + 1 = 5 pixels long, right of the click's x, at the height of 129 kHz.
+  const int y = files::Fs[1].FileYbottom -
+                std::min(display::BandHeight - 2, static_cast<int>(files::RoundHalfEven(129 * display::KHZScale)));
+  std::vector<int> xs;
+  for (int32_t t : ticks) xs.push_back(display::DisplayLeft + t / display::TicksPerPixel);
+  ASSERT_LT(xs.back() + 5, display::DisplayRight);  // the window the offscreen screen gives holds them
+  for (int x : xs)
+    for (int dx = 1; dx <= 5; ++dx) EXPECT_EQ(grabbed.pixelColor(x + dx, y), QColor(Qt::white)) << x << "+" << dx;
+  for (size_t i = 0; i + 1 < xs.size(); ++i) {
+    const int between = (xs[i] + xs[i + 1]) / 2;
+    EXPECT_EQ(grabbed.pixelColor(between, y), QColor(Qt::black));
+    EXPECT_EQ(grabbed.pixelColor(xs[i] + 1, y - 3), QColor(Qt::black));
   }
 }
 

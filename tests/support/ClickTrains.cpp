@@ -15,6 +15,10 @@ int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
 int PeriodOf(int khz) { return Clamp((4000 + khz / 2) / khz, 16, 255); }
 int KhzOf(int period) { return (4000 + period / 2) / period; }
 
+// The cycles a logger's stored duration spans: from the fourth cycle of a click of 5 or more, and
+// at most 15 (the readers take the kHz of such a click from (cycles - 3) periods, or 15 periods).
+int DurationCycles(int ncyc) { return ncyc < 5 ? ncyc : std::min(ncyc, 18) - 3; }
+
 int OddEndPeriod(int period) { return Clamp(period % 2 == 0 ? period + 1 : period + 2, 3, 255); }
 
 // The writer's 8-bit compact code of a mean amplitude.
@@ -77,7 +81,7 @@ VnClick ClickAt(int32_t tick, int khz, int ncyc, int amp, bool broadBand) {
   c.AmpMinus1 = static_cast<uint8_t>(Clamp(amp * 3 / 4, 1, 255));
   c.AmpPlus1 = static_cast<uint8_t>(Clamp(amp * 4 / 5, 1, 255));
   c.AmpReversals = static_cast<uint8_t>(broadBand ? 3 : 1);
-  c.Duration = Clamp(c.Ncyc * p, 0, 4095);
+  c.Duration = Clamp(DurationCycles(c.Ncyc) * p, 0, 4095);
   c.EndIPI = OddEndPeriod(broadBand ? p + p / 3 : p);
   return c;
 }

@@ -18,9 +18,9 @@ std::vector<VnClick> VnClicksOf(const cards::SynthMinute& s, double waveShare, c
   std::vector<VnClick> clicks;
   clicks.reserve(s.Clicks.size());
   for (const cards::SynthClick& c : s.Clicks) {
-    VnClick v = ClickAt(c.Tick, c.Khz, c.Ncyc, c.Amp, !c.Sonar && c.Khz < 100);
-    if (c.Sonar) v.EndIPI = 0;
-    if (c.InTrain && waves.Chance(waveShare)) v.Wave = WaveOf(v);
+    VnClick v = ClickAt(c.Tick, c.Khz, c.Ncyc, c.Amp, !c.Sonar() && c.Khz < 100);
+    if (c.Sonar()) v.EndIPI = 0;
+    if (c.InTrain() && waves.Chance(waveShare)) v.Wave = WaveOf(v);
     clicks.push_back(std::move(v));
   }
   return clicks;
@@ -61,6 +61,10 @@ DeploymentResult Run(const DeploymentSpec& spec, Writer& writer, Convert convert
   while (more()) {
     const cards::SynthMinute s = content.Next();
     writer.Add(convert(s, VnClicksOf(s, spec.WaveShare, waves)));
+    if (spec.KeepTruth) {
+      const auto minute = static_cast<int32_t>(spec.Start + result.Minutes);
+      for (const cards::SynthClick& c : s.Clicks) result.Truth.push_back({minute, c.Tick, c.Source, c.TrainId});
+    }
     result.Clicks += static_cast<int64_t>(s.Clicks.size());
     ++result.Minutes;
   }

@@ -5,11 +5,13 @@
 // short at the logger's click limit, and minute records whose temperature, tilt and battery drift
 // as a moored logger's do. The same spec always gives the same bytes.
 
+#include "cards/Content.h"
 #include "support/FileImage.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -24,6 +26,15 @@ struct DeploymentSpec {
   std::string Site = "Synthetic Bay";  // location text (at most 31 characters)
   double ClicksPerMinute = 150;        // mean logged clicks a minute over a long run
   double WaveShare = 0.2;              // VN1: share of train clicks that log their wave cycles
+  bool KeepTruth = false;              // hand back the source of every click
+};
+
+// Where one click of the file came from, for comparing a classification with the truth.
+struct TruthClick {
+  int32_t Minute = 0;  // minutes since 30/12/1899
+  int32_t Tick = 0;    // the click's start tick in the minute (VN1 files store it, LK1 files its end)
+  cards::ClickSource Source = cards::ClickSource::Noise;
+  int32_t TrainId = 0;  // cards::SynthClick::TrainId
 };
 
 struct DeploymentResult {
@@ -32,6 +43,7 @@ struct DeploymentResult {
   int64_t Minutes = 0;
   int64_t Clicks = 0;
   int64_t Bytes = 0;
+  std::vector<TruthClick> Truth{};  // with KeepTruth: every click, minute by minute in time order
 };
 
 // Writes the data file and its map beside it (.v1m or .l1m); throws on bad specs and failed writes.

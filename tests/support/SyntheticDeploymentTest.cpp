@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 
@@ -135,6 +136,81 @@ TEST(SyntheticDeployment, SameSpecSameBytesOtherSeedOtherBytes) {
     EXPECT_EQ(ReadBytes(a.DataPath), ReadBytes(b.DataPath));
     EXPECT_EQ(ReadBytes(a.MapPath), ReadBytes(b.MapPath));
     EXPECT_NE(ReadBytes(a.DataPath), ReadBytes(c.DataPath));
+  }
+}
+
+uint64_t Fnv1a(const Bytes& b) {
+  uint64_t h = 0xcbf29ce484222325u;
+  for (const uint8_t byte : b) h = (h ^ byte) * 0x100000001b3u;
+  return h;
+}
+
+// The bytes of a day's deployment are pinned, so that a change of content is always a change
+// made on purpose; keeping the truth leaves them as they are.
+TEST(SyntheticDeployment, FilesAreUnchangedByTheTruthTheyHandBack) {
+  ScratchDir dir;
+  const struct {
+    DeploymentFormat format;
+    const char* name;
+    uint64_t data, map;
+  } cases[] = {{DeploymentFormat::VN1, "a.VN1", 0x29535a55e99985efu, 0x55a11540ccc4e588u},
+               {DeploymentFormat::LK1, "a.LK1", 0xe68210585c132e28u, 0x2e4662296a9268dbu}};
+  for (const auto& c : cases) {
+    const DeploymentResult r = GenerateDeployment(dir / c.name, OneDay(c.format, 3));
+    EXPECT_EQ(Fnv1a(ReadBytes(r.DataPath)), c.data) << c.name;
+    EXPECT_EQ(Fnv1a(ReadBytes(r.MapPath)), c.map) << c.name;
+  }
+}
+
+// The source of every click comes back with the file, one for one with its click records: each
+// train's clicks share a source and a minute, and each interval is close to the one before it.
+TEST(SyntheticDeployment, TruthNamesTheSourceOfEveryClick) {
+  ScratchDir dir;
+  DeploymentSpec spec = OneDay(DeploymentFormat::VN1, 3);
+  spec.KeepTruth = true;
+  const DeploymentResult r = GenerateDeployment(dir / "t.VN1", spec);
+  const Bytes b = ReadBytes(r.DataPath);
+  EXPECT_EQ(Fnv1a(b), 0x29535a55e99985efu);
+  ASSERT_EQ(static_cast<int64_t>(r.Truth.size()), r.Clicks);
+
+  using cards::ClickSource;
+  std::map<ClickSource, int64_t> counts;
+  std::map<int32_t, std::vector<const TruthClick*>> trains;
+  size_t i = 0;
+  int32_t minute = spec.Start - 1;
+  for (size_t at = 1024; at + 16 <= b.size() && b[at] != 255; at += 16) {
+    if (b[at] == 254) ++minute;
+    if (b[at] >= 184) continue;
+    ASSERT_LT(i, r.Truth.size());
+    const TruthClick& t = r.Truth[i++];
+    ASSERT_EQ(t.Minute, minute) << i;
+    ASSERT_EQ(t.Tick, BE(b, at, 3)) << i;
+    ++counts[t.Source];
+    const int khz = 4000 / (b[at + 6] + 1);
+    switch (t.Source) {
+      case ClickSource::Noise: EXPECT_EQ(t.TrainId, 0); break;
+      case ClickSource::Porpoise: EXPECT_GE(khz, 120) << i; break;
+      case ClickSource::Dolphin: EXPECT_LE(khz, 85) << i; break;
+      case ClickSource::Sonar: EXPECT_LE(b[at + 15], 1) << i; break;
+    }
+    if (t.TrainId > 0) trains[t.TrainId].push_back(&t);
+  }
+  EXPECT_EQ(i, r.Truth.size());
+  EXPECT_GT(counts[ClickSource::Porpoise], 2000);
+  EXPECT_GT(counts[ClickSource::Dolphin], 300);
+  EXPECT_GT(counts[ClickSource::Sonar], 1000);
+  EXPECT_GT(counts[ClickSource::Noise], 100'000);
+  for (const auto& [id, clicks] : trains) {
+    const TruthClick& first = *clicks.front();
+    for (size_t k = 1; k < clicks.size(); ++k) {
+      ASSERT_EQ(clicks[k]->Source, first.Source) << id;
+      ASSERT_EQ(clicks[k]->Minute, first.Minute) << id;
+      ASSERT_GT(clicks[k]->Tick, clicks[k - 1]->Tick) << id;
+    }
+    for (size_t k = 2; k < clicks.size(); ++k) {
+      const int32_t before = clicks[k - 1]->Tick - clicks[k - 2]->Tick;
+      ASSERT_NEAR(clicks[k]->Tick - clicks[k - 1]->Tick, before, before / 5 + 1) << id;
+    }
   }
 }
 

@@ -85,18 +85,26 @@ void ClickContent::AddEncounter(SynthMinute& m) {
 }
 
 void ClickContent::AddTrain(SynthMinute& m, const Train& t) {
+  const int32_t id = ++LastTrainId;
+  // An animal's click interval drifts along a train, by up to 40 % either way from its first
+  // interval to its last, with a little scatter from click to click.
+  const double drift = std::pow(0.6 + 0.8 * Random.Unit(), 1.0 / std::max(1, t.Clicks - 1));
+  double interval = t.Interval;
   int32_t tick = t.Tick;
   for (int i = 0; i < t.Clicks && tick < kTicksPerMinute; ++i) {
     SynthClick c;
+    c.Source = Kind == Encounter::Porpoise ? ClickSource::Porpoise : ClickSource::Dolphin;
+    c.TrainId = id;
     c.Tick = tick;
     c.Khz = t.Khz + Random.Between(-2, 2);
     c.Ncyc = std::max(2, t.Ncyc + Random.Between(-2, 2));
     // Amplitude rises towards the middle of the train as the animal's beam sweeps past.
     const double across = t.Clicks > 1 ? static_cast<double>(i) / (t.Clicks - 1) : 0.5;
     c.Amp = std::max(5, static_cast<int>(t.PeakAmp * (1 - 1.6 * std::abs(across - 0.5))));
-    c.InTrain = true;
     m.Clicks.push_back(c);
-    tick += t.Interval + Random.Between(-t.Interval / 20, t.Interval / 20);
+    const auto step = static_cast<int32_t>(interval);
+    tick += step + Random.Between(-step / 50, step / 50);
+    interval *= drift;
   }
 }
 
@@ -107,8 +115,9 @@ void ClickContent::AddSonar(SynthMinute& m) {
   }
   if (SonarLeft == 0) return;
   --SonarLeft;
+  const int32_t id = ++LastTrainId;
   for (int32_t tick = SonarPhase; tick < kTicksPerMinute; tick += 200'000) {  // one pulse a second
-    m.Clicks.push_back({tick, 50, Random.Between(60, 120), Random.Between(120, 180), false, true});
+    m.Clicks.push_back({tick, 50, Random.Between(60, 120), Random.Between(120, 180), ClickSource::Sonar, id});
   }
 }
 
@@ -121,7 +130,7 @@ VornMinute VornContent::Next() {
   m.Noise = std::min(255, static_cast<int>(s.Clicks.size() / 8));
   m.Items.reserve(s.Clicks.size());
   for (const auto& c : s.Clicks) {
-    const int waves = c.InTrain && Waves.Chance(Options.WaveShare) ? Waves.Between(1, 3) : 0;
+    const int waves = c.InTrain() && Waves.Chance(Options.WaveShare) ? Waves.Between(1, 3) : 0;
     m.Add({c.Tick, c.Khz, c.Ncyc, c.Amp, waves});
   }
   return m;

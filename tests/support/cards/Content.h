@@ -17,13 +17,21 @@ struct ContentOptions {
   double WaveShare = 0.2;        // Vorn: share of train clicks followed by wave records
 };
 
+// Where a synthetic click came from.
+enum class ClickSource : uint8_t { Noise, Porpoise, Dolphin, Sonar };
+
 struct SynthClick {
   int32_t Tick = 0;
   int Khz = 0;
   int Ncyc = 0;
   int Amp = 0;
-  bool InTrain = false;
-  bool Sonar = false;  // a boat sonar pulse
+  ClickSource Source = ClickSource::Noise;
+  // The animal train, or the minute of a boat sonar's pulses, that the click belongs to: numbered
+  // from 1 through the content; 0 for noise.
+  int32_t TrainId = 0;
+
+  bool InTrain() const { return Source == ClickSource::Porpoise || Source == ClickSource::Dolphin; }
+  bool Sonar() const { return Source == ClickSource::Sonar; }
 };
 
 struct SynthMinute {
@@ -64,6 +72,7 @@ class ClickContent {
   int SonarLeft = 0;
   int32_t SonarPhase = 0;
   int Tilt = 45;
+  int32_t LastTrainId = 0;
 };
 
 class VornContent {
