@@ -1,5 +1,6 @@
 #include "display/AdminMode.h"
 
+#include "display/ClickPlotters.h"
 #include "display/DisplayRange.h"
 #include "display/Hooks.h"
 #include "display/Placer.h"

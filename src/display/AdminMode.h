@@ -13,9 +13,6 @@ namespace display {
 
 // The access code was typed correctly since admin mode last changed.
 inline bool AdminPasswordAccepted = false;
-// Set when admin mode is switched on, never cleared: the interval and click-rate plotters then
-// draw a train click that follows a gap with a dotted pen.
-inline bool MarkPrecedingGaps = false;
 
 void TF_AdminChange(platform::Object* Sender);
 // Admin mode changes, and the developer window shows.

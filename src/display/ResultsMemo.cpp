@@ -12,6 +12,8 @@
 #include "files/SharedState.h"
 #include "files/TimeTexts.h"
 
+#include <algorithm>
+
 namespace display {
 
 using namespace platform;
@@ -103,10 +105,13 @@ void TF_CopyReport2BtnClick(Object*) { CopyAndClear("ReportMemo2"); }
 void AddResultsMemoControls(Form& f) {
   auto& memo = f.Get<Memo>("DataMemo");
   memo.SetWordWrap(false);
-  // Right of the memo, under the button the file listings put there.
+  // Right of the memo, under the buttons other subsystems put there.
+  TabSheet& results = f.Get<TabSheet>("Results");
   int top = memo.Top();
-  if (const auto* codes = f.Find<Button>("ListSpStringsBtn")) top = codes->Top() + codes->Height() + 20;
-  Placer buttons(f.Get<TabSheet>("Results"), memo.Left() + memo.Width() + 20, top, 220, 36);
+  for (const auto& child : results.Children())
+    if (const auto* c = dynamic_cast<const Control*>(child.get()); c && c != &memo)
+      top = std::max(top, c->Top() + c->Height() + 20);
+  Placer buttons(results, memo.Left() + memo.Width() + 20, top, 220, 36);
   buttons.AddButton("SaveResultsAsFileBtn", "Save as text file", 200)->OnClick = TF_SaveResultsAsFileBtnClick;
   buttons.AddButton("CopyDataMemoBtn", "Cut to Clipboard", 200)->OnClick = TF_CopyDataMemoBtnClick;
   buttons.AddButton("CopyResultsBtn", "Copy to Clipboard", 200)->OnClick = TF_CopyDataMemoBtnClick;

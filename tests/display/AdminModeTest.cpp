@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "display/AdminMode.h"
+#include "display/ClickPlotters.h"
 #include "files/FileDialogs.h"
 #include "files/MinuteMaps.h"
 #include "platform/TextCodec.h"
@@ -57,12 +58,12 @@ class AdminModeTest : public DisplayWindowTest {
 TEST_F(AdminModeTest, SwitchingOnShowsTheTestControlsAndSwitchingOffLeavesTheSpeciesBoxes) {
   Form dev;
   dev.SetName("DevF");
-  auto* ipi = C<TabSheet>("Display2").Add<CheckBox>("IPIbeforeChk");  // a plotter's option, where it exists
+  auto* ipi = &C<CheckBox>("IPIbeforeChk");
   Label& title = C<Label>("SoftwareTitleStateLbl");
   EXPECT_FALSE(files::AdminMode) << "the program starts outside admin mode";
   EXPECT_EQ(title.Caption(), "App: Vorn.exe");
   const char* const shown[] = {"LoopBtn", "LoadShortBtn", "CetBtn", "NoiseBtn", "LoadFullBtn", "ShowTopLineMean",
-                               "TargetCalibAmpEdit", "MeanSplLbl", "CreateHydrophoneReportBtn"};
+                               "TargetCalibAmpEdit", "MeanSplLbl", "CreateHydrophoneReportBtn", "ExportScores"};
   for (const char* name : shown) EXPECT_FALSE(C<Control>(name).Visible()) << name;
   C<CheckBox>("SonarBox").SetChecked(false);
   C<CheckBox>("UnclassedSpBox").SetChecked(false);
@@ -263,7 +264,9 @@ TEST_F(AdminModeTest, TheSpikeToolRefusesWhatWouldSpoilAFile) {
     TF_SpikeBtnClick(tf.get());
     EXPECT_EQ(env.dialogs.Messages().back(), c.message);
     EXPECT_EQ(refreshes, 1);
-    if (exists) EXPECT_EQ(ReadWholeFile(c.spike), before);
+    if (exists) {
+      EXPECT_EQ(ReadWholeFile(c.spike), before);
+    }
   }
   EXPECT_EQ(ReadWholeFile(source), sourceBytes);
   EXPECT_TRUE(std::filesystem::exists(dir / "Spike no end.v1m")) << "a refused file keeps its map";
