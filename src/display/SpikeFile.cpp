@@ -2,12 +2,8 @@
 
 #include "files/PartFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <filesystem>
 
 namespace display {
@@ -20,17 +16,6 @@ constexpr int64_t kHeaderBytes = 1024;
 constexpr int64_t kRecordBytes = 16;
 constexpr uint8_t kMinuteRecord = 254;
 constexpr uint8_t kEndByte = 255;
-
-// An open file descriptor that closes itself.
-struct tFd {
-  explicit tFd(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~tFd() {
-    if (fd >= 0) ::close(fd);
-  }
-  tFd(const tFd&) = delete;
-  tFd& operator=(const tFd&) = delete;
-  int fd;
-};
 
 bool Fail(std::string& error, const std::string& text) {
   error = text;
@@ -52,19 +37,19 @@ bool AppendToSpikeFile(const std::string& source, int64_t start, int64_t count, 
   std::error_code ec;
   if (fs::equivalent(source, spike, ec))
     return Fail(error, "The spike file " + spike + " is the file minutes are taken from");
-  const tFd in(spike);
-  if (in.fd < 0) return Fail(error, spike + " not opened: " + files::ErrnoText(errno));
-  const tFd from(source);
-  if (from.fd < 0) return Fail(error, source + " not opened: " + files::ErrnoText(errno));
-  const int64_t spikeSize = ::lseek(in.fd, 0, SEEK_END);
-  if (spikeSize < kHeaderBytes + 2 * kRecordBytes || !EndsInEndBlock(in.fd, spikeSize))
+  const files::tReadFile in(spike);
+  if (in.Error()) return Fail(error, spike + " not opened: " + files::ErrnoText(in.Error()));
+  const files::tReadFile from(source);
+  if (from.Error()) return Fail(error, source + " not opened: " + files::ErrnoText(from.Error()));
+  const int64_t spikeSize = in.Size();
+  if (spikeSize < kHeaderBytes + 2 * kRecordBytes || !EndsInEndBlock(in.Fd(), spikeSize))
     return Fail(error, spike + " does not end as a VN1 file: nothing added");
   // The record before a file's first minute is the header's end, which is not copied.
   if (start < kHeaderBytes) {
     count -= kHeaderBytes - start;
     start = kHeaderBytes;
   }
-  const int64_t sourceSize = ::lseek(from.fd, 0, SEEK_END);
+  const int64_t sourceSize = from.Size();
   if (count < 0 || start + count > sourceSize)
     return Fail(error, "The minutes to add lie outside " + source);
 
@@ -72,8 +57,8 @@ bool AppendToSpikeFile(const std::string& source, int64_t start, int64_t count, 
   marks[0] = marks[kRecordBytes] = kMinuteRecord;  // two empty minute records, then the end block
   std::fill(marks.begin() + 2 * kRecordBytes, marks.end(), kEndByte);
   files::tPartFile out;
-  const bool written = out.Create(spike) && out.AppendFrom(in.fd, 0, spikeSize - 2 * kRecordBytes) &&
-                       out.Append(marks.data(), 2 * kRecordBytes) && out.AppendFrom(from.fd, start, count) &&
+  const bool written = out.Create(spike) && out.AppendFrom(in.Fd(), 0, spikeSize - 2 * kRecordBytes) &&
+                       out.Append(marks.data(), 2 * kRecordBytes) && out.AppendFrom(from.Fd(), start, count) &&
                        out.Append(marks.data() + 2 * kRecordBytes, kRecordBytes) && out.Finish();
   if (!written) return Fail(error, "Spike file " + spike + " not written: " + out.Error());
   return true;

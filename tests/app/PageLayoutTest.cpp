@@ -48,6 +48,15 @@ TEST_P(PageLayoutTest, EveryPageAndPanelFitsTheWindow) {
   });
 }
 
+// The developer's controls that admin mode shows fit beside the others.
+TEST_P(PageLayoutTest, AdminModesControlsFitToo) {
+  tHeadlessProgram program(GetParam().Width, GetParam().Height);
+  program.C<Image>("Image1").DblClick();
+  ASSERT_TRUE(program.C<Button>("LoopBtn").Visible());
+  program.C<Button>("MenuBtn").Click();
+  EXPECT_TRUE(testsupport::LayoutFits(program.F()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, PageLayoutTest, ::testing::ValuesIn(testsupport::kCheckedScreens),
                          [](const ::testing::TestParamInfo<tScreenSize>& info) {
                            return testsupport::ScreenText(info.param);
