@@ -5,6 +5,7 @@
 #include "display/BandTypes.h"
 #include "display/DisplayOptions.h"
 #include "display/DisplayPresets.h"
+#include "display/FileEditControls.h"
 #include "display/FilesPage.h"
 #include "display/FilterControls.h"
 #include "display/Layout.h"
@@ -208,15 +209,9 @@ void AddFilesControls(Form& f) {
 
   PutLabel(files, "LblUsedForScaling", "Location", 1320, 150, 70);
 
-  Placer times(files, 10, 560, 300);
-  times.AddEdit("FileYearEdit", "2000", "year");
-  times.AddEdit("FileMonthEdit", "1", "month");
-  times.AddEdit("FileDayEdit", "1", "day");
-  times.AddEdit("FileHrEdit", "9", "hour");
-  times.AddEdit("FileMnEdit", "0", "minute");
-  times.NextColumn();
-  times.AddEdit("NofVN1InSetEdit", "2", "VN1 files in a set");
-  times.AddEdit("NofVN3InSetEdit", "2", "VN3 files in a set");
+  Placer sets(files, 10, 560, 300);
+  sets.AddEdit("NofVN1InSetEdit", "2", "VN1 files in a set");
+  sets.AddEdit("NofVN3InSetEdit", "2", "VN3 files in a set");
 
   TabSheet& details = Page(f, "FileDetails");
   Placer checks(details, 1150, 10, 400);
@@ -268,10 +263,11 @@ void AddSdCardControls(Form& f) {
   Placer listing(upload, 10, 10, 620);
   listing.AddMemo("SDMemo", 600, 500);
   listing.AddButton("ClearListBoxBtn", "clear", 80)->OnClick = TF_ClearListBoxBtnClick;
-  auto* lisk = Put<Panel>(upload, "ReadLiskpanel", 630, 130, 400, 300);
+  auto* lisk = Put<Panel>(upload, "ReadLiskpanel", 630, 130, 400, 330);
   auto* hide = Put<Button>(*lisk, "HideReadLiskBtn", 330, 6, 60, 24);
   hide->SetCaption("hide");
   hide->OnClick = TF_HideReadLiskBtnClick;
+  AddStartTimeBoxes(*lisk);
 
   Placer settings(Page(f, "Settings"), 10, 10, 320);
   settings.AddLabel("BatteryTypeLbl", "NiMH rechargeable batteries");

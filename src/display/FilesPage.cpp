@@ -1,6 +1,7 @@
 #include "display/FilesPage.h"
 
 #include "display/FileRepairControls.h"
+#include "display/FileEditControls.h"
 #include "display/Placer.h"
 #include "files/AppendFiles.h"
 #include "files/FileDetails.h"
@@ -120,6 +121,7 @@ void AddFileDetailsControls(Form& f) {
   const int repairBottom = AddFileRepairControls(f);
   AddWarningsAndListings(f, repairBottom);
   f.Get<PopupMenu>("ZoomMenu").AddItem("SelectFile", "Select this file for action", files::TF_SelectFileClick);
+  AddFileEditControls(f);
 }
 
 }  // namespace display

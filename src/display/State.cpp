@@ -40,7 +40,7 @@ void SetStartValues() {
   HistoryIndex = 0;
   MouseDownX = 0;
   files::FileForAction = 0;
-  BoxesStartMin = 0;
+  files::BoxesStartMin = 0;
   files::Filters.AnnotationCodeFilter = 0;
   files::Filters.MarkFilterState = files::tAll;
   files::Filters.SocialCallFilterState = 0;

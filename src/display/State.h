@@ -86,7 +86,6 @@ inline int32_t MinNToShow = 1;
 inline int32_t SavedSeekFN = 0;
 inline int32_t HistoryIndex = 0;
 inline int32_t MouseDownX = 0;
-inline int32_t BoxesStartMin = 0;
 inline int32_t LineWidthExtra = 0;
 inline int32_t RawFileCountDivisor = 200;
 inline int32_t BandHeight = 80;

@@ -33,6 +33,7 @@ void ResetSharedState() {
   ClipList.Clear();
   CreatedFilesList.Clear();
   FileForAction = 0;
+  BoxesStartMin = 0;
   FKeyHelpText.clear();
 }
 

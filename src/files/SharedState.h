@@ -132,6 +132,8 @@ inline platform::StringList ClipList;
 inline platform::StringList CreatedFilesList;
 // Slot selected for file actions (rename, delete, ...), 0 for none.
 inline int32_t FileForAction = 0;
+// The minute of the date and time in the Read SD page's date boxes; 0 until they were read.
+inline int32_t BoxesStartMin = 0;
 // The main window's hint while no time selection is in force: the function keys.
 inline std::string FKeyHelpText;
 

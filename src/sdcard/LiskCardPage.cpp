@@ -7,11 +7,11 @@
 #include "display/LongJob.h"
 #include "display/Placer.h"
 #include "display/State.h"
-#include "files/DateSerial.h"
 #include "files/FileOpen.h"
 #include "files/FileReports.h"
 #include "files/Messages.h"
 #include "files/SharedState.h"
+#include "files/StartTimeEdits.h"
 #include "files/TextHelpers.h"
 #include "files/TimeTexts.h"
 #include "sdcard/LiskCardSetup.h"
@@ -53,20 +53,10 @@ class tPageHost : public tLiskHost {
 
 std::string EditText(const char* name) { return Ctl<Edit>(name).Text(); }
 
-// The minute of the date and time boxes; their change handler keeps it, and until it has run
-// (or where it does not exist yet) the boxes are read here.
+// The minute of the date and time boxes, read by their change handler until it has a minute.
 int32_t StartMinute() {
-  if (display::BoxesStartMin == 0) {
-    Edit& year = Ctl<Edit>("FileYearEdit");
-    if (year.OnChange) year.OnChange(F);
-  }
-  if (display::BoxesStartMin != 0) return display::BoxesStartMin;
-  int32_t mn = 0;
-  files::TryEncodeMinute(files::StrToIntDef(EditText("FileYearEdit"), 0),
-                         files::StrToIntDef(EditText("FileMonthEdit"), 0),
-                         files::StrToIntDef(EditText("FileDayEdit"), 0), files::StrToIntDef(EditText("FileHrEdit"), 0),
-                         files::StrToIntDef(EditText("FileMnEdit"), 0), mn);
-  return mn;
+  if (files::BoxesStartMin == 0) files::TF_FileYearEditChange(F);
+  return files::BoxesStartMin;
 }
 
 tLiskPanel ReadPanel() {

@@ -4,6 +4,7 @@
 
 #include "display/Placer.h"
 #include "display/Registry.h"
+#include "files/BatchFileEdits.h"
 #include "files/FileDetails.h"
 #include "files/MainWindowControls.h"
 #include "sdcard/LiskCardPage.h"
@@ -40,6 +41,17 @@ void AddDecimalDegreeLabels(Form& f, const char* editName, const char* valueName
   auto* error = parent->Add<platform::Label>(errorName);
   error->SetBounds(left + 84, edit.Top() + 3, std::max(40, parent->Width() - left - 88), 20);
   edit.OnChange = onChange;
+}
+
+// "Change site codes" writes the code of the edit it stands beside.
+void AddSiteCodeButton(Form& f) {
+  const auto& code = f.Get<platform::Edit>("SiteCodeEdit");
+  auto* parent = dynamic_cast<platform::Control*>(code.Parent());
+  if (!parent || f.Find<platform::Button>("SiteCodeUpdateBtn")) return;
+  auto* button = parent->Add<platform::Button>("SiteCodeUpdateBtn");
+  button->SetBounds(code.Left() + code.Width() + 6, code.Top() - 1, 164, 26);
+  button->SetCaption("Change site codes");
+  button->OnClick = files::TF_SiteCodeUpdateBtnClick;
 }
 
 }  // namespace
@@ -88,6 +100,9 @@ void AddReadSdControls(Form& f) {
   };
   for (const auto& e : edits)
     if (!Has<platform::Edit>(f, e.Name)) p.AddEdit(e.Name, "", e.Caption, e.Width);
+  f.Get<platform::Edit>("GMTEdit").OnChange = files::TF_GMTEditChange;
+  f.Get<platform::Edit>("SiteCodeEdit").OnChange = files::TF_GMTEditChange;
+  AddSiteCodeButton(f);
   AddDecimalDegreeLabels(f, "LatEdit", "LatDecDegLbl", "LatErrorLbl", files::TF_LatEditChange);
   AddDecimalDegreeLabels(f, "LongEdit", "LongDecDegLbl", "LongErrorLbl", files::TF_LongEditChange);
   if (!Has<platform::Memo>(f, "NotesEditMemo")) {

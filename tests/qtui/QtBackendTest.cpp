@@ -250,7 +250,9 @@ TEST_F(QtBackendTest, TimersRunFromTheQtEventLoop) {
   t->OnTimer = [&](Object*) {
     if (++ticks == 3) t->SetEnabled(false);
   };
-  WaitMs(30);
+  // A loaded machine may run the loop late: wait for the ticks, within a bound far beyond them.
+  for (int waited = 0; ticks < 3 && waited < 5000; waited += 10) WaitMs(10);
+  WaitMs(20);
   EXPECT_EQ(ticks, 3);
 }
 

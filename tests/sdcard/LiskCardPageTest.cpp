@@ -226,5 +226,21 @@ TEST_F(LiskPageTest, NotesOnTwoLinesAtMostAndThePanelShows) {
   EXPECT_TRUE(C<Panel>("ReadLiskpanel").Visible());
 }
 
+// The site code of the page goes into chosen files from the button beside its edit; typing it
+// puts a GMT offset that is no whole number right.
+TEST_F(LiskPageTest, SiteCodeButtonStandsBesideItsEdit) {
+  const auto& button = C<Button>("SiteCodeUpdateBtn");
+  const auto& code = C<Edit>("SiteCodeEdit");
+  EXPECT_EQ(button.Caption(), "Change site codes");
+  EXPECT_TRUE(button.OnClick);
+  EXPECT_EQ(button.Parent(), code.Parent());
+  EXPECT_GT(button.Left(), code.Left() + code.Width());
+  C<Edit>("GMTEdit").SetText("2");
+  C<Edit>("GMTEdit").OnChange = nullptr;  // only the site code's handler now
+  C<Edit>("GMTEdit").SetText("GMT");
+  C<Edit>("SiteCodeEdit").SetText("AB1");
+  EXPECT_EQ(C<Edit>("GMTEdit").Text(), "0");
+}
+
 }  // namespace
 }  // namespace sdcard
