@@ -1,8 +1,8 @@
 #pragma once
 // What the painters' benchmarks share: six seeded deployments of 14 days (four VN1, two LK1; the
 // environment variable VORN_DISPLAY_BENCH_DAYS sets another length), made once per run, and a
-// headless main window of 1920 x 1080 with the control panel hidden and the six files open,
-// showing frequency, amplitude, cycles, bandwidth, NBHF index and frequency.
+// headless main window of 1920 x 1080 with the control panel hidden, empty or with the six files
+// open, showing frequency, amplitude, cycles, bandwidth, NBHF index and frequency.
 
 #include <benchmark/benchmark.h>
 
@@ -54,27 +54,35 @@ inline const Deployments& TheFiles() {
 
 inline double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// The window with the six files open, as a user would set it up; one at a time.
-struct Window {
+// The main window with no file open; the slots are closed when it goes. One at a time.
+struct EmptyWindow {
   platform::HeadlessEnvironment env;
   std::unique_ptr<display::TF> tf;
 
-  Window() {
+  EmptyWindow() {
     display::ResetMainWindowRegistry();
     tf = display::CreateMainForm({});
     platform::app().SetMainForm(tf.get());
     display::TF_HideControlPanelBtnClick(tf.get());
+  }
+  ~EmptyWindow() {
+    files::CloseAllFileSlots();
+    tf.reset();
+    display::ResetMainWindowRegistry();
+  }
+  EmptyWindow(const EmptyWindow&) = delete;
+  EmptyWindow& operator=(const EmptyWindow&) = delete;
+};
+
+// The window with the six files open, as a user would set it up.
+struct Window : EmptyWindow {
+  Window() {
     const files::TYaxisType bands[6] = {files::tyAvFreq, files::tyMaxPk, files::tyNcyc,
                                         files::tyBW,     files::tyNBHFi, files::tyAvFreq};
     for (int FN = 1; FN <= 6; ++FN) {
       files::OpenFileInSlot(TheFiles().files[FN - 1].DataPath.string(), FN, true);
       files::Fs[FN].FileYaxisType = bands[FN - 1];
     }
-  }
-  ~Window() {
-    files::CloseAllFileSlots();
-    tf.reset();
-    display::ResetMainWindowRegistry();
   }
   bool AllOpen() const {
     for (int FN = 1; FN <= 6; ++FN)

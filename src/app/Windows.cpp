@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
 #include "display/IntroForm.h"
 #include "display/State.h"
@@ -56,7 +57,7 @@ constexpr tWindowRow kWindows[] = {
     {"GetDataF", DataModule},            // SD-card conversion, current generation
     {"K", DataModule},                   // classifier
     {"TM", EmptyWindow},                 // timed message
-    {"WaveForm", EmptyWindow},           // waveform and spectrum
+    {"WaveForm", analysis::CreateWaveForm},  // waveform and spectrum
     {"PyraF", EmptyWindow},              // trend analysis
     {"DevF", DevWindow},                 // developer page
     {"DataModule1", DataModule},
@@ -78,6 +79,7 @@ platform::Control* Find(const tProgramWindows& w, std::string_view name) {
 }  // namespace
 
 void RegisterSubsystems() {
+  analysis::RegisterWaveFormHooks();
   classifier::RegisterClassifierHooks();
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();

@@ -26,16 +26,18 @@ class CheckedVector {
   }
   const T* At(int64_t from, int64_t count) const { return const_cast<CheckedVector*>(this)->At(from, count); }
 
-  int64_t Length() const { return static_cast<int64_t>(items_.size()); }
+  int64_t Length() const { return length_; }
   // n entries, each a copy of v.
   void Assign(int64_t n, const T& v = T{}) {
     if (n < 0) files::RaiseRangeError(name_);
     items_.assign(static_cast<std::size_t>(n), v);
+    length_ = n;
   }
   // n entries: the first ones kept, new ones copies of v.
   void Resize(int64_t n, const T& v = T{}) {
     if (n < 0) files::RaiseRangeError(name_);
     items_.resize(static_cast<std::size_t>(n), v);
+    length_ = n;
   }
   // Entries from..to (inclusive) set to v, bounded by the array.
   void Fill(int64_t from, int64_t to, const T& v) {
@@ -44,7 +46,10 @@ class CheckedVector {
     for (int64_t i = from; i <= to; ++i) items_[static_cast<std::size_t>(i)] = v;
   }
   // Releases the memory.
-  void Free() { std::vector<T>().swap(items_); }
+  void Free() {
+    std::vector<T>().swap(items_);
+    length_ = 0;
+  }
 
   auto begin() { return items_.begin(); }
   auto end() { return items_.end(); }
@@ -60,6 +65,9 @@ class CheckedVector {
 
   const char* name_;
   std::vector<T> items_;
+  // The entry count, kept beside the entries: every access tests its index against it, and for
+  // entries of an odd size the vector's own count is a division.
+  int64_t length_ = 0;
 };
 
 }  // namespace classifier

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "classifier/Narrow.h"
 #include "classifier/Records.h"
 #include "files/RangeError.h"
 #include "files/SharedState.h"
@@ -23,7 +24,7 @@ int32_t MedianBin(const Hist& hist, int32_t from, int32_t to, int64_t total) {
   return FirstBinReaching(hist, from, to, total >> 1);
 }
 
-int32_t Narrow(int64_t v) { return files::CheckedInt32(v, "file median out of range"); }
+int32_t Narrow(int64_t v) { return NarrowTo32(v, "file median out of range"); }
 
 void Sort(std::vector<int32_t>& a, int32_t first, int32_t last) {
   const int32_t pivot = a[static_cast<std::size_t>((int64_t{first} + last) / 2)];

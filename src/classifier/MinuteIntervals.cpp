@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classifier/Medians.h"
+#include "classifier/Narrow.h"
 #include "classifier/RateClasses.h"
 #include "classifier/Records.h"
 #include "classifier/TrainFeatures.h"
@@ -15,7 +16,7 @@ namespace {
 
 using tRateCounters = files::CheckedArray<int32_t, 0, 99>;
 
-int32_t Narrow(int64_t v) { return files::CheckedInt32(v, "minute interval statistics out of range"); }
+int32_t Narrow(int64_t v) { return NarrowTo32(v, "minute interval statistics out of range"); }
 void Count(int32_t& counter, int64_t by = 1) { counter = Narrow(counter + by); }
 
 constexpr int32_t WindowTicks = 1'000'000;  // 5 seconds

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "classifier/Medians.h"
+#include "classifier/Narrow.h"
 #include "classifier/RateClasses.h"
 #include "classifier/Records.h"
 #include "classifier/Shifts.h"
@@ -18,7 +19,7 @@ namespace {
 
 using namespace rules;
 
-int32_t Narrow(int64_t v) { return files::CheckedInt32(v, "minute statistics out of range"); }
+int32_t Narrow(int64_t v) { return NarrowTo32(v, "minute statistics out of range"); }
 void Count(int32_t& counter, int64_t by = 1) { counter = Narrow(counter + by); }
 
 // The rules of the minute alone read no train.
@@ -75,6 +76,7 @@ const tEntryRule RateGoodnessRules[] = {
 };
 
 void VoteRateGoodness(tFtrainRec& t) {
+  t.BulkChanged = true;
   auto& g = t.tICIgoodArr;
   g.fill(0);
   for (const tEntryRule& r : RateGoodnessRules) g[r.Entry] = Narrow(g[r.Entry] + RuleVote(r.Rule, {t, CurMinute}));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "classifier/Narrow.h"
 #include "classifier/VoteRules.h"
 #include "files/RangeError.h"
 #include "files/Rounding.h"
@@ -13,7 +14,7 @@ namespace {
 
 int64_t L(int64_t v) { return v; }  // a field widened, so that its products are made in 64 bits
 
-int32_t Narrow(int64_t v) { return files::CheckedInt32(v, "train quality out of range"); }
+int32_t Narrow(int64_t v) { return NarrowTo32(v, "train quality out of range"); }
 
 // ---- Quality features ------------------------------------------------------------------------
 
@@ -360,6 +361,7 @@ void ScoreBadQuality(int32_t T) {
 
 void ComputeQualityFeatures(int32_t T, int32_t R) {
   tFtrainRec& t = Trains[T];
+  t.BulkChanged = true;
   const tFeatureInput in{t, CurMinute, t.Nin, R};
   for (const tFeatureRow& row : FeatureRows) {
     if (row.When && !row.When(in)) continue;
@@ -370,6 +372,7 @@ void ComputeQualityFeatures(int32_t T, int32_t R) {
 
 void GradeQualityVotes(int32_t T) {
   tFtrainRec& t = Trains[T];
+  t.BulkChanged = true;
   for (const tVoteBand& b : VoteBands) {
     const int32_t v = t.tQFtrArr[b.k];
     if (v < b.Lo || v > b.Hi) continue;

@@ -39,11 +39,17 @@ void BuildAmpExpand() {
   for (int32_t i = 0; i <= 255; ++i) AmpExpand[i] = i <= 127 ? i : i <= 222 ? 2 * i - 127 : 3 * i - 349;
 }
 
+void CopyTrainSlot(tFtrainRec& to, const tFtrainRec& from) {
+  const bool bulk = to.BulkChanged || from.BulkChanged;
+  static_cast<tFtrainHead&>(to) = from;
+  if (bulk) static_cast<tFtrainBulk&>(to) = from;
+}
+
 void VacateTrainSlot(int32_t Slot) {
   tFtrainRec& t = Trains[Slot];
   tFtrainRec& origin = Trains[t.SameStartAsTrn];
   if (origin.StartTime5musec != 0 && origin.StartTime5musec == t.StartTime5musec) origin.SameStartAsTrn = 0;
-  t = Trains[0];
+  CopyTrainSlot(t, Trains[0]);
   if (TrnClkList[Slot].Length() > TrainListEntries) {
     TrnClkList[Slot].Resize(TrainListEntries);
     TrnFitList[Slot].Resize(TrainListEntries);

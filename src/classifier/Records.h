@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "classifier/CheckedVector.h"
 #include "files/CheckedArray.h"
@@ -46,9 +47,24 @@ enum tTrainStatus : uint8_t { tVacant = 0, tActive, tEnded, tAllocated };
 
 // ---- Train slot ------------------------------------------------------------------------------
 
-// One train of the current minute. Trains[0] is the template every slot is copied from; fields
-// that no rule computes keep their template values and stay in the record for the exports.
-struct tFtrainRec {
+// One train of the current minute: its head (the tracker's fields, the train's features and scores)
+// and its bulk (the quality features and votes, the click-rate votes and the fields kept for the
+// exports). Trains[0] is the template every slot is copied from; fields that no rule computes keep
+// their template values and stay in the record for the exports.
+//
+// Only grading writes the bulk, and every writer sets BulkChanged; a slot whose flag is clear holds
+// the template's bulk, so that vacating a slot or copying a one-click train, which the tracker
+// does for nearly every click it offers, copies the head alone (CopyTrainSlot).
+struct alignas(64) tFtrainHead {
+  // Read for every slot at every click offered: kept together at the start of the record.
+  tTrainStatus TrnStatus = tVacant;  // slot state
+  int32_t Nin = 0;  // clicks in the train
+  int32_t MadeAtClkN = 0;
+  int32_t SameStartAsTrn = 0;  // branch copy: the slot it was copied from
+  int32_t SumOfFitScores = 0;
+  int32_t StartTime5musec = 0;  // time of the first click in the minute, 5-us ticks
+  int32_t TrnEndTime5musec = 0;  // time of the last click, 5-us ticks
+  int32_t FirstClkN = 0;  // click number (in Clks) of the first click
   int32_t avNinClstr = 0;
   int32_t BadQN = 0;
   tClkFitToTrainSlotRec BestDfit = EmptyFit;
@@ -64,7 +80,6 @@ struct tFtrainRec {
   int32_t DoubleLate = 0;
   int32_t DoubleTarget = 0;
   int32_t EncSpN = 0;
-  int32_t FirstClkN = 0;  // click number (in Clks) of the first click
   int32_t FirstInterval = 0;
   files::CheckedArray<int32_t, 0, 3> FitScoreArr{};
   bool FalseFastRisk = false;
@@ -84,7 +99,6 @@ struct tFtrainRec {
   int32_t InterveningClickRate = 0;
   bool Joined = false;  // another train was appended to it
   int32_t LargestInterval = 0;
-  int32_t MadeAtClkN = 0;
   bool MarkThisTrain = false;  // user mark; the classifier leaves it clear
   bool TrnCouldBeHP = false;
   int32_t tUpgradeCode = 0;  // copied to byte 8 of every 249 record
@@ -100,7 +114,6 @@ struct tFtrainRec {
   int32_t NfallingAmpsAtEnd = 0;
   int32_t nFused = 0;
   int32_t nHalfIntvls = 0;
-  int32_t Nin = 0;  // clicks in the train
   int32_t NinClstrNwithinMetric = 0;
   int32_t NinClstrs = 0;
   int32_t NinIncGaps = 0;  // clicks counting the places of missed ones (249 bytes 1-2)
@@ -125,16 +138,10 @@ struct tFtrainRec {
   tIntervalType PrePreviousIntervalType = tSingle;
   int32_t PreviousInterval = 0;
   tIntervalType PreviousIntervalType = tSingle;
-  files::CheckedArray<int32_t, 0, 99> QBad1Arr{};
-  files::CheckedArray<int32_t, 0, 99> QBad2Arr{};
   int32_t Qclass3Hi = -9;  // quality class 0..3; -9 before grading
   int32_t Qcomposite = -99;  // composite quality score
   int32_t Qdecon = 0;
   int32_t QdeconUpTo = 0;
-  files::CheckedArray<int32_t, 0, 99> QGdL0Arr{};
-  files::CheckedArray<int32_t, 0, 99> QGdL1Arr{};
-  files::CheckedArray<int32_t, 0, 99> QGdL2Arr{};
-  files::CheckedArray<int32_t, 0, 99> QGdL3Arr{};
   int32_t tDOLvHPscore = 0;
   int32_t tfastDOLvSONScore = -10;
   int32_t tDOLvSONScore = -10;
@@ -148,9 +155,6 @@ struct tFtrainRec {
   int32_t QscoreUpTo = 0;
   int32_t Qtemp = 0;
   int32_t RollingFit = 0;
-  files::CheckedArray<int32_t, 0, 31> rprtRollingFitArr{};
-  files::CheckedArray<int32_t, 0, 31> rprtSlotNofBestsArr{};
-  int32_t SameStartAsTrn = 0;  // branch copy: the slot it was copied from
   int32_t SingleEarly = 0;
   int32_t SingleLate = 0;
   int32_t SingleTarget = 0;
@@ -162,14 +166,10 @@ struct tFtrainRec {
   int32_t tICI100Pkness = 0;
   int32_t tICI100PRF = 0;
   files::tSpClass SpClass = files::spUNX;  // species class
-  files::CheckedArray<int32_t, 0, 99> tQFtrArr{};
-  files::CheckedArray<int32_t, 0, 63> tSpFtrArr{};
   int32_t StartICI = 0;
   int32_t tMinute = 0;  // minute number of the train
-  int32_t StartTime5musec = 0;  // time of the first click in the minute, 5-us ticks
   int32_t SumLast4PreICI = 0;
   int32_t SumOfClstrPreICIs = 0;
-  int32_t SumOfFitScores = 0;
   int32_t SumOfTimeFits = 0;
   files::CheckedArray<int32_t, 0, 3> SumOfTimeFitsArr{};
   int32_t t200KhzCount = 0;
@@ -228,7 +228,6 @@ struct tFtrainRec {
   int32_t tDuration5musec = 0;  // train duration, 5-us ticks
   int32_t tEndFavOffset = 0;
   int32_t tEnvPeaksFrac = 0;
-  files::CheckedArray<int32_t, 0, 63> tOver100KHZarray{};
   int32_t tWUTSrisk = 0;  // weak-unknown-train-source risk
   int32_t tWUTSscore = 0;
   int32_t tHPisWUTSscore = 0;
@@ -238,7 +237,6 @@ struct tFtrainRec {
   int32_t tFtrend = 0;
   int32_t tHHpreICIfrac = 0;
   int32_t tICItrendFrac = -9;
-  files::CheckedArray<int32_t, 0, 15> tICIgoodArr{};
   int32_t tInterimWUTSrisk = 0;
   int32_t tIPIanyMatchFrac = 0;
   int32_t tIPIExactMatchFrac = 0;
@@ -275,12 +273,10 @@ struct tFtrainRec {
   bool TreatAsWUTS = false;
   int32_t TrnDolCompo = 0;
   int32_t TrnDolposSonarNegScore = 0;
-  int32_t TrnEndTime5musec = 0;  // time of the last click, 5-us ticks
   int32_t TrnIsEchoOfTrN = 0;  // slot of the train this one echoes
   int32_t TrnLastAmp = 0;
   int32_t TrnLastClkN = 0;  // click number of the last click
   bool TrnSpGood = true;  // the species call is good
-  tTrainStatus TrnStatus = tVacant;  // slot state
   int32_t TrNumberInVN3 = 0;  // number of the train in its minute of the VN3 file, 1..255
   bool Truncated = false;  // the train lost its tail
   int32_t tSecondClstrFrange = 0;
@@ -302,7 +298,6 @@ struct tFtrainRec {
   int32_t tWithinsDivAvAmpDivNin = 66;
   bool UsePass2and3bonus = false;
   bool WeakAndUnclustered = false;
-  std::string Ystr;
   int32_t AmpProfileSeqN = 0;
   int32_t cSlopeSeqN = 0;
   int32_t FusionSeqN = 0;
@@ -317,8 +312,33 @@ struct tFtrainRec {
   int32_t AmpZigZagSeqN = 0;
   int32_t ICIZigZagSeqN = 0;
 
+  bool BulkChanged = false;  // the bulk differs from the template's
+
+  bool operator==(const tFtrainHead&) const = default;
+};
+
+struct tFtrainBulk {
+  files::CheckedArray<int32_t, 0, 99> QBad1Arr{};
+  files::CheckedArray<int32_t, 0, 99> QBad2Arr{};
+  files::CheckedArray<int32_t, 0, 99> QGdL0Arr{};
+  files::CheckedArray<int32_t, 0, 99> QGdL1Arr{};
+  files::CheckedArray<int32_t, 0, 99> QGdL2Arr{};
+  files::CheckedArray<int32_t, 0, 99> QGdL3Arr{};
+  files::CheckedArray<int32_t, 0, 31> rprtRollingFitArr{};
+  files::CheckedArray<int32_t, 0, 31> rprtSlotNofBestsArr{};
+  files::CheckedArray<int32_t, 0, 99> tQFtrArr{};
+  files::CheckedArray<int32_t, 0, 63> tSpFtrArr{};
+  files::CheckedArray<int32_t, 0, 63> tOver100KHZarray{};
+  files::CheckedArray<int32_t, 0, 15> tICIgoodArr{};
+  std::string Ystr;
+
+  bool operator==(const tFtrainBulk&) const = default;
+};
+
+struct tFtrainRec : tFtrainHead, tFtrainBulk {
   bool operator==(const tFtrainRec&) const = default;
 };
+static_assert(std::is_trivially_copyable_v<tFtrainHead>, "a head is copied as one block");
 
 // ---- Clusters and clicks ---------------------------------------------------------------------
 
@@ -727,9 +747,13 @@ void FreeClassifierArrays();
 // Fills AmpExpand.
 void BuildAmpExpand();
 
-// Puts train slot `Slot` back to the template: one copy of slot 0. A branch copy's origin
-// forgets it; click lists grown past 512 entries are cut back; NTrnSlotsUsed drops to the
-// highest slot still in use when the slot was the highest.
+// to := from, every field; the bulk is copied only when one of the two holds a bulk other than
+// the template's.
+void CopyTrainSlot(tFtrainRec& to, const tFtrainRec& from);
+
+// Puts train slot `Slot` back to the template: a copy of slot 0. A branch copy's origin forgets
+// it; click lists grown past 512 entries are cut back; NTrnSlotsUsed drops to the highest slot
+// still in use when the slot was the highest.
 void VacateTrainSlot(int32_t Slot);
 
 // The sonar peak rate of the last good train examined: kept from file to file through a run, as

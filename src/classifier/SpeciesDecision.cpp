@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "classifier/ClassifierRun.h"
+#include "classifier/Narrow.h"
 #include "classifier/Records.h"
 #include "classifier/SpeciesScores.h"
 #include "files/RangeError.h"
@@ -18,7 +19,7 @@ using files::spPossSON;
 using files::spSON;
 using files::spUNX;
 
-void Raise(int32_t& total, int64_t by) { total = files::CheckedInt32(int64_t{total} + by, "in a species count"); }
+void Raise(int32_t& total, int64_t by) { total = NarrowTo32(int64_t{total} + by, "in a species count"); }
 
 bool Good(const tFtrainRec& t) { return t.Qclass3Hi >= 2; }
 bool Outside(int32_t v, int32_t lo, int32_t hi) { return v < lo || v > hi; }
@@ -139,7 +140,7 @@ void MakeDOL(tFtrainRec& t) {
 // The risk of a weak unclustered train: what its WUTS score has over an allowance (`over`, at
 // least 0), raised by the minute's part.
 int32_t WUTSrisk(int64_t over, int32_t minutePart) {
-  return files::CheckedInt32(std::max<int64_t>(0, over) + minutePart, "in a WUTS risk");
+  return NarrowTo32(std::max<int64_t>(0, over) + minutePart, "in a WUTS risk");
 }
 
 // The unclassed trains of the minute that the promotions may take: graded and still spUNX.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "classifier/Narrow.h"
 #include "classifier/Records.h"
 #include "classifier/VoteRules.h"
 #include "files/RangeError.h"
@@ -26,7 +27,7 @@ constexpr const char* kFtrendOff = "|tFtrend - 128|";
 
 int64_t Upper() { return Settings.UpperTrnAvAmpForWUTS; }
 
-int32_t Narrow(int64_t v) { return files::CheckedInt32(v, "in a species score"); }
+int32_t Narrow(int64_t v) { return NarrowTo32(v, "in a species score"); }
 
 // ---- ScoreNotHP ----
 

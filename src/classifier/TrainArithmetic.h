@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
+#include "classifier/Narrow.h"
 #include "classifier/Records.h"
 #include "files/RangeError.h"
 
 namespace classifier {
 
-inline int32_t TrainValue(int64_t v) { return files::CheckedInt32(v, "train value out of range"); }
+inline int32_t TrainValue(int64_t v) { return NarrowTo32(v, "train value out of range"); }
 inline void AddTo(int32_t& field, int64_t v) { field = TrainValue(int64_t{field} + v); }
 
 // a div b, truncating toward zero; a zero divisor, which only a broken train can give, is a range

@@ -6,6 +6,7 @@
 
 #include "classifier/ClickScores.h"
 #include "classifier/Medians.h"
+#include "classifier/Narrow.h"
 #include "classifier/QualityGrading.h"
 #include "classifier/TrainCounters.h"
 #include "files/RangeError.h"
@@ -37,7 +38,7 @@ struct tTrainWork {
   int64_t nEnvelopePeak = 0, nICItrend = 0;
 };
 
-int32_t Narrow(int64_t v) { return files::CheckedInt32(v, "train feature out of range"); }
+int32_t Narrow(int64_t v) { return NarrowTo32(v, "train feature out of range"); }
 
 void Add(int32_t& field, int64_t v) { field = Narrow(int64_t{field} + v); }
 

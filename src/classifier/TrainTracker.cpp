@@ -85,7 +85,7 @@ void OfferToOneClickTrain(int32_t i, int32_t ClkN, int32_t T, int32_t A) {
     const int32_t s = FindFreeTrainSlot();
     if (s > 0 && Trains[i].Nin == 1) {
       tFtrainRec& copy = Trains[s];
-      copy = Trains[i];
+      CopyTrainSlot(copy, Trains[i]);
       copy.SameStartAsTrn = i;
       TrnClkList[s][1] = Trains[i].FirstClkN;
       TrnFitList[s][1] = 0;

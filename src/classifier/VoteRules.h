@@ -3,7 +3,7 @@
 // holds bands that are tried from left to right: the first band that matches gives the rule's vote,
 // and a rule whose bands all fail gives nothing. A score is the sum of the votes of its rules.
 //
-// Votes are computed in 64 bits; the callers narrow the finished score with files::CheckedInt32.
+// Votes are computed in 64 bits; the callers narrow the finished score with NarrowTo32.
 
 #include <array>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "display/ClickPlotters.h"
 #include "display/DisplayRange.h"
 #include "display/Hooks.h"
+#include "display/Navigation.h"
 #include "display/Placer.h"
 #include "display/SettingsFiles.h"
 #include "display/SpikeFile.h"
@@ -49,9 +50,6 @@ void ShowOnScreen(const std::string& text) {
   files::MsgDlgAt(text, MsgDlgType::Information, mbOK, {DialogPlace::Kind::ScreenCenter, {}});
 }
 
-void RefreshScreen() {
-  if (Hooks.TF_RefreshBtnClick) Hooks.TF_RefreshBtnClick();
-}
 
 bool BatchFinderPresent() {
   if (Hooks.TF_FindTrainsInBatchBtnClick) return true;
@@ -183,14 +181,14 @@ void TF_SpikeBtnClick(Object*) {
   const char* refusal = !testFile ? "File name does not contain spike" : spike.back() != '1' ? "Not an VN1 file" : nullptr;
   if (refusal) {
     ShowOnScreen(refusal);
-    RefreshScreen();
+    TF_RefreshBtnClick(F);
     return;
   }
   const files::tRecTime screenEnd = files::ScreenEndTime;
   std::string error;
   if (!AppendToSpikeFile(f.Name, start - 16, count, spike, error)) {
     ShowOnScreen(error);
-    RefreshScreen();
+    TF_RefreshBtnClick(F);
     return;
   }
   // The spike file's old map no longer fits it.
@@ -198,7 +196,7 @@ void TF_SpikeBtnClick(Object*) {
   files::ShowTimedMessage(1000, std::to_string(count / 16) + " clicks added to " + FileNamePart(spike));
   TF_ClearSelection();
   files::ScreenEndTime = screenEnd;
-  RefreshScreen();
+  TF_RefreshBtnClick(F);
 }
 
 void AddAdminControls(Form& f) {

@@ -1,6 +1,6 @@
 #include "display/BandTypes.h"
 
-#include "display/Hooks.h"
+#include "display/Navigation.h"
 #include "display/State.h"
 #include "files/FileSlot.h"
 #include "files/Messages.h"
@@ -65,7 +65,7 @@ void TF_SetAllToMatchFile1LblClick(platform::Object*) {
     TF_SetFileYaxisTypeToItsComboValue(FN);
   }
   ScalesNeedRedraw = true;
-  if (IsClickUnit(DisplayTimeUnit) && Hooks.ShowScreenAt) Hooks.ShowScreenAt(DisplayLeft, 2);
+  if (IsClickUnit(DisplayTimeUnit)) ShowScreenAt(DisplayLeft, 2);
 }
 
 void TF_SetAllGraphTypesBtnClick(platform::Object*) {

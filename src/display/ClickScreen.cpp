@@ -8,8 +8,10 @@
 #include "display/Hooks.h"
 #include "display/PlotArea.h"
 #include "display/PointerReadout.h"
+#include "display/ScreenHistory.h"
 #include "display/Slider.h"
 #include "display/State.h"
+#include "display/StatusLine.h"
 #include "display/TimeUnits.h"
 #include "files/FileSlot.h"
 #include "files/Messages.h"
@@ -268,7 +270,7 @@ void FinishScreen(const tScreenOptions& options) {
   if (auto* edit = F->Find<platform::Edit>("ScreenTimeMinNumberEdit")) edit->SetText(std::to_string(ScreenEndTime.Mn));
   StopRequested = false;
   PositionFrontBar();
-  if (Hooks.ShowScreenStatus) Hooks.ShowScreenStatus();
+  ShowScreenStatus();
   if (ReportFileErrors) ListReadErrors();
   ShowMeanSpl(options.ShowTopLineMean);
 }
@@ -304,7 +306,7 @@ void DrawClickScreen() {
                                            : platform::clBlack);
   DrawMinuteLines();
   ResetTrainLines();
-  if (Hooks.SaveScreenToHistory) Hooks.SaveScreenToHistory();
+  SaveScreenToHistory();
 
   tCompareCounts compare{};
   for (int FN = 1; FN <= MaxFileSlots; ++FN)

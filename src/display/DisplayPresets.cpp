@@ -3,7 +3,7 @@
 #include "display/BandTypes.h"
 #include "display/FilterControls.h"
 #include "display/Frame.h"
-#include "display/Hooks.h"
+#include "display/Navigation.h"
 #include "display/Placer.h"
 #include "display/TimeUnits.h"
 #include "files/Messages.h"
@@ -60,7 +60,7 @@ void RestorePreset(const tDisplayParamSet& preset, const char* letter) {
   DisplayTimeUnit = preset.oldDisplayTimeUnit;
   files::ScalesNeedRedraw = true;
   RedrawDisplayFrame();
-  if (Hooks.ShowScreenAt) Hooks.ShowScreenAt(DisplayLeft, 2);
+  ShowScreenAt(DisplayLeft, 2);
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 #include "display/Bands.h"
 #include "display/DisplayRange.h"
 #include "display/FilterSnapshot.h"
-#include "display/Hooks.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
+#include "display/Navigation.h"
 #include "display/PlotArea.h"
+#include "display/ScreenSeek.h"
 #include "display/SpeciesSlots.h"
 #include "display/State.h"
 #include "files/DisplayCallbacks.h"
@@ -45,9 +46,8 @@ class TFDisplay final : public files::TDisplayCallbacks {
   int GetFNofRightClickMousePosn() override { return display::GetFNofRightClickMousePosn(); }
   void TF_EnableVideoButtons() override { display::TF_EnableVideoButtons(); }
   void TF_ClearReportingLabels() override { display::TF_ClearReportingLabels(F); }
-  void TF_RefreshBtnClick() override {
-    if (Hooks.TF_RefreshBtnClick) Hooks.TF_RefreshBtnClick();
-  }
+  void TF_SetSkipFile() override { display::TF_SetSkipFile(); }
+  void TF_RefreshBtnClick() override { display::TF_RefreshBtnClick(F); }
   void TF_DisableVideoButtons() override { display::TF_DisableVideoButtons(); }
   bool TimeUnitShowsSingleClicks() override { return IsClickUnit(DisplayTimeUnit); }
 

@@ -3,7 +3,7 @@
 
 #include "display/FilterControls.h"
 #include "display/FilterTexts.h"
-#include "display/Hooks.h"
+#include "display/Navigation.h"
 #include "display/State.h"
 #include "files/FileSlot.h"
 #include "files/Messages.h"
@@ -57,7 +57,7 @@ void Tick(const char* name, bool on) { Ctl<CheckBox>(name).SetChecked(on); }
 // Click screens are drawn from the records, so a filter change shows at once; minute screens wait
 // for the next screen.
 void RefreshIfHighResolution() {
-  if (IsClickUnit(DisplayTimeUnit) && Hooks.TF_RefreshBtnClick) Hooks.TF_RefreshBtnClick();
+  if (IsClickUnit(DisplayTimeUnit)) TF_RefreshBtnClick(F);
 }
 
 bool AnyEncounterBoxTicked() {

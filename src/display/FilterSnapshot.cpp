@@ -48,9 +48,9 @@ constexpr tSnapshotEdit kSnapshotEdits[] = {
 
 }  // namespace
 
-void SaveFilterSet() {
+tFilterSet CurrentFilterSet() {
   const files::tFilterState& f = files::Filters;
-  tFilterSet& s = SavedFilterSet;
+  tFilterSet s;
   s.qHiBox = Ticked("qHiBox");
   s.QLoBox = Ticked("QLoBox");
   s.SpQHiBox = Ticked("SpQHiBox");
@@ -89,6 +89,13 @@ void SaveFilterSet() {
   s.tAvSPLMin = f.tAvSPLMin;
   s.tAvSPLMax = f.tAvSPLMax;
   s.AmpDisplayType = files::AmpDisplayType;
+  return s;
+}
+
+void SaveFilterSet() { SavedFilterSet = CurrentFilterSet(); }
+
+void SetFilterValueEdits(const tFilterSet& s) {
+  for (const tSnapshotEdit& e : kSnapshotEdits) SetNumber(e.Edit, s.*e.Field);
 }
 
 void RestoreFilterSet() {
@@ -109,7 +116,7 @@ void RestoreFilterSet() {
   Tick("SonarBox", s.SonarBox);
   Tick("IgnoreFilters", s.Ignore);
   Tick("AllQClass", s.Q3);
-  for (const tSnapshotEdit& e : kSnapshotEdits) SetNumber(e.Edit, s.*e.Field);
+  SetFilterValueEdits(s);
   Ctl<platform::RadioGroup>("AmplitudeDisplayRadioGp").SetItemIndex(static_cast<int>(s.AmpDisplayType));
 }
 

@@ -38,7 +38,12 @@ inline int32_t MinClxInEnc = 0;
 // The one snapshot: a second save overwrites the first.
 inline tFilterSet SavedFilterSet;
 
+// The settings in force: the boxes as ticked, the values as the readers use them.
+tFilterSet CurrentFilterSet();
 void SaveFilterSet();
+// The twenty value edits of the snapshot take its values as decimal texts (each edit's handler
+// runs; none reads another's value).
+void SetFilterValueEdits(const tFilterSet& s);
 // Puts the snapshot back through the controls, in an order whose cascades leave every control as
 // saved: each control's handler runs as on a user's change.
 void RestoreFilterSet();

@@ -15,14 +15,6 @@ namespace display {
 struct tFrameHooks {
   // The classifier's rate-class table, built at start-up between the two amplitude tables.
   std::function<void()> InitRateClassTable;
-  // Redraws the screen on display.
-  std::function<void()> TF_RefreshBtnClick;
-  // The go-to-screen driver: the screen by display x and mode (0 ends at the stored time, 1 ends
-  // at x, 2 starts at x, 3 and 4 one unit finer or coarser centred on x, 5 starts at ScreenEndTime).
-  std::function<void(int X, int Mode)> ShowScreenAt;
-  // The status line and the screen history, written after every screen.
-  std::function<void()> ShowScreenStatus;
-  std::function<void()> SaveScreenToHistory;
   // The waveform window: shows the current click of slot FN and returns at once; whether the
   // window is on screen (the click painter waits for it to ask for the next wave).
   std::function<void(int FN)> TWaveForm_DrawWave;
@@ -37,6 +29,15 @@ struct tFrameHooks {
   std::function<std::string(int g)> GraphUnitText;
   // The array viewer goes to minute m and draws it.
   std::function<void(int m)> ArrayViewGoToMinute;
+  // While the array viewer runs it takes the show commands: its legend, its next minute and its
+  // colour key; its position back to its start, one record back, or back past the minutes
+  // without detections (writing how many it skipped).
+  std::function<void()> DrawArrayViewLegend;
+  std::function<void()> ShowNextArrayMinute;
+  std::function<void()> ShowArrayViewColours;
+  std::function<void()> ArrayViewRestart;
+  std::function<void()> ArrayViewBackOneRecord;
+  std::function<void()> ArrayViewStepBack;
   // Releases the work arrays of the other subsystems when the program closes.
   std::function<void()> ReleaseWorkArrays;
   // Clears the trend window's "filters confirmed" flag after a filter change, so that the trend

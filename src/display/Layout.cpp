@@ -1,8 +1,8 @@
 #include "display/Layout.h"
 
 #include "display/Bands.h"
-#include "display/Hooks.h"
 #include "display/MenuPage.h"
+#include "display/Navigation.h"
 #include "display/State.h"
 #include "files/NeighbourServices.h"
 #include "files/Rounding.h"
@@ -110,7 +110,7 @@ namespace {
 void Relayout(int32_t& nudge) {
   nudge += 1;
   TF_OnResizeMainForm(F);
-  if (IsClickUnit(DisplayTimeUnit) && Hooks.TF_RefreshBtnClick) Hooks.TF_RefreshBtnClick();
+  if (IsClickUnit(DisplayTimeUnit)) TF_RefreshBtnClick(F);
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ void TF_HidePPbtnClick(platform::Object*) {
     return;
   }
   Ctl<platform::PageControl>("pp").Hide();
-  if (Hooks.TF_RefreshBtnClick) Hooks.TF_RefreshBtnClick();
+  TF_RefreshBtnClick(F);
 }
 
 void TF_HideReadLiskBtnClick(platform::Object*) { Ctl<Panel>("ReadLiskpanel").Hide(); }

@@ -3,12 +3,12 @@
 #include "display/Bands.h"
 #include "display/DisplayOptions.h"
 #include "display/Frame.h"
-#include "display/Hooks.h"
 #include "display/MinuteColumns.h"
 #include "display/MinuteOverlays.h"
 #include "display/PlotArea.h"
 #include "display/Slider.h"
 #include "display/State.h"
+#include "display/StatusLine.h"
 #include "display/TimeUnits.h"
 #include "display/ValuesNeeded.h"
 #include "files/FileReports.h"
@@ -212,7 +212,7 @@ void DrawMinuteScreen(platform::Object* Sender) {
     ScreenEndTime = MinuteScreenStart;
   }
   PositionFrontBar();
-  if (Hooks.ShowScreenStatus) Hooks.ShowScreenStatus();
+  ShowScreenStatus();
   EndProgressBar("");
   PutClickListingOnClipboard();
   ReportEndRecordsInPlay();

@@ -2,6 +2,7 @@
 
 #include "display/ClickScreen.h"
 #include "display/Controls.h"
+#include "display/Navigation.h"
 #include "display/Startup.h"
 
 #include <array>
@@ -21,9 +22,11 @@ tRegistry Fresh() {
   r.Builders[static_cast<int>(ControlSet::Files)].push_back(AddFilesControls);
   r.Builders[static_cast<int>(ControlSet::Display)].push_back(AddDisplayControls);
   r.Builders[static_cast<int>(ControlSet::Display)].push_back(AddClickScreenControls);
+  r.Builders[static_cast<int>(ControlSet::Display)].push_back(AddNavigationControls);
   r.Builders[static_cast<int>(ControlSet::Classifier)].push_back(AddClassifierControls);
   r.Builders[static_cast<int>(ControlSet::SdCard)].push_back(AddSdCardControls);
   r.Builders[static_cast<int>(ControlSet::Exports)].push_back(AddExportsControls);
+  r.Builders[static_cast<int>(ControlSet::Exports)].push_back(AddFullFileNameBox);
   r.Builders[static_cast<int>(ControlSet::Analysis)].push_back(AddAnalysisControls);
   // Last: the settings files, presets, Results memo, admin and About page controls stand beside,
   // and find, controls that the other subsystems make.

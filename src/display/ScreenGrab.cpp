@@ -2,7 +2,7 @@
 
 #include "display/DisplayOptions.h"
 #include "display/Frame.h"
-#include "display/Hooks.h"
+#include "display/Navigation.h"
 #include "display/State.h"
 #include "files/Messages.h"
 
@@ -17,7 +17,7 @@ void CopyToClipboard(const platform::Rect& R) {
 }
 
 void Refresh() {
-  if (Hooks.TF_RefreshBtnClick) Hooks.TF_RefreshBtnClick();
+  TF_RefreshBtnClick(F);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 
 #include "display/Bands.h"
 #include "display/FilterControls.h"
+#include "display/MinuteScreen.h"
 #include "display/Frame.h"
-#include "display/Hooks.h"
+#include "display/Navigation.h"
 #include "display/Placer.h"
 #include "display/SpeciesSlots.h"
 #include "display/State.h"
@@ -129,13 +130,16 @@ constexpr tVnfLine kVnfLines[] = {
 std::string VnfBool(bool on) { return on ? "-1" : "0"; }
 bool BoxDefault(const char* text) { return text[0] == '1'; }
 
+// Each painter keeps the start of the screen it drew.
+files::tRecTime ScreenOnShowStart() { return IsClickUnit(DisplayTimeUnit) ? files::ScreenStartTime : MinuteScreenStart; }
+
 std::string VnfValue(const tVnfLine& line, const std::string& fileName) {
   switch (line.Kind) {
     case tVnf::Edit: return Ctl<Edit>(line.Control).Text();
     case tVnf::Box: return VnfBool(Ctl<CheckBox>(line.Control).Checked());
     case tVnf::FileName: return fileName;
-    case tVnf::ScreenMin: return std::to_string(files::ScreenStartTime.Mn);
-    case tVnf::ScreenTicks: return std::to_string(files::ScreenStartTime.FiveMuSec);
+    case tVnf::ScreenMin: return std::to_string(ScreenOnShowStart().Mn);
+    case tVnf::ScreenTicks: return std::to_string(ScreenOnShowStart().FiveMuSec);
     case tVnf::TimeUnit: return std::to_string(static_cast<int>(DisplayTimeUnit));
     case tVnf::MarkState: return std::to_string(static_cast<int>(files::Filters.MarkFilterState));
     case tVnf::EncSpInUse: return VnfBool(files::Filters.EncSpInUse);
@@ -211,11 +215,10 @@ void OfferSavedScreen(const IniFile& ini) {
   SetTimeScale();
   const files::tRecTime start{ini.ReadInteger("FileAndTime", "ScreenMin", 0),
                               std::clamp(ini.ReadInteger("FileAndTime", "Screen5Musec", 0), 0, files::TicksPerMinute - 1)};
-  files::ScreenStartTime = start;
   files::ScreenEndTime = files::RecTimeAdd(start, ScreenSpan);
   RedrawDisplayFrame();
   files::ScalesNeedRedraw = true;
-  if (Hooks.TF_RefreshBtnClick) Hooks.TF_RefreshBtnClick();
+  TF_RefreshBtnClick(F);
 }
 
 // ---- The .vne file

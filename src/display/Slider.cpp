@@ -5,6 +5,7 @@
 #include "display/Hooks.h"
 #include "display/MenuPage.h"
 #include "display/MinuteScreen.h"
+#include "display/Navigation.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
 #include "files/RecordStream.h"
@@ -132,8 +133,8 @@ void TF_BackBarMouseUp(platform::Object*, platform::MouseButton, platform::Shift
   // X counts from the track's left edge; the bar and the display count in window pixels.
   const int x = Ctl<platform::Shape>("BackBar").Left() + X;
   const int barLeft = FrontBar().Left();
-  if (x == barLeft || !Hooks.ShowScreenAt) return;
-  Hooks.ShowScreenAt(x, x < barLeft ? 1 : 2);
+  if (x == barLeft) return;
+  ShowScreenAt(x, x < barLeft ? 1 : 2);
 }
 
 }  // namespace display

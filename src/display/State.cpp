@@ -1,5 +1,6 @@
 #include "display/State.h"
 
+#include "display/ScreenHistory.h"
 #include "files/FileSlot.h"
 #include "files/SharedState.h"
 
@@ -38,6 +39,8 @@ void SetStartValues() {
   MinNToShow = 1;
   SavedSeekFN = 0;
   HistoryIndex = 0;
+  RestoreIndex = 0;
+  ScreenHistory = {};
   MouseDownX = 0;
   files::FileForAction = 0;
   files::BoxesStartMin = 0;

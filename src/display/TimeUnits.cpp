@@ -1,7 +1,7 @@
 #include "display/TimeUnits.h"
 
 #include "display/DisplayRange.h"
-#include "display/Hooks.h"
+#include "display/Navigation.h"
 #include "files/FileSlot.h"
 #include "files/Messages.h"
 #include "files/RangeError.h"
@@ -111,7 +111,7 @@ void ZoomToTimeUnit(tRecTime Centre, platform::Object* UnitLabel) {
   SetTimeScale();
   EnableMinNToShow(IsClickUnit(DisplayTimeUnit));
   files::ScreenEndTime = files::RecTimeAdd(Centre, HalfScreenSpan);
-  if (IsClickUnit(target) && Hooks.ShowScreenAt) Hooks.ShowScreenAt(DisplayLeft, 2);
+  if (IsClickUnit(target)) ShowScreenAt(DisplayLeft, 2);
 }
 
 void TF_SelectDisplayTimeUnit(platform::Object* Sender) {
@@ -150,7 +150,7 @@ void TF_FitToScreenBtnClick(platform::Object*) {
 }
 
 void ShowScreenAtStoredTime() {
-  if (Hooks.ShowScreenAt) Hooks.ShowScreenAt(DisplayLeft, 0);
+  ShowScreenAt(DisplayLeft, 0);
 }
 
 }  // namespace display

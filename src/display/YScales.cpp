@@ -1,7 +1,7 @@
 #include "display/YScales.h"
 
 #include "display/Bands.h"
-#include "display/Hooks.h"
+#include "display/Navigation.h"
 #include "display/State.h"
 #include "files/FileSlot.h"
 #include "files/SharedState.h"
@@ -64,7 +64,7 @@ void SetNumber(Edit& edit, int64_t n) { edit.SetText(std::to_string(n)); }
 int64_t Doubled(int64_t n) { return std::min<int64_t>(kMaxYScaleValue, n * 2); }
 
 void RedrawScreen() {
-  if (Hooks.ShowScreenAt) Hooks.ShowScreenAt(DisplayLeft, 2);
+  ShowScreenAt(DisplayLeft, 2);
 }
 
 }  // namespace

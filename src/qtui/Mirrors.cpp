@@ -793,8 +793,11 @@ class ImageWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const QImage& img = platform::ImageOf(image_.Picture());
-    if (image_.Stretch())
+    if (image_.Stretch()) {
+      // Smooth scaling keeps lines and text of one pixel visible when a picture shows smaller.
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
       p.drawImage(rect(), img);
+    }
     else
       p.drawImage(0, 0, img);
   }

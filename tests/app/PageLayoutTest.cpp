@@ -57,6 +57,18 @@ TEST_P(PageLayoutTest, AdminModesControlsFitToo) {
   EXPECT_TRUE(testsupport::LayoutFits(program.F()));
 }
 
+// The waveform window, scaled with the main window, lies on the screen with every control inside it.
+TEST_P(PageLayoutTest, TheWaveformWindowFitsTheScreen) {
+  tHeadlessProgram program(GetParam().Width, GetParam().Height);
+  const Form* wave = app().FindForm("WaveForm");
+  ASSERT_NE(wave, nullptr);
+  EXPECT_TRUE(testsupport::LayoutFits(*wave));
+  EXPECT_GE(wave->Left(), 0);
+  EXPECT_GE(wave->Top(), 0);
+  EXPECT_LE(wave->Left() + wave->Width(), GetParam().Width);
+  EXPECT_LE(wave->Top() + wave->Height(), GetParam().Height - 30);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, PageLayoutTest, ::testing::ValuesIn(testsupport::kCheckedScreens),
                          [](const ::testing::TestParamInfo<tScreenSize>& info) {
                            return testsupport::ScreenText(info.param);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "classifier/MinuteStatistics.h"
+#include "classifier/QualityGrading.h"
 #include "classifier/Records.h"
 
 namespace classifier {
@@ -118,6 +120,34 @@ TEST_F(RecordsTest, VacatingASlotRestoresTheTemplateAndLowersTheSlotsInUse) {
   EXPECT_EQ(Trains[2].SameStartAsTrn, 0) << "the origin of the branch forgets it";
   VacateTrainSlot(2);
   EXPECT_EQ(NTrnSlotsUsed, 0);
+}
+
+// A slot filled by every step that writes its quality features and votes and its rate votes is
+// vacated to the whole template, and copies between such slots and fresh ones are whole copies.
+TEST_F(RecordsTest, GradedSlotsAreVacatedAndCopiedWhole) {
+  SizeClassifierArrays(0, 1);
+  const auto graded = [](int32_t s) {
+    tFtrainRec& t = Trains[s];
+    t.TrnStatus = tEnded;
+    t.Nin = 12;
+    NTrnSlotsUsed = std::max(NTrnSlotsUsed, s);
+    ComputeQualityFeatures(s, 3);
+    GradeQualityVotes(s);
+    ScoreTrainRateGoodness();
+    EXPECT_NE(t.tQFtrArr, Trains[0].tQFtrArr);
+    EXPECT_NE(t.QGdL0Arr, Trains[0].QGdL0Arr);
+    EXPECT_NE(t.tICIgoodArr, Trains[0].tICIgoodArr);
+  };
+  graded(3);
+  VacateTrainSlot(3);
+  EXPECT_EQ(Trains[3], Trains[0]);
+
+  graded(4);
+  const tFtrainRec kept = Trains[4];
+  CopyTrainSlot(Trains[6], Trains[4]);
+  EXPECT_EQ(Trains[6], kept) << "a graded slot into a fresh one";
+  CopyTrainSlot(Trains[4], Trains[7]);
+  EXPECT_EQ(Trains[4], Trains[0]) << "a fresh slot over a graded one";
 }
 
 }  // namespace

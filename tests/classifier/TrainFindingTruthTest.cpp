@@ -163,15 +163,22 @@ TEST_F(TrainFindingTruthTest, SonarAndQuietMinutesMeetTheirBars) {
   EXPECT_LE(Share(f.quietMinutesWithNBHF, f.quietMinutes), 1.0);
 }
 
-// Bars the classifier does not reach yet on this content (see the figures printed above); run with
+TEST_F(TrainFindingTruthTest, DolphinsAndLongPorpoiseTrainsMeetTheirBars) {
+  const Figures& f = TheFigures();
+  EXPECT_GT(f.dolphinGood, 300 * kDays);
+  EXPECT_GE(Share(f.dolphinDOL, f.dolphinGood), 70.0);
+  EXPECT_GT(f.longPorpoiseTrains, 300 * kDays);
+  EXPECT_GE(Share(f.longPorpoiseTrainsFound, f.longPorpoiseTrains), 60.0);
+}
+
+// A bar the classifier does not reach on this content (see the figures printed above): porpoise
+// trains whose click interval stays within a few per cent have the sonar marks of the rate and
+// interval rules, a peaked rate histogram and recurring intervals. Run with
 // --gtest_also_run_disabled_tests.
-TEST_F(TrainFindingTruthTest, DISABLED_PorpoisesAndDolphinsMeetTheirBars) {
+TEST_F(TrainFindingTruthTest, DISABLED_PorpoiseClicksMeetTheirBar) {
   const Figures& f = TheFigures();
   EXPECT_GT(f.porpoiseGood, 700 * kDays);
   EXPECT_GE(Share(f.porpoiseNBHF, f.porpoiseGood), 90.0);
-  EXPECT_GT(f.dolphinGood, 300 * kDays);
-  EXPECT_GE(Share(f.dolphinDOL, f.dolphinGood), 70.0);
-  EXPECT_GE(Share(f.longPorpoiseTrainsFound, f.longPorpoiseTrains), 60.0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "display/AdminMode.h"
 #include "display/ClickPlotters.h"
+#include "display/MinuteScreen.h"
 #include "files/FileDialogs.h"
 #include "files/MinuteMaps.h"
 #include "platform/TextCodec.h"
@@ -192,8 +193,6 @@ TEST_F(AdminModeTest, TheSensitivityLoopRunsFromMinus10To20AndListsEveryRun) {
 }
 
 TEST_F(AdminModeTest, TheSpikeToolAppendsTheMinutesBehindTheSpikeFilesLastMinute) {
-  int refreshes = 0;
-  Hooks.TF_RefreshBtnClick = [&] { ++refreshes; };
   const std::string source = WriteVn1("pier1.VN1");
   const std::string spike = WriteVn1("Spike NBHF.VN1");
   ASSERT_TRUE(files::OpenFileInSlot(source, 1, false));
@@ -224,14 +223,11 @@ TEST_F(AdminModeTest, TheSpikeToolAppendsTheMinutesBehindTheSpikeFilesLastMinute
   EXPECT_EQ(env.dialogs.Messages(),
             (std::vector<std::string>{"Mode = Admin\r\nDo you wish to add 1 minutes?",
                                       std::to_string((to - from) / 16) + " clicks added to Spike NBHF.VN1"}));
-  EXPECT_EQ(files::ScreenEndTime, screenEnd);
   EXPECT_FALSE(files::SelectionActive);
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(MinuteScreenStart, files::RecTimeSub(screenEnd, ScreenSpan)) << "the screen on display again";
 }
 
 TEST_F(AdminModeTest, TheSpikeToolRefusesWhatWouldSpoilAFile) {
-  int refreshes = 0;
-  Hooks.TF_RefreshBtnClick = [&] { ++refreshes; };
   const std::string source = WriteVn1("Spike source.VN1");
   ASSERT_TRUE(files::OpenFileInSlot(source, 1, false));
   files::TFileRec& f = files::Fs[1];
@@ -260,10 +256,10 @@ TEST_F(AdminModeTest, TheSpikeToolRefusesWhatWouldSpoilAFile) {
     env.dialogs.ClearRecords();
     env.dialogs.Answer(mrYes);
     env.dialogs.ChooseFiles({c.spike});
-    refreshes = 0;
+    files::ScreenDrawn = false;
     TF_SpikeBtnClick(tf.get());
     EXPECT_EQ(env.dialogs.Messages().back(), c.message);
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(files::ScreenDrawn) << "the screen is drawn again";
     if (exists) {
       EXPECT_EQ(ReadWholeFile(c.spike), before);
     }

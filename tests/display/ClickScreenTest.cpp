@@ -386,9 +386,8 @@ TEST_F(ClickScreenTest, ANegativeStartMinuteIsReplacedBeforeTheEndAndTheLabelsAr
 }
 
 TEST_F(ClickScreenTest, AnEmptyScreenDrawsNothingAndWritesNoStatus) {
-  int statuses = 0, saved = 0;
-  Hooks.ShowScreenStatus = [&] { ++statuses; };
-  Hooks.SaveScreenToHistory = [&] { ++saved; };
+  Label& status = C<Label>("ClickCountLbl");
+  status.SetCaption("");
   Unit(td1Ms);
   DrawClickScreen();  // no slot plays
   Open(1, Vn(ts::VnType::VN1, ts::Items(std::vector{ts::ClickAt(10'000, 130, 12, 60)})));
@@ -400,12 +399,13 @@ TEST_F(ClickScreenTest, AnEmptyScreenDrawsNothingAndWritesNoStatus) {
     EXPECT_FALSE(at.X >= DisplayLeft && at.X < DisplayRight && at.Y >= DisplayTop - 3 && at.Y < DisplayBottom)
         << p.Describe();
   }
-  EXPECT_EQ(statuses + saved, 0);
+  EXPECT_EQ(status.Caption(), "");
+  EXPECT_EQ(ClickScreensDrawn(), 0);
   RangeEndMin = S + 10;
   Show({S, 200});
   EXPECT_EQ(Bars(1).size(), 1u);
-  EXPECT_EQ(statuses, 1);
-  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(status.Caption(), "Clicks shown:   f1: 1");
+  EXPECT_EQ(ClickScreensDrawn(), 1);
   EXPECT_TRUE(ScreenDrawn);
 }
 

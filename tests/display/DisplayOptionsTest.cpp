@@ -24,6 +24,7 @@ class DisplayOptionsTest : public DisplayWindowTest {
   Edit& E(const char* name) { return C<Edit>(name); }
   // A slot under the pointer, of the given file type and band type.
   void PointAt(int FN, files::TFileType type, files::TYaxisType band) {
+    if (!files::Fs[FN].Open) OpenVn1(FN);
     files::Fs[FN].FileType = type;
     files::Fs[FN].FileYaxisType = band;
     PointerSlot = FN;
@@ -48,16 +49,17 @@ TEST_F(DisplayOptionsTest, AnItemSetsItsSlotsTypeAndHintAlsoForClosedSlots) {
 }
 
 TEST_F(DisplayOptionsTest, SetAllToMatchFirstRedrawsOnlyAtClickUnits) {
+  OpenVn1(1);
   C<ComboBox>("File1DisplayOptionsCombo").UserSelect(7);
   C<Label>("SetAllToMatchFile1Lbl").Click();
   for (int FN = 2; FN <= 6; ++FN) {
     EXPECT_EQ(DisplayOptionCombos[FN]->ItemIndex(), 7) << FN;
     EXPECT_EQ(files::Fs[FN].FileYaxisType, files::tyICIs) << FN;
   }
-  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(ClickScreensDrawn(), 0);
   DisplayTimeUnit = td5Ms;
   C<Label>("Label98").Click();
-  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(ClickScreensDrawn(), 1);
 }
 
 TEST_F(DisplayOptionsTest, ScaleEditsFallBackAndNeverDivideByZero) {
@@ -101,7 +103,7 @@ TEST_F(DisplayOptionsTest, F5AndF6AtClickUnitsActOnTheScaleOfTheBandUnderThePoin
     seen.push_back(E("KHZYscaleMaxEdit").Text());
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"75", "37", "18", "9", "8", "8"}));
-  EXPECT_EQ(shown.size(), 6u);
+  EXPECT_EQ(ClickScreensDrawn(), 6);
   DoubleYScaleMax();
   EXPECT_EQ(E("KHZYscaleMaxEdit").Text(), "16");
 
@@ -114,18 +116,18 @@ TEST_F(DisplayOptionsTest, F5AndF6AtClickUnitsActOnTheScaleOfTheBandUnderThePoin
   // Not a number: nothing changes and nothing is raised.
   PointAt(3, files::ftVN3, files::tyMaxPk);
   E("SPLYscaleMaxEdit").SetText("abc");
-  shown.clear();
+  const int drawn = ClickScreensDrawn();
   HalveYScaleMax();
   DoubleYScaleMax();
   EXPECT_EQ(E("SPLYscaleMaxEdit").Text(), "abc");
-  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(ClickScreensDrawn(), drawn);
 
   // Battery bands and no band: nothing.
   PointAt(3, files::ftVN3, files::tyBatteryVoltage);
   DoubleYScaleMax();
   PointerSlot = 0;
   HalveYScaleMax();
-  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(ClickScreensDrawn(), drawn);
   EXPECT_EQ(E("NcycYscaleMaxEdit").Text(), "32");
 }
 
@@ -142,7 +144,7 @@ TEST_F(DisplayOptionsTest, F5AndF6AtMinuteUnitsActOnTheCountsOrTheRawFileDivisor
   HalveYScaleMax();
   HalveYScaleMax();
   EXPECT_EQ(E("CountYscaleMaxEdit").Text(), "2");
-  EXPECT_TRUE(shown.empty());  // nothing is redrawn at minute units
+  EXPECT_EQ(ClickScreensDrawn(), 0);  // nothing is redrawn at minute units
   RawFileCountDivisor = 80'000'000;
   PointAt(1, files::ftVN1, files::tyAvFreq);
   DoubleYScaleMax();

@@ -40,10 +40,6 @@ class FrameTest : public DisplayWindowTest {
       if (p.Kind == op) texts.push_back({p.Text, p.From});
     return texts;
   }
-  void TearDown() override {
-    DisplayWindowTest::TearDown();
-    ScreenGrabActive = false;
-  }
 
   // The pointer at client (X, Y), as the window's mouse handler gets it.
   void MoveTo(int X, int Y) {
@@ -341,13 +337,21 @@ TEST_F(FrameTest, ReleasingTheBarShowsTheScreenAtItsMinute) {
 }
 
 TEST_F(FrameTest, AReleaseOnTheTrackCountsFromTheTracksEdge) {
+  OpenVn1(1);
+  Unit(td30Mins);
+  files::ScreenEndTime = {60'000, 0};
   Shape& track = C<Shape>("BackBar");
   Panel& bar = C<Panel>("FrontBar");
   bar.SetLeft(DisplayLeft + 500);
+  // Left of the bar: the screen that ends at the release; right of it: the one that starts there.
+  const tRecTime left = XposnToRecTime(track.Left() + 100);
   track.MouseUp(MouseButton::Left, ssNone, 100, 4);
+  EXPECT_EQ(MinuteScreenStart, files::RecTimeSub(left, ScreenSpan));
+  const tRecTime right = XposnToRecTime(track.Left() + 700);
   track.MouseUp(MouseButton::Left, ssNone, 700, 4);
+  EXPECT_EQ(MinuteScreenStart, right);
   track.MouseUp(MouseButton::Left, ssNone, bar.Left() - track.Left(), 4);
-  EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{track.Left() + 100, 1}, {track.Left() + 700, 2}}));
+  EXPECT_EQ(MinuteScreenStart, right);
 }
 
 // ---- Pointer read-out
@@ -533,19 +537,22 @@ TEST_F(FrameTest, TheGrabIsThePictureOfTheDisplayRectangle) {
 }
 
 TEST_F(FrameTest, AClickUnitGrabIsDrawnWhiteAndThenAsItWas) {
+  OpenVn1(1);
   Unit(td1Ms);
-  std::vector<std::string> refreshes;
-  Hooks.TF_RefreshBtnClick = [&] {
-    refreshes.push_back(std::string(C<CheckBox>("WhiteScreen").Checked() ? "white" : "black") +
-                        (C<CheckBox>("BlackLines").Checked() ? " lines" : ""));
-  };
+  files::ScreenEndTime = {files::Fs[1].FirstLoggedMin, 6'000'000};
   env.dialogs.Answer(mrYes);
   StartScreenGrab();
   EXPECT_EQ(env.dialogs.Messages(), std::vector<std::string>{"Use black lines?"});
-  EXPECT_EQ(refreshes, (std::vector<std::string>{"white lines", "black"}));
+  // The screen is drawn for the grab and again after it.
+  EXPECT_EQ(ClickScreensDrawn(), 2);
   EXPECT_FALSE(C<CheckBox>("WhiteScreen").Checked());
+  EXPECT_FALSE(C<CheckBox>("BlackLines").Checked());
   EXPECT_FALSE(ScreenGrabActive);
-  EXPECT_NE(env.clipboard.Bitmap(), nullptr);
+  const RasterCanvas* grab = env.clipboard.Bitmap();
+  ASSERT_NE(grab, nullptr);
+  const Point inPlot{DisplayLeft + 3, DisplayTop + 3};
+  EXPECT_EQ(grab->Pixel(inPlot.X - DisplayRect.Left, inPlot.Y - DisplayRect.Top), clWhite);
+  EXPECT_EQ(tf->GetCanvas().Pixel(inPlot.X, inPlot.Y), clBlack);
 }
 
 }  // namespace

@@ -101,31 +101,29 @@ TEST_F(LayoutTest, ALayoutAtAnUnchangedSizeIsSkipped) {
 }
 
 TEST_F(LayoutTest, PanelTogglesRedrawClickScreensOnly) {
-  int refreshes = 0;
-  Hooks.TF_RefreshBtnClick = [&] { ++refreshes; };
+  OpenVn1(1);
   DisplayTimeUnit = td30Mins;
   C<Label>("ShowDisplayStatusPanelLbl").Click();
-  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(ClickScreensDrawn(), 0);
   DisplayTimeUnit = td100Ms;
   C<Label>("ShowDisplayStatusPanelLbl").Click();
   C<Button>("HideControlPanelBtn").Click();
-  EXPECT_EQ(refreshes, 2);
+  EXPECT_EQ(ClickScreensDrawn(), 2);
 }
 
 TEST_F(LayoutTest, ReturnToDisplay) {
-  int refreshes = 0;
-  Hooks.TF_RefreshBtnClick = [&] { ++refreshes; };
+  OpenVn1(1);
   auto& pp = C<PageControl>("pp");
   DisplayTimeUnit = td1Ms;
   pp.Show();
   C<Button>("HidePPbtn").Click();
   EXPECT_FALSE(pp.Visible());
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(ClickScreensDrawn(), 1);
   DisplayTimeUnit = tdHours;
   pp.Show();
   C<Button>("HidePPbtn").Click();
   EXPECT_FALSE(pp.Visible());
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(ClickScreensDrawn(), 1);
 }
 
 TEST_F(LayoutTest, UntickingHidePointerTextEmptiesTheActivityLabel) {

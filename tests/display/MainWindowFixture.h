@@ -67,18 +67,18 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_TRUE(files::Fs[FN].Open);
   }
 
+  // The click screens drawn since the window was made (the screen history keeps each one).
+  static int ClickScreensDrawn() { return display::HistoryIndex; }
+
   platform::HeadlessEnvironment env;
   std::unique_ptr<display::TF> tf;
   std::filesystem::path dir;
 };
 
-// A window whose go-to-screen calls are recorded; slots a test opens by hand are vacant again after it.
+// A window whose slots a test opens by hand are vacant again after it.
 class DisplayWindowTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    Create();
-    display::Hooks.ShowScreenAt = [this](int X, int Mode) { shown.push_back({X, Mode}); };
-  }
+  void SetUp() override { Create(); }
   void TearDown() override {
     for (int FN = 1; FN <= 6; ++FN) files::ResetFileSlot(FN);
     files::NofOpenFiles = 0;
@@ -107,7 +107,6 @@ class DisplayWindowTest : public MainWindowTest {
     display::SetTimeScale();
   }
 
-  std::vector<std::pair<int, int>> shown;  // (X, Mode) of each ShowScreenAt
 };
 
 }  // namespace displaytest

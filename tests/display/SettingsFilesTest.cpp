@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "display/FilterControls.h"
+#include "display/MinuteScreen.h"
 #include "display/SettingsFiles.h"
 #include "display/SpeciesSlots.h"
 #include "files/FileDialogs.h"
@@ -99,7 +100,7 @@ TEST_F(SettingsFilesTest, TheFilterSettingsFileIsWrittenLineByLineAsAValidIniFil
   // The window away from the screen's corner: the pointer is mapped into it.
   tf->SetBounds(200, 40, tf->Width(), tf->Height());
   PointAtBand(2);
-  files::ScreenStartTime = {45'000'000, 123'456};
+  MinuteScreenStart = {45'000'000, 123'456};  // a minute screen on show
   E("MinTrainKHZedit").SetText("100");
   E("MaxTrainKHZedit").SetText("140");
   Box("DoubtfulBox").SetChecked(true);
@@ -272,26 +273,35 @@ TEST_F(SettingsFilesTest, TheSavedFileIsComparedWithFile1BeforeAReopenIsOffered)
 }
 
 TEST_F(SettingsFilesTest, TheSavedScreenIsShownAgainAtItsTimeUnit) {
-  std::vector<std::pair<files::tRecTime, TDisplayTimeUnit>> refreshed;
-  Hooks.TF_RefreshBtnClick = [&] { refreshed.push_back({XposnToRecTime(DisplayLeft), DisplayTimeUnit}); };
+  OpenVn1(1);
+  const int32_t first = files::Fs[1].FirstLoggedMin;
   Unit(td1Min);
-  files::ScreenStartTime = {45'000'000, 1'234'000};
+  MinuteScreenStart = {first + 1, 0};
   SaveVnf("screen");
   Unit(td30Mins);
-  files::ScreenEndTime = {47'000'000, 0};
+  files::ScreenEndTime = {first + 600, 0};
   env.dialogs.ChooseFiles({At("screen.vnf")});
   env.dialogs.Answer(mrYes);
   C<Button>("LoadFilterSettingsBtn").Click();
-  ASSERT_EQ(refreshed.size(), 1u);
-  EXPECT_EQ(refreshed[0].first, (files::tRecTime{45'000'000, 1'234'000}));
-  EXPECT_EQ(refreshed[0].second, td1Min);
+  EXPECT_EQ(DisplayTimeUnit, td1Min);
+  EXPECT_EQ(MinuteScreenStart, (files::tRecTime{first + 1, 0}));
 
   // A click unit keeps the ticks; a unit that no display has is passed over and ticks beyond the
   // minute end at its last tick.
-  LoadVnf("[FileAndTime]\r\nScreenMin=45000001\r\nScreen5Musec=400000\r\nDisplayTimeUnit=5\r\n", {mrYes});
-  EXPECT_EQ(refreshed.back(), (std::pair{files::tRecTime{45'000'001, 400'000}, td2Ms}));
-  LoadVnf("[FileAndTime]\r\nScreenMin=45000002\r\nScreen5Musec=99999999\r\nDisplayTimeUnit=21\r\n", {mrYes});
-  EXPECT_EQ(refreshed.back(), (std::pair{files::tRecTime{45'000'002, 11'999'999}, td2Ms}));
+  const struct {
+    std::string file;
+    TDisplayTimeUnit unit;
+    files::tRecTime start;
+  } cases[] = {
+      {"Screen5Musec=400000\r\nDisplayTimeUnit=5", td2Ms, {first + 1, 400'000}},
+      {"Screen5Musec=99999999\r\nDisplayTimeUnit=21", td2Ms, {first + 1, 11'999'999}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    LoadVnf("[FileAndTime]\r\nScreenMin=" + std::to_string(first + 1) + "\r\n" + c.file + "\r\n", {mrYes});
+    EXPECT_EQ(DisplayTimeUnit, c.unit);
+    EXPECT_EQ(files::ScreenStartTime, c.start);
+  }
 }
 
 // ---- .vne

@@ -229,6 +229,7 @@ TEST_F(TimeUnitTest, CrossingIntoMinuteUnitsEndsACompareRunAndTheSeekThreshold) 
 }
 
 TEST_F(TimeUnitTest, ALabelZoomsThroughEveryUnitAndCentresTheScreen) {
+  OpenVn1(1);
   DisplayTimeUnit = td1Ms;
   SetTimeScale();
   files::CompareRunActive = true;
@@ -237,13 +238,14 @@ TEST_F(TimeUnitTest, ALabelZoomsThroughEveryUnitAndCentresTheScreen) {
   EXPECT_FALSE(files::CompareRunActive);
   EXPECT_EQ(C<Label>("Lbl1h").GetFont().Color, clRed);
   EXPECT_EQ(C<Label>("Lbl30min").GetFont().Color, Rgb(40, 90, 0));
-  EXPECT_TRUE(shown.empty());  // minute units are drawn by the next show command
+  EXPECT_EQ(ClickScreensDrawn(), 0);  // minute units are drawn by the next show command
 
   // A click unit is drawn at once, starting half a screen before the centre.
   ZoomToTimeUnit({5000, 600'000}, &C<Label>("Lbl10Ms"));
   EXPECT_EQ(DisplayTimeUnit, td10Ms);
+  EXPECT_EQ(ClickScreensDrawn(), 1);
+  EXPECT_EQ(files::ScreenStartTime, files::RecTimeSub({5000, 600'000}, HalfScreenSpan));
   EXPECT_EQ(files::ScreenEndTime, files::RecTimeAdd({5000, 600'000}, HalfScreenSpan));
-  EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{DisplayLeft, 2}}));
 
   // A sender that is no unit label gives 10 ms; busy jobs block the change.
   ZoomToTimeUnit({5000, 0}, &C<Button>("StartBtn"));

@@ -214,20 +214,20 @@ class RecordStreamGoldenTest : public SlotTest {
 
 TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
   const Case cases[] = {
-      {"no filters", Variant::Clean, false, [](TFileRec&) {}, 3383352968271299721u},
-      {"typical filters", Variant::Clean, false, TypicalFilters, 2938468624618361565u},
-      {"typical filters, record by record", Variant::Clean, false, TypicalFilters, 15094885625051383090u,
+      {"no filters", Variant::Clean, false, [](TFileRec&) {}, 10097478484866930728u},
+      {"typical filters", Variant::Clean, false, TypicalFilters, 12722190248096106334u},
+      {"typical filters, record by record", Variant::Clean, false, TypicalFilters, 11903066327054459675u,
        true},
       {"no optional values", Variant::Clean, false,
        [](TFileRec& f) { f.KHZvalsNeeded = f.BWvalsNeeded = f.NBHFiValsNeeded = false; },
-       10692144122761151561u},
+       11702170928380231930u},
       {"NBHF index without bandwidth, kHz from duration", Variant::Clean, false,
        [](TFileRec& f) {
          f.BWvalsNeeded = false;
          ShowKHZfromDuration = true;
          Filters.MinNBHFindex = 2;
        },
-       13625599680863171808u},
+       4005405965781879109u},
       {"pasted clicks, old FPGA code, Pascals", Variant::Clean, false,
        [](TFileRec& f) {
          f.PasteClkData = true;
@@ -235,14 +235,14 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          AmpDisplayType = taPascals;
          Filters.MaxAmplitude = 400;
        },
-       10547097065485112577u},
+       4467414369942153138u},
       {"Pascals without Pa data, wave only", Variant::Clean, false,
        [](TFileRec& f) {
          f.YEBset.PaDataVersion = 0;
          AmpDisplayType = taPascals;
          Filters.MarkFilterState = TOnlyHasWave;
        },
-       11864687576630129965u},
+       703081896897975117u},
       {"linear amplitudes, excluded band", Variant::Clean, false,
        [](TFileRec&) {
          AmpDisplayType = taLinearValue;
@@ -250,13 +250,13 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.KhzBandTo = 140;
          Filters.MaxNcyc = 30;
        },
-       11557910723212729909u},
+       1534738551218051158u},
       {"raw amplitudes, extended amplitudes", Variant::Clean, false,
        [](TFileRec& f) {
          AmpDisplayType = taRawSPL;
          f.HasExtendedAmps = true;
        },
-       17668935086001590194u},
+       7496329746854418538u},
       {"minute filters, range end", Variant::Clean, false,
        [](TFileRec& f) {
          Filters.ExcludeDeadbandRange = true;
@@ -265,19 +265,19 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.MinuteFilterExcludes = false;
          RangeEndMin = f.FirstLoggedMin + 100;
        },
-       17092500450681960017u},
+       7153891944590585004u},
       {"minute records only", Variant::Clean, false, [](TFileRec&) { MinuteRecordsOnly = true; },
-       18317981525853291370u},
+       9180739348254558848u},
       {"damaged records, reported, admin", Variant::Noisy, false,
-       [](TFileRec&) { AdminMode = ReportFileErrors = ExportMinuteRecords = true; }, 4482661864647841309u},
+       [](TFileRec&) { AdminMode = ReportFileErrors = ExportMinuteRecords = true; }, 16040174941151743133u},
       {"damaged records, read-only, typical filters", Variant::Noisy, true, TypicalFilters,
-       14365273781687221142u},
+       12208843401271606380u},
       {"damaged records, ignoring filters, record by record", Variant::Noisy, false,
        [](TFileRec&) {
          Filters.IgnoreFilters = true;
          ReportFileErrors = true;
        },
-       3271694369805739143u, true},
+       9660573037775307827u, true},
       {"damaged records as a train file", Variant::Noisy, false,
        [](TFileRec& f) {
          f.FileType = ftVN3;
@@ -288,7 +288,7 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.SpQHiBox = false;
          ShowOnlyEchoes = true;
        },
-       9830867881316905660u},
+       12985605817864392602u},
       {"damaged records as a train file, skipping click filters", Variant::Noisy, false,
        [](TFileRec& f) {
          f.FileType = ftVN3;
@@ -300,11 +300,11 @@ TEST_F(RecordStreamGoldenTest, EveryReadAndSeekGivesWhatItGaveBefore) {
          Filters.ClickRateConfidenceMax = 255;
          Filters.SpQHiBox = false;
        },
-       9971656002154268595u},
+       1004747355698128338u},
       {"no end block, every click filtered out", Variant::NoEndBlock, false,
-       [](TFileRec&) { Filters.MinKHz = 250; }, 5420712253117531507u},
+       [](TFileRec&) { Filters.MinKHz = 250; }, 13785358227729538339u},
       {"cut inside a record, typical filters", Variant::CutInARecord, false, TypicalFilters,
-       7025690642983601595u},
+       17373991698989248208u},
   };
   for (const Case& c : cases) {
     ResetSharedState();
@@ -425,32 +425,32 @@ TEST_F(RecordStreamGoldenTest, EveryLkReadAndSeekGivesWhatItGaveBefore) {
     Source source;
   };
   const LkCase cases[] = {
-      {{"LK1, no filters", Variant::Clean, false, [](TFileRec&) {}, 1135160324726037201u}, lk.Lk1(Variant::Clean)},
-      {{"LK1, typical filters", Variant::Clean, false, TypicalFilters, 8871939721910769484u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, no filters", Variant::Clean, false, [](TFileRec&) {}, 10234648249879379182u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, typical filters", Variant::Clean, false, TypicalFilters, 5177373612480831087u}, lk.Lk1(Variant::Clean)},
       {{"LK1, Pascals, NBHF filter, range end, record by record", Variant::Clean, false,
         [](TFileRec& f) {
           AmpDisplayType = taPascals;
           Filters.MinNBHFindex = 2;
           RangeEndMin = f.FirstLoggedMin + 100;
         },
-        5164966328709847541u, true},
+        17186547235386834848u, true},
        lk.Lk1(Variant::Clean)},
       {{"LK1 damaged, reported, admin", Variant::Noisy, false,
-        [](TFileRec&) { AdminMode = ReportFileErrors = true; }, 8064060575373531447u},
+        [](TFileRec&) { AdminMode = ReportFileErrors = true; }, 9604440610793484291u},
        lk.Lk1(Variant::Noisy)},
-      {{"LK1 damaged, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 12297122321132705088u},
+      {{"LK1 damaged, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 13149074475727714918u},
        lk.Lk1(Variant::Noisy)},
       {{"LK1 damaged, ignoring filters, record by record", Variant::Noisy, false,
         [](TFileRec&) {
           Filters.IgnoreFilters = true;
           ReportFileErrors = true;
         },
-        16490071209388110683u, true},
+        8942204598679598165u, true},
        lk.Lk1(Variant::Noisy)},
       {{"LK1 without end block, every click filtered out", Variant::NoEndBlock, false,
-        [](TFileRec&) { Filters.MinKHz = 250; }, 17437270114991257526u},
+        [](TFileRec&) { Filters.MinKHz = 250; }, 10358435064876691449u},
        lk.Lk1(Variant::NoEndBlock)},
-      {{"LK1 cut inside a record", Variant::CutInARecord, false, TypicalFilters, 13631487115700793024u},
+      {{"LK1 cut inside a record", Variant::CutInARecord, false, TypicalFilters, 11569396817162011458u},
        lk.Lk1(Variant::CutInARecord)},
       {{"LK2, random records", Variant::Clean, false, [](TFileRec&) { AdminMode = true; }, 16263435445334930915u},
        LkFiles::Of(lk.lk2, "g.LK2", "g.l2m")},

@@ -1,6 +1,8 @@
 // The pages on the real widgets: at both checked screen sizes, every page of the menu shown in
 // turn, each widget inside its parent and every text whole at the fonts the program sets.
 
+#include "display/Hooks.h"
+#include "files/FileSlot.h"
 #include "support/HeadlessProgram.h"
 #include "support/QtLayoutCheck.h"
 
@@ -35,6 +37,26 @@ TEST_P(QtPageLayoutTest, EveryPageShowsWholeInTheWindow) {
   std::string all;
   for (const std::string& fault : faults) all += "\n  " + fault;
   EXPECT_TRUE(faults.empty()) << faults.size() << " fault(s):" << all;
+}
+
+// The waveform window on the real widgets, showing a click: every control inside it and every text whole.
+TEST_P(QtPageLayoutTest, TheWaveformWindowShowsWhole) {
+  const qtui::Backend* backend = qtui::Backend::Instance();
+  ASSERT_NE(backend, nullptr);
+  auto windows = testsupport::StartOnScreen(GetParam().Width, GetParam().Height);
+  const Form* wave = app().FindForm("WaveForm");
+  ASSERT_NE(wave, nullptr);
+  files::tClk& k = files::Fs[1].NrClk;
+  k.Ncyc = 21;
+  for (int i = 1; i <= 21; ++i) k.WavValsArr[i] = {100, 40};
+  display::Hooks.TWaveForm_DrawWave(1);
+  testsupport::Settle();
+  ASSERT_TRUE(backend->WidgetOf(*wave)->isVisible());
+  const std::vector<std::string> faults = testsupport::QtLayoutFaults(*backend, *wave);
+  std::string all;
+  for (const std::string& fault : faults) all += "\n  " + fault;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " fault(s):" << all;
+  files::ResetFileSlot(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, QtPageLayoutTest, ::testing::ValuesIn(testsupport::kCheckedScreens),

@@ -19,6 +19,14 @@ int KhzOf(int period) { return (4000 + period / 2) / period; }
 // at most 15 (the readers take the kHz of such a click from (cycles - 3) periods, or 15 periods).
 int DurationCycles(int ncyc) { return ncyc < 5 ? ncyc : std::min(ncyc, 18) - 3; }
 
+// A period byte of 255, read back as 0: no such cycle was measured.
+constexpr int kNoPeriod = 256;
+
+// The logger's code of the spread of a click's periods: the spread itself up to 7, then eighths.
+uint8_t RangeCode(int spread) {
+  return static_cast<uint8_t>(spread <= 7 ? spread : 8 | Clamp(spread / 8 - 1, 0, 7));
+}
+
 int OddEndPeriod(int period) { return Clamp(period % 2 == 0 ? period + 1 : period + 2, 3, 255); }
 
 // The writer's 8-bit compact code of a mean amplitude.
@@ -83,6 +91,37 @@ VnClick ClickAt(int32_t tick, int khz, int ncyc, int amp, bool broadBand) {
   c.AmpReversals = static_cast<uint8_t>(broadBand ? 3 : 1);
   c.Duration = Clamp(DurationCycles(c.Ncyc) * p, 0, 4095);
   c.EndIPI = OddEndPeriod(broadBand ? p + p / 3 : p);
+  return c;
+}
+
+VnClick TransientAt(int32_t tick, int khz, int ncyc, int amp, uint64_t shape) {
+  if (khz < 16 || khz > 250) throw std::out_of_range("TransientAt: kHz outside 16..250");
+  if (ncyc < 1 || ncyc > 3) throw std::out_of_range("TransientAt: cycles outside 1..3");
+  cards::Rng rng(shape);
+  const int p = PeriodOf(khz);
+  // A cycle after the loudest lasts from 0.6 to 1.6 of its period.
+  const auto after = [&] { return Clamp(p * rng.Between(60, 160) / 100, 2, 255); };
+  VnClick c;
+  c.Tick = tick;
+  c.Ncyc = static_cast<uint8_t>(ncyc);
+  c.PkAt = 0;
+  c.IPIpreMax = kNoPeriod;
+  c.IPIatMax = p;
+  c.IPIplus1 = ncyc >= 2 ? after() : kNoPeriod;
+  c.IPIplus2 = ncyc >= 3 ? after() : kNoPeriod;
+  int lo = p, hi = p;
+  for (const int q : {c.IPIplus1, c.IPIplus2}) {
+    if (q == kNoPeriod) continue;
+    lo = std::min(lo, q);
+    hi = std::max(hi, q);
+  }
+  c.IPIrangeCode = RangeCode(hi - lo);
+  c.Amp = static_cast<uint8_t>(Clamp(amp, 2, 255));
+  c.AmpMinus1 = 0;
+  c.AmpPlus1 = static_cast<uint8_t>(ncyc >= 2 ? Clamp(amp * rng.Between(30, 70) / 100, 1, 255) : 0);
+  c.AmpReversals = 0;
+  c.Duration = Clamp(ncyc * p, 0, 4095);
+  c.EndIPI = OddEndPeriod(ncyc >= 2 ? c.IPIplus1 : p);
   return c;
 }
 
@@ -171,6 +210,7 @@ std::vector<LkClick> LkClicks(const std::vector<VnClick>& clicks, bool endTicks)
   std::vector<LkClick> out;
   for (const VnClick& c : clicks) {
     const int khz = KhzOf(c.IPIatMax);
+    const int endPeriod = c.IPIpreMax < kNoPeriod ? c.IPIpreMax : c.IPIatMax;  // a transient has none before its peak
     // Ticks of one cycle times 8, as the LK reader moves an LK1 click back by it.
     const int cycleTicksX8 = khz >= 16 && khz <= 199 ? 1600 / khz : 0;
     const int32_t tick = endTicks ? c.Tick + c.Ncyc * cycleTicksX8 / 8 : c.Tick;
@@ -178,7 +218,7 @@ std::vector<LkClick> LkClicks(const std::vector<VnClick>& clicks, bool endTicks)
                    .Ncyc = c.Ncyc,
                    .BW = static_cast<uint8_t>(c.IPIrangeCode > 7 ? 6 : 2),
                    .KHZ = static_cast<uint8_t>(Clamp(khz, 0, 255)),
-                   .EndKHZ = static_cast<uint8_t>(Clamp(KhzOf(c.IPIpreMax), 0, 255)),
+                   .EndKHZ = static_cast<uint8_t>(Clamp(KhzOf(endPeriod), 0, 255)),
                    .Amp = c.Amp,
                    .Envelope = static_cast<uint8_t>(c.IPIrangeCode > 7 ? 0x25 : 0x2A)});
   }

@@ -23,6 +23,11 @@ inline constexpr int32_t kTicksPerMinute = 12'000'000;
 // A click of `khz` with `ncyc` cycles and peak amplitude code `amp`; `broadBand` spreads the periods.
 VnClick ClickAt(int32_t tick, int khz, int ncyc, int amp, bool broadBand = false);
 
+// A dolphin-like click as a logger records it: a broadband transient of 1 to 3 cycles whose
+// loudest cycle comes first, the cycles after it of irregular periods (drawn from `shape`), the
+// periods it lacks stored as none (256, read back as 0).
+VnClick TransientAt(int32_t tick, int khz, int ncyc, int amp, uint64_t shape);
+
 // Wave cycles of a click (up to 21) with the click's period and an envelope peaking near PkAt.
 std::vector<WavePoint> WaveOf(const VnClick& click);
 

@@ -13,12 +13,15 @@ namespace testsupport {
 namespace {
 
 // VN1 clicks of one synthetic minute: sonar pulses carry no end period (the logger's sea-sonar
-// finds); low-frequency clicks are broad-band.
+// finds); dolphin clicks are transients of a few irregular cycles; other low-frequency clicks are
+// broad-band.
 std::vector<VnClick> VnClicksOf(const cards::SynthMinute& s, double waveShare, cards::Rng& waves) {
   std::vector<VnClick> clicks;
   clicks.reserve(s.Clicks.size());
   for (const cards::SynthClick& c : s.Clicks) {
-    VnClick v = ClickAt(c.Tick, c.Khz, c.Ncyc, c.Amp, !c.Sonar() && c.Khz < 100);
+    VnClick v = c.Source == cards::ClickSource::Dolphin
+                    ? TransientAt(c.Tick, c.Khz, c.Ncyc, c.Amp, static_cast<uint64_t>(c.TrainId) << 32 | c.Tick)
+                    : ClickAt(c.Tick, c.Khz, c.Ncyc, c.Amp, !c.Sonar() && c.Khz < 100);
     if (c.Sonar()) v.EndIPI = 0;
     if (c.InTrain() && waves.Chance(waveShare)) v.Wave = WaveOf(v);
     clicks.push_back(std::move(v));

@@ -65,7 +65,7 @@ VnScan ScanVn(const Bytes& b) {
         ++s.Sonar;
       else if (khz >= 120 && khz <= 145 && ncyc >= 10)
         ++s.Porpoise;
-      else if (khz >= 33 && khz <= 82 && ncyc <= 10 && b[at + 10] >= 80 && b[at + 4] % 16 == 9)
+      else if (khz >= 33 && khz <= 82 && ncyc <= 3 && b[at + 10] >= 80 && b[at + 4] >> 4 == 0)
         ++s.Dolphin;
     }
   }
@@ -153,8 +153,8 @@ TEST(SyntheticDeployment, FilesAreUnchangedByTheTruthTheyHandBack) {
     DeploymentFormat format;
     const char* name;
     uint64_t data, map;
-  } cases[] = {{DeploymentFormat::VN1, "a.VN1", 0x29535a55e99985efu, 0x55a11540ccc4e588u},
-               {DeploymentFormat::LK1, "a.LK1", 0xe68210585c132e28u, 0x2e4662296a9268dbu}};
+  } cases[] = {{DeploymentFormat::VN1, "a.VN1", 0xef669cbb9a17aff2u, 0x10ba84b77bf07f7eu},
+               {DeploymentFormat::LK1, "a.LK1", 0xaddabc889e76a853u, 0x66698b093c8b6ae5u}};
   for (const auto& c : cases) {
     const DeploymentResult r = GenerateDeployment(dir / c.name, OneDay(c.format, 3));
     EXPECT_EQ(Fnv1a(ReadBytes(r.DataPath)), c.data) << c.name;
@@ -170,7 +170,7 @@ TEST(SyntheticDeployment, TruthNamesTheSourceOfEveryClick) {
   spec.KeepTruth = true;
   const DeploymentResult r = GenerateDeployment(dir / "t.VN1", spec);
   const Bytes b = ReadBytes(r.DataPath);
-  EXPECT_EQ(Fnv1a(b), 0x29535a55e99985efu);
+  EXPECT_EQ(Fnv1a(b), 0xef669cbb9a17aff2u);
   ASSERT_EQ(static_cast<int64_t>(r.Truth.size()), r.Clicks);
 
   using cards::ClickSource;

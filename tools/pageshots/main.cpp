@@ -22,7 +22,8 @@ constexpr const char* kHelp = R"(Usage: vorn-pageshots [--size WIDTHxHEIGHT] [--
 Starts Vorn's main window as it starts on a screen of the given size (default 1920x1080),
 shows the menu, visits every page and saves one PNG picture of the window per page into
 FOLDER (default "pageshots"): 00-window.png without the menu, then 01-UploadSheet.png,
-02-FilesAndDisplay.png ... in the order of the pages. Start-up messages (the small-screen
+02-FilesAndDisplay.png ... in the order of the pages, and last the waveform window alone,
+waveform.png, empty as it opens. Start-up messages (the small-screen
 warning) are printed instead of shown, and so is every control whose widget leaves its
 parent or cuts its text. Opens no file.
 
@@ -110,6 +111,12 @@ int main(int argc, char** argv) {
         QString("%1-%2.png").arg(i + 1, 2, 10, QChar('0')).arg(QString::fromStdString(pp.Page(i)->Name()));
     ok = Save(*window, out.filePath(name)) && ok;
     ReportFaults(backend, f, reported);
+  }
+  if (platform::Form* wave = platform::app().FindForm("WaveForm")) {
+    wave->Show();
+    testsupport::Settle();
+    if (QWidget* w = backend.WidgetOf(*wave)) ok = Save(*w, out.filePath("waveform.png")) && ok;
+    ReportFaults(backend, *wave, reported);
   }
   return ok ? 0 : 1;
 }

@@ -77,7 +77,7 @@ void ClickContent::AddEncounter(SynthMinute& m) {
       t.Interval = Random.Between(1000, 40000);  // 5..200 ms
       t.Clicks = Random.Between(5, 40);
       t.Khz = Random.Between(35, 80);
-      t.Ncyc = Random.Between(3, 8);
+      t.Ncyc = Random.Between(1, 2);  // a broadband transient: a logger counts few cycles in it
       t.PeakAmp = Random.Between(80, 220);
     }
     AddTrain(m, t);
@@ -86,8 +86,10 @@ void ClickContent::AddEncounter(SynthMinute& m) {
 
 void ClickContent::AddTrain(SynthMinute& m, const Train& t) {
   const int32_t id = ++LastTrainId;
-  // An animal's click interval drifts along a train, by up to 40 % either way from its first
-  // interval to its last, with a little scatter from click to click.
+  // An animal sets each click interval from the one before as it scans and closes on its
+  // targets: the interval drifts along a train, by up to 40 % either way from its first interval
+  // to its last, and wanders by up to 4 % from one click to the next on the way. It keeps no
+  // fixed rhythm to scatter about, as a sonar's clock does.
   const double drift = std::pow(0.6 + 0.8 * Random.Unit(), 1.0 / std::max(1, t.Clicks - 1));
   double interval = t.Interval;
   int32_t tick = t.Tick;
@@ -97,20 +99,22 @@ void ClickContent::AddTrain(SynthMinute& m, const Train& t) {
     c.TrainId = id;
     c.Tick = tick;
     c.Khz = t.Khz + Random.Between(-2, 2);
-    c.Ncyc = std::max(2, t.Ncyc + Random.Between(-2, 2));
+    c.Ncyc = Kind == Encounter::Porpoise ? std::max(2, t.Ncyc + Random.Between(-2, 2))
+                                         : std::clamp(t.Ncyc + Random.Between(-1, 1), 1, 3);
     // Amplitude rises towards the middle of the train as the animal's beam sweeps past.
     const double across = t.Clicks > 1 ? static_cast<double>(i) / (t.Clicks - 1) : 0.5;
     c.Amp = std::max(5, static_cast<int>(t.PeakAmp * (1 - 1.6 * std::abs(across - 0.5))));
     m.Clicks.push_back(c);
-    const auto step = static_cast<int32_t>(interval);
-    tick += step + Random.Between(-step / 50, step / 50);
-    interval *= drift;
+    tick += static_cast<int32_t>(interval);
+    interval *= drift * (1 + (Random.Unit() - 0.5) * 0.08);
   }
 }
 
 void ClickContent::AddSonar(SynthMinute& m) {
-  if (SonarLeft == 0 && Random.Chance(0.02)) {
-    SonarLeft = Random.Between(5, 30);
+  // A boat's echo sounder is heard while the boat passes within some hundreds of metres: a few
+  // minutes, some seven times a day.
+  if (SonarLeft == 0 && Random.Chance(0.005)) {
+    SonarLeft = Random.Between(2, 12);
     SonarPhase = Random.Between(1, 199'999);
   }
   if (SonarLeft == 0) return;

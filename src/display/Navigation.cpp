@@ -1,0 +1,283 @@
+#include "display/Navigation.h"
+
+#include "display/ClickScreen.h"
+#include "display/DisplayRange.h"
+#include "display/FastForward.h"
+#include "display/FilterTexts.h"
+#include "display/Hooks.h"
+#include "display/MenuPage.h"
+#include "display/MinuteScreen.h"
+#include "display/Placer.h"
+#include "display/ScreenHistory.h"
+#include "display/ScreenSeek.h"
+#include "display/State.h"
+#include "display/StatusLine.h"
+#include "display/TimeUnits.h"
+#include "display/ValuesNeeded.h"
+#include "files/FileSets.h"
+#include "files/FileSlot.h"
+#include "files/Messages.h"
+#include "files/ProgressBar.h"
+#include "files/RecordStream.h"
+#include "files/SharedState.h"
+#include "files/Waiting.h"
+
+#include <string>
+
+namespace display {
+
+using files::tRecTime;
+using platform::Button;
+using platform::Label;
+
+namespace {
+
+Button& StartBtn() { return Ctl<Button>("StartBtn"); }
+Button& GoOnBtn() { return Ctl<Button>("GoOnBtn"); }
+
+void HideMenuPage() {
+  if (Ctl<platform::PageControl>("pp").Visible()) TF_MenuBtnClick(F);
+}
+
+void RunHook(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+// The array viewer draws its own minutes while it runs.
+void ShowArrayViewMinute() {
+  RunHook(Hooks.DrawArrayViewLegend);
+  RunHook(Hooks.ShowNextArrayMinute);
+  RunHook(Hooks.ShowArrayViewColours);
+}
+
+void GoToTime(const tRecTime& t) { files::GoToTimeInAllFiles(t.Mn, t.FiveMuSec); }
+
+// The next show ends Ctrl+Z's browsing and takes back the seek file of before.
+void EndHistoryBrowsing() {
+  if (!HistoryBrowsing) return;
+  HistoryBrowsing = false;
+  if (SavedSeekFN >= 1 && SavedSeekFN <= files::MaxFileSlots)
+    Ctl<platform::CheckBox>("SkipOn" + std::to_string(SavedSeekFN)).SetChecked(true);
+  files::SeekFN = SavedSeekFN;
+}
+
+void FlashNoSeekFile() {
+  Label& hint = Ctl<Label>("MenuLbl");
+  const std::string text = "  No seek file selected - see check boxes at top of screen.";
+  hint.SetCaption(text);
+  hint.SetFontColor(platform::clWhite);
+  hint.SetCaption("");
+  files::WaitMs(100);
+  hint.SetCaption(text);
+  files::WaitMs(100);
+  hint.SetCaption("");
+  files::WaitMs(100);
+  hint.SetCaption(text);
+  hint.SetFontColor(platform::clWindowText);
+}
+
+void ShowNextScreenWithClicks() {
+  if (SeekNextScreenWithClicks())
+    DrawClickScreen();
+  else
+    files::ShowTimedMessage(2000, "no more clicks in File " + std::to_string(files::SeekFN));
+  files::StopRequested = false;
+}
+
+bool SeekFileInPlay() {
+  const int FN = files::SeekFN;
+  return FN >= 1 && FN <= files::MaxFileSlots && files::Fs[FN].InPlay;
+}
+
+// Key C's run: screen after screen with clicks, until the click painter finds the paired files'
+// counts differ, the seek file ends, "stop", or Esc.
+void RunCompare() {
+  while (files::CompareRunActive) {
+    SeekNextScreenWithClicks();
+    DrawClickScreen();
+    platform::ProcessMessages();
+    if (files::StopRequested || !SeekFileInPlay()) {
+      files::CompareRunActive = false;
+      break;
+    }
+    if (EscPressed) break;
+  }
+  files::StopRequested = false;
+}
+
+void FocusGoOn() {
+  Button& goOn = GoOnBtn();
+  if (goOn.Enabled() && goOn.Visible())
+    goOn.SetFocus();
+  else
+    Ctl<Button>("MenuBtn").SetFocus();
+}
+
+}  // namespace
+
+void TF_StartBtnClick(platform::Object* Sender) {
+  if (GraphBeingDrawn || files::FileMappingInProgress || files::BatchRunning) return;
+  if (files::SeekInProgress || files::MinuteScreenPainting) {
+    files::StopRequested = true;
+    return;
+  }
+  HideMenuPage();
+  GraphShown = false;
+  Label& position = Ctl<Label>("DataPosnLbl");
+  if (!position.Caption().empty()) position.SetCaption("");
+  const bool fromStart = Sender == &StartBtn();
+  const bool goOn = Sender == &GoOnBtn();
+  if (files::ArrayViewActive) {
+    files::ScreenDrawn = false;
+    if (fromStart) RunHook(Hooks.ArrayViewRestart);
+    ShowArrayViewMinute();
+    return;
+  }
+  if (files::NofOpenFiles == 0) {
+    files::TF_OpenFileSetBtnClick(F);
+    return;
+  }
+  files::StopRequested = false;
+  WarnFiltersExcludeAll();
+  SetValsNeededForDisplayTypes();
+  EndHistoryBrowsing();
+  // Past the end of the range the display starts again at its beginning.
+  if (files::ScreenEndTime.Mn > files::RangeEndMin || fromStart) {
+    files::ScreenEndTime = {files::RangeStartMin, 0};
+    GoToTime(files::ScreenEndTime);
+  }
+  if (fromStart) {
+    files::EndProgressBar("");
+    files::ScreenDrawn = false;
+    files::ClearPlotAreaRequest = true;
+  }
+  const bool clickUnit = IsClickUnit(DisplayTimeUnit);
+  if (goOn && files::SeekFN == 0 && clickUnit) FlashNoSeekFile();
+  if (!files::BatchRunning) UpdateFilterLabels();
+  if (clickUnit) {
+    if (goOn && files::CompareRunActive)
+      RunCompare();
+    else if (goOn)
+      ShowNextScreenWithClicks();
+    else
+      DrawClickScreen();
+  } else if (!files::MinuteScreenPainting) {
+    DrawMinuteScreen(&StartBtn());
+  }
+  FocusGoOn();
+}
+
+void ShowScreenAt(int X, int Mode) {
+  if (files::FileMappingInProgress || files::TrainFinderBusy || files::BatchRunning || files::NofOpenFiles == 0) return;
+  GraphShown = false;
+  HideMenuPage();
+  const tRecTime t = Mode == 0 || Mode == 5 ? tRecTime{} : XposnToRecTime(X);
+  tRecTime start = files::ScreenEndTime;
+  switch (Mode) {
+    case 0: start = files::RecTimeSub(StoredScreenTime, ScreenSpan); break;
+    case 1: start = files::RecTimeSub(t, ScreenSpan); break;
+    case 2: start = t; break;
+    case 3:
+      ZoomInOneUnit();
+      start = files::RecTimeSub(t, HalfScreenSpan);
+      break;
+    case 4:
+      ZoomOutOneUnit();
+      start = files::RecTimeSub(t, HalfScreenSpan);
+      break;
+    default: break;
+  }
+  // One pixel's time later, which the click painter takes back from the ticks.
+  files::ScreenEndTime = {start.Mn, start.FiveMuSec + TicksPerPixel};
+  if (IsClickUnit(DisplayTimeUnit)) {
+    // The slots are sought to the same instant as a proper time, the ticks carried into the minute.
+    GoToTime(files::RecTimeSub(files::ScreenEndTime, {0, 0}));
+    PendingScreenStart = files::ScreenEndTime;
+    DrawClickScreen();
+  } else if (!files::MinuteScreenPainting) {
+    files::ScreenEndTime.FiveMuSec = 0;
+    GoToTime(files::ScreenEndTime);
+    DrawMinuteScreen(&GoOnBtn());
+  }
+}
+
+void TF_RefreshBtnClick(platform::Object*) {
+  // Ctrl+Z draws the screen once all the settings it puts back are in force.
+  if (HistoryRestoring) return;
+  HideMenuPage();
+  if (files::SeekInProgress || files::MinuteScreenPainting) {
+    files::StopRequested = true;
+    return;
+  }
+  files::ScalesNeedRedraw = true;
+  GraphShown = false;
+  files::StopRequested = false;
+  if (files::ArrayViewActive) {
+    RunHook(Hooks.DrawArrayViewLegend);
+    RunHook(Hooks.ArrayViewBackOneRecord);
+    RunHook(Hooks.ShowNextArrayMinute);
+    RunHook(Hooks.ShowArrayViewColours);
+    return;
+  }
+  if (!files::BatchRunning) UpdateFilterLabels();
+  WarnFiltersExcludeAll();
+  ShowScreenAt(DisplayLeft, 2);
+}
+
+void TF_GoBackBtnClick(platform::Object*) {
+  if (files::FileMappingInProgress || files::TrainFinderBusy) return;
+  if (files::SeekInProgress || files::MinuteScreenPainting) {
+    files::StopRequested = true;
+    Ctl<Button>("StopShowBtn").SetHint("Click to remove stop");
+    return;
+  }
+  HideMenuPage();
+  if (files::ArrayViewActive) {
+    RunHook(Hooks.ArrayViewStepBack);
+    files::WaitMs(100);
+    RunHook(Hooks.ShowNextArrayMinute);
+    RunHook(Hooks.ShowArrayViewColours);
+    return;
+  }
+  // After the end of the data the screen before the end of the range.
+  if (!files::Fs[1].InPlay && !files::Fs[2].InPlay && !files::Fs[3].InPlay) files::ScreenEndTime.Mn = files::RangeEndMin;
+  ShowScreenAt(DisplayLeft, 1);
+}
+
+void AddNavigationControls(platform::Form& f) {
+  f.Get<Button>("StartBtn").OnClick = TF_StartBtnClick;
+  f.Get<Button>("GoOnBtn").OnClick = TF_StartBtnClick;
+  f.Get<Button>("RefreshBtn").OnClick = TF_RefreshBtnClick;
+  f.Get<Button>("GoBackBtn").OnClick = TF_GoBackBtnClick;
+  Button& fastForward = f.Get<Button>("FastForwardButton");
+  fastForward.OnClick = TF_FastForwardButtonClick;
+  fastForward.SetTag(kFastForwardStartDelayMs);
+
+  void (*const kSeekBoxClicks[])(platform::Object*) = {TF_SkipOn1Click, TF_SkipOn2Click, TF_SkipOn3Click,
+                                                        TF_SkipOn4Click, TF_SkipOn5Click, TF_SkipOn6Click};
+  for (int n = 1; n <= files::MaxFileSlots; ++n) {
+    auto& box = f.Get<platform::CheckBox>("SkipOn" + std::to_string(n));
+    box.OnClick = kSeekBoxClicks[n - 1];
+    box.SetEnabled(false);  // the openers enable the box of each slot they fill
+  }
+  auto& threshold = f.Get<platform::Edit>("MinNToShowEdit");
+  threshold.OnChange = TF_MinNToShowEditChange;
+  auto& panel = *threshold.Parent();
+  const int top = threshold.Top();
+  const int left = threshold.Left() + threshold.Width() + 6;
+  if (!f.Find<Button>("SkipUpBtn")) Put<Button>(panel, "SkipUpBtn", left, top, 50, threshold.Height())->SetCaption("up");
+  if (!f.Find<Button>("SkipDownBtn"))
+    Put<Button>(panel, "SkipDownBtn", left + 54, top, 58, threshold.Height())->SetCaption("down");
+  f.Get<Button>("SkipUpBtn").OnClick = TF_SkipSpinBtnUpClick;
+  f.Get<Button>("SkipDownBtn").OnClick = TF_SkipSpinBtnDownClick;
+}
+
+void AddFullFileNameBox(platform::Form& f) {
+  if (!f.Find<platform::CheckBox>("FullFileName")) {
+    const auto& site = f.Get<platform::CheckBox>("UseSiteCodeOnly");
+    Put<platform::CheckBox>(*site.Parent(), "FullFileName", site.Left() + site.Width() + 10, site.Top(), 180, site.Height())
+        ->SetCaption("full file name");
+  }
+}
+
+}  // namespace display

@@ -1,0 +1,30 @@
+#pragma once
+// The commands that choose the screen shown: "show from start", "show next screen" (with the seek
+// and the compare run), "refresh", "move back", and the go-to-screen driver that keys, wheel,
+// zoom, slider and go-to commands use. Each positions the slots at the screen's start and calls
+// the click painter (units up to 100 ms) or the minute painter.
+
+#include "platform/Platform.h"
+
+namespace display {
+
+// StartBtn ("show from start") and GoOnBtn ("show next screen"), told apart by Sender. During a
+// seek or a minute screen a press only asks them to stop.
+void TF_StartBtnClick(platform::Object* Sender);
+// The screen by display x and Mode: 0 ends at the stored time, 1 ends at X, 2 starts at X, 3 and 4
+// one unit finer or coarser centred on X, 5 starts at ScreenEndTime as the caller set it. The
+// screen starts one pixel's time later, which the click painter takes back.
+void ShowScreenAt(int X, int Mode);
+// The screen on display again.
+void TF_RefreshBtnClick(platform::Object* Sender);
+// The screen that ends where the one on display starts.
+void TF_GoBackBtnClick(platform::Object* Sender);
+
+// Binds the navigation buttons, the seek boxes and the seek threshold, and adds the threshold's
+// "up" and "down" buttons where nothing made them.
+void AddNavigationControls(platform::Form& f);
+// The Export page's naming box "full file name" (FileDisplayName), beside the other naming boxes,
+// where the Export page did not make it.
+void AddFullFileNameBox(platform::Form& f);
+
+}  // namespace display

@@ -1,0 +1,427 @@
+// The show commands over small built train files: the seek through the seek file, its threshold
+// and boxes, the go-to-screen driver, refresh and move back, the busy flags, fast forward on the
+// fake clock and the compare run.
+
+#include "NavigationFixture.h"
+
+#include "display/DisplayRange.h"
+#include "display/FastForward.h"
+#include "display/LongJob.h"
+#include "display/MinuteScreen.h"
+#include "display/Navigation.h"
+#include "display/ScreenSeek.h"
+#include "files/FileSlot.h"
+
+#include <functional>
+
+using namespace platform;
+using namespace display;
+using files::tRecTime;
+namespace ts = testsupport;
+
+namespace displaytest {
+namespace {
+
+constexpr int32_t S = kFirstMinute;
+
+// Minute 1 holds a lone click, minute 3 two clicks 0.5 s apart.
+const std::vector<std::vector<int32_t>> kLoneThenPair = {{}, {3'000'000}, {}, {6'000'000, 6'100'000}, {}};
+
+TEST_F(NavigationTest, TheSeekPassesOverASpanOfOneClickAndShowsOneOfTwoAnEighthFromTheLeft) {
+  OpenFile(1, TrainFile(kLoneThenPair));
+  EXPECT_EQ(files::SeekFN, 1);
+  Unit(td1Ms);
+  Btn("StartBtn").Click();
+  EXPECT_EQ(files::ScreenStartTime, (tRecTime{S, 0}));
+  EXPECT_EQ(files::Fs[1].ClicksInThisScreen, 0);
+  Btn("GoOnBtn").Click();
+  EXPECT_EQ(files::ScreenStartTime, SeekScreenStart({S + 3, 6'000'000}));
+  EXPECT_EQ(files::Fs[1].ClicksInThisScreen, 2);
+  EXPECT_EQ(Caption("ClickCountLbl"), "Clicks shown:   f1: 2");
+  EXPECT_FALSE(files::SeekInProgress);
+  EXPECT_TRUE(TimedMessages().empty());
+}
+
+TEST_F(NavigationTest, AtTheEndOfTheSeekFileTwoMessagesAndPastTheRangeEndTheDisplayStartsAgain) {
+  OpenFile(1, TrainFile(kLoneThenPair));
+  Unit(td1Ms);
+  Btn("StartBtn").Click();
+  Btn("GoOnBtn").Click();
+  const tRecTime pair = files::ScreenStartTime;
+  Btn("GoOnBtn").Click();
+  EXPECT_EQ(TimedMessages(), (std::vector<std::pair<int, std::string>>{{3000, "no more clicks in File 1"},
+                                                                       {2000, "no more clicks in File 1"}}));
+  EXPECT_FALSE(files::Fs[1].InPlay);
+  // The screen on display now lies past the end of the range: the next one is sought from its start.
+  files::ScreenEndTime = {files::RangeEndMin + 1, 0};
+  Btn("GoOnBtn").Click();
+  EXPECT_EQ(files::ScreenStartTime, pair);
+  EXPECT_EQ(files::Fs[1].ClicksInThisScreen, 2);
+}
+
+TEST_F(NavigationTest, AStopDuringTheSeekEndsItAndFastForwardAndTheCompareRun) {
+  std::vector<std::vector<int32_t>> minutes(30);
+  minutes.push_back({1'000'000, 1'100'000});
+  OpenFile(1, TrainFile(minutes));
+  Unit(td1Ms);
+  Btn("StartBtn").Click();
+  files::FastForwardOn = files::CompareRunActive = true;
+  Post([] { TF_StopShowBtnClick(F); });  // at the seek's first pump
+  EXPECT_FALSE(SeekNextScreenWithClicks());
+  EXPECT_FALSE(files::FastForwardOn);
+  EXPECT_FALSE(files::CompareRunActive);
+  EXPECT_FALSE(files::StopRequested);
+  EXPECT_FALSE(files::SeekInProgress);
+  EXPECT_TRUE(files::Fs[1].InPlay);
+  // The slider followed the seek into the file.
+  EXPECT_GT(files::ScreenEndTime.Mn, S);
+  EXPECT_LT(files::ScreenEndTime.Mn, S + 30);
+
+  // "show next screen" says so when its seek is stopped.
+  Post([] { TF_StopShowBtnClick(F); });
+  Btn("GoOnBtn").Click();
+  EXPECT_EQ(TimedMessages(), (std::vector<std::pair<int, std::string>>{{2000, "no more clicks in File 1"}}));
+  // Unstopped, it goes on where the stopped seek left off.
+  Btn("GoOnBtn").Click();
+  EXPECT_EQ(files::ScreenStartTime, SeekScreenStart({S + 30, 1'000'000}));
+}
+
+TEST_F(NavigationTest, WithTheSeekBoxUntickedShowNextFlashesTheHintAndTakesTheFirstTrainFile) {
+  OpenFile(1, TrainFile(kLoneThenPair, ts::VnType::VN1));
+  OpenFile(2, TrainFile(kLoneThenPair));
+  EXPECT_EQ(files::SeekFN, 2);
+  EXPECT_FALSE(C<CheckBox>("SkipOn1").Checked());
+  C<CheckBox>("SkipOn2").SetChecked(false);
+  EXPECT_EQ(files::SeekFN, 0);
+  Unit(td1Ms);
+  Btn("StartBtn").Click();
+  EXPECT_EQ(Caption("ClickCountLbl"), "Clicks shown:   f1: 0;  f2: 0    No Seek File selected.");
+  EXPECT_EQ(Caption("MenuLbl").substr(0, 22), " No SEEK File selected");
+  const int64_t before = NowMs();
+  Btn("GoOnBtn").Click();
+  EXPECT_GE(NowMs() - before, 300);  // three flashes of 100 ms
+  EXPECT_EQ(Caption("MenuLbl"), "  No seek file selected - see check boxes at top of screen.");
+  EXPECT_EQ(C<Label>("MenuLbl").GetFont().Color, clWindowText);
+  EXPECT_EQ(files::SeekFN, 2);
+  EXPECT_TRUE(C<CheckBox>("SkipOn2").Checked());
+  EXPECT_EQ(files::ScreenStartTime, SeekScreenStart({S + 3, 6'000'000}));
+}
+
+TEST_F(NavigationTest, TheSeekFileIsKeptWhileItsBoxIsTickedAndItHoldsTrains) {
+  using files::TFileType;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, TFileType>> open;
+    int seek;  // the seek file before
+    int chosen;
+  } const cases[] = {
+      {"a ticked train file stays", {{2, files::ftVN3}, {3, files::ftLK3}}, 3, 3},
+      {"a click file gives way to the first train file", {{2, files::ftVN1}, {5, files::ftVN2}, {6, files::ftLK3}}, 2, 5},
+      {"LK2 files hold no trains", {{2, files::ftLK2}, {4, files::ftLK1}}, 0, 2},
+      {"a closed seek file", {{3, files::ftVN3}}, 1, 3},
+      {"nothing open", {}, 4, 0},
+  };
+  for (const Case& c : cases) {
+    for (int FN = 1; FN <= 6; ++FN) files::ResetFileSlot(FN);
+    for (const auto& [FN, type] : c.open) {
+      files::Fs[FN].Open = true;
+      files::Fs[FN].FileType = type;
+    }
+    for (int FN = 1; FN <= 6; ++FN) C<CheckBox>("SkipOn" + std::to_string(FN)).SetChecked(FN == c.seek);
+    files::SeekFN = c.seek;
+    TF_SetSkipFile();
+    EXPECT_EQ(files::SeekFN, c.chosen) << c.what;
+    for (int FN = 1; FN <= 6; ++FN)
+      EXPECT_EQ(C<CheckBox>("SkipOn" + std::to_string(FN)).Checked(), FN == c.chosen || (c.chosen == 0 && FN == c.seek))
+          << c.what << " box " << FN;
+  }
+}
+
+TEST_F(NavigationTest, TheSeekThresholdTakesAWholeNumberOfAtLeastOneAndStaysInItsEightDigits) {
+  Edit& edit = C<Edit>("MinNToShowEdit");
+  struct Case {
+    const char* text;  // nullptr: the button
+    const char* button;
+    const char* after;
+    int32_t value;
+  } const cases[] = {
+      {"7", nullptr, "7", 7},           {nullptr, "SkipUpBtn", "14", 14},      {nullptr, "SkipDownBtn", "7", 7},
+      {"abc", nullptr, "abc", 1},       {"0", nullptr, "0", 1},                {nullptr, "SkipDownBtn", "1", 1},
+      {"60000000", nullptr, "60000000", 60'000'000},
+      {nullptr, "SkipUpBtn", "99999999", 99'999'999},
+      {nullptr, "SkipUpBtn", "99999999", 99'999'999},
+      {nullptr, "SkipDownBtn", "49999999", 49'999'999},
+  };
+  for (const Case& c : cases) {
+    if (c.text)
+      edit.SetText(c.text);
+    else
+      Btn(c.button).Click();
+    EXPECT_EQ(edit.Text(), c.after) << (c.text ? c.text : c.button);
+    EXPECT_EQ(MinNToShow, c.value) << (c.text ? c.text : c.button);
+  }
+  EXPECT_EQ(Btn("SkipUpBtn").Caption(), "up");
+  EXPECT_EQ(Btn("SkipDownBtn").Caption(), "down");
+}
+
+TEST_F(NavigationTest, TheGoToScreenDriverByMode) {
+  OpenFile(1, TrainFile(kLoneThenPair));
+  Unit(td1Ms);
+  const tRecTime onDisplay{S + 2, 3'000'000};  // the start of the screen on display
+  const int x = DisplayLeft + 300;
+  StoredScreenTime = {S + 4, 1'000'000};
+  struct Case {
+    int mode;
+    std::function<tRecTime()> start;  // worked out on the screen on display
+    TDisplayTimeUnit unit;
+  } const cases[] = {
+      {0, [] { return files::RecTimeSub(StoredScreenTime, ScreenSpan); }, td1Ms},
+      {1, [x] { return files::RecTimeSub(XposnToRecTime(x), ScreenSpan); }, td1Ms},
+      {2, [x] { return XposnToRecTime(x); }, td1Ms},
+      {3, [x] { return XposnToRecTime(x); }, td500us},  // centred: worked out below
+      {4, [x] { return XposnToRecTime(x); }, td2Ms},
+      {5, [] { return tRecTime{S + 1, 5'000'000}; }, td1Ms},
+  };
+  for (const Case& c : cases) {
+    Unit(td1Ms);
+    PendingScreenStart = onDisplay;
+    DrawClickScreen();
+    tRecTime expected = c.start();
+    if (c.mode == 5) files::ScreenEndTime = expected;
+    ShowScreenAt(x, c.mode);
+    EXPECT_EQ(DisplayTimeUnit, c.unit) << c.mode;
+    if (c.mode == 3 || c.mode == 4) expected = files::RecTimeSub(expected, HalfScreenSpan);
+    EXPECT_EQ(files::ScreenStartTime, expected) << c.mode;
+    EXPECT_EQ(files::ScreenEndTime, files::RecTimeAdd(expected, ScreenSpan)) << c.mode;
+  }
+  // A start less than a pixel before a whole minute: the screen starts there all the same.
+  files::ScreenEndTime = {S + 3, files::TicksPerMinute - 50};
+  ShowScreenAt(x, 5);
+  EXPECT_EQ(files::ScreenStartTime, (tRecTime{S + 3, files::TicksPerMinute - 50}));
+
+  // At a minute unit the ticks are dropped.
+  Unit(td1Min);
+  files::ScreenEndTime = {S + 1, 0};
+  ShowScreenAt(DisplayLeft, 2);
+  EXPECT_EQ(MinuteScreenStart, files::RecTimeSub({S + 1, 0}, ScreenSpan));
+}
+
+TEST_F(NavigationTest, TheSlotsAreSoughtToTheSameInstantWhenTheScreenStartsJustBeforeAWholeMinute) {
+  // A click 150 ticks after each start and one 10,000 ticks after it: the driver seeks the slots
+  // one pixel (200 ticks) after the start, so the first is left out and the second shown, whether
+  // or not a whole minute lies between the start and the seek.
+  OpenFile(1, TrainFile({{}, {5'000'100, 5'010'000}, {}, {}, {100, 9'950}, {}}, ts::VnType::VN1));
+  Unit(td1Ms);
+  for (const tRecTime start : {tRecTime{S + 1, 4'999'950}, tRecTime{S + 3, files::TicksPerMinute - 50}}) {
+    files::ScreenEndTime = start;
+    ShowScreenAt(DisplayLeft, 5);
+    EXPECT_EQ(files::ScreenStartTime, start);
+    EXPECT_EQ(files::Fs[1].ClicksInThisScreen, 1) << start.Mn - S;
+  }
+}
+
+TEST_F(NavigationTest, RefreshRedrawsTheScreenOnDisplayAndMoveBackShowsTheOneBefore) {
+  OpenFile(1, TrainFile(kLoneThenPair));
+  Unit(td1Ms);
+  PendingScreenStart = {S + 3, 5'000'000};
+  DrawClickScreen();
+  const tRecTime shown = files::ScreenStartTime;
+  Btn("RefreshBtn").Click();
+  EXPECT_EQ(files::ScreenStartTime, shown);
+  Btn("GoBackBtn").Click();
+  EXPECT_EQ(files::ScreenStartTime, files::RecTimeSub(shown, ScreenSpan));
+
+  // After the end of the data the screen on display is taken to end in the range's last minute.
+  Btn("GoOnBtn").Click();
+  Btn("GoOnBtn").Click();
+  ASSERT_FALSE(files::Fs[1].InPlay);
+  tRecTime end = files::ScreenEndTime;
+  end.Mn = files::RangeEndMin;
+  Btn("GoBackBtn").Click();
+  EXPECT_EQ(files::ScreenStartTime, files::RecTimeSub(end, tRecTime{2 * ScreenSpan.Mn, 2 * ScreenSpan.FiveMuSec}));
+}
+
+TEST_F(NavigationTest, BusyFlagsRefuseOrTurnTheCommandIntoAStopRequest) {
+  OpenFile(1, TrainFile(kLoneThenPair));
+  Unit(td1Ms);
+  bool* const graph = &GraphBeingDrawn;
+  enum Outcome { Refused, Stopped };
+  struct Case {
+    const char* button;
+    bool* flag;
+    Outcome outcome;
+  } const cases[] = {
+      {"StartBtn", graph, Refused},
+      {"StartBtn", &files::FileMappingInProgress, Refused},
+      {"StartBtn", &files::BatchRunning, Refused},
+      {"StartBtn", &files::SeekInProgress, Stopped},
+      {"StartBtn", &files::MinuteScreenPainting, Stopped},
+      {"RefreshBtn", &files::FileMappingInProgress, Refused},
+      {"RefreshBtn", &files::TrainFinderBusy, Refused},
+      {"RefreshBtn", &files::BatchRunning, Refused},
+      {"RefreshBtn", &files::SeekInProgress, Stopped},
+      {"RefreshBtn", &files::MinuteScreenPainting, Stopped},
+      {"GoBackBtn", &files::FileMappingInProgress, Refused},
+      {"GoBackBtn", &files::TrainFinderBusy, Refused},
+      {"GoBackBtn", &files::BatchRunning, Refused},
+      {"GoBackBtn", &files::SeekInProgress, Stopped},
+      {"GoBackBtn", &files::MinuteScreenPainting, Stopped},
+  };
+  for (const Case& c : cases) {
+    const int drawn = ClickScreensDrawn();
+    files::StopRequested = false;
+    C<Button>("StopShowBtn").SetHint("");
+    *c.flag = true;
+    Btn(c.button).Click();
+    *c.flag = false;
+    EXPECT_EQ(ClickScreensDrawn(), drawn) << c.button;
+    EXPECT_EQ(files::StopRequested, c.outcome == Stopped) << c.button;
+    const bool hinted = c.outcome == Stopped && std::string(c.button) == "GoBackBtn";
+    EXPECT_EQ(C<Button>("StopShowBtn").Hint(), hinted ? "Click to remove stop" : "") << c.button;
+  }
+  EXPECT_TRUE(env.dialogs.Records().empty());
+}
+
+// ---- Fast forward and the compare run
+
+// Pairs of clicks every minute: every span the seek ends holds a screen to show.
+std::vector<std::vector<int32_t>> PairsEveryMinute(int minutes) {
+  return std::vector<std::vector<int32_t>>(minutes, {1'000'000, 1'050'000});
+}
+
+TEST_F(NavigationTest, FastForwardWaitsItsDelayAfterEachScreenUntilTheSeekFileEnds) {
+  OpenFile(1, TrainFile(PairsEveryMinute(3)));
+  Unit(td1Ms);
+  const int64_t before = NowMs();
+  Btn("FastForwardButton").Click();
+  EXPECT_FALSE(files::FastForwardOn);
+  EXPECT_EQ(ClickScreensDrawn(), 3);
+  EXPECT_EQ(files::ScreenStartTime, SeekScreenStart({S + 2, 1'000'000}));
+  EXPECT_EQ(TimedMessages(), (std::vector<std::pair<int, std::string>>{{3000, "no more clicks in File 1"}}));
+  // The last seek met the end of the file after the last pair: its screen ends the run. Each screen
+  // is followed by the delay.
+  EXPECT_EQ(NowMs() - before, 3 * kFastForwardStartDelayMs + 3000);
+}
+
+// Presses that come while a fast-forward loop waits after its screen: press k is due 1 ms after
+// press k - 1 (a timer never runs inside its own handler, so each press has its own).
+class tPresses {
+ public:
+  tPresses(platform::Form& form, int count, std::function<void(int k)> press) {
+    static int made = 0;
+    for (int k = 0; k < count; ++k) {
+      Timer* t = form.Add<Timer>("Press" + std::to_string(++made));
+      t->SetInterval(1);
+      t->SetEnabled(k == 0);
+      t->OnTimer = [this, k, press](Object*) {
+        timers_[k]->SetEnabled(false);
+        if (k + 1 < static_cast<int>(timers_.size())) timers_[k + 1]->SetEnabled(true);
+        press(k);
+      };
+      timers_.push_back(t);
+    }
+  }
+
+ private:
+  std::vector<Timer*> timers_;
+};
+
+TEST_F(NavigationTest, FastForwardPressesHalveTheDelayInNestedLoopsThatEndTogetherOnEsc) {
+  OpenFile(1, TrainFile(PairsEveryMinute(40)));
+  Unit(td1Ms);
+  Button& button = Btn("FastForwardButton");
+  std::vector<int> delays;
+  tPresses presses(*tf, 13, [&](int k) {
+    delays.push_back(button.Tag());
+    if (k == 12)
+      env.desktop.keysDown.insert(vkEscape);
+    else
+      button.Click();  // a second loop inside the first
+  });
+  button.Click();
+  EXPECT_FALSE(files::FastForwardOn);
+  EXPECT_EQ(delays, (std::vector<int>{2048, 1024, 512, 256, 128, 64, 32, 16, 8, 4, 2, 1, 1}));
+  EXPECT_EQ(Caption("CurrentActivityLbl"), "Fast Forward. Delay: 1ms.   Hold ESC to stop");
+  // Each loop showed a screen of clicks before the next press, and the innermost one a last screen
+  // before it saw Esc.
+  EXPECT_EQ(ClickScreensDrawn(), 14);
+  EXPECT_EQ(files::Fs[1].ClicksInThisScreen, 2);
+}
+
+TEST_F(NavigationTest, OtherSendersDoubleTheDelayUpToItsLimitAndStopEndsFastForward) {
+  OpenFile(1, TrainFile(PairsEveryMinute(20)));
+  Unit(td1Ms);
+  Button& button = Btn("FastForwardButton");
+  std::vector<int> delays;
+  tPresses presses(*tf, 4, [&](int k) {
+    delays.push_back(button.Tag());
+    if (k == 3)
+      C<Button>("StopShowBtn").Click();
+    else
+      TF_FastForwardButtonClick(F);  // as the numpad "-" key
+  });
+  button.Click();
+  EXPECT_EQ(delays, (std::vector<int>{2048, 4096, 8192, 8192}));
+  EXPECT_FALSE(files::FastForwardOn);
+  EXPECT_EQ(button.Tag(), kFastForwardMaxDelayMs);
+  // The next run starts at the first delay again.
+  tPresses esc(*tf, 1, [&](int) {
+    delays.push_back(button.Tag());
+    env.desktop.keysDown.insert(vkEscape);
+  });
+  button.Click();
+  EXPECT_EQ(delays.back(), kFastForwardStartDelayMs);
+  EXPECT_FALSE(files::FastForwardOn);
+}
+
+TEST_F(NavigationTest, FastForwardEndsAtTheEndOfTheSeekFileAndNeedsASeekFile) {
+  OpenFile(1, TrainFile(PairsEveryMinute(3)));
+  Unit(td1Ms);
+  Btn("FastForwardButton").Click();
+  EXPECT_FALSE(files::FastForwardOn);
+  EXPECT_EQ(files::ScreenStartTime, SeekScreenStart({S + 2, 1'000'000}));
+  EXPECT_EQ(TimedMessages(), (std::vector<std::pair<int, std::string>>{{3000, "no more clicks in File 1"}}));
+
+  C<CheckBox>("SkipOn1").SetChecked(false);
+  env.dialogs.ClearRecords();
+  Btn("FastForwardButton").Click();
+  EXPECT_EQ(env.dialogs.Messages(), std::vector<std::string>{"Fast forward requires one open file\r\nto be set as the seek file"});
+  EXPECT_FALSE(files::FastForwardOn);
+}
+
+TEST_F(NavigationTest, TheCompareRunStopsOnTheFirstScreenWhosePairedCountsDiffer) {
+  // Both files hold a pair each minute; the second lacks a click in minute 5.
+  std::vector<std::vector<int32_t>> first(9, {1'000'000, 1'050'000, 1'100'000});
+  std::vector<std::vector<int32_t>> second = first;
+  second[5] = {1'000'000, 1'050'000};
+  OpenFile(1, TrainFile(first));
+  OpenFile(2, TrainFile(second), "g2");
+  Unit(td1Ms);
+  Btn("StartBtn").Click();
+  files::CompareRunActive = true;
+  EscPressed = false;
+  TF_StartBtnClick(&Btn("GoOnBtn"));
+  EXPECT_FALSE(files::CompareRunActive);
+  EXPECT_EQ(files::ScreenStartTime, SeekScreenStart({S + 5, 1'000'000}));
+  EXPECT_EQ(files::Fs[1].ClicksInThisScreen, 3);
+  EXPECT_EQ(files::Fs[2].ClicksInThisScreen, 2);
+
+  // Esc ends the run at its next screen and leaves it set; alike files run to the end of the seek file.
+  files::CloseAllFileSlots();
+  OpenFile(1, TrainFile(first));
+  OpenFile(2, TrainFile(first), "g2");
+  Unit(td1Ms);
+  Btn("StartBtn").Click();
+  files::CompareRunActive = true;
+  EscPressed = true;
+  TF_StartBtnClick(&Btn("GoOnBtn"));
+  EXPECT_TRUE(files::CompareRunActive);
+  EXPECT_EQ(files::ScreenStartTime, SeekScreenStart({S, 1'000'000}));
+  EscPressed = false;
+  TF_StartBtnClick(&Btn("GoOnBtn"));
+  EXPECT_FALSE(files::CompareRunActive);
+  EXPECT_FALSE(files::Fs[1].InPlay);
+}
+
+}  // namespace
+}  // namespace displaytest
