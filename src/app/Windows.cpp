@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "analysis/FileStatisticsPage.h"
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
 #include "display/IntroForm.h"
@@ -83,6 +84,7 @@ void RegisterSubsystems() {
   classifier::RegisterClassifierHooks();
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
+  analysis::RegisterFileStatisticsPage();
 }
 
 tProgramWindows::~tProgramWindows() {

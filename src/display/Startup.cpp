@@ -234,6 +234,8 @@ HookTable MakeFormCreateSteps() {
        }},
       {"WidenLinesOnWideScreens", WidenLinesOnWideScreens},
       {"ReadLineWidthSetting", ReadLineWidthSetting},
+      // Drawings of the pages that are made at the controls' scaled sizes.
+      {"PaintAnalysisCharts", {}},
   };
 }
 

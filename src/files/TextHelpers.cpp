@@ -1,5 +1,6 @@
 #include "files/TextHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -129,11 +130,120 @@ double StrToFloatAnySep(const std::string& text) {
   return StrToIntDef(whole, 0) + (negative ? -f : f);
 }
 
+namespace {
+
+// A value as 0.d1d2d3... x 10^Point, with up to 15 significant digits (the most a double holds
+// exactly in decimal), so that a value such as 0.125 computed as 1/8 rounds as written.
+struct tDecimalDigits {
+  bool Negative = false;
+  std::string Digits;  // no leading zero; empty for 0
+  int Point = 0;
+};
+
+tDecimalDigits DecimalDigits(double value) {
+  tDecimalDigits d;
+  if (!std::isfinite(value) || value == 0) return d;
+  d.Negative = value < 0;
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+  const std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
+  const std::size_t e = s.find('e');
+  for (char c : s.substr(0, e))
+    if (c != '.') d.Digits += c;
+  int exponent = 0;
+  std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
+  d.Point = exponent + 1;
+  while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
+  return d;
+}
+
+// Keeps `keep` digits, the next one rounding half away from zero; nothing kept is 0.
+void RoundDigits(tDecimalDigits& d, int keep) {
+  if (keep >= static_cast<int>(d.Digits.size())) return;
+  if (keep < 0) {
+    d.Digits.clear();
+    return;
+  }
+  const bool up = d.Digits[static_cast<std::size_t>(keep)] >= '5';
+  d.Digits.resize(static_cast<std::size_t>(keep));
+  if (up) {
+    int i = keep - 1;
+    for (; i >= 0 && d.Digits[static_cast<std::size_t>(i)] == '9'; --i) d.Digits[static_cast<std::size_t>(i)] = '0';
+    if (i >= 0) {
+      ++d.Digits[static_cast<std::size_t>(i)];
+    } else {
+      d.Digits.insert(d.Digits.begin(), '1');
+      ++d.Point;
+    }
+  }
+  while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
+}
+
+char DigitAt(const tDecimalDigits& d, int i) {
+  return i >= 0 && i < static_cast<int>(d.Digits.size()) ? d.Digits[static_cast<std::size_t>(i)] : '0';
+}
+
+// The digits written out with `decimals` places; no sign on a value that rounded to 0.
+std::string PlainText(const tDecimalDigits& d, int decimals) {
+  std::string s = d.Negative && !d.Digits.empty() ? "-" : "";
+  if (d.Point <= 0) s += '0';
+  for (int i = 0; i < d.Point; ++i) s += DigitAt(d, i);
+  if (decimals > 0) s += '.';
+  for (int i = 0; i < decimals; ++i) s += DigitAt(d, d.Point + i);
+  return s;
+}
+
+std::string ExponentText(const tDecimalDigits& d) {
+  std::string s = d.Negative ? "-" : "";
+  s += DigitAt(d, 0);
+  if (d.Digits.size() > 1) s += "." + d.Digits.substr(1);
+  return s + "E" + std::to_string(d.Point - 1);
+}
+
+std::string SpecialText(double v) { return std::isnan(v) ? "NAN" : v < 0 ? "-INF" : "INF"; }
+
+}  // namespace
+
 std::string FormatFixed(double value, int decimals) {
   // to_chars ignores the locale, so the separator is always '.'.
   char buf[400];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
   return std::string(buf, res.ptr);
+}
+
+std::string FormatFixed(double value, int precision, int decimals) {
+  if (!std::isfinite(value)) return SpecialText(value);
+  precision = std::clamp(precision, 1, 15);
+  decimals = std::clamp(decimals, 0, 18);
+  tDecimalDigits d = DecimalDigits(value);
+  if (d.Point > precision) {
+    // Rounding may add a digit before the point; the exponent form shows the rounded digits.
+    RoundDigits(d, precision);
+    return ExponentText(d);
+  }
+  RoundDigits(d, std::min(precision, d.Point + decimals));
+  return PlainText(d, decimals);
+}
+
+std::string FormatUpToOneDecimal(double value) {
+  tDecimalDigits d = DecimalDigits(value);
+  RoundDigits(d, d.Point + 1);
+  return PlainText(d, DigitAt(d, d.Point) == '0' ? 0 : 1);
+}
+
+std::string FormatGeneral(double value) {
+  if (!std::isfinite(value)) return SpecialText(value);
+  const tDecimalDigits d = DecimalDigits(value);
+  if (d.Digits.empty()) return "0";
+  if (d.Point - 1 >= 15 || d.Point - 1 < -5) return ExponentText(d);
+  std::string s = d.Negative ? "-" : "";
+  if (d.Point <= 0) s += '0';
+  for (int i = 0; i < d.Point; ++i) s += DigitAt(d, i);
+  if (static_cast<int>(d.Digits.size()) > d.Point) {
+    s += '.';
+    for (int i = d.Point; i < static_cast<int>(d.Digits.size()); ++i) s += DigitAt(d, i);
+  }
+  return s;
 }
 
 }  // namespace files

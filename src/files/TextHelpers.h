@@ -43,4 +43,23 @@ int32_t StrToInt(const std::string& text);
 // `value` with a fixed number of decimals and '.' as separator.
 std::string FormatFixed(double value, int decimals);
 
+// The fixed format of the exports, fixed(p, d): at most `precision` significant digits, then
+// `decimals` decimals (zeros where the precision runs out), 12.3456 at (4, 2) "12.35", 123.456
+// "123.50". Halves round away from zero on the value's 15-digit decimal form, so 0.125 at two
+// decimals is "0.13". A value with more than `precision` digits before the point takes the
+// program's one exponent spelling (see FormatGeneral), 5883516.8 at precision 4 "5.884E6".
+// A result of zero has no sign; infinities and NaN are "INF", "-INF" and "NAN".
+std::string FormatFixed(double value, int precision, int decimals);
+
+// The pattern "0.#": at least one digit before the point and at most one after it, the decimal
+// left out when it rounds to 0 (2.25 "2.3", 7.04 "7", 0.04 "0"). Halves as in FormatFixed.
+std::string FormatUpToOneDecimal(double value);
+
+// The general format: up to 15 significant digits, no trailing zeros and no point after a whole
+// number ("0.25", "3", "-1.5"). A value of 1E15 and above, or below 0.00001, is written with the
+// program's one exponent spelling: the significant digits with a point after the first, "E", then
+// the power of ten with "-" when negative and no leading zeros ("1.5E-7", "2E20"). Infinities and
+// NaN are written as "INF", "-INF" and "NAN".
+std::string FormatGeneral(double value);
+
 }  // namespace files

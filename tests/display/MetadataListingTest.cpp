@@ -23,26 +23,6 @@ using tRows = std::vector<std::vector<std::string>>;
 
 class MetadataListingTest : public FilePagesTest {
  protected:
-  // The clipboard's table as Python's csv module reads it.
-  tRows ClipboardRows() {
-    const std::string python = VORN_PYTHON3;
-    EXPECT_FALSE(python.empty()) << "python3 reads the table back";
-    const auto in = At("table.txt"), out = At("rows.txt");
-    std::ofstream(in, std::ios::binary) << env.clipboard.Text();
-    const std::string script = std::string(VORN_SOURCE_DIR) + "/tests/display/read_table.py";
-    const std::string command = "'" + python + "' '" + script + "' '" + in.string() + "' '" + out.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    tRows rows;
-    std::ifstream read(out);
-    for (std::string line; std::getline(read, line);) {
-      std::vector<std::string> cells;
-      std::stringstream split(line);
-      for (std::string cell; std::getline(split, cell, '\x1f');) cells.push_back(cell);
-      if (!line.empty() && line.back() == '\x1f') cells.emplace_back();
-      rows.push_back(cells);
-    }
-    return rows;
-  }
   tRows List(int kind, int source) {
     C<RadioGroup>("ListFromGp").SetItemIndex(source);
     C<RadioGroup>("ListWhatGp").SetItemIndex(kind);

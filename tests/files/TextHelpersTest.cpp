@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "files/SharedState.h"
@@ -85,6 +86,60 @@ TEST(TextHelpers, IntegerTextsAndFixedNotation) {
   }
   EXPECT_EQ(FormatFixed(50.504166666, 5), "50.50417");
   EXPECT_EQ(FormatFixed(4, 5), "4.00000");
+}
+
+TEST(TextHelpers, FixedFormatOfAPrecisionAndTheOneDecimalPattern) {
+  const struct {
+    double value;
+    int precision, decimals;
+    const char* text;
+  } fixed[] = {
+      {12.3456, 4, 2, "12.35"},      {123.456, 4, 2, "123.50"},   {1440, 4, 2, "1440.00"},
+      {0.125, 12, 2, "0.13"},        {-0.125, 12, 2, "-0.13"},    {-0.001, 12, 2, "0.00"},
+      {0.006, 12, 2, "0.01"},        {0, 4, 2, "0.00"},           {2.5, 12, 0, "3"},
+      {9.999, 12, 2, "10.00"},       {1.0 / 3, 12, 1, "0.3"},     {12345.678, 12, 1, "12345.7"},
+      {5883516.84, 4, 2, "5.884E6"}, {10000, 4, 2, "1E4"},        {99999, 4, 2, "1E5"},
+      {-12345, 4, 2, "-1.235E4"},    {1e15, 12, 1, "1E15"},       {0.0001, 4, 2, "0.00"},
+      {25.5, 3, 1, "25.5"},         {3.14159, 3, 4, "3.1400"},  // no more than 3 significant digits
+      {99.96, 3, 1, "100.0"},       {12, 2, 1, "12.0"},         {-7.25, 4, 2, "-7.25"},
+      {1234.5, 5, 1, "1234.5"},     {0.000123, 3, 5, "0.00012"},
+      {-0.04, 5, 1, "0.0"},         {0, 5, 2, "0.00"},          {7, 3, 0, "7"},
+      // A whole part longer than the precision: the exponent form.
+      {123.4, 2, 1, "1.2E2"},       {100, 2, 1, "1E2"},         {-4500, 3, 1, "-4.5E3"},
+      {1e20, 4, 1, "1E20"},
+  };
+  for (const auto& c : fixed)
+    EXPECT_EQ(FormatFixed(c.value, c.precision, c.decimals), c.text) << c.value << " " << c.precision;
+
+  const struct {
+    double value;
+    const char* text;
+  } pattern[] = {{2.25, "2.3"}, {7.04, "7"}, {0.04, "0"}, {0.05, "0.1"}, {19.96, "20"},
+                 {1234567.8, "1234567.8"}, {-2.25, "-2.3"}, {-0.04, "0"}, {100.0 / 3, "33.3"}};
+  for (const auto& c : pattern) EXPECT_EQ(FormatUpToOneDecimal(c.value), c.text) << c.value;
+
+}
+
+TEST(TextHelpers, GeneralFormat) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {3, "3"},
+      {-1.5, "-1.5"},
+      {0.25, "0.25"},
+      {2.0 / 3, "0.666666666666667"},
+      {123456789012345, "123456789012345"},
+      {0.00001, "0.00001"},
+      {1e15, "1E15"},
+      {2.5e20, "2.5E20"},
+      {0.0000015, "1.5E-6"},
+      {-3.25e-9, "-3.25E-9"},
+      {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+      {-std::numeric_limits<double>::infinity(), "-INF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatGeneral(c.value), c.text) << c.value;
 }
 
 }  // namespace
