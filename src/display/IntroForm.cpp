@@ -120,6 +120,9 @@ void TIntroForm_FormPaint(Object* Sender) {
   const int h = static_cast<int>(files::RoundHalfEven(files::DisplayScaleFactor * 22));
   c.Brush.Style = BrushStyle::Solid;
   c.Brush.Color = form.GetColor();
+  // The room under the text is cleared first: a window that grew keeps what its smaller backing
+  // image held there.
+  c.FillRect({0, richHeight, form.ClientWidth(), form.ClientHeight()});
   c.Font.Color = clBlack;
   c.Font.PixelSize = h;
   c.TextOut(20, top - h, "Colors of frequencies (kHz):");

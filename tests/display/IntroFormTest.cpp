@@ -118,7 +118,12 @@ TEST_F(IntroFormTest, TheFirstPointerMoveShowsItOverThePagesWithTheColourKeyUnde
   EXPECT_EQ(label220->From, (Point{20 + 200 * w + static_cast<int>(std::lround(files::DisplayScaleFactor)), top + d / 2}));
   EXPECT_EQ(label220->Font.Color, clWhite);
   EXPECT_EQ(label220->Font.PixelSize, h);
-  EXPECT_EQ(rec.Primitives()[0].From, (Point{20, top - h}));  // the title over the key
+  // The room under the text cleared first, then the title over the key.
+  ASSERT_GE(rec.Primitives().size(), 2u);
+  EXPECT_EQ(rec.Primitives()[0].Kind, Primitive::Op::FillRect);
+  EXPECT_EQ(rec.Primitives()[0].Box, (Rect{0, Text().Height(), window->ClientWidth(), window->ClientHeight()}));
+  EXPECT_EQ(rec.Primitives()[0].Brush.Color, window->GetColor());
+  EXPECT_EQ(rec.Primitives()[1].From, (Point{20, top - h}));
 
   // Shown once: later moves leave it; the menu button hides it.
   window->Hide();
