@@ -15,9 +15,6 @@ namespace {
 // A link turns blue as it would when its page opens; the page's address is not known here.
 void FollowLink(const char* label) { Ctl<Label>(label).SetFontColor(clBlue); }
 
-void ShowOnScreen(const std::string& text) {
-  files::MsgDlgAt(text, MsgDlgType::Information, mbOK, {DialogPlace::Kind::ScreenCenter, {}});
-}
 
 void NotInThisVersion(const std::string& what) { files::ShowTimedMessage(3000, what + " is not part of this version"); }
 
@@ -65,7 +62,7 @@ void TF_CodeTextLblClick(Object*) {
     return;
   }
   clipboard().SetText(notes->Text());
-  ShowOnScreen("Text is now on the Clipboard");
+  files::ShowMsgOnScreen("Text is now on the Clipboard");
 }
 
 void TF_ShowTrendAnalyzerBtnClick(Object*) {
@@ -85,7 +82,7 @@ void TF_ShowTrendAnalyzerBtnClick(Object*) {
 
 void TF_ShowAmpCompressionClick(Object*) {
   files::CopyAmpTableToClipboard();
-  ShowOnScreen("The table of values is on the clipboard");
+  files::ShowMsgOnScreen("The table of values is on the clipboard");
   ShowDeveloperWindow();
 }
 

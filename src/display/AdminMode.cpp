@@ -46,11 +46,6 @@ constexpr std::initializer_list<const char*> kNoiseFiles = {"Spike xNoise Mixed.
 constexpr std::initializer_list<const char*> kFullFiles = {"Spike fast dol.VN1", "Spike DOLshort.VN1", "Spike NBHF.VN1",
                                                            "Spike sonar.VN1", "Spike xNoise Mixed.VN1"};
 
-void ShowOnScreen(const std::string& text) {
-  files::MsgDlgAt(text, MsgDlgType::Information, mbOK, {DialogPlace::Kind::ScreenCenter, {}});
-}
-
-
 bool BatchFinderPresent() {
   if (Hooks.TF_FindTrainsInBatchBtnClick) return true;
   files::ShowTimedMessage(3000, "The batch train finder is not part of this version");
@@ -130,7 +125,7 @@ void AskAdminPassword() {
     if (dialogs().InputQuery("Admin Access Required", "Please enter the admin password:", code) && code == "RabTov")
       AdminPasswordAccepted = true;
   }
-  if (!AdminPasswordAccepted) ShowOnScreen("Incorrect password, user headers will be used.");
+  if (!AdminPasswordAccepted) files::ShowMsgOnScreen("Incorrect password, user headers will be used.");
 }
 
 std::string TestFilesFolder() {
@@ -164,7 +159,7 @@ void TF_SpikeBtnClick(Object*) {
   if (!f.Mapped) files::MapVNFile(1, files::RefreshMapFiles);
   int32_t first = 0, last = 0;
   if (!SpikeMinutes(f, first, last)) {
-    ShowOnScreen("The minutes to add are not in " + f.ShortName);
+    files::ShowMsgOnScreen("The minutes to add are not in " + f.ShortName);
     return;
   }
   const auto index = [&f](int32_t minute) { return static_cast<size_t>(int64_t{minute} - f.FirstLoggedMin); };
@@ -180,14 +175,14 @@ void TF_SpikeBtnClick(Object*) {
   const bool testFile = AsciiLower(FileNamePart(spike)).find("spike") != std::string::npos;
   const char* refusal = !testFile ? "File name does not contain spike" : spike.back() != '1' ? "Not an VN1 file" : nullptr;
   if (refusal) {
-    ShowOnScreen(refusal);
+    files::ShowMsgOnScreen(refusal);
     TF_RefreshBtnClick(F);
     return;
   }
   const files::tRecTime screenEnd = files::ScreenEndTime;
   std::string error;
   if (!AppendToSpikeFile(f.Name, start - 16, count, spike, error)) {
-    ShowOnScreen(error);
+    files::ShowMsgOnScreen(error);
     TF_RefreshBtnClick(F);
     return;
   }

@@ -1,7 +1,6 @@
 #include "display/ResultsMemo.h"
 
 #include "display/Bands.h"
-#include "display/MenuPage.h"
 #include "display/Placer.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
@@ -21,12 +20,6 @@ using namespace platform;
 namespace {
 
 Memo& DataMemo() { return Ctl<Memo>("DataMemo"); }
-
-void ShowResultsPage() {
-  auto& pp = Ctl<PageControl>("pp");
-  if (!pp.Visible()) TF_MenuBtnClick(F);
-  pp.SetActivePage(&Ctl<TabSheet>("Results"));
-}
 
 // A memo that other pages make: nothing to copy while it does not exist.
 void CopyAndClear(const char* name) {
@@ -93,7 +86,7 @@ void TF_PutTimeIntoJotter(Point Position, bool SkipQuestion) {
   if (!SkipQuestion && files::MsgDlgAt("File name and time put in Results. Do you wish to add a note?",
                                        MsgDlgType::Confirmation, mbYesNo) != mrYes)
     return;
-  ShowResultsPage();
+  files::ShowResultsPage();
 }
 
 void TF_PutTimeIntoResultsMemoClick(Object*) { TF_PutTimeIntoJotter({RightClickX, RightClickY}, false); }
