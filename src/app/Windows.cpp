@@ -5,6 +5,7 @@
 #include "classifier/ClassifierHooks.h"
 #include "display/IntroForm.h"
 #include "display/State.h"
+#include "exports/ExportsPage.h"
 #include "sdcard/ReadSdPage.h"
 #include "sdcard/SetupPage.h"
 
@@ -84,6 +85,7 @@ void RegisterSubsystems() {
   classifier::RegisterClassifierHooks();
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
+  exports::RegisterExportsPage();
   analysis::RegisterFileStatisticsPage();
 }
 
