@@ -407,7 +407,7 @@ void AddExportSettingControls(Form& f, Placer& p) {
   };
   for (const tBoxCaption& b : kBoxes)
     if (missing(b.Name)) p.AddCheckBox(b.Name, b.Caption);
-  p.SetLabelWidth(250);
+  p.SetLabelWidth(200);
   if (missing("SilentGapEdit"))
     p.AddEdit("SilentGapEdit", "10", "MinGap, minutes")
         ->SetHint("10 minutes is often a good choice.  Better guidance can be obtained by running the "
@@ -528,9 +528,10 @@ void AddSettingsFileControls(Form& f) {
   loadVnf->OnClick = TF_LoadFilterSettingsBtnClick;
   f.Get<PopupMenu>("ZoomMenu").AddItem("SaveComment", " Save comment file", TF_SaveCommentClick);
 
-  Placer p(f.Get<TabSheet>("ExportPage"), 900, 10, 420);
-  p.AddButton("SaveExportINIbtn", "Save current export settings to .vne  file", 400)->OnClick = TF_SaveExportINIbtnClick;
-  p.AddButton("LoadExportINIsettingsBtn", "Load export settings from .vne file", 400)->OnClick =
+  // The right-hand column of the Export page; the export listings stand left of it.
+  Placer p(f.Get<TabSheet>("ExportPage"), 1210, 10, 360);
+  p.AddButton("SaveExportINIbtn", "Save current export settings to .vne  file", 340)->OnClick = TF_SaveExportINIbtnClick;
+  p.AddButton("LoadExportINIsettingsBtn", "Load export settings from .vne file", 340)->OnClick =
       TF_LoadExportINIsettingsBtnClick;
   AddExportSettingControls(f, p);
 }
