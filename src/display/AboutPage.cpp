@@ -15,27 +15,10 @@ namespace {
 // A link turns blue as it would when its page opens; the page's address is not known here.
 void FollowLink(const char* label) { Ctl<Label>(label).SetFontColor(clBlue); }
 
-
 void NotInThisVersion(const std::string& what) { files::ShowTimedMessage(3000, what + " is not part of this version"); }
 
 void ShowDeveloperWindow() {
   if (Form* dev = app().FindForm("DevF")) dev->Show();
-}
-
-// The trend window's controls that this button places, once the window has them.
-void PlaceTrendWindow(Form& pyra) {
-  if (pyra.GetWindowState() == WindowState::Minimized) pyra.SetWindowState(WindowState::Normal);
-  pyra.SetCaption("Trend analysis V1.0");
-  const Control& fit = Ctl<Button>("FitToScreenBtn");
-  const Control& bar = Ctl<Shape>("BackBar");
-  pyra.SetBounds(F->Left() + fit.Left(), F->Top() + bar.Top() + bar.Height() + 5, pyra.Width(), pyra.Height());
-  Control& panel = pyra.Get<Control>("TrendPanel");
-  panel.SetBounds(0, 0, panel.Width(), panel.Height());
-  if (Hooks.ShowTrendControls) Hooks.ShowTrendControls();
-  const auto* run = pyra.Find<Button>("RunTrendAnalysisBtn");
-  const auto* sites = pyra.Find<Control>("SitesToPlotCheckBoxList");
-  if (run && run->Enabled()) pyra.SetClientSize(panel.Width(), panel.Height());
-  else if (sites) pyra.SetClientSize(sites->Left() + sites->Width(), pyra.ClientHeight());
 }
 
 }  // namespace
@@ -66,18 +49,8 @@ void TF_CodeTextLblClick(Object*) {
 }
 
 void TF_ShowTrendAnalyzerBtnClick(Object*) {
-  Form* pyra = app().FindForm("PyraF");
-  if (!pyra || !pyra->Find<Control>("TrendPanel")) {
-    NotInThisVersion("The trend analysis tool");
-    return;
-  }
-  PlaceTrendWindow(*pyra);
-  pyra->Show();
-  if (auto* memo = pyra->Find<Memo>("PlotDescriptionMemo")) {
-    memo->Lines().Clear();
-    memo->Lines().Add("This window will display a description of each plot when displayed.");
-  }
-  if (Hooks.ClearTrendTimeFrameConfirmed) Hooks.ClearTrendTimeFrameConfirmed();
+  if (Hooks.ShowTrendAnalyzer) Hooks.ShowTrendAnalyzer();
+  else NotInThisVersion("The trend analysis tool");
 }
 
 void TF_ShowAmpCompressionClick(Object*) {

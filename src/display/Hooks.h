@@ -48,10 +48,9 @@ struct tFrameHooks {
   std::function<void(platform::Object* Sender)> TF_FindTrainsInBatchBtnClick;
   // The hydrophone radial calibration report.
   std::function<void(platform::Object* Sender)> TF_CreateHydrophoneReportBtnClick;
-  // The trend window's own steps when "show trend analysis tool" shows it: its controls before it
-  // is sized, and its "time frame confirmed" flag cleared once it shows.
-  std::function<void()> ShowTrendControls;
-  std::function<void()> ClearTrendTimeFrameConfirmed;
+  // The trend window's part of "show trend analysis tool": restored, placed under the main
+  // window's slider, turned back to its control layout and shown.
+  std::function<void()> ShowTrendAnalyzer;
 };
 
 inline tFrameHooks Hooks;

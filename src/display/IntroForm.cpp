@@ -89,6 +89,7 @@ void AddIntroLine(RichEdit& Rich, const std::string& Text, Color Colour, int Siz
 
 void TIntroForm_FormCreate(Object* Sender) {
   IntroPending = true;
+  FormOf(Sender).SetBorderStyle(BorderStyle::Dialog);
   auto* rich = FormOf(Sender).Find<RichEdit>("IntroTextRichEdit");
   if (!rich) return;
   for (const tIntroLine& line : kIntroLines) AddIntroLine(*rich, line.Text, line.Colour, line.Size);

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -83,7 +84,8 @@ void Mirror::SyncAll() {
                  Prop::ItemIndex, Prop::Lines, Prop::ReadOnly, Prop::MaxLength, Prop::NumbersOnly, Prop::Alignment,
                  Prop::WordWrap, Prop::Transparent, Prop::Columns, Prop::Style, Prop::ActivePage, Prop::TabVisible,
                  Prop::Picture, Prop::ShapeKind, Prop::Bevel, Prop::Hint, Prop::Enabled, Prop::KeyPreview,
-                 Prop::Canvas, Prop::WindowState, Prop::MouseTransparent, Prop::Visible})
+                 Prop::Canvas, Prop::WindowState, Prop::MouseTransparent, Prop::ItemHeight, Prop::BorderStyle,
+                 Prop::Visible})
     Sync(p);
 }
 
@@ -214,11 +216,15 @@ class FormMirror : public Mirror {
       case Prop::Caption: w->setWindowTitle(Q(form_.Caption())); break;
       case Prop::Bounds: {
         w->syncing = true;
-        if (w->size() != QSize(form_.Width(), form_.Height())) w->resize(form_.Width(), form_.Height());
+        if (form_.GetBorderStyle() != platform::BorderStyle::Sizeable)
+          w->setFixedSize(form_.Width(), form_.Height());
+        else if (w->size() != QSize(form_.Width(), form_.Height()))
+          w->resize(form_.Width(), form_.Height());
         if (!w->isVisible()) w->move(form_.Left(), form_.Top());
         w->syncing = false;
         break;
       }
+      case Prop::BorderStyle: ApplyBorderStyle(); break;
       case Prop::Canvas:
         if (platform::RasterCanvas* image = form_.BackingImage()) {
           QPointer<FormWidget> target = w;
@@ -237,6 +243,31 @@ class FormMirror : public Mirror {
       case Prop::Visible:
       case Prop::WindowState: ApplyShowState(); break;
       default: Mirror::Sync(p);
+    }
+  }
+
+  // A fixed frame keeps the size code gives the window; the dialog frame has no minimise and
+  // maximise buttons; no frame at all for None.
+  void ApplyBorderStyle() {
+    FormWidget* w = fw();
+    using B = platform::BorderStyle;
+    const B style = form_.GetBorderStyle();
+    w->syncing = true;
+    if (style == B::Sizeable) {
+      w->setMinimumSize(0, 0);
+      w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+      w->setFixedSize(form_.Width(), form_.Height());
+    }
+    w->syncing = false;
+    Qt::WindowFlags flags = Qt::Window;
+    if (style == B::Dialog)
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    else if (style == B::None)
+      flags |= Qt::FramelessWindowHint;
+    if (w->windowFlags() != flags) {
+      w->setWindowFlags(flags);  // hides the window: it is shown again as the model says
+      ApplyShowState();
     }
   }
 
@@ -602,10 +633,10 @@ class RichEditMirror : public Mirror {
     fillsBackground_ = true;
     auto* w = new QTextEdit;
     w->setReadOnly(true);
-    w->setTextInteractionFlags(Qt::NoTextInteraction);
-    w->viewport()->setCursor(Qt::ArrowCursor);
-    // Without text interaction the viewport leaves the mouse to the widget, whose events the model hears.
+    w->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Init(w);
+    // The viewport takes the mouse to select text; its button releases reach the model too.
+    w->viewport()->installEventFilter(this);
     rich_.Locator = [this](int x, int y) { return LineAt(x, y); };
   }
   ~RichEditMirror() override {
@@ -614,6 +645,18 @@ class RichEditMirror : public Mirror {
   void Destroying(platform::Component& c) override {
     controlGone_ = true;  // only its Component part is left
     Mirror::Destroying(c);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* w = static_cast<QTextEdit*>(widget());
+    if (w && watched == w->viewport() && event->type() == QEvent::MouseButtonRelease) {
+      auto* e = static_cast<QMouseEvent*>(event);
+      const QPoint pos = w->viewport()->mapTo(w, e->position().toPoint());
+      platform::RunEvent([&] {
+        control().MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), pos.x(), pos.y());
+      });
+    }
+    return Mirror::eventFilter(watched, event);
   }
 
   void Sync(Prop p) override {
@@ -662,6 +705,86 @@ class RichEditMirror : public Mirror {
   platform::RichEdit& rich_;
   int shown_ = 0;
   bool controlGone_ = false;
+};
+
+// Items with a tick each; the model decides every tick, so a click on a tick goes to the list's
+// UserClickCheck and the widget then shows what the model holds.
+class CheckListBoxMirror : public Mirror {
+ public:
+  CheckListBoxMirror(Backend& b, platform::Control& c)
+      : Mirror(b, c), list_(static_cast<platform::CheckListBox&>(c)) {
+    fillsBackground_ = true;
+    auto* w = new QListWidget;
+    w->setUniformItemSizes(true);
+    QObject::connect(w, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+      if (syncing_) return;
+      const int row = static_cast<QListWidget*>(widget())->row(item);
+      platform::RunEvent([&] { list_.UserClickCheck(row); });
+      Sync(Prop::Checked);  // a disabled item or a handler may have kept the tick
+    });
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QListWidget*>(widget());
+    if (!w) return;
+    syncing_ = true;
+    switch (p) {
+      case Prop::Items:
+        w->clear();
+        for (int i = 0; i < list_.Count(); ++i) w->addItem(Q(list_.Item(i)));
+        ApplyStates(*w);
+        w->setCurrentRow(list_.ItemIndex());
+        break;
+      case Prop::Checked:
+      case Prop::ItemHeight: ApplyStates(*w); break;
+      case Prop::ItemIndex: w->setCurrentRow(list_.ItemIndex()); break;
+      default: Mirror::Sync(p);
+    }
+    syncing_ = false;
+  }
+
+ private:
+  void ApplyStates(QListWidget& w) {
+    for (int i = 0; i < list_.Count() && i < w.count(); ++i) {
+      QListWidgetItem* item = w.item(i);
+      Qt::ItemFlags flags = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
+      if (list_.ItemEnabled(i)) flags |= Qt::ItemIsEnabled;
+      item->setFlags(flags);
+      item->setCheckState(list_.Checked(i) ? Qt::Checked : Qt::Unchecked);
+      item->setSizeHint(QSize(-1, list_.ItemHeight()));
+    }
+  }
+  platform::CheckListBox& list_;
+  bool syncing_ = false;
+};
+
+// Two states on a push button that stays down while on and shows the caption of its state.
+class ToggleSwitchMirror : public Mirror {
+ public:
+  ToggleSwitchMirror(Backend& b, platform::Control& c)
+      : Mirror(b, c), switch_(static_cast<platform::ToggleSwitch&>(c)) {
+    auto* w = new QPushButton;
+    w->setCheckable(true);
+    QObject::connect(w, &QPushButton::clicked, this, [this](bool on) {
+      platform::RunEvent([&] { switch_.SetOn(on); });
+      Sync(Prop::Checked);
+    });
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QPushButton*>(widget());
+    if (!w) return;
+    if (p == Prop::Caption || p == Prop::Checked) {
+      QSignalBlocker block(w);
+      w->setChecked(switch_.On());
+      w->setText(Q(switch_.StateCaption()));
+    } else {
+      Mirror::Sync(p);
+    }
+  }
+
+ private:
+  platform::ToggleSwitch& switch_;
 };
 
 class UpDownMirror : public Mirror {
@@ -910,6 +1033,8 @@ const std::pair<std::string_view, MirrorFactory> kMirrors[] = {
     {"Edit", &Make<EditMirror>},
     {"Memo", &Make<MemoMirror>},
     {"RichEdit", &Make<RichEditMirror>},
+    {"CheckListBox", &Make<CheckListBoxMirror>},
+    {"ToggleSwitch", &Make<ToggleSwitchMirror>},
     {"UpDown", &Make<UpDownMirror>},
     {"Panel", &Make<PanelMirror>},
     {"Shape", &Make<ShapeMirror>},

@@ -43,6 +43,7 @@ class IntroFormTest : public DisplayWindowTest {
 TEST_F(IntroFormTest, TheWelcomeTextHasItsTwentyLinesInTheirColoursAndSizes) {
   EXPECT_TRUE(IntroPending);
   EXPECT_FALSE(window->Visible());
+  EXPECT_EQ(window->GetBorderStyle(), BorderStyle::Dialog);
   const auto& lines = Text().Lines();
   ASSERT_EQ(lines.size(), 20u);
   const Color green = Rgb(40, 90, 0);
@@ -190,33 +191,10 @@ TEST_F(IntroFormTest, TheAboutPageButtonsReachOtherWindowsOrSayTheyAreNotThere) 
                                                               "this version",
                                                               "Text is now on the Clipboard",
                                                               "The trend analysis tool is not part of this version"}));
-}
-
-TEST_F(IntroFormTest, TheTrendWindowIsPlacedUnderTheSliderAndSizedToItsPanel) {
-  Form pyra;
-  pyra.SetName("PyraF");
-  pyra.SetWindowState(WindowState::Minimized);
-  auto* panel = pyra.Add<Panel>("TrendPanel");
-  panel->SetBounds(30, 40, 700, 500);
-  pyra.Add<Button>("RunTrendAnalysisBtn");
-  auto* memo = pyra.Add<Memo>("PlotDescriptionMemo");
-  memo->SetText("old\r\n");
-  int steps = 0;
-  Hooks.ShowTrendControls = [&] { ++steps; };
-  Hooks.ClearTrendTimeFrameConfirmed = [&] { steps += 10; };
-  tf->SetBounds(10, 20, tf->Width(), tf->Height());
+  int trendWindows = 0;
+  Hooks.ShowTrendAnalyzer = [&] { ++trendWindows; };
   C<Button>("ShowTrendAnalyzerBtn").Click();
-  EXPECT_TRUE(pyra.Visible());
-  EXPECT_EQ(pyra.GetWindowState(), WindowState::Normal);
-  EXPECT_EQ(pyra.Caption(), "Trend analysis V1.0");
-  const auto& bar = C<Shape>("BackBar");
-  EXPECT_EQ(pyra.BoundsRect(), (Rect{10 + C<Button>("FitToScreenBtn").Left(), 20 + bar.Top() + bar.Height() + 5,
-                                     10 + C<Button>("FitToScreenBtn").Left() + 700,
-                                     20 + bar.Top() + bar.Height() + 5 + 500}));
-  EXPECT_EQ(panel->BoundsRect(), (Rect{0, 0, 700, 500}));
-  EXPECT_EQ(memo->Lines().Lines(),
-            std::vector<std::string>{"This window will display a description of each plot when displayed."});
-  EXPECT_EQ(steps, 11);
+  EXPECT_EQ(trendWindows, 1);
 }
 
 }  // namespace

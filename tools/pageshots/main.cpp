@@ -23,9 +23,9 @@ Starts Vorn's main window as it starts on a screen of the given size (default 19
 shows the menu, visits every page and saves one PNG picture of the window per page into
 FOLDER (default "pageshots"): 00-window.png without the menu, then 01-UploadSheet.png,
 02-FilesAndDisplay.png ... in the order of the pages; then every page again in admin mode
-(admin-01-UploadSheet.png ...), the welcome window as the first pointer move shows it,
-welcome.png, and last the waveform window alone, waveform.png, empty as it opens.
-Start-up messages (the small-screen
+(admin-01-UploadSheet.png ...), the waveform window alone, waveform.png, empty as it opens,
+and window-<name>.png for each other window that holds controls (window-IntroForm.png is the
+welcome window). Start-up messages (the small-screen
 warning) are printed instead of shown, and so is every control whose widget leaves its
 parent or cuts its text. Opens no file.
 
@@ -126,18 +126,21 @@ int main(int argc, char** argv) {
   pages("admin-");
   f.Get<platform::Image>("Image1").DblClick();
   if (platform::Form* dev = platform::app().FindForm("DevF")) dev->Hide();
-  if (platform::Form* intro = platform::app().FindForm("IntroForm")) {
-    intro->Show();
-    testsupport::Settle();
-    if (QWidget* w = backend.WidgetOf(*intro)) ok = Save(*w, out.filePath("welcome.png")) && ok;
-    ReportFaults(backend, *intro, reported);
-    intro->Hide();
-  }
   if (platform::Form* wave = platform::app().FindForm("WaveForm")) {
     wave->Show();
     testsupport::Settle();
     if (QWidget* w = backend.WidgetOf(*wave)) ok = Save(*w, out.filePath("waveform.png")) && ok;
     ReportFaults(backend, *wave, reported);
+  }
+  // The other windows that hold controls, each shown as the program shows it.
+  for (const auto& other : windows->Others) {
+    auto* form = dynamic_cast<platform::Form*>(other.get());
+    if (!form || form->Children().empty() || form->Name() == "WaveForm") continue;
+    form->Show();
+    testsupport::Settle();
+    if (QWidget* w = backend.WidgetOf(*form)) ok = Save(*w, out.filePath(QString::fromStdString("window-" + form->Name() + ".png"))) && ok;
+    ReportFaults(backend, *form, reported);
+    form->Hide();
   }
   return ok ? 0 : 1;
 }
