@@ -1,5 +1,7 @@
 #include "app/Windows.h"
 
+#include "analysis/ArrayViewer.h"
+#include "analysis/ClickRateReplay.h"
 #include "analysis/FileStatisticsPage.h"
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
@@ -72,6 +74,8 @@ void RegisterSubsystems() {
   trends::RegisterTrendWindow();
   exports::RegisterExportsPage();
   analysis::RegisterFileStatisticsPage();
+  analysis::RegisterArrayViewer();
+  analysis::RegisterClickRateReplay();
 }
 
 tProgramWindows::~tProgramWindows() {
