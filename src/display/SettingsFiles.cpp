@@ -528,8 +528,8 @@ void AddSettingsFileControls(Form& f) {
   loadVnf->OnClick = TF_LoadFilterSettingsBtnClick;
   f.Get<PopupMenu>("ZoomMenu").AddItem("SaveComment", " Save comment file", TF_SaveCommentClick);
 
-  // The right-hand column of the Export page; the export listings stand left of it.
-  Placer p(f.Get<TabSheet>("ExportPage"), 1210, 10, 360);
+  // Under the encounter settings in the Export page's right-hand column.
+  Placer p(f.Get<TabSheet>("ExportPage"), 1210, 440, 360);
   p.AddButton("SaveExportINIbtn", "Save current export settings to .vne  file", 340)->OnClick = TF_SaveExportINIbtnClick;
   p.AddButton("LoadExportINIsettingsBtn", "Load export settings from .vne file", 340)->OnClick =
       TF_LoadExportINIsettingsBtnClick;
