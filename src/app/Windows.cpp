@@ -6,6 +6,7 @@
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
 #include "classifier/DevWindow.h"
+#include "display/IntroForm.h"
 #include "display/State.h"
 #include "exports/ExportsPage.h"
 #include "exports/ThirdPartyExportWindow.h"
@@ -55,7 +56,7 @@ constexpr tWindowRow kWindows[] = {
     {"ThirdPartyImportForm", EmptyWindow},
     {"ThirdPartyInfoF", exports::CreateThirdPartyInfoF},  // the exchange hub
     {"PRF", DataModule},                 // click-rate replay
-    {"IntroForm", EmptyWindow},          // welcome
+    {"IntroForm", display::CreateIntroForm},  // welcome
     {"Md", DataModule},                  // file sets
 };
 

@@ -1,7 +1,10 @@
 #include "display/Controls.h"
 
+#include "display/AboutPage.h"
+#include "display/AdminMode.h"
 #include "display/BandTypes.h"
 #include "display/DisplayOptions.h"
+#include "display/DisplayPresets.h"
 #include "display/FileEditControls.h"
 #include "display/FilesPage.h"
 #include "display/FilterControls.h"
@@ -10,6 +13,8 @@
 #include "display/MenuPage.h"
 #include "display/Placer.h"
 #include "display/PointerReadout.h"
+#include "display/ResultsMemo.h"
+#include "display/SettingsFiles.h"
 #include "display/Slider.h"
 #include "display/Startup.h"
 #include "display/TimeUnits.h"
@@ -338,6 +343,14 @@ void AddAnalysisControls(Form& f) {
   p.NextColumn();
   for (int n = 1; n <= 6; ++n) p.AddComboBox("GraphComboBox" + std::to_string(n), {}, -1, 260);
   p.AddLabel("SetAllGraphsToF1Lbl", "Set all graph types to File1 type")->OnClick = TF_SetAllGraphTypesBtnClick;
+}
+
+void AddSettingsAndToolControls(Form& f) {
+  AddSettingsFileControls(f);
+  AddPresetLabels(f);
+  AddResultsMemoControls(f);
+  AddAdminControls(f);
+  AddAboutPageControls(f);
 }
 
 }  // namespace display

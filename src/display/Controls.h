@@ -17,6 +17,9 @@ void AddClassifierControls(platform::Form& f);
 void AddSdCardControls(platform::Form& f);
 void AddExportsControls(platform::Form& f);
 void AddAnalysisControls(platform::Form& f);
+// The settings files' buttons, the presets, the Results memo's buttons, the admin controls and the
+// About page's links.
+void AddSettingsAndToolControls(platform::Form& f);
 
 // Names of the menu's pages, in their order.
 inline constexpr const char* kPageNames[] = {"UploadSheet", "FilesAndDisplay", "FileDetails", "Display2",

@@ -27,8 +27,6 @@ struct tFrameHooks {
   std::function<void()> TF_BuildSineArray;
   // The axis unit text of graph type g (the graphs' list of unit texts).
   std::function<std::string(int g)> GraphUnitText;
-  // The welcome window, when it waits to be shown.
-  std::function<void()> ShowIntroForm;
   // The array viewer goes to minute m (its first minute for one before it) and draws it.
   std::function<void(int m)> ArrayViewGoToMinute;
   // While the array viewer runs it takes the show commands: its legend, its next minute and its
@@ -50,13 +48,11 @@ struct tFrameHooks {
   // F7: the graph of the displayed span. Ctrl+Q: the clustering check of the open train files.
   std::function<void(platform::Object* Sender)> TF_GraphCurrentWindowBtnClick;
   std::function<void(platform::Object* Sender)> TF_AssessClusteringBtnClick;
-  // Routines of the main window that the keys call and whose code is not written yet: saving the
-  // filter and display settings file (Ctrl+F, F2 with modifiers); the spike test file of admin mode
-  // (Ctrl+S); the time under the pointer (client position) into the Results memo, asking for a
-  // note unless SkipQuestion (Ctrl+T, Ctrl+Shift+T).
-  std::function<void(platform::Object* Sender)> TF_SaveFilterSettingsBtnClick;
-  std::function<void(platform::Object* Sender)> TF_SpikeBtnClick;
-  std::function<void(platform::Point Posn, bool SkipQuestion)> TF_PutTimeIntoJotter;
+  // The batch train finder: with UsePresetFileList set it takes the open dialog's file list instead
+  // of asking, and clears the flag.
+  std::function<void(platform::Object* Sender)> TF_FindTrainsInBatchBtnClick;
+  // The hydrophone radial calibration report.
+  std::function<void(platform::Object* Sender)> TF_CreateHydrophoneReportBtnClick;
   // The trend window's part of "show trend analysis tool": restored, placed under the main
   // window's slider, turned back to its control layout and shown.
   std::function<void()> ShowTrendAnalyzer;

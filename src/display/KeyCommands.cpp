@@ -1,5 +1,6 @@
 #include "display/KeyCommands.h"
 
+#include "display/AdminMode.h"
 #include "display/BandTypes.h"
 #include "display/Bands.h"
 #include "display/DisplayOptions.h"
@@ -10,8 +11,10 @@
 #include "display/MenuPage.h"
 #include "display/Navigation.h"
 #include "display/Pointer.h"
+#include "display/ResultsMemo.h"
 #include "display/ScreenGrab.h"
 #include "display/ScreenHistory.h"
+#include "display/SettingsFiles.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
 #include "display/YScales.h"
@@ -204,11 +207,10 @@ std::map<std::string, tKeyCommand, std::less<>> OwnCommands() {
       {"FastForwardFaster", Plain([] { TF_FastForwardButtonClick(&Btn("FastForwardButton")); })},
       {"FastForwardSlower", Plain([] { TF_FastForwardButtonClick(F); })},
       {"CompareRun", Plain(CompareRun)},
-      {"SaveFilterSettings", Plain([] { RunSenderHook(Hooks.TF_SaveFilterSettingsBtnClick); })},
-      {"Spike", Plain([] { RunSenderHook(Hooks.TF_SpikeBtnClick); })},
-      {"PutTimeIntoJotter", [](const tKeyPress& p, int skipQuestion) {
-         if (Hooks.TF_PutTimeIntoJotter) Hooks.TF_PutTimeIntoJotter({p.X, p.Y}, skipQuestion != 0);
-       }},
+      {"SaveFilterSettings", Plain([] { TF_SaveFilterSettingsBtnClick(F); })},
+      {"Spike", Plain([] { TF_SpikeBtnClick(F); })},
+      {"PutTimeIntoJotter",
+       [](const tKeyPress& p, int skipQuestion) { TF_PutTimeIntoJotter({p.X, p.Y}, skipQuestion != 0); }},
       {"ScreenGrab", Plain(StartScreenGrab)},
       {"FillFreeSlots", Plain(FillFreeSlots)},
       {"AssessClustering", Plain([] { RunSenderHook(Hooks.TF_AssessClusteringBtnClick); })},

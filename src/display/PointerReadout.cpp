@@ -225,7 +225,7 @@ void TMIF_FormOnShowTimerTimer(platform::Object*) {
 
 void TF_FormMouseMove(platform::Object*, platform::ShiftState, int X, int Y) {
   if (BatchRunning || FileMappingInProgress) return;
-  if (IntroPending && Hooks.ShowIntroForm) Hooks.ShowIntroForm();
+  if (IntroPending && IntroForm) IntroForm->Show();
   if (FrontBarDragging) {
     DragFrontBarTo(X);
     return;

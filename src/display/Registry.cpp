@@ -35,6 +35,9 @@ tRegistry Fresh() {
   r.Builders[static_cast<int>(ControlSet::Analysis)].push_back(AddAnalysisControls);
   // The last set: the pages it binds controls of are made by then.
   r.Builders[static_cast<int>(ControlSet::Trends)].push_back(FinishPointerControls);
+  // Last: the settings files, presets, Results memo, admin and About page controls stand beside,
+  // and find, controls that the other subsystems make.
+  r.Builders[static_cast<int>(ControlSet::Trends)].push_back(AddSettingsAndToolControls);
   r.FormCreate = MakeFormCreateSteps();
   r.DefaultEdits = MakeDefaultEditSteps();
   return r;

@@ -1,5 +1,6 @@
 #include "display/Startup.h"
 
+#include "display/AdminMode.h"
 #include "display/BandTypes.h"
 #include "display/ClickPlotters.h"
 #include "display/Colours.h"
@@ -186,8 +187,8 @@ void TF_FormCreate(Object*) { FormCreateSteps().Run(); }
 HookTable MakeFormCreateSteps() {
   return HookTable{
       {"AdminModeOn", [] { files::AdminMode = true; }},
-      // Until admin mode has its own handler, the toggle alone: the program starts outside admin mode.
-      {"TF_AdminChange", [] { files::AdminMode = !files::AdminMode; }},
+      // The program so starts outside admin mode, with the admin controls hidden.
+      {"TF_AdminChange", [] { TF_AdminChange(F); }},
       {"WarnOnSmallScreen", WarnOnSmallScreen},
       {"ScaleToScreen", ScaleToScreen},
       {"ClearScratchLists", ClearScratchLists},

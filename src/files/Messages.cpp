@@ -9,6 +9,11 @@ namespace files {
 
 void ShowMsg(const std::string& text) { platform::dialogs().ShowMessage(text); }
 
+void ShowMsgOnScreen(const std::string& text) {
+  platform::dialogs().MessageDlg(text, platform::MsgDlgType::Information, platform::mbOK,
+                                 {platform::DialogPlace::Kind::ScreenCenter, {}});
+}
+
 int MsgDlgAt(const std::string& text, platform::MsgDlgType type, platform::MsgDlgButtons buttons,
              platform::DialogPlace place) {
   return platform::dialogs().MessageDlg(text, type, buttons, place);

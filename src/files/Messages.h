@@ -17,6 +17,9 @@ void ShowMsg(const std::string& text);
 int MsgDlgAt(const std::string& text, platform::MsgDlgType type, platform::MsgDlgButtons buttons,
              platform::DialogPlace place = {});
 
+// Modal message with an OK button, centred on the screen rather than on the main window.
+void ShowMsgOnScreen(const std::string& text);
+
 // Shows the text in the timed message window for `ms` milliseconds, or until the user dismisses
 // it (0 ms: only then). Above 1000 ms the window has an "OK" button and a bar that fills over the
 // time. While the main window is minimised nothing is shown. A negative time is a range error.

@@ -332,8 +332,7 @@ void TF_ListMetaDataBtnClick(platform::Object*) {
   }
   platform::clipboard().SetText(ClipList.Text());
   ClipList.Clear();
-  MsgDlgAt("Results on clipboard. Use Ctrl V to paste into a spreadsheet", platform::MsgDlgType::Information,
-           platform::mbOK, {platform::DialogPlace::Kind::ScreenCenter, {}});
+  ShowMsgOnScreen("Results on clipboard. Use Ctrl V to paste into a spreadsheet");
 }
 
 void TF_ListSpStringsBtnClick(platform::Object*) {

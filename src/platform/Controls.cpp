@@ -193,12 +193,36 @@ void RichEdit::AddLine(std::string text, Color colour, int points) {
   Notify(Prop::Lines);
 }
 
+void RichEdit::SetLineColour(int index, Color colour) {
+  if (index < 0 || index >= LineCount() || lines_[static_cast<size_t>(index)].Colour == colour) return;
+  lines_[static_cast<size_t>(index)].Colour = colour;
+  lastChange_ = Change::Recoloured;
+  lastChangeIndex_ = index;
+  Notify(Prop::Lines);
+}
+
 void RichEdit::Clear() {
   if (lines_.empty()) return;
   lines_.clear();
   lastChange_ = Change::Reset;
   lastChangeIndex_ = 0;
   Notify(Prop::Lines);
+}
+
+int RichEdit::LineHeight(int points) {
+  const int pixels = (points * 4 + 2) / 3;  // 96 pixels to the inch
+  return pixels + (pixels + 3) / 4;
+}
+
+int RichEdit::LineAt(int x, int y) const {
+  if (Locator) return Locator(x, y);
+  if (x < 0 || x >= Width() || y < 0) return -1;
+  int top = 0;
+  for (int i = 0; i < LineCount(); ++i) {
+    top += LineHeight(lines_[static_cast<size_t>(i)].Points);
+    if (y < top) return i;
+  }
+  return -1;
 }
 
 // ---- CheckListBox

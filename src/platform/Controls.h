@@ -6,6 +6,7 @@
 #include "platform/StringList.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -188,8 +189,9 @@ class Memo : public Control {
   int lastChangeIndex_ = 0;
 };
 
-// A read-only text of lines, each in a colour and a size (points) of its own, that code appends to
-// or clears: a coloured log. The user reads and scrolls it.
+// A read-only text of lines, each in a colour and a size (points) of its own, that code appends to,
+// recolours or clears: a welcome text, a coloured log. The user reads it and clicks into it; LineAt
+// tells which line lies under a point.
 class RichEdit : public Control {
  public:
   struct Line {
@@ -198,18 +200,26 @@ class RichEdit : public Control {
     int Points = 10;
     bool operator==(const Line&) const = default;
   };
-  enum class Change { Reset, Appended };
+  enum class Change { Reset, Appended, Recoloured };
 
   RichEdit();
   std::string_view Kind() const override { return "RichEdit"; }
   const std::vector<Line>& Lines() const { return lines_; }
   int LineCount() const { return static_cast<int>(lines_.size()); }
-  // Each notifies Prop::Lines; LastChange says what changed, for a backend that appends rather
+  // Each notifies Prop::Lines; LastChange says what changed, for a backend that updates rather
   // than redraws.
   void AddLine(std::string text, platform::Color colour, int points);
+  void SetLineColour(int index, platform::Color colour);  // an index out of range is ignored
   void Clear();
   Change LastChange() const { return lastChange_; }
   int LastChangeIndex() const { return lastChangeIndex_; }
+
+  // The line under the point (x, y) of the control, -1 where there is none. A backend that shows
+  // the control answers from its own layout (wrapped lines, real fonts, scrolling) through Locator;
+  // without one, lines stack from the top unwrapped, each LineHeight(points) high.
+  int LineAt(int x, int y) const;
+  static int LineHeight(int points);
+  std::function<int(int x, int y)> Locator;
 
  private:
   std::vector<Line> lines_;

@@ -139,7 +139,12 @@ class Abort : public std::exception {
 // A file could not be read or written; the text names the file and gives the system's reason.
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FileError(const std::string& what, int code = 0) : std::runtime_error(what), code_(code) {}
+  // The system's error number (errno) of the failure, 0 when there is none.
+  int Code() const { return code_; }
+
+ private:
+  int code_ = 0;
 };
 
 }  // namespace platform

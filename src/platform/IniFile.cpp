@@ -107,11 +107,11 @@ double IniFile::ReadFloat(std::string_view section, std::string_view key, double
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   section = TrimBlanks(section);
-  key = TrimBlanks(key);
   const std::string text = std::string(key) + "=" + std::string(value);
+  key = TrimBlanks(key);
   if (const int i = FindKey(section, key); i >= 0) {
     Line& line = lines_[static_cast<size_t>(i)];
-    line.text = line.key + "=" + std::string(value);  // the file keeps its own spelling of the key
+    line.text = line.text.substr(0, line.text.find('=') + 1) + std::string(value);
   } else if (auto [first, end] = FindSection(section); first >= 0) {
     int at = end;  // after the section's last non-blank line
     while (at > first + 1 && TrimBlanks(lines_[static_cast<size_t>(at - 1)].text).empty()) --at;

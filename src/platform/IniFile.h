@@ -3,9 +3,11 @@
 //
 // Section and key names match without regard to letter case and with blanks trimmed ("Clicks/s Min",
 // "?Q" and "Key  " are ordinary keys); values are trimmed. Every read takes a default for a missing
-// key. A write updates the key where it stands, or adds it at the end of its section (or a new
-// section at the end), keeps every other line, and rewrites the file at once (beside it, then
-// renamed; throws FileError). Files are read as UTF-8 or Windows-1252 and written as UTF-8, CR LF.
+// key. A write updates the key where it stands (the line keeps its own spelling of the key, blanks
+// included), or adds it, spelt as the caller gives it, at the end of its section (or a new section
+// at the end); it keeps every other line and rewrites the file at once (beside it, then renamed;
+// throws FileError), or at EndUpdate. Files are read as UTF-8 or Windows-1252 and written as UTF-8,
+// CR LF.
 
 #include <string>
 #include <string_view>

@@ -18,8 +18,11 @@
 // FOCUS: a window's ActiveControl is the control that has the input focus (Focused()); SetFocus moves
 // it there, and the control that loses it runs OnExit. The Qt backend moves it when a widget takes the
 // focus (a click into an edit, a button or Tab); labels and panels never take it.
-// A RichEdit is read-only text in lines of their own colour and size (a coloured log), appended to or
-// cleared by code:  log->AddLine("\tTrend analysis completed at ...", platform::clGreen, 9);
+// A RichEdit is read-only text in lines of their own colour and size (a welcome text, a coloured log),
+// appended to, recoloured or cleared by code:
+//   rich->AddLine("\tText in green is clickable.", platform::clNavy, 12);  rich->SetLineColour(7, clRed);
+// LineAt(x, y) is the line under a point of the control (-1 for none): the Qt mirror answers from the
+// widget's own layout, headless the lines stack unwrapped, each LineHeight(points) high.
 // A CheckListBox holds items with a tick and an enabled state each (AddItem, SetChecked(i, on),
 // SetItemEnabled(i, on), SetAllChecked(on, includeDisabled), ItemHeight). Code sets ticks silently;
 // a user's click on a tick (UserClickCheck(i)) toggles an enabled item of an enabled list and runs

@@ -106,7 +106,7 @@ std::string To8Bit(std::string_view utf8, bool cp1252, char replacement) {
 }
 
 [[noreturn]] void ThrowFileError(const std::string& what, const std::string& path, int err) {
-  throw FileError(what + " \"" + path + "\": " + std::strerror(err));
+  throw FileError(what + " \"" + path + "\": " + std::strerror(err), err);
 }
 
 }  // namespace
@@ -159,7 +159,10 @@ std::string_view TrimBlanks(std::string_view s) {
 std::string ReadWholeFile(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   // The program reports a file it cannot open by name followed by " not opened".
-  if (!f) throw FileError(path + " not opened: " + std::strerror(errno));
+  if (!f) {
+    const int err = errno;
+    throw FileError(path + " not opened: " + std::strerror(err), err);
+  }
   std::string data;
   char buf[65536];
   size_t n = 0;

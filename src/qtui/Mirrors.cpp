@@ -2,6 +2,7 @@
 
 #include "platform/RasterCanvasQt.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -647,8 +649,8 @@ class MemoMirror : public Mirror {
   int shown_ = 0;
 };
 
-// Read-only coloured lines: one paragraph per line, in the line's colour and size; a log shows its
-// newest line.
+// Read-only rich text: one paragraph per line, in the line's colour and size. The model asks the
+// widget which line lies under a point, since only the widget knows its wrapping and scrolling.
 class RichEditMirror : public Mirror {
  public:
   RichEditMirror(Backend& b, platform::Control& c) : Mirror(b, c), rich_(static_cast<platform::RichEdit&>(c)) {
@@ -657,7 +659,30 @@ class RichEditMirror : public Mirror {
     w->setReadOnly(true);
     w->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Init(w);
+    // The viewport takes the mouse to select text; its button releases reach the model too.
+    w->viewport()->installEventFilter(this);
+    rich_.Locator = [this](int x, int y) { return LineAt(x, y); };
   }
+  ~RichEditMirror() override {
+    if (!controlGone_) rich_.Locator = {};
+  }
+  void Destroying(platform::Component& c) override {
+    controlGone_ = true;  // only its Component part is left
+    Mirror::Destroying(c);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* w = static_cast<QTextEdit*>(widget());
+    if (w && watched == w->viewport() && event->type() == QEvent::MouseButtonRelease) {
+      auto* e = static_cast<QMouseEvent*>(event);
+      const QPoint pos = w->viewport()->mapTo(w, e->position().toPoint());
+      platform::RunEvent([&] {
+        control().MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), pos.x(), pos.y());
+      });
+    }
+    return Mirror::eventFilter(watched, event);
+  }
+
   void Sync(Prop p) override {
     auto* w = static_cast<QTextEdit*>(widget());
     if (!w) return;
@@ -666,14 +691,14 @@ class RichEditMirror : public Mirror {
       return;
     }
     const auto& lines = rich_.Lines();
-    const bool append = rich_.LastChange() == platform::RichEdit::Change::Appended && rich_.LastChangeIndex() >= shown_;
-    if (!append) {
+    if (rich_.LastChange() == platform::RichEdit::Change::Appended && rich_.LastChangeIndex() == shown_) {
+      for (int i = shown_; i < rich_.LineCount(); ++i) Append(*w, lines[static_cast<size_t>(i)], i > 0);
+      w->verticalScrollBar()->setValue(w->verticalScrollBar()->maximum());  // a log shows its newest line
+    } else {
       w->clear();
-      shown_ = 0;
+      for (int i = 0; i < rich_.LineCount(); ++i) Append(*w, lines[static_cast<size_t>(i)], i > 0);
     }
-    for (int i = shown_; i < rich_.LineCount(); ++i) Append(*w, lines[static_cast<size_t>(i)], i > 0);
     shown_ = rich_.LineCount();
-    w->verticalScrollBar()->setValue(w->verticalScrollBar()->maximum());
   }
 
  private:
@@ -688,8 +713,22 @@ class RichEditMirror : public Mirror {
     cursor.insertText(Q(line.Text), format);
   }
 
+  // (x, y) in the widget's coordinates; the paragraph whose box holds y.
+  int LineAt(int x, int y) const {
+    auto* w = static_cast<QTextEdit*>(widget());
+    if (!w) return -1;
+    const QPoint inView = w->viewport()->mapFrom(w, QPoint(x, y));
+    if (!w->viewport()->rect().contains(inView)) return -1;
+    const QTextCursor cursor = w->cursorForPosition(inView);
+    const QTextBlock block = cursor.block();
+    QRectF box = w->document()->documentLayout()->blockBoundingRect(block);
+    box.translate(0, -w->verticalScrollBar()->value());
+    return box.top() <= inView.y() && inView.y() < box.bottom() ? block.blockNumber() : -1;
+  }
+
   platform::RichEdit& rich_;
   int shown_ = 0;
+  bool controlGone_ = false;
 };
 
 // Items with a tick each; the model decides every tick, so a click on a tick goes to the list's

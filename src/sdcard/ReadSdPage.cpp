@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/Hooks.h"
 #include "display/Placer.h"
 #include "display/Registry.h"
 #include "files/BatchFileEdits.h"
@@ -120,6 +121,8 @@ void RegisterReadSdPage() {
   display::AddControls(display::ControlSet::SdCard, AddVornCardControls);
   display::AddControls(display::ControlSet::SdCard, AddLiskCardControls);
   display::AddControls(display::ControlSet::SdCard, AddRadialReportControls);
+  // Admin mode's button calls the report through the display's hook.
+  display::Hooks.TF_CreateHydrophoneReportBtnClick = TF_CreateHydrophoneReportBtnClick;
   display::FormCreateSteps().Set("SDCardFolder", [] { SDCardFolder = std::string(kCardFolderAtStart); });
 }
 

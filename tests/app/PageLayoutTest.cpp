@@ -48,6 +48,15 @@ TEST_P(PageLayoutTest, EveryPageAndPanelFitsTheWindow) {
   });
 }
 
+// The developer's controls that admin mode shows fit beside the others.
+TEST_P(PageLayoutTest, AdminModesControlsFitToo) {
+  tHeadlessProgram program(GetParam().Width, GetParam().Height);
+  program.C<Image>("Image1").DblClick();
+  ASSERT_TRUE(program.C<Button>("LoopBtn").Visible());
+  program.C<Button>("MenuBtn").Click();
+  EXPECT_TRUE(testsupport::LayoutFits(program.F()));
+}
+
 // The waveform window, scaled with the main window, lies on the screen with every control inside it.
 TEST_P(PageLayoutTest, TheWaveformWindowFitsTheScreen) {
   tHeadlessProgram program(GetParam().Width, GetParam().Height);

@@ -410,7 +410,7 @@ TEST_F(ClickScreenTest, AnEmptyScreenDrawsNothingAndWritesNoStatus) {
 }
 
 TEST_F(ClickScreenTest, WithReportTickedTheRecordErrorsOfTheScreenAreListed) {
-  auto* memo = C<TabSheet>("Trains").Add<Memo>("ErrorsMemo");
+  auto* memo = &C<Memo>("ErrorsMemo");
   Open(1, Vn(ts::VnType::VN1, ts::Items(std::vector{ts::ClickAt(40'000, 130, 12, 60), ts::ClickAt(20'000, 130, 12, 60),
                                                      ts::ClickAt(30'000, 130, 12, 60)})));
   C<CheckBox>("ReportFileErrors").SetChecked(true);

@@ -494,7 +494,6 @@ TEST_F(FrameTest, ClearingAndTheReadErrorListing) {
   EXPECT_EQ(rec.Primitives()[1].Box, (Rect{DisplayAreaLeft, DisplayTop - 3, DisplayRight + 55, RulerBottom}));
   EXPECT_EQ(rec.Primitives()[1].Brush.Color, clWhite);
 
-  tf->Get<TabSheet>("Results").Add<Memo>("ErrorsMemo");
   Open(2, files::ftVN1, files::tyAvFreq, true);
   Open(3, files::ftLK1, files::tyAvFreq, false);
   files::ReadErrorReports[2] = {"f2", 4, 3, 100, 2, 1, 0};

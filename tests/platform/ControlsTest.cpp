@@ -242,6 +242,42 @@ TEST_F(ControlsTest, MemoRunsOnChangeForEveryChangeOfItsLines) {
   EXPECT_EQ(memo->Text(), "first\r\nsecond\r\nx\r\nx\r\nx\r\nx\r\nx\r\n");
 }
 
+TEST_F(ControlsTest, ARichEditKeepsItsLinesAndFindsTheLineUnderAPoint) {
+  struct Counter : Observer {
+    std::vector<RichEdit::Change> changes;
+    void PropertyChanged(Component& c, Prop p) override {
+      if (p == Prop::Lines) changes.push_back(static_cast<RichEdit&>(c).LastChange());
+    }
+  } counter;
+  auto* rich = form.Add<RichEdit>("IntroTextRichEdit");
+  rich->SetBounds(0, 0, 400, 300);
+  rich->AddObserver(&counter);
+  rich->AddLine("\t ", clBlack, 20);
+  rich->AddLine("\tWelcome", clRed, 18);
+  rich->AddLine("\t ", clBlack, 6);
+  rich->SetLineColour(1, clRed);    // the same colour: no change
+  rich->SetLineColour(7, clNavy);   // no such line
+  rich->SetLineColour(1, clNavy);
+  EXPECT_EQ(rich->Lines()[1], (RichEdit::Line{"\tWelcome", clNavy, 18}));
+  using C = RichEdit::Change;
+  EXPECT_EQ(counter.changes, (std::vector<C>{C::Appended, C::Appended, C::Appended, C::Recoloured}));
+
+  // Lines stack from the top: 20 points are 27 pixels, a line 34 high; 18 points 24 + 6; 6 points 8 + 2.
+  EXPECT_EQ(RichEdit::LineHeight(20), 34);
+  EXPECT_EQ(RichEdit::LineHeight(18), 30);
+  EXPECT_EQ(RichEdit::LineHeight(6), 10);
+  const struct {
+    int x, y, line;
+  } points[] = {{5, 0, 0}, {5, 33, 0}, {5, 34, 1}, {399, 63, 1}, {5, 64, 2}, {5, 73, 2}, {5, 74, -1}, {400, 40, -1}, {5, -1, -1}};
+  for (const auto& p : points) EXPECT_EQ(rich->LineAt(p.x, p.y), p.line) << p.x << "," << p.y;
+  rich->Locator = [](int, int y) { return y / 10; };  // a backend's own layout decides
+  EXPECT_EQ(rich->LineAt(5, 74), 7);
+  rich->Clear();
+  EXPECT_EQ(rich->LineCount(), 0);
+  EXPECT_EQ(counter.changes.back(), C::Reset);
+  rich->RemoveObserver(&counter);
+}
+
 TEST_F(ControlsTest, FormFindsItsControlsByNameAndOwnsThem) {
   auto* panel = form.Add<Panel>("ControlPanel");
   auto* btn = panel->Add<Button>("StartBtn");

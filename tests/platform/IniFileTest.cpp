@@ -66,14 +66,14 @@ TEST_F(IniFileTest, MissingKeysAndBadValuesGiveTheDefault) {
 TEST_F(IniFileTest, WritesUpdateKeysInPlaceAndKeepEverythingElse) {
   WriteWholeFile(Path(), kFile);
   IniFile ini(Path());
-  ini.WriteInteger("CLICK FILTERS", "clicks/s min", 12);  // in place, in the file's own spelling
+  ini.WriteInteger("CLICK FILTERS", "clicks/s min", 12);  // in place, in the file's own spelling and blanks
   ini.WriteBool("Click Filters", "New Key", true);         // appended to its section, before the blank line
   ini.WriteString("Species", "NBHF", "1");                  // a new section at the end
   ini.WriteString("Display", "Unit", "td1Min");
   const std::string expected =
       "; filter settings\r\n"
       "[ Click Filters ]\r\n"
-      "Clicks/s Min=12\r\n"
+      " Clicks/s Min =12\r\n"
       "?Q=7\r\n"
       "Key  =abc  \r\n"
       "Flag=-1\r\n"
@@ -89,6 +89,20 @@ TEST_F(IniFileTest, WritesUpdateKeysInPlaceAndKeepEverythingElse) {
       "NBHF=1\r\n";
   EXPECT_EQ(ReadWholeFile(Path()), expected);
   EXPECT_EQ(IniFile(Path()).ReadInteger("Click Filters", "Clicks/s Min", 0), 12);
+}
+
+TEST_F(IniFileTest, AKeyIsWrittenAsSpeltAndAnUpdateWritesTheFileOnce) {
+  IniFile ini(Path());
+  ini.BeginUpdate();
+  ini.WriteString("Train", "ExcPRFfrom", "2500");
+  ini.WriteString("Train", "ExcPRFto  ", "2500");  // trailing blanks are part of the stored key
+  ini.WriteBool("Train", "ExcPRFto", false);         // the same key: updated where it stands
+  EXPECT_FALSE(std::filesystem::exists(Path())) << "nothing is written before EndUpdate";
+  ini.EndUpdate();
+  EXPECT_EQ(ReadWholeFile(Path()), "[Train]\r\nExcPRFfrom=2500\r\nExcPRFto  =0\r\n");
+  EXPECT_EQ(IniFile(Path()).ReadInteger("train", "excprfto", 9), 0);
+  ini.WriteString("Train", "ExcPRFfrom", "7");  // outside an update: at once
+  EXPECT_EQ(IniFile(Path()).ReadString("Train", "ExcPRFfrom", ""), "7");
 }
 
 TEST_F(IniFileTest, ReadsWindows1252AndWritesUtf8) {

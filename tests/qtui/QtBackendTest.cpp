@@ -4,6 +4,7 @@
 #include "display/ClickScreen.h"
 #include "display/Colours.h"
 #include "display/Frame.h"
+#include "display/IntroForm.h"
 #include "display/MinuteScreen.h"
 #include "display/TimeUnits.h"
 #include "display/Registry.h"
@@ -28,6 +29,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -157,6 +160,35 @@ TEST_F(QtBackendTest, ChangesFlowBothWaysUnderTheRule) {
   edit->SetText("123456");
   EXPECT_EQ(line->text(), "123456");
   EXPECT_EQ(edit->Text(), "123456");
+}
+
+TEST_F(QtBackendTest, ARichEditShowsColouredLinesAndTellsTheLineUnderAClick) {
+  Form form;
+  form.SetBounds(0, 0, 500, 400);
+  auto* rich = form.Add<RichEdit>("IntroTextRichEdit");
+  rich->SetBounds(0, 0, 480, 300);
+  rich->AddLine("\tfirst", clRed, 18);
+  rich->AddLine("\tsecond", clNavy, 12);
+  form.Show();
+  auto* text = qobject_cast<QTextEdit*>(B().WidgetOf(*rich));
+  ASSERT_TRUE(text);
+  rich->AddLine("\tthird", clNavy, 12);  // appended to what the widget shows
+  ASSERT_EQ(text->document()->blockCount(), 3);
+  EXPECT_EQ(text->document()->findBlockByNumber(2).text(), "\tthird");
+  rich->SetLineColour(1, clRed);
+  const QTextBlock second = text->document()->findBlockByNumber(1);
+  EXPECT_EQ(second.text(), "\tsecond");
+  EXPECT_EQ(second.begin().fragment().charFormat().foreground().color(), QColor(255, 0, 0));
+
+  std::vector<int> clicked;
+  rich->OnMouseUp = [&](Object*, MouseButton, ShiftState, int x, int y) { clicked.push_back(rich->LineAt(x, y)); };
+  QWidget* view = text->viewport();
+  const QRect firstBox = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(0)));
+  const QRect thirdBox = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(2)));
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(30, firstBox.center().y()));
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(30, thirdBox.center().y()));
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(30, view->height() - 3));  // under the text
+  EXPECT_EQ(clicked, (std::vector<int>{0, 2, -1}));
 }
 
 TEST_F(QtBackendTest, CheckListsTogglesLogsAndFixedFramesFollowTheModel) {
@@ -353,6 +385,39 @@ TEST_F(QtMainWindowTest, TheFrameIsDrawnInTheWindowAndThePointerReadOutFollowsTh
   EXPECT_EQ(overlay->geometry().topLeft(), at + QPoint(40, 50));
   EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_EQ(display::PointerSlot, 2);
+}
+
+// The welcome window shows at the first pointer movement, with its text and its colour key, and
+// a click on a link line turns it red.
+TEST_F(QtMainWindowTest, TheWelcomeWindowShowsAtTheFirstPointerMove) {
+  std::unique_ptr<Component> intro = display::CreateIntroForm("IntroForm");
+  auto& form = static_cast<Form&>(*intro);
+  display::IntroForm = &form;
+  QWidget* window = B().WidgetOf(*tf);
+  const QPoint at(display::DisplayLeft + 100, display::DisplayTop + 50);
+  QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &move);
+  ProcessMessages();
+  QWidget* shown = B().WidgetOf(form);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_FALSE(display::IntroPending);
+  auto* text = qobject_cast<QTextEdit*>(B().WidgetOf(form.Get<RichEdit>("IntroTextRichEdit")));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->document()->blockCount(), 20);
+  EXPECT_EQ(text->document()->findBlockByNumber(1).text(), "\tWelcome to Quarnell's Vorn app");
+
+  // The key's column of 130 kHz, halfway down its coloured strip.
+  const int w = (form.ClientWidth() - 40) / 220, rich = text->height();
+  const int d = (form.ClientHeight() - rich) / 2;
+  const QImage grabbed = shown->grab().toImage();
+  const Color khz130 = files::KhzColours[130];
+  EXPECT_EQ(grabbed.pixelColor(20 + 110 * w + w / 2, rich + d / 2 + d / 4), QColor(khz130.R(), khz130.G(), khz130.B()));
+
+  const QRect link = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(15)));
+  QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(60, link.center().y()));
+  EXPECT_EQ(form.Get<RichEdit>("IntroTextRichEdit").Lines()[15].Colour, clRed);
+  display::IntroForm = nullptr;
 }
 
 // A minute screen painted into the window: bars where a column has more than five clicks, black

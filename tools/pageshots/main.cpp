@@ -22,9 +22,10 @@ constexpr const char* kHelp = R"(Usage: vorn-pageshots [--size WIDTHxHEIGHT] [--
 Starts Vorn's main window as it starts on a screen of the given size (default 1920x1080),
 shows the menu, visits every page and saves one PNG picture of the window per page into
 FOLDER (default "pageshots"): 00-window.png without the menu, then 01-UploadSheet.png,
-02-FilesAndDisplay.png ... in the order of the pages, then the waveform window alone,
-waveform.png, empty as it opens, and window-<name>.png for each other window that holds
-controls. Start-up messages (the small-screen
+02-FilesAndDisplay.png ... in the order of the pages; then every page again in admin mode
+(admin-01-UploadSheet.png ...), the waveform window alone, waveform.png, empty as it opens,
+and window-<name>.png for each other window that holds controls (window-IntroForm.png is the
+welcome window). Start-up messages (the small-screen
 warning) are printed instead of shown, and so is every control whose widget leaves its
 parent or cuts its text. Opens no file.
 
@@ -106,13 +107,25 @@ int main(int argc, char** argv) {
   bool ok = Save(*window, out.filePath("00-window.png"));
   ReportFaults(backend, f, reported);
   const auto& pp = f.Get<platform::PageControl>("pp");
-  for (int i = 0; i < pp.PageCount(); ++i) {
-    testsupport::ShowMenuPage(f, i);
-    const QString name =
-        QString("%1-%2.png").arg(i + 1, 2, 10, QChar('0')).arg(QString::fromStdString(pp.Page(i)->Name()));
-    ok = Save(*window, out.filePath(name)) && ok;
-    ReportFaults(backend, f, reported);
-  }
+  const auto pages = [&](const QString& prefix) {
+    for (int i = 0; i < pp.PageCount(); ++i) {
+      testsupport::ShowMenuPage(f, i);
+      const QString name = QString("%1%2-%3.png")
+                               .arg(prefix)
+                               .arg(i + 1, 2, 10, QChar('0'))
+                               .arg(QString::fromStdString(pp.Page(i)->Name()));
+      ok = Save(*window, out.filePath(name)) && ok;
+      ReportFaults(backend, f, reported);
+    }
+  };
+  pages("");
+  // Admin mode shows the developer's controls on several pages; the developer window it also
+  // shows is not pictured.
+  f.Get<platform::Image>("Image1").DblClick();
+  if (platform::Form* dev = platform::app().FindForm("DevF")) dev->Hide();
+  pages("admin-");
+  f.Get<platform::Image>("Image1").DblClick();
+  if (platform::Form* dev = platform::app().FindForm("DevF")) dev->Hide();
   if (platform::Form* wave = platform::app().FindForm("WaveForm")) {
     wave->Show();
     testsupport::Settle();
