@@ -1,6 +1,7 @@
 #include "app/Windows.h"
 
 #include "analysis/FileStatisticsPage.h"
+#include "analysis/GraphPage.h"
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
 #include "display/State.h"
@@ -84,6 +85,7 @@ void RegisterSubsystems() {
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
   analysis::RegisterFileStatisticsPage();
+  analysis::RegisterGraphs();
 }
 
 tProgramWindows::~tProgramWindows() {

@@ -25,8 +25,11 @@ struct tFrameHooks {
   // The waveform synthesis's sine table: its length, and filling it.
   std::function<int()> SineArrayLength;
   std::function<void()> TF_BuildSineArray;
-  // The axis unit text of graph type g (the graphs' list of unit texts).
-  std::function<std::string(int g)> GraphUnitText;
+  // The read-out over slot FN's graph, dx pixels right of the display's left edge: the value of
+  // the bin under the pointer and the graph's title (empty where the graph has none).
+  std::function<std::string(int FN, int dx)> GraphPointerText;
+  // "graph" and F7: the graphs of the displayed data.
+  std::function<void()> TF_GraphCurrentWindowBtnClick;
   // The welcome window, when it waits to be shown.
   std::function<void()> ShowIntroForm;
   // The array viewer goes to minute m and draws it.
