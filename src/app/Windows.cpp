@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "analysis/CorrelationPage.h"
 #include "analysis/FileStatisticsPage.h"
 #include "analysis/GraphPage.h"
 #include "analysis/WaveForm.h"
@@ -86,6 +87,7 @@ void RegisterSubsystems() {
   sdcard::RegisterSetupPage();
   analysis::RegisterFileStatisticsPage();
   analysis::RegisterGraphs();
+  analysis::RegisterCorrelations();
 }
 
 tProgramWindows::~tProgramWindows() {
