@@ -48,11 +48,13 @@ class FilePagesTest : public MainWindowTest {
     return out;
   }
   // The clipboard's table as a spreadsheet reads it (Python's csv, read_table.py): rows of cells.
-  std::vector<std::vector<std::string>> ClipboardRows() {
+  std::vector<std::vector<std::string>> ClipboardRows() { return TableRows(env.clipboard.Text()); }
+  // A tab-separated text (a memo's, the clipboard's) as a spreadsheet reads it.
+  std::vector<std::vector<std::string>> TableRows(const std::string& text) {
     const std::string python = VORN_PYTHON3;
     EXPECT_FALSE(python.empty()) << "python3 reads the table back";
     const auto in = At("table.txt"), out = At("rows.txt");
-    std::ofstream(in, std::ios::binary) << env.clipboard.Text();
+    std::ofstream(in, std::ios::binary) << text;
     const std::string script = std::string(VORN_SOURCE_DIR) + "/tests/display/read_table.py";
     const std::string command = "'" + python + "' '" + script + "' '" + in.string() + "' '" + out.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
