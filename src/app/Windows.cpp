@@ -6,6 +6,7 @@
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
 #include "display/State.h"
+#include "exports/ExportsPage.h"
 #include "sdcard/ReadSdPage.h"
 #include "sdcard/SetupPage.h"
 
@@ -85,6 +86,7 @@ void RegisterSubsystems() {
   classifier::RegisterClassifierHooks();
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
+  exports::RegisterExportsPage();
   analysis::RegisterFileStatisticsPage();
   analysis::RegisterGraphs();
   analysis::RegisterCorrelations();

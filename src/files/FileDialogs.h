@@ -22,6 +22,7 @@ inline constexpr int OpenFilterYebFiles = 1;
 inline constexpr int OpenFilterVN1andVN3 = 2;
 inline constexpr int OpenFilterLK1andLK3 = 3;
 inline constexpr int OpenFilterVN3 = 4;
+inline constexpr int OpenFilterLK3 = 5;
 inline constexpr int OpenFilterLK1 = 8;
 inline constexpr int OpenFilterVN1 = 9;
 

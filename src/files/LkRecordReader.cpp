@@ -220,6 +220,7 @@ void DecodeLK3MinuteBytes(const tLkRecord& b, TFileRec& f) {
 }
 
 bool ReadMinuteRecord(TFileRec& f, int FN) {
+  f.LastMinuteRec = f.MinuteRec;  // the features of the minute this record closes
   ++f.NrTime.Mn;
   if (ReportFileErrors) f.lastReadTime = -2;
   if (f.NrTime.Mn > RangeEndMin) {

@@ -14,6 +14,12 @@ class TClassifierServices {
   // of the first train file open when Sender is the first button, clears every mark otherwise.
   // The batch mark clearing calls it with the main form's RemoveAllSelectedMarksBtn.
   virtual void TF_MarkSelectedTrainsClick(platform::Object* Sender) = 0;
+  // The VN3 upgrades of the train file in slot FN: smoothed intervals beside each train click
+  // (VN3 version 1), and the interval slopes in them (minor version 2). True when the file was
+  // brought up; a file already there is refused with the upgrade's own message. Until the
+  // classifier has them, no file is upgraded.
+  virtual bool AddSmoothedICIs(int /*FN*/) { return false; }
+  virtual bool AddICIslopes(int /*FN*/) { return false; }
 };
 
 // Analyses, graphs and waveforms.

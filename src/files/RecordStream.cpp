@@ -368,7 +368,7 @@ bool DecodeVNMinuteRecord(TFileRec& f, const uint8_t* b) {
   f.MinuteRec.OKclicksReadInLastMin = okLast;  // the count stays with the minute that follows
   DecodeVNMinuteFields(b, f.FileType, f.YEBset.PICcodeMajorVersion, f.MinuteRec);
 
-  const bool excluded = MinuteExcluded(f.MinuteRec, f.FileType, Filters);
+  const bool excluded = !ListingAllMinutes && MinuteExcluded(f.MinuteRec, f.FileType, Filters);
   f.MinuteRec.WholeMinuteExcluded = excluded;
   if (excluded) f.MinuteRec.PriorMinON = false;
 

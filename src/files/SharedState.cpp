@@ -16,7 +16,7 @@ void SetNBHFranges() {
 void ResetSharedState() {
   FileMappingInProgress = TrainFinderBusy = BatchRunning = ArrayViewActive = StopRequested = false;
   SeekInProgress = MinuteScreenPainting = FastForwardOn = CompareRunActive = false;
-  MinuteRecordsOnly = SkipClickFilters = false;
+  MinuteRecordsOnly = ListingAllMinutes = SkipClickFilters = false;
   AmpDisplayType = taExtrapolated;
   RangeStartMin = 0;
   RangeEndMin = 999'999'999;

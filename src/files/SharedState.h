@@ -29,6 +29,7 @@ inline bool CompareRunActive = false;  // the readers clear it at the end of a f
 
 // Reading modes.
 inline bool MinuteRecordsOnly = false;  // the VN reader handles only minute and end records
+inline bool ListingAllMinutes = false;  // the VN reader keeps the minutes the minute filters would drop
 inline bool SkipClickFilters = false;   // train tests apply, click tests do not
 inline tAmpDisplayType AmpDisplayType = taExtrapolated;
 

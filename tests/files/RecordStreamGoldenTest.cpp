@@ -425,36 +425,36 @@ TEST_F(RecordStreamGoldenTest, EveryLkReadAndSeekGivesWhatItGaveBefore) {
     Source source;
   };
   const LkCase cases[] = {
-      {{"LK1, no filters", Variant::Clean, false, [](TFileRec&) {}, 10234648249879379182u}, lk.Lk1(Variant::Clean)},
-      {{"LK1, typical filters", Variant::Clean, false, TypicalFilters, 5177373612480831087u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, no filters", Variant::Clean, false, [](TFileRec&) {}, 11601723699332887420u}, lk.Lk1(Variant::Clean)},
+      {{"LK1, typical filters", Variant::Clean, false, TypicalFilters, 17913395475055999171u}, lk.Lk1(Variant::Clean)},
       {{"LK1, Pascals, NBHF filter, range end, record by record", Variant::Clean, false,
         [](TFileRec& f) {
           AmpDisplayType = taPascals;
           Filters.MinNBHFindex = 2;
           RangeEndMin = f.FirstLoggedMin + 100;
         },
-        17186547235386834848u, true},
+        11563219463252539887u, true},
        lk.Lk1(Variant::Clean)},
       {{"LK1 damaged, reported, admin", Variant::Noisy, false,
-        [](TFileRec&) { AdminMode = ReportFileErrors = true; }, 9604440610793484291u},
+        [](TFileRec&) { AdminMode = ReportFileErrors = true; }, 15534508109810661770u},
        lk.Lk1(Variant::Noisy)},
-      {{"LK1 damaged, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 13149074475727714918u},
+      {{"LK1 damaged, read-only, typical filters", Variant::Noisy, true, TypicalFilters, 13908620329700260638u},
        lk.Lk1(Variant::Noisy)},
       {{"LK1 damaged, ignoring filters, record by record", Variant::Noisy, false,
         [](TFileRec&) {
           Filters.IgnoreFilters = true;
           ReportFileErrors = true;
         },
-        8942204598679598165u, true},
+        7687105852575027773u, true},
        lk.Lk1(Variant::Noisy)},
       {{"LK1 without end block, every click filtered out", Variant::NoEndBlock, false,
-        [](TFileRec&) { Filters.MinKHz = 250; }, 10358435064876691449u},
+        [](TFileRec&) { Filters.MinKHz = 250; }, 14476920842413229535u},
        lk.Lk1(Variant::NoEndBlock)},
-      {{"LK1 cut inside a record", Variant::CutInARecord, false, TypicalFilters, 11569396817162011458u},
+      {{"LK1 cut inside a record", Variant::CutInARecord, false, TypicalFilters, 14432937732909997199u},
        lk.Lk1(Variant::CutInARecord)},
-      {{"LK2, random records", Variant::Clean, false, [](TFileRec&) { AdminMode = true; }, 16263435445334930915u},
+      {{"LK2, random records", Variant::Clean, false, [](TFileRec&) { AdminMode = true; }, 17480944100599790364u},
        LkFiles::Of(lk.lk2, "g.LK2", "g.l2m")},
-      {{"LK3 before version 2, train filters", Variant::Clean, false, LkTrainFilters, 4507824099499310675u},
+      {{"LK3 before version 2, train filters", Variant::Clean, false, LkTrainFilters, 14876947301706274630u},
        LkFiles::Of(lk.lk3v0, "g.LK3", "g.l3m")},
       {{"LK3 version 2, train filters, only minutes with sonar", Variant::Clean, false,
         [](TFileRec&) {
@@ -465,7 +465,7 @@ TEST_F(RecordStreamGoldenTest, EveryLkReadAndSeekGivesWhatItGaveBefore) {
           Filters.AllQClass = true;
           Filters.tAvSPLMin = 20;
         },
-        17977350159621193718u},
+        9675189449658640367u},
        LkFiles::Of(lk.lk3v2, "g.LK3", "g.l3m")},
       {{"LK3 version 2, encounter species, record by record", Variant::Clean, false,
         [](TFileRec&) {
@@ -475,7 +475,7 @@ TEST_F(RecordStreamGoldenTest, EveryLkReadAndSeekGivesWhatItGaveBefore) {
           LocalSp[2].EncSpByte = 77;
           ReportFileErrors = true;
         },
-        4042799124812569587u, true},
+        2451996961761608075u, true},
        LkFiles::Of(lk.lk3v2, "g.LK3", "g.l3m")},
   };
   for (const LkCase& k : cases) {

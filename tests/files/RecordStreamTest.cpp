@@ -395,6 +395,25 @@ TEST_F(RecordStreamTest, MinuteFiltersRangeEndAndIgnoringFilters) {
   EXPECT_FALSE(Fs[2].InPlay);
 }
 
+TEST_F(RecordStreamTest, ListingAllMinutesKeepsTheMinutesTheFiltersDrop) {
+  std::vector<ts::VnMinute> minutes(3);
+  for (auto& m : minutes) m.Items = ts::Items(ts::VnClick{.Tick = 100});
+  minutes[1].Record.DeadbandByte = ts::VnDeadband(5);
+  Open(1, Write("l.VN1", {.Minutes = minutes}));
+  Filters.ExcludeDeadbandRange = true;
+  Filters.ExcludeDeadbandFrom = 4;
+  const auto secondMinute = [&] {
+    GoToTimeInFile(1, S + 1, 0);
+    const bool on = Fs[1].MinuteRec.PriorMinON;
+    return std::pair{on, Next(1)};
+  };
+  // The filtered minute loses its clicks and its ON state...
+  EXPECT_EQ(secondMinute(), std::pair(false, Record{254, S + 2, 0}));
+  // ...unless every minute is being listed.
+  ListingAllMinutes = true;
+  EXPECT_EQ(secondMinute(), std::pair(true, Record{0, S + 1, 100}));
+}
+
 TEST_F(RecordStreamTest, ASeekPastTheMappedMinutesStopsWithoutReadingTheHeader) {
   std::vector<ts::VnMinute> minutes(3);
   for (auto& m : minutes) m.Items = ts::Items(ts::VnClick{.Tick = 100});

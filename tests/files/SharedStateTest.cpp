@@ -38,13 +38,13 @@ TEST(SharedState, ResetRestoresStartValuesAndASnapshotIsACopy) {
   Filters = saved;
   EXPECT_EQ(Filters, saved);
 
-  StopRequested = BatchRunning = MinuteRecordsOnly = true;
+  StopRequested = BatchRunning = MinuteRecordsOnly = ListingAllMinutes = true;
   RangeEndMin = 5;
   AmpDisplayType = taRawSPL;
   Filters.MinuteFilterExcludes = false;
   ClipList.Add("x");
   ResetSharedState();
-  EXPECT_FALSE(StopRequested || BatchRunning || MinuteRecordsOnly);
+  EXPECT_FALSE(StopRequested || BatchRunning || MinuteRecordsOnly || ListingAllMinutes);
   EXPECT_EQ(RangeStartMin, 0);
   EXPECT_EQ(RangeEndMin, 999'999'999);
   EXPECT_EQ(AmpDisplayType, taExtrapolated);

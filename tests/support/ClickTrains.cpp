@@ -206,6 +206,33 @@ std::vector<VnTrainClick> AsTrain(const std::vector<VnClick>& clicks, const VnTr
   return out;
 }
 
+uint16_t Compact16(int32_t ticks) {
+  if (ticks < 0) throw std::invalid_argument("Compact16: a negative interval");
+  if (ticks <= 16'383) return static_cast<uint16_t>(ticks);
+  return static_cast<uint16_t>(std::min(ticks, 200'000) / 8 | 0x8000);
+}
+
+std::vector<VnTrainClick> AsSmoothedTrain(const std::vector<VnClick>& clicks, const VnTrainRecord& train) {
+  const size_t n = clicks.size();
+  // Interval before click i (none before the first), and the mean of those either side of it.
+  const auto interval = [&](size_t i) -> int64_t { return i >= 1 && i < n ? clicks[i].Tick - clicks[i - 1].Tick : 0; };
+  std::vector<int64_t> smoothed(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    int64_t sum = 0, count = 0;
+    for (size_t j : {i, i + 1})
+      if (const int64_t d = interval(j); d > 0) sum += d, ++count;
+    smoothed[i] = count > 0 ? sum / count : 0;
+  }
+  std::vector<VnTrainClick> out = AsTrain(clicks, train);
+  for (size_t i = 0; i < n; ++i) {
+    const int64_t before = smoothed[i > 0 ? i - 1 : i], after = smoothed[i + 1 < n ? i + 1 : i];
+    const int64_t slope = smoothed[i] > 0 ? (after - before) * 50 / smoothed[i] : 0;
+    out[i].Smoothed = VnSmoothedIci{.IciCode = Compact16(static_cast<int32_t>(std::min<int64_t>(smoothed[i], 200'000))),
+                                    .SlopeCode = static_cast<uint8_t>(std::clamp<int64_t>(slope, -127, 128) + 127)};
+  }
+  return out;
+}
+
 std::vector<LkClick> LkClicks(const std::vector<VnClick>& clicks, bool endTicks) {
   std::vector<LkClick> out;
   for (const VnClick& c : clicks) {

@@ -65,6 +65,14 @@ std::vector<VnClick> NoiseClicks(const NoiseSpec& spec);
 VnTrainRecord TrainRecordFor(const std::vector<VnClick>& clicks, uint8_t trainNumber, uint8_t spClass);
 // The clicks as train clicks of a VN3 file, all with the same train record.
 std::vector<VnTrainClick> AsTrain(const std::vector<VnClick>& clicks, const VnTrainRecord& train);
+// As AsTrain for an upgraded VN3 file: each click also carries its smoothed interval, the mean of
+// the intervals before and after it in ticks, and that interval's slope, the change of the
+// smoothed interval from the click before to the click after in per cent of its own (127 + slope,
+// limited to -127..128).
+std::vector<VnTrainClick> AsSmoothedTrain(const std::vector<VnClick>& clicks, const VnTrainRecord& train);
+// The 16-bit compact code of an interval in ticks: up to 16,383 as it is, then eighths with bit 15
+// set (200,000 at most).
+uint16_t Compact16(int32_t ticks);
 
 // The same clicks as LK click records; LK1 files store the tick of a click's end, which is the
 // default. Sea-sonar clicks and wave data have no LK form.

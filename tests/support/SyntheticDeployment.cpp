@@ -43,6 +43,48 @@ VnMinute VnMinuteOf(const cards::SynthMinute& s, std::vector<VnClick> clicks) {
   return m;
 }
 
+// The train clicks of one synthetic minute in a VN3 file (see the header).
+VnMinute Vn3MinuteOf(const cards::SynthMinute& s, std::vector<VnClick> clicks) {
+  VnMinute m = VnMinuteOf(s, {});
+  struct Train {
+    int32_t Id;
+    uint8_t SpClass;
+    std::vector<VnClick> Clicks;
+  };
+  std::vector<Train> trains;  // in order of start
+  std::vector<VnClick> sonar;
+  for (size_t i = 0; i < clicks.size(); ++i) {
+    const cards::SynthClick& c = s.Clicks[i];
+    if (c.Sonar()) sonar.push_back(clicks[i]);
+    if (!c.InTrain()) continue;
+    auto it = std::find_if(trains.begin(), trains.end(), [&](const Train& t) { return t.Id == c.TrainId; });
+    if (it == trains.end()) it = trains.insert(trains.end(), {c.TrainId, uint8_t(c.Source == cards::ClickSource::Porpoise ? 0 : 1), {}});
+    it->Clicks.push_back(clicks[i]);
+  }
+  std::vector<VnTrainClick> items;
+  uint8_t number = 0;
+  bool hiOrMod = false;
+  const auto add = [&](const std::vector<VnClick>& train, uint8_t spClass) {
+    if (number == 255) return;
+    VnTrainRecord record = TrainRecordFor(train, ++number, spClass);
+    record.Qn = train.size() >= 20 ? 3 : train.size() >= 10 ? 2 : 1;
+    hiOrMod = hiOrMod || record.Qn >= 2;
+    for (VnTrainClick& t : AsSmoothedTrain(train, record)) items.push_back(std::move(t));
+  };
+  for (const Train& t : trains) add(t.Clicks, t.SpClass);
+  if (!sonar.empty()) {
+    const size_t first = items.size();
+    add(sonar, 3);
+    if (items.size() > first) items[first].SonarKHZ = 50;
+  }
+  m.Items = SortedByTick(Items(items));
+  m.Record.NrawClx = static_cast<uint16_t>(std::min<size_t>(clicks.size(), 65'535));
+  m.Record.Flags |= VnMinuteFlag::FollowingMinON;
+  if (hiOrMod) m.Record.Flags |= VnMinuteFlag::HiOrModPresent;
+  if (!sonar.empty()) m.Record.Flags |= VnMinuteFlag::SonarRisk;
+  return m;
+}
+
 LkMinute LkMinuteOf(const cards::SynthMinute& s, const std::vector<VnClick>& clicks) {
   LkMinute m;
   m.Record.TempByte = static_cast<uint8_t>(std::clamp(s.DegC * 5, 0, 255));
@@ -82,17 +124,20 @@ DeploymentResult GenerateDeployment(const std::filesystem::path& dataPath, const
   if (spec.TargetBytes <= 0 && spec.Minutes <= 0) throw std::invalid_argument("a deployment needs minutes or a size");
   const std::string notes = "Synthetic data, seed " + std::to_string(spec.Seed);
   DeploymentResult result;
-  if (spec.Format == DeploymentFormat::VN1) {
-    VnFile file{.Type = VnType::VN1,
+  if (spec.Format != DeploymentFormat::LK1) {
+    const bool vn3 = spec.Format == DeploymentFormat::VN3;
+    VnFile file{.Type = vn3 ? VnType::VN3 : VnType::VN1,
                 .Start = spec.Start,
                 .Header = {.YEBID = 2345,
                            .Settings = {.MinuteLimitCode = 1},  // 4096 clicks, above the content's cut
                            .DeploymentDepth = 12, .WaterDepth = 20, .LatText = "50 30.150 N",
                            .LongText = "4 12.500 W", .LocationText = spec.Site, .NotesText = notes, .GMTText = "0",
                            .SiteCodeText = "SYN01"}};
+    // The VN3's minute records say which minutes follow, so that opening it writes nothing.
+    file.Header.FollowingMinValsSet = vn3;
     VnStreamWriter writer(dataPath, file);
-    result = Run(spec, writer, VnMinuteOf, 16);
-    result.MapPath = WithExtension(dataPath, VnMapExtension(VnType::VN1));
+    result = vn3 ? Run(spec, writer, Vn3MinuteOf, 16) : Run(spec, writer, VnMinuteOf, 16);
+    result.MapPath = WithExtension(dataPath, VnMapExtension(file.Type));
   } else {
     LkFile file{.Type = LkType::LK1,
                 .Start = spec.Start,

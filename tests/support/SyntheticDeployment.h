@@ -1,9 +1,15 @@
 #pragma once
-// A synthetic deployment: a VN1 or LK1 file of days to months with its minute map. The content is
-// that of the synthetic SD cards (cards::ClickContent): drifting background noise, porpoise-like
+// A synthetic deployment: a VN1, VN3 or LK1 file of days to months with its minute map. The content
+// is that of the synthetic SD cards (cards::ClickContent): drifting background noise, porpoise-like
 // and dolphin-like click trains, boat sonar (as sea-sonar finds in VN1 files), the odd minute cut
 // short at the logger's click limit, and minute records whose temperature, tilt and battery drift
 // as a moored logger's do. The same spec always gives the same bytes.
+//
+// A VN3 file is the train file of the VN1 file of the same spec, as an upgraded classifier run
+// leaves it: each animal train of a minute becomes train clicks (numbered by start in the minute,
+// porpoise trains NBHF, dolphin trains other cetaceans) with their smoothed intervals and slopes,
+// a minute's sonar pulses one sonar train with a sea-sonar record, and the minute records carry
+// the VN1 minute's click count and the classifier's flags.
 
 #include "cards/Content.h"
 #include "support/FileImage.h"
@@ -15,7 +21,7 @@
 
 namespace testsupport {
 
-enum class DeploymentFormat { VN1, LK1 };
+enum class DeploymentFormat { VN1, VN3, LK1 };
 
 struct DeploymentSpec {
   DeploymentFormat Format = DeploymentFormat::VN1;
@@ -46,7 +52,8 @@ struct DeploymentResult {
   std::vector<TruthClick> Truth{};  // with KeepTruth: every click, minute by minute in time order
 };
 
-// Writes the data file and its map beside it (.v1m or .l1m); throws on bad specs and failed writes.
+// Writes the data file and its map beside it (.v1m, .v3m or .l1m); throws on bad specs and failed
+// writes.
 DeploymentResult GenerateDeployment(const std::filesystem::path& dataPath, const DeploymentSpec& spec);
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -95,6 +96,61 @@ TEST(SyntheticDeployment, Vn1IsWellFormedAndHoldsEveryKindOfClick) {
   ASSERT_EQ(map.size(), 8 * 1441u);
   for (size_t i = 0; i < 1440; ++i) ASSERT_EQ(LE64(map, 8 * i), s.MinuteIndexes[i]) << "map entry " << i;
   EXPECT_EQ(LE64(map, 8 * 1440), s.EndIndex);
+}
+
+// Per minute of a VN file: its click records (bytes), and for a VN3 file the minute record's click
+// count and each train's ticks and smoothed-interval codes.
+struct VnMinuteScan {
+  std::vector<Bytes> Clicks;
+  int64_t RawCount = 0;
+  std::map<int, std::vector<std::pair<int32_t, int64_t>>> Trains;  // number: (tick, smoothed code)
+};
+
+std::vector<VnMinuteScan> ScanMinutes(const Bytes& b) {
+  std::vector<VnMinuteScan> minutes;
+  for (size_t at = 1024; at + 16 <= b.size() && b[at] != 255; at += 16) {
+    const uint8_t kind = b[at];
+    if (kind == 254) {
+      minutes.emplace_back();
+      minutes.back().RawCount = BE(b, at + 8, 2);
+    } else if (kind < 184) {
+      minutes.back().Clicks.emplace_back(b.begin() + static_cast<std::ptrdiff_t>(at),
+                                         b.begin() + static_cast<std::ptrdiff_t>(at + 16));
+      if (at >= 1056 && b[at - 16] == 249 && b[at - 32] == 248)
+        minutes.back().Trains[b[at - 1]].push_back({static_cast<int32_t>(BE(b, at, 3)), BE(b, at - 31, 2)});
+    }
+  }
+  return minutes;
+}
+
+TEST(SyntheticDeployment, Vn3HoldsTheTrainsOfTheVn1OfItsSeedWithSmoothedIntervals) {
+  ScratchDir dir;
+  const Bytes vn1 = ReadBytes(GenerateDeployment(dir / "d.VN1", OneDay(DeploymentFormat::VN1, 3)).DataPath);
+  const DeploymentResult r = GenerateDeployment(dir / "d.VN3", OneDay(DeploymentFormat::VN3, 3));
+  const Bytes vn3 = ReadBytes(r.DataPath);
+  EXPECT_EQ(r.MapPath.extension(), ".v3m");
+  EXPECT_EQ(vn3[284], 1);  // upgraded: smoothed intervals with their slopes
+  EXPECT_EQ(vn3[285], 2);
+  const auto m1 = ScanMinutes(vn1), m3 = ScanMinutes(vn3);
+  ASSERT_EQ(m1.size(), 1440u);
+  ASSERT_EQ(m3.size(), 1440u);
+  int64_t trainClicks = 0, checkedIntervals = 0;
+  for (size_t m = 0; m < m3.size(); ++m) {
+    EXPECT_EQ(m3[m].RawCount, static_cast<int64_t>(m1[m].Clicks.size())) << "minute " << m;
+    for (const Bytes& click : m3[m].Clicks)
+      EXPECT_NE(std::find(m1[m].Clicks.begin(), m1[m].Clicks.end(), click), m1[m].Clicks.end()) << "minute " << m;
+    for (const auto& [number, train] : m3[m].Trains) {
+      trainClicks += static_cast<int64_t>(train.size());
+      // A click inside a train: its smoothed interval lies between the intervals either side.
+      for (size_t i = 1; i + 1 < train.size() && train[i].second <= 16'383; ++i, ++checkedIntervals) {
+        const int64_t before = train[i].first - train[i - 1].first, after = train[i + 1].first - train[i].first;
+        EXPECT_GE(train[i].second, std::min(before, after));
+        EXPECT_LE(train[i].second, std::max(before, after));
+      }
+    }
+  }
+  EXPECT_GT(trainClicks, 3000);
+  EXPECT_GT(checkedIntervals, 2000);
 }
 
 TEST(SyntheticDeployment, Lk1IsWellFormed) {
@@ -258,7 +314,10 @@ TEST(SynthTool, SameCommandSameBytesAndClearUsageErrors) {
     const char* Args;
     const char* Says;
   };
-  for (const Bad& bad : {Bad{"--days 2 x.txt", "must end in .VN1 or .LK1"},
+  ASSERT_EQ(RunSynth("--format vn3 --hours 2 " + (dir / "t.VN3").string()), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "t.v3m"));
+
+  for (const Bad& bad : {Bad{"--days 2 x.txt", "must end in .VN1, .VN3 or .LK1"},
                          Bad{"--format lk1 x.VN1", "does not match"},
                          Bad{"--days 2 --size 1M x.VN1", "not both"},
                          Bad{"--days two x.VN1", "needs a number"},

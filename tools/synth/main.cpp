@@ -1,4 +1,4 @@
-// vorn-synth: writes a synthetic deployment (a VN1 or LK1 file and its minute map).
+// vorn-synth: writes a synthetic deployment (a VN1, VN3 or LK1 file and its minute map).
 
 #include "support/SyntheticDeployment.h"
 
@@ -16,16 +16,18 @@ namespace {
 
 constexpr const char* kHelp = R"(Usage: vorn-synth [options] OUTPUT
 
-Writes a synthetic deployment: a VN1 or LK1 data file with its minute map beside it
-(.v1m or .l1m), for benchmarks and for trying the program without a logger. The file
-holds drifting background noise, porpoise-like and dolphin-like click trains, boat
-sonar, the odd minute cut short at the logger's click limit, and minute records whose
-temperature, tilt and battery drift as a moored logger's do (the same content as the
-synthetic cards of vorn-cardgen). The same command always writes the same bytes;
-change --seed for other data.
+Writes a synthetic deployment: a VN1, VN3 or LK1 data file with its minute map beside
+it (.v1m, .v3m or .l1m), for benchmarks and for trying the program without a logger.
+The file holds drifting background noise, porpoise-like and dolphin-like click trains,
+boat sonar, the odd minute cut short at the logger's click limit, and minute records
+whose temperature, tilt and battery drift as a moored logger's do (the same content as
+the synthetic cards of vorn-cardgen). A VN3 file is the train file of the VN1 file of
+the same options: its trains as classified train clicks with smoothed intervals and
+slopes, and the sonar of each minute as a sonar train. The same command always writes
+the same bytes; change --seed for other data.
 
 Options:
-  --format vn1|lk1        file format (default: taken from OUTPUT's extension)
+  --format vn1|vn3|lk1    file format (default: taken from OUTPUT's extension)
   --days N                length in days (default 7)
   --hours N               length in hours
   --minutes N             length in minutes
@@ -39,10 +41,11 @@ Options:
   --clicks-per-minute X   mean logged clicks a minute (default 150)
   -h, --help              show this text
 
-OUTPUT must end in .VN1 or .LK1 (any letter case).
+OUTPUT must end in .VN1, .VN3 or .LK1 (any letter case).
 
 Examples:
   vorn-synth --days 30 --seed 4 month.VN1
+  vorn-synth --days 30 --seed 4 month.VN3
   vorn-synth --size 256M bench.VN1
   vorn-synth --format lk1 --days 3 harbour.LK1
 )";
@@ -93,6 +96,14 @@ std::string Upper(std::string s) {
   return s;
 }
 
+std::optional<testsupport::DeploymentFormat> FormatOfName(const std::string& upper) {
+  using testsupport::DeploymentFormat;
+  if (upper == "VN1") return DeploymentFormat::VN1;
+  if (upper == "VN3") return DeploymentFormat::VN3;
+  if (upper == "LK1") return DeploymentFormat::LK1;
+  return std::nullopt;
+}
+
 struct Command {
   testsupport::DeploymentSpec Spec;
   std::string Output;
@@ -119,8 +130,9 @@ Command Parse(int argc, char** argv) {
     auto& s = cmd.Spec;
     if (arg == "--format") {
       const std::string f = Upper(std::string(value));
-      if (f != "VN1" && f != "LK1") throw UsageError{"--format is vn1 or lk1"};
-      format = f == "VN1" ? testsupport::DeploymentFormat::VN1 : testsupport::DeploymentFormat::LK1;
+      const auto named = FormatOfName(f);
+      if (!named) throw UsageError{"--format is vn1, vn3 or lk1"};
+      format = named;
     } else if (arg == "--days" || arg == "--hours" || arg == "--minutes") {
       const int64_t per = arg == "--days" ? 1440 : arg == "--hours" ? 60 : 1;
       const auto n = Number<int64_t>(arg, value);
@@ -145,10 +157,8 @@ Command Parse(int argc, char** argv) {
   if (cmd.Output.empty()) throw UsageError{"no OUTPUT file given"};
   if (lengthGiven && cmd.Spec.TargetBytes > 0) throw UsageError{"give a length or --size, not both"};
   const std::string ext = Upper(std::filesystem::path(cmd.Output).extension().string());
-  const auto fromName = ext == ".VN1"   ? std::optional(testsupport::DeploymentFormat::VN1)
-                        : ext == ".LK1" ? std::optional(testsupport::DeploymentFormat::LK1)
-                                        : std::nullopt;
-  if (!fromName) throw UsageError{"OUTPUT must end in .VN1 or .LK1"};
+  const auto fromName = ext.empty() ? std::nullopt : FormatOfName(ext.substr(1));
+  if (!fromName) throw UsageError{"OUTPUT must end in .VN1, .VN3 or .LK1"};
   if (format && *format != *fromName) throw UsageError{"--format does not match OUTPUT's extension"};
   cmd.Spec.Format = *fromName;
   return cmd;

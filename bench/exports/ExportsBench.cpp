@@ -1,0 +1,104 @@
+// The minute modal-ICI export and the rate-by-slope tabulation of one file over a 256 MB synthetic
+// VN3 file, against a bare ReadNextRecord pass over the same file in the same run (the file sits in
+// the page cache). Both jobs seek minute by minute and read only the minutes with enough records.
+// VORN_EXPORTS_BENCH_MB sets another size.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "analysis/RateBySlope.h"
+#include "exports/MinuteICImodes.h"
+#include "files/FileOpen.h"
+#include "files/FileSlot.h"
+#include "files/LookupTables.h"
+#include "files/RecordStream.h"
+#include "files/SharedState.h"
+#include "platform/Headless.h"
+#include "support/SyntheticDeployment.h"
+
+namespace {
+
+namespace ts = testsupport;
+
+int64_t FileBytes() {
+  const char* mb = std::getenv("VORN_EXPORTS_BENCH_MB");
+  const int64_t n = mb ? std::atoll(mb) : 0;
+  return (n > 0 ? n : 256) << 20;
+}
+
+struct Deployment {
+  ts::ScratchDir dir;
+  ts::DeploymentResult file;
+};
+
+const Deployment& TheFile() {
+  static const std::unique_ptr<Deployment> vn3 = [] {
+    auto p = std::make_unique<Deployment>();
+    p->file = ts::GenerateDeployment(
+        p->dir / "bench.VN3", {.Format = ts::DeploymentFormat::VN3, .Seed = 11, .TargetBytes = FileBytes()});
+    return p;
+  }();
+  return *vn3;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+bool OpenTheFile(benchmark::State& st) {
+  files::BuildLookupTables();
+  files::ResetSharedState();
+  files::InitFileSlots();
+  files::OpenFileInSlot(TheFile().file.DataPath.string(), 1, false);
+  if (!files::Fs[1].Open) st.SkipWithError("the file did not open");
+  return files::Fs[1].Open;
+}
+
+// MB/s of reading the whole file record by record, the best of a few passes.
+double BarePassMBs() {
+  double best = 0;
+  for (int pass = 0; pass < 3; ++pass) {
+    const auto t0 = std::chrono::steady_clock::now();
+    files::GoToTimeInFile(1, files::Fs[1].FirstLoggedMin, 0);
+    while (files::Fs[1].InPlay) files::ReadNextRecord(1);
+    best = std::max(best, static_cast<double>(TheFile().file.Bytes) / 1e6 /
+                              Seconds(std::chrono::steady_clock::now() - t0));
+  }
+  return best;
+}
+
+// Runs the job over the whole file per iteration and reports its MB/s beside the bare pass.
+void Measure(benchmark::State& st, const std::function<void()>& job) {
+  platform::HeadlessEnvironment env;
+  if (!OpenTheFile(st)) return;
+  const double bare = BarePassMBs();
+  int64_t bytes = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : st) {
+    job();
+    bytes += TheFile().file.Bytes;
+  }
+  const double seconds = Seconds(std::chrono::steady_clock::now() - t0);
+  st.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
+  st.counters["bare pass MB/s"] = bare;
+  st.counters["share of bare pass"] = static_cast<double>(bytes) / 1e6 / seconds / bare;
+  files::CloseFileSlot(1);
+  files::ResetSharedState();
+}
+
+void BM_ExportMinuteICIModes(benchmark::State& st) { Measure(st, [] { exports::ExportMinuteICIModes(1); }); }
+BENCHMARK(BM_ExportMinuteICIModes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TabulateRateBySlopeForFile(benchmark::State& st) {
+  Measure(st, [] {
+    files::GoToTimeInFile(1, files::Fs[1].FirstLoggedMin, 0);
+    analysis::TabulateRateBySlopeForFile(0);
+  });
+}
+BENCHMARK(BM_TabulateRateBySlopeForFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,71 @@
+#pragma once
+// The program started headless, with data files written by the builders into a scratch folder,
+// for the exports driven through their controls.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/FileOpen.h"
+#include "files/FileSlot.h"
+#include "files/SharedState.h"
+#include "platform/Platform.h"
+#include "support/FileImage.h"
+#include "support/HeadlessProgram.h"
+
+namespace exportstest {
+
+namespace ts = testsupport;
+inline constexpr int32_t S = ts::kDefaultStart;
+
+class ExportsTest : public ::testing::Test {
+ protected:
+  ExportsTest() : program(1920, 1080) {}
+  ~ExportsTest() override { files::CloseAllFileSlots(); }
+
+  void Open(const std::filesystem::path& path, int FN, bool readOnly = false) {
+    ASSERT_TRUE(files::OpenFileInSlot(path.string(), FN, readOnly));
+    ASSERT_TRUE(files::Fs[FN].Open) << path;
+  }
+  // Clicks a control as the user would: an error the handler raises becomes a message.
+  void Click(const char* name) {
+    platform::RunEvent([&] { program.C<platform::Control>(name).Click(); });
+  }
+  std::vector<std::string> Messages() const { return program.env.dialogs.Messages(); }
+  std::vector<std::string> MemoLines(const char* name) const {
+    std::vector<std::string> out;
+    const auto& lines = program.C<platform::Memo>(name).Lines();
+    for (int i = 0; i < lines.Count(); ++i) out.push_back(lines[i]);
+    return out;
+  }
+  // The clipboard's text as lines, the CR LF of each line taken off.
+  std::vector<std::string> ClipboardLines() const {
+    std::vector<std::string> out;
+    const std::string text = program.env.clipboard.Text();
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find("\r\n", at);
+      out.push_back(text.substr(at, end - at));
+      at = end == std::string::npos ? text.size() : end + 2;
+    }
+    return out;
+  }
+
+  ts::tHeadlessProgram program;
+  ts::ScratchDir dir;
+};
+
+// The fields of a tab-separated line.
+inline std::vector<std::string> Fields(const std::string& line, char separator = '\t') {
+  std::vector<std::string> out(1);
+  for (char c : line) {
+    if (c == separator)
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
+}  // namespace exportstest
