@@ -6,6 +6,7 @@
 #include "analysis/CorrelationPage.h"
 #include "analysis/GraphPage.h"
 #include "display/Hooks.h"
+#include "display/Keys.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
 #include "files/LookupTables.h"
@@ -151,6 +152,46 @@ TEST_F(GraphsTest, ADistributionOfAVn3File) {
   EXPECT_NE(Text("n= 16"), nullptr);
 }
 
+TEST_F(GraphsTest, ClickRatesOfRawFilesHaveLinearBinsAndLabels) {
+  // A click every 10 ms: 100 clicks/s, bin 100 of a raw file.
+  VnFile f{.Type = VnType::VN1};
+  f.Minutes.resize(3);
+  for (int i = 0; i < 40; ++i) f.Minutes[1].Items.push_back(VnClick{.Tick = 100'000 + i * 2000});
+  Open(Vn("rate.VN1", f), 1);
+  Unit(display::td30Mins);
+  Click("StartBtn");
+  GraphType(1, 1);
+  Click("GraphCurrentWindowBtn");
+  const int left = display::DisplayLeft;
+  EXPECT_NE(Text("Mode @ 100"), nullptr);
+  const Primitive* label = Text("|100/s");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->From.X, left + 2 * 100 - 1);
+  EXPECT_EQ(BarsAt(left + 2 * 100).size(), 1u);
+  // The first click, after tick 0, counts at 200000 / 100000 = 2 clicks/s.
+  EXPECT_EQ(BarsAt(left + 2 * 2).size(), 1u);
+  EXPECT_EQ(display::Hooks.GraphPointerText(1, 201), " 100 Clicks/s (PRF) ");
+}
+
+TEST_F(GraphsTest, ShiftF7LeavesOutTheRawFilesAndF7GraphsAgain) {
+  VnFile f{.Type = VnType::VN1};
+  f.Minutes.resize(3);
+  for (int i = 0; i < 16; ++i) f.Minutes[1].Items.push_back(VnClick{.Tick = 100'000 + i * 2000});
+  Open(Vn("raw.VN1", f), 1);
+  Unit(display::td30Mins);
+  Click("StartBtn");
+  int key = vkF7;
+  display::TF_FormKeyUp(tf.get(), key, ssShift);
+  EXPECT_TRUE(C<CheckBox>("OmitLK1VN1fromGraphs").Checked());
+  EXPECT_FALSE(display::GraphShown);
+  EXPECT_EQ(Text("n= 16"), nullptr);
+  key = vkF7;
+  display::TF_FormKeyUp(tf.get(), key, ssShift);
+  EXPECT_FALSE(C<CheckBox>("OmitLK1VN1fromGraphs").Checked());
+  EXPECT_TRUE(display::GraphShown);
+  EXPECT_NE(Text("n= 16"), nullptr);
+}
+
 TEST_F(GraphsTest, NoOpenSlotDrawsNoGraph) {
   Click("GraphCurrentWindowBtn");
   EXPECT_FALSE(display::GraphShown);
@@ -218,6 +259,32 @@ std::vector<int> Irregular(int minutes) {
     counts.push_back(static_cast<int>((x >> 16) % 9));
   }
   return counts;
+}
+
+// The same counts in a VN3 file.
+VnFile Vn3Counts(const std::vector<int>& counts) {
+  VnFile f{.Type = VnType::VN3};
+  for (int n : counts) {
+    testsupport::VnMinute m;
+    for (int i = 0; i < n; ++i) {
+      VnTrainClick c;
+      c.Click.Tick = 1000 + i * 3000;
+      m.Items.push_back(c);
+    }
+    f.Minutes.push_back(m);
+  }
+  return f;
+}
+
+TEST_F(GraphsTest, IdenticalVn3FilesCorrelateToo) {
+  for (int FN : {1, 2}) Open(Vn("same" + std::to_string(FN) + ".VN3", Vn3Counts(Irregular(300))), FN);
+  Unit(display::td1Min);
+  C<CheckBox>("PutGraphValuesInResults").SetChecked(true);
+  Click("CCFBtn");
+  EXPECT_TRUE(Messages().empty());
+  const auto lines = MemoLines("DataMemo");
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_TRUE(lines[5].starts_with("0\t")) << lines[5];
 }
 
 TEST_F(GraphsTest, IdenticalTrainFilesCorrelateBestAtLagZero) {
