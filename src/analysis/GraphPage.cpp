@@ -361,7 +361,8 @@ bool TF_GraphDisplayedData(int FN, const files::tRecTime& StartTime, const files
   display::TF_RotatedTextOut(90, DisplayLeft - 24, f.FileYbottom + 2, 8, title);
   files::StartProgressBar("Graphing " + title);
 
-  const int32_t step = (std::min(EndTime.Mn, f.LastProcessMin) - StartTime.Mn) / 120;
+  // At least a minute, so that a short screen does not pump at every record.
+  const int32_t step = std::max(1, (std::min(EndTime.Mn, f.LastProcessMin) - StartTime.Mn) / 120);
   tGraphPacer pacer;
   const tDistributionRead read =
       ReadDistribution(FN, type, GraphSourceOf(FN, Ticked("UseSmoothedICIs")), EndTime, step, pacer);
