@@ -1,8 +1,9 @@
 // Classifying a seeded 30-day VN1 file as the batch run does it (its minute index built anew, then
-// the run of the file, which writes its VN3 file), against a ReadNextRecord pass without filters
-// and plain block reads of the same file in the same run (the file sits in the page cache); and the
-// time the classifier takes over two hard minutes: 16,000 clicks, and 300 trains at once.
-// VORN_CLASSIFIER_BENCH_DAYS sets another length.
+// the run of the file, which writes its VN3 file, applies the detection feedback to it and writes
+// its file warnings), against a ReadNextRecord pass without filters and plain block reads of the
+// same file in the same run (the file sits in the page cache); and the time the classifier takes
+// over two hard minutes: 16,000 clicks, and 300 trains at once. VORN_CLASSIFIER_BENCH_DAYS sets
+// another length.
 
 #include <benchmark/benchmark.h>
 

@@ -5,6 +5,7 @@
 #include "analysis/GraphPage.h"
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
+#include "classifier/DevWindow.h"
 #include "display/State.h"
 #include "exports/ExportsPage.h"
 #include "sdcard/ReadSdPage.h"
@@ -21,24 +22,6 @@ using Factory = std::unique_ptr<platform::Component> (*)(const char* name);
 std::unique_ptr<platform::Component> EmptyWindow(const char* name) {
   auto w = std::make_unique<platform::Form>();
   w->SetName(name);
-  return w;
-}
-
-// The developer window, as far as other pages read it: the logger set-up page takes its peak
-// detection mode from here. The window's own tools come with its code.
-std::unique_ptr<platform::Component> DevWindow(const char* name) {
-  auto w = std::make_unique<platform::Form>();
-  w->SetName(name);
-  w->SetCaption("DevF");
-  auto* label = w->Add<platform::Label>("");
-  label->SetBounds(10, 13, 150, 20);
-  label->SetCaption("Peak detection mode");
-  auto* mode = w->Add<platform::Edit>("PeakDetectionModeEdit");
-  mode->SetBounds(164, 10, 30, 24);
-  mode->SetText("0");
-  mode->SetMaxLength(1);
-  mode->SetNumbersOnly(true);
-  mode->SetHint("  0 = fall to 1/2 of peak,   1 = fall to 1/4,  2 = fall to zero  to confirm peak found ");
   return w;
 }
 
@@ -62,7 +45,7 @@ constexpr tWindowRow kWindows[] = {
     {"TM", EmptyWindow},                 // timed message
     {"WaveForm", analysis::CreateWaveForm},  // waveform and spectrum
     {"PyraF", EmptyWindow},              // trend analysis
-    {"DevF", DevWindow},                 // developer page
+    {"DevF", classifier::CreateDevWindow},  // developer page
     {"DataModule1", DataModule},
     {"DataModule2", DataModule},         // hydrophone calibration report
     {"TPexpForm", EmptyWindow},          // third party export

@@ -9,10 +9,13 @@
 #include <limits>
 #include <string>
 
+#include "classifier/BatchRun.h"
 #include "classifier/ClickClusters.h"
+#include "classifier/DetectionFeedback.h"
 #include "classifier/Medians.h"
 #include "classifier/MinuteIntake.h"
 #include "classifier/TrainTracker.h"
+#include "classifier/Vn3Warnings.h"
 #include "classifier/Vn3Writer.h"
 #include "files/DateSerial.h"
 #include "files/DiskFiles.h"
@@ -308,6 +311,10 @@ bool RunTrainClassifierOnFile() {
       return false;
     }
     files::MapVNFile(1, true);
+    if (!Settings.BlockFeedback) ApplyDetectionFeedback();
+    tStringArr texts;
+    GenerateVN3Warnings(true, nullptr, texts);
+    files::AddDataMemoLine(BatchResultLine(texts));
     files::CloseFileSlot(1);
     return true;
   } catch (const platform::Abort&) {

@@ -110,8 +110,9 @@ void WarnFiltersExcludeAll() {
 
 std::string FileDisplayName(int FN) {
   const files::TFileRec& f = Fs[FN];
+  // Without the main window (a job run on its own) the name is the short one.
   auto ticked = [](const char* name) {
-    const auto* box = F->Find<platform::CheckBox>(name);
+    const auto* box = F ? F->Find<platform::CheckBox>(name) : nullptr;
     return box && box->Checked();
   };
   if (ticked("UseClippedFileNames")) return f.ShortName.substr(0, 11);

@@ -43,6 +43,12 @@ bool SearchDirectoriesTicked() {
   return box && box->Checked();
 }
 
+bool FolderWanted(const tBatchChoice& choice) {
+  if (!choice.FoldersAllowed || (choice.BoxDecides && !SearchDirectoriesTicked())) return false;
+  return choice.FolderQuestion.empty() ||
+         MsgDlgAt(choice.FolderQuestion, platform::MsgDlgType::Confirmation, platform::mbYesNo) == platform::mrYes;
+}
+
 // The code's characters as header bytes, blanks after a shorter code.
 std::vector<uint8_t> SiteCodeBytes(const std::string& code, size_t width) {
   std::string bytes = platform::Utf8ToLatin1(code).substr(0, width);
@@ -54,9 +60,7 @@ std::vector<uint8_t> SiteCodeBytes(const std::string& code, size_t width) {
 
 std::vector<std::string> ChooseFilesForBatch(const tBatchChoice& choice) {
   std::vector<std::string> names;
-  if (choice.FoldersAllowed && SearchDirectoriesTicked() &&
-      MsgDlgAt("Do you wish to select all files in a directory and its sub-directories?",
-               platform::MsgDlgType::Confirmation, platform::mbYesNo) == platform::mrYes) {
+  if (FolderWanted(choice)) {
     std::string folder = MainOpenDialog().InitialDir;
     if (!platform::dialogs().SelectFolder(choice.FolderCaption, folder)) {
       ShowTimedMessage(choice.NoFolderMs, choice.NoFolderText);

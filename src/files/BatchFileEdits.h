@@ -18,8 +18,9 @@ namespace files {
 // ---- Choosing the files of a batch
 
 // How a batch chooses its files: with "search directories" ticked and the question answered Yes
-// (where folders are allowed), a folder and the files of the accepted types in it and its
-// sub-folders; otherwise the open dialog with several files allowed. The texts say what is missing when nothing was chosen.
+// (where folders are allowed; each of the two may be left out), a folder and the files of the
+// accepted types in it and its sub-folders; otherwise the open dialog with several files allowed.
+// The texts say what is missing when nothing was chosen.
 struct tBatchChoice {
   std::vector<std::string> Types{};
   std::string FolderCaption{};
@@ -30,6 +31,10 @@ struct tBatchChoice {
   std::string NoFilesText = "No Files selected";
   int NoFilesMs = 2000;
   bool FoldersAllowed = true;  // false: the open dialog only
+  // The question that leads to the folder dialog; empty: none is asked.
+  std::string FolderQuestion = "Do you wish to select all files in a directory and its sub-directories?";
+  // Whether "search directories" must be ticked for the folder dialog (false: the question alone decides).
+  bool BoxDecides = true;
 };
 // The chosen files, empty (after the notice) when there are none.
 std::vector<std::string> ChooseFilesForBatch(const tBatchChoice& choice);

@@ -1,5 +1,7 @@
 #include "files/NeighbourServices.h"
 
+#include "files/Messages.h"
+
 namespace files {
 
 namespace {
@@ -10,10 +12,13 @@ class TNoClassifier final : public TClassifierServices {
   void TF_MarkSelectedTrainsClick(platform::Object*) override {}
 };
 
-// No array viewer yet: there is no running view to end.
+// No array viewer yet: there is no running view to end; no day table yet: the user is told so.
 class TNoAnalysis final : public TAnalysisServices {
  public:
   void TF_StartGridFileClick(platform::Object*) override {}
+  void TF_TabulateDays(platform::Object*) override {
+    ShowTimedMessage(3000, "The day table is not part of this version");
+  }
 };
 
 TNoClassifier gNoClassifier;

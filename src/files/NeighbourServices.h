@@ -29,6 +29,9 @@ class TAnalysisServices {
   // The array viewer's button StartGridFile: while the viewer runs, ends it so that the file
   // slots can be reused.
   virtual void TF_StartGridFileClick(platform::Object* Sender) = 0;
+  // The day table of the analysis page: asks for data files and lists the logged days on each
+  // day or week of the year (the developer window's "Tabulate days").
+  virtual void TF_TabulateDays(platform::Object* Sender) = 0;
 };
 
 // The installed implementations; nullptr restores the defaults.

@@ -1,16 +1,24 @@
 #include "files/SharedState.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace files {
+
+namespace {
+// A band edge of edits that may hold any 32-bit number: worked out in 64 bits and kept within 32.
+int32_t BandEdge(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+}  // namespace
 
 void SetNBHFranges() {
   tNBHFsettings& s = NBHFsettings;
-  const int32_t t = s.NBHFtargetKHZ, m = s.NBHFminusRange, p = s.NBHFplusRange;
-  s.NBHFloKHZ = t - m / 2;
-  s.NBHFhiKHZ = t + p / 2;
-  s.NBHFminKHZ = t - m;
-  s.NBHFmaxKHZ = t + p;
-  s.NBHFtrainMinKHZ = t - 2 * m;
-  s.NBHFtrainMaxKHZ = t + 2 * p;
+  const int64_t t = s.NBHFtargetKHZ, m = s.NBHFminusRange, p = s.NBHFplusRange;
+  s.NBHFloKHZ = BandEdge(t - m / 2);
+  s.NBHFhiKHZ = BandEdge(t + p / 2);
+  s.NBHFminKHZ = BandEdge(t - m);
+  s.NBHFmaxKHZ = BandEdge(t + p);
+  s.NBHFtrainMinKHZ = BandEdge(t - 2 * m);
+  s.NBHFtrainMaxKHZ = BandEdge(t + 2 * p);
 }
 
 void ResetSharedState() {

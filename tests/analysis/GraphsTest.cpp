@@ -119,7 +119,7 @@ TEST_F(GraphsTest, ADistributionOfAVn3File) {
   ASSERT_NE(mode, nullptr);
   EXPECT_EQ(mode->From, (Point{left + 300, f.FileYTop + 110}));
 
-  const auto rows = TableRows(C<Memo>("DataMemo").Lines().Text());
+  const auto rows = testsupport::ReadTableAsCsv(C<Memo>("DataMemo").Lines().Text(), scratch.Path());
   ASSERT_EQ(rows.size(), 257u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"Duration (N of cycles)", "Unsmoothed", "Smoothed"}));
   EXPECT_EQ(rows[8], (std::vector<std::string>{"7", "12", "12"}));
@@ -293,7 +293,7 @@ TEST_F(GraphsTest, IdenticalTrainFilesCorrelateBestAtLagZero) {
   C<CheckBox>("PutGraphValuesInResults").SetChecked(true);
   Click("CCFBtn");
   EXPECT_TRUE(Messages().empty());
-  const auto rows = TableRows(C<Memo>("DataMemo").Lines().Text());
+  const auto rows = testsupport::ReadTableAsCsv(C<Memo>("DataMemo").Lines().Text(), scratch.Path());
   ASSERT_GE(rows.size(), 7u);
   EXPECT_EQ(rows[0][0], "Cross-correlation of same1.LK3 and same2.LK3");
   EXPECT_EQ(rows[2], (std::vector<std::string>{"Bin size ", "1", "3 bin rolling average"}));

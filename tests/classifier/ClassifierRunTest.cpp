@@ -51,7 +51,9 @@ ts::VnFile FourMinutes() {
 }
 
 // The same file as the classifier should leave it: its header stamped, its minute records
-// cleared but for the clicks taken from each minute, no trains.
+// cleared but for the clicks taken from each minute, no trains. Without clicks in trains the file
+// warnings find only "XS Unclassed" and a risk sum of 2 (that and an NBHF mode of 0, off the
+// 120 kHz target).
 ts::VnFile AsClassified(ts::VnFile f, const ts::VnClassifierSettings& settings, const std::vector<uint16_t>& taken) {
   f.Type = ts::VnType::VN3;
   f.Header.FollowingMinValsSet = true;
@@ -59,6 +61,8 @@ ts::VnFile AsClassified(ts::VnFile f, const ts::VnClassifierSettings& settings, 
   f.Header.NclxInVN1file = 0;
   f.Header.NBHFtargetMode = settings.TargetNBHFkHZ;
   f.Header.Classifier = settings;
+  f.Header.UsedErrorVersion = 2;
+  f.Header.WarningsInt = 0x02 | (2 * 16) << 8;
   for (size_t i = 0; i < f.Minutes.size(); ++i) {
     ts::VnMinute& m = f.Minutes[i];
     m.Record.LastClkTop = 183;
@@ -99,7 +103,9 @@ TEST_F(ClassifierTest, EveryMinuteIsWrittenWithItsRecordClearedAndTheHeaderStamp
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"pier.VN1", "pier.VN3"}))
       << "the minute maps of the VN1 and of its old VN3 go, and no temporary file stays";
   EXPECT_FALSE(files::Fs[1].Open);
-  EXPECT_TRUE(Results().empty()) << ::testing::PrintToString(Results());
+  ASSERT_EQ(Results().size(), 1u) << "the file's result line";
+  const std::string folderAndName = dir.Path().string() + "/\tpier.VN3\t";
+  EXPECT_EQ(Results()[0].substr(0, folderAndName.size()), folderAndName);
   EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
   EXPECT_EQ(MinuteIdx, 4);
   EXPECT_EQ(MinutesReadBack(vn3), (std::vector<int32_t>{S, S + 1, S + 2, S + 3}));

@@ -6,14 +6,12 @@
 
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
+#include "support/CsvTable.h"
 #include "support/FileImage.h"
 #include "support/LkFileBuilder.h"
 #include "support/VnFileBuilder.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,28 +45,8 @@ class FilePagesTest : public MainWindowTest {
     for (int i = 0; i < lines.Count(); ++i) out.push_back(lines[i]);
     return out;
   }
-  // The clipboard's table as a spreadsheet reads it (Python's csv, read_table.py): rows of cells.
-  std::vector<std::vector<std::string>> ClipboardRows() { return TableRows(env.clipboard.Text()); }
-  // A tab-separated text (a memo's, the clipboard's) as a spreadsheet reads it.
-  std::vector<std::vector<std::string>> TableRows(const std::string& text) {
-    const std::string python = VORN_PYTHON3;
-    EXPECT_FALSE(python.empty()) << "python3 reads the table back";
-    const auto in = At("table.txt"), out = At("rows.txt");
-    std::ofstream(in, std::ios::binary) << text;
-    const std::string script = std::string(VORN_SOURCE_DIR) + "/tests/display/read_table.py";
-    const std::string command = "'" + python + "' '" + script + "' '" + in.string() + "' '" + out.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream read(out);
-    for (std::string line; std::getline(read, line);) {
-      std::vector<std::string> cells;
-      std::stringstream split(line);
-      for (std::string cell; std::getline(split, cell, '\x1f');) cells.push_back(cell);
-      if (!line.empty() && line.back() == '\x1f') cells.emplace_back();
-      rows.push_back(cells);
-    }
-    return rows;
-  }
+  // The clipboard's table as a spreadsheet reads it (Python's csv): rows of cells.
+  testsupport::tCsvRows ClipboardRows() { return testsupport::ReadTableAsCsv(env.clipboard.Text(), scratch.Path()); }
   // Clicks a control as the user would: an error the handler raises becomes a message.
   void Click(const char* name) {
     platform::RunEvent([&] { C<platform::Control>(name).Click(); });

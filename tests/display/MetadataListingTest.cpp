@@ -5,10 +5,7 @@
 
 #include "files/MetadataListing.h"
 #include "files/SharedState.h"
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include "support/CsvTable.h"
 
 using namespace platform;
 using testsupport::LkFile;
@@ -19,7 +16,7 @@ using testsupport::VnType;
 namespace displaytest {
 namespace {
 
-using tRows = std::vector<std::vector<std::string>>;
+using tRows = testsupport::tCsvRows;
 
 class MetadataListingTest : public FilePagesTest {
  protected:

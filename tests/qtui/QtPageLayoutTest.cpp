@@ -65,3 +65,21 @@ INSTANTIATE_TEST_SUITE_P(Screens, QtPageLayoutTest, ::testing::ValuesIn(testsupp
                          });
 
 }  // namespace
+
+namespace {
+
+TEST(QtDevWindowTest, TheDeveloperWindowShowsWhole) {
+  const qtui::Backend* backend = qtui::Backend::Instance();
+  ASSERT_NE(backend, nullptr);
+  auto windows = testsupport::StartOnScreen(1280, 720);
+  Form* dev = app().FindForm("DevF");
+  ASSERT_NE(dev, nullptr);
+  dev->Show();
+  testsupport::Settle();
+  const std::vector<std::string> faults = testsupport::QtLayoutFaults(*backend, *dev);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  dev->Hide();
+  testsupport::ForgetProgramState();
+}
+
+}  // namespace
