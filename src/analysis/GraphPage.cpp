@@ -39,7 +39,7 @@ namespace {
 constexpr Color kGrey = Rgb(128, 128, 128);
 
 Canvas& Cv() { return display::F->GetCanvas(); }
-bool Ticked(const char* name) { return Ctl<CheckBox>(name).Checked(); }
+using display::Ticked;
 
 // The graph options, under the buttons of the Analysis page and left of the graph-type boxes.
 struct tBoxSpec {
