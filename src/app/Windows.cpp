@@ -10,6 +10,7 @@
 #include "exports/ExportsPage.h"
 #include "sdcard/ReadSdPage.h"
 #include "sdcard/SetupPage.h"
+#include "trends/TrendWindow.h"
 
 namespace vornapp {
 
@@ -44,7 +45,7 @@ constexpr tWindowRow kWindows[] = {
     {"K", DataModule},                   // classifier
     {"TM", EmptyWindow},                 // timed message
     {"WaveForm", analysis::CreateWaveForm},  // waveform and spectrum
-    {"PyraF", EmptyWindow},              // trend analysis
+    {"PyraF", trends::CreatePyraF},      // trend analysis
     {"DevF", classifier::CreateDevWindow},  // developer page
     {"DataModule1", DataModule},
     {"DataModule2", DataModule},         // hydrophone calibration report
@@ -69,6 +70,7 @@ void RegisterSubsystems() {
   classifier::RegisterClassifierHooks();
   sdcard::RegisterReadSdPage();
   sdcard::RegisterSetupPage();
+  trends::RegisterTrendWindow();
   exports::RegisterExportsPage();
   analysis::RegisterFileStatisticsPage();
   analysis::RegisterGraphs();
@@ -77,6 +79,7 @@ void RegisterSubsystems() {
 
 tProgramWindows::~tProgramWindows() {
   display::IntroForm = nullptr;
+  trends::PyraF = nullptr;
   // The satellites go first, in reverse order of creation; the main window last.
   while (!Others.empty()) Others.pop_back();
 }

@@ -48,6 +48,9 @@ struct tFrameHooks {
   // Clears the trend window's "filters confirmed" flag after a filter change, so that the trend
   // window asks for the filters to be confirmed again.
   std::function<void()> ClearTrendFiltersConfirmed;
+  // The trend window's part of "show trend analysis tool": restored, placed under the main
+  // window's slider, turned back to its control layout and shown.
+  std::function<void()> ShowTrendAnalyzer;
 };
 
 inline tFrameHooks Hooks;

@@ -2,8 +2,10 @@
 
 #include "platform/Form.h"
 #include "platform/Services.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace platform {
 
@@ -178,6 +180,119 @@ void Memo::SetReadOnly(bool on) {
 
 void Memo::SetWordWrap(bool on) {
   Change(wordWrap_, on, Prop::WordWrap);
+}
+
+// ---- RichEdit
+
+RichEdit::RichEdit() { SetColor(clWindow); }
+
+void RichEdit::AddLine(std::string text, Color colour, int points) {
+  lines_.push_back({std::move(text), colour, std::max(1, points)});
+  lastChange_ = Change::Appended;
+  lastChangeIndex_ = LineCount() - 1;
+  Notify(Prop::Lines);
+}
+
+void RichEdit::Clear() {
+  if (lines_.empty()) return;
+  lines_.clear();
+  lastChange_ = Change::Reset;
+  lastChangeIndex_ = 0;
+  Notify(Prop::Lines);
+}
+
+// ---- CheckListBox
+
+CheckListBox::CheckListBox() { SetColor(clWindow); }
+
+const CheckListBox::ItemState& CheckListBox::At(int i) const {
+  if (i < 0 || i >= Count()) throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
+  return items_[static_cast<size_t>(i)];
+}
+
+int CheckListBox::AddItem(std::string caption, bool checked) {
+  items_.push_back({std::move(caption), checked, true});
+  Notify(Prop::Items);
+  return Count() - 1;
+}
+
+void CheckListBox::SetItem(int i, std::string caption) {
+  At(i);
+  if (items_[static_cast<size_t>(i)].Caption == caption) return;
+  items_[static_cast<size_t>(i)].Caption = std::move(caption);
+  Notify(Prop::Items);
+}
+
+void CheckListBox::DeleteItem(int i) {
+  At(i);
+  items_.erase(items_.begin() + i);
+  if (itemIndex_ >= Count()) itemIndex_ = Count() - 1;
+  Notify(Prop::Items);
+}
+
+void CheckListBox::Clear() {
+  if (items_.empty() && itemIndex_ < 0) return;
+  items_.clear();
+  itemIndex_ = -1;
+  Notify(Prop::Items);
+}
+
+int CheckListBox::IndexOf(std::string_view caption) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameTextAscii(items_[static_cast<size_t>(i)].Caption, caption)) return i;
+  return -1;
+}
+
+void CheckListBox::SetChecked(int i, bool on) {
+  At(i);
+  Change(items_[static_cast<size_t>(i)].Checked, on, Prop::Checked);
+}
+
+void CheckListBox::SetItemEnabled(int i, bool on) {
+  At(i);
+  Change(items_[static_cast<size_t>(i)].Enabled, on, Prop::Checked);
+}
+
+void CheckListBox::SetAllChecked(bool on, bool includeDisabled) {
+  bool changed = false;
+  for (ItemState& item : items_) {
+    if (item.Checked == on || (!item.Enabled && !includeDisabled)) continue;
+    item.Checked = on;
+    changed = true;
+  }
+  if (changed) Notify(Prop::Checked);
+}
+
+int CheckListBox::CheckedCount() const {
+  return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const ItemState& s) { return s.Checked; }));
+}
+
+void CheckListBox::SetItemIndex(int i) {
+  Change(itemIndex_, std::clamp(i, -1, Count() - 1), Prop::ItemIndex);
+}
+
+void CheckListBox::SetItemHeight(int h) { Change(itemHeight_, std::max(1, h), Prop::ItemHeight); }
+
+void CheckListBox::UserClickCheck(int i) {
+  if (!Enabled() || !At(i).Enabled) return;
+  SetItemIndex(i);
+  SetChecked(i, !Checked(i));
+  Fire(OnClickCheck, this);
+}
+
+// ---- ToggleSwitch
+
+void ToggleSwitch::SetOn(bool on) {
+  if (!Change(on_, on, Prop::Checked)) return;
+  Notify(Prop::Caption);
+  Fire(OnClick, this);
+}
+
+void ToggleSwitch::SetStateCaptions(std::string onCaption, std::string offCaption) {
+  if (onCaption == onCaption_ && offCaption == offCaption_) return;
+  onCaption_ = std::move(onCaption);
+  offCaption_ = std::move(offCaption);
+  Notify(Prop::Caption);
 }
 
 // ---- Panel, Shape

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -183,6 +186,105 @@ class Memo : public Control {
   bool wordWrap_ = true;
   StringList::Change lastChange_ = StringList::Change::Reset;
   int lastChangeIndex_ = 0;
+};
+
+// A read-only text of lines, each in a colour and a size (points) of its own, that code appends to
+// or clears: a coloured log. The user reads and scrolls it.
+class RichEdit : public Control {
+ public:
+  struct Line {
+    std::string Text;
+    platform::Color Colour = clBlack;
+    int Points = 10;
+    bool operator==(const Line&) const = default;
+  };
+  enum class Change { Reset, Appended };
+
+  RichEdit();
+  std::string_view Kind() const override { return "RichEdit"; }
+  const std::vector<Line>& Lines() const { return lines_; }
+  int LineCount() const { return static_cast<int>(lines_.size()); }
+  // Each notifies Prop::Lines; LastChange says what changed, for a backend that appends rather
+  // than redraws.
+  void AddLine(std::string text, platform::Color colour, int points);
+  void Clear();
+  Change LastChange() const { return lastChange_; }
+  int LastChangeIndex() const { return lastChangeIndex_; }
+
+ private:
+  std::vector<Line> lines_;
+  Change lastChange_ = Change::Reset;
+  int lastChangeIndex_ = 0;
+};
+
+// A list of items, each with a tick of its own and each enabled or not. Code sets ticks silently,
+// as the desktop's check list does; a user's click on an item's tick (UserClickCheck) toggles it,
+// when the list and the item are enabled, and runs OnClickCheck.
+class CheckListBox : public Control {
+ public:
+  CheckListBox();
+  std::string_view Kind() const override { return "CheckListBox"; }
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  // The caption of item i; an index out of range throws std::out_of_range.
+  const std::string& Item(int i) const { return At(i).Caption; }
+  // Appends an item (enabled); returns its index.
+  int AddItem(std::string caption, bool checked = false);
+  void SetItem(int i, std::string caption);
+  void DeleteItem(int i);
+  void Clear();
+  // The first item of that caption, letter case aside; -1 when none.
+  int IndexOf(std::string_view caption) const;
+
+  bool Checked(int i) const { return At(i).Checked; }
+  void SetChecked(int i, bool on);
+  bool ItemEnabled(int i) const { return At(i).Enabled; }
+  void SetItemEnabled(int i, bool on);
+  // Ticks or unticks every item, the disabled ones too when `includeDisabled`.
+  void SetAllChecked(bool on, bool includeDisabled);
+  int CheckedCount() const;
+
+  // The selected item, -1 for none; set silently, clamped to -1 .. Count - 1.
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int i);
+  // The height of one item's row in pixels (at least 1).
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int h);
+
+  // A user's click on the tick of item i.
+  void UserClickCheck(int i);
+  NotifyEvent OnClickCheck;
+
+ private:
+  struct ItemState {
+    std::string Caption;
+    bool Checked = false;
+    bool Enabled = true;
+  };
+  const ItemState& At(int i) const;
+  std::vector<ItemState> items_;
+  int itemIndex_ = -1;
+  int itemHeight_ = 17;
+};
+
+// A switch between two states, on and off, that shows the caption of its state ("Graduated" when
+// on, "Solid" when off). SetOn runs OnClick when, and only when, the state changes; a user's click
+// flips it through the same setter.
+class ToggleSwitch : public Control {
+ public:
+  std::string_view Kind() const override { return "ToggleSwitch"; }
+  bool On() const { return on_; }
+  void SetOn(bool on);
+  void Click() override { SetOn(!on_); }
+  const std::string& OnCaption() const { return onCaption_; }
+  const std::string& OffCaption() const { return offCaption_; }
+  void SetStateCaptions(std::string onCaption, std::string offCaption);
+  const std::string& StateCaption() const { return on_ ? onCaption_ : offCaption_; }
+
+ private:
+  bool on_ = false;
+  std::string onCaption_ = "On";
+  std::string offCaption_ = "Off";
 };
 
 class Panel : public Control {

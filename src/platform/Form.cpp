@@ -59,6 +59,8 @@ void Form::SetWindowState(platform::WindowState s) {
   Change(windowState_, s, Prop::WindowState);
 }
 
+void Form::SetBorderStyle(platform::BorderStyle b) { Change(borderStyle_, b, Prop::BorderStyle); }
+
 void Form::SetKeyPreview(bool on) {
   Change(keyPreview_, on, Prop::KeyPreview);
 }

@@ -21,6 +21,9 @@ inline constexpr int mrYes = 6;
 inline constexpr int mrNo = 7;
 
 enum class WindowState { Normal, Minimized, Maximized };
+// The frame: Sizeable lets the user resize the window; Single and Dialog keep the size that code
+// gives it (Dialog without minimise and maximise buttons); None has no frame at all.
+enum class BorderStyle { Sizeable, Single, Dialog, None };
 
 // A top-level window. Width and Height are its client area (the frame is the window manager's); Left
 // and Top are where that area starts on the screen. The window's canvas is a persistent backing
@@ -38,6 +41,8 @@ class Form : public Control {
 
   platform::WindowState GetWindowState() const { return windowState_; }
   void SetWindowState(platform::WindowState s);
+  platform::BorderStyle GetBorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(platform::BorderStyle b);
 
   // Key releases and presses anywhere in the window reach the window's handlers first.
   bool KeyPreview() const { return keyPreview_; }
@@ -103,6 +108,7 @@ class Form : public Control {
   std::unordered_map<std::string, Component*> byName_;
   std::unique_ptr<Canvas> canvas_;
   platform::WindowState windowState_ = platform::WindowState::Normal;
+  platform::BorderStyle borderStyle_ = platform::BorderStyle::Sizeable;
   bool keyPreview_ = false;
   bool modal_ = false;
   int modalResult_ = mrNone;

@@ -8,8 +8,9 @@
 //   chk->OnClick = [](platform::Object* Sender) { ... };        // one handler may serve many controls
 //   tf->Get<platform::Edit>("MinNToShowEdit").SetText("5");     // a form finds its controls by name
 //   if (Sender == chk) ...                                       // Sender compares by pointer
-// Kinds: Label, Button, CheckBox, RadioButton, RadioGroup, ComboBox, Edit, Memo, Panel, Shape,
-// PageControl/TabSheet, Image, UpDown; non-visual: Timer, PopupMenu/MenuItem, OpenDialog, SaveDialog.
+// Kinds: Label, Button, CheckBox, RadioButton, RadioGroup, ComboBox, Edit, Memo, RichEdit, CheckListBox,
+// ToggleSwitch, Panel, Shape, PageControl/TabSheet, Image, UpDown; non-visual: Timer, PopupMenu/MenuItem,
+// OpenDialog, SaveDialog.
 // Every control has Name, Tag, Enabled, Visible, Hint, Left/Top/Width/Height, Caption, colour, font,
 // OnClick, OnDblClick, mouse and key events.
 // Reparent moves a control with its children to another parent of the same window (a control that
@@ -17,6 +18,16 @@
 // FOCUS: a window's ActiveControl is the control that has the input focus (Focused()); SetFocus moves
 // it there, and the control that loses it runs OnExit. The Qt backend moves it when a widget takes the
 // focus (a click into an edit, a button or Tab); labels and panels never take it.
+// A RichEdit is read-only text in lines of their own colour and size (a coloured log), appended to or
+// cleared by code:  log->AddLine("\tTrend analysis completed at ...", platform::clGreen, 9);
+// A CheckListBox holds items with a tick and an enabled state each (AddItem, SetChecked(i, on),
+// SetItemEnabled(i, on), SetAllChecked(on, includeDisabled), ItemHeight). Code sets ticks silently;
+// a user's click on a tick (UserClickCheck(i)) toggles an enabled item of an enabled list and runs
+// OnClickCheck.
+// A ToggleSwitch has two states with a caption each (SetStateCaptions("Graduated", "Solid")); SetOn
+// runs OnClick under the rule, and a user's click flips it.
+// A window's BorderStyle: Sizeable (the user may resize it), Single and Dialog (the size code gives
+// it), None (no frame).
 // An UpDown (two arrows) keeps its own Position within Min..Max and steps it by Increment on a user's
 // click (UserClick), then runs OnClick; it is bound to no edit.
 //

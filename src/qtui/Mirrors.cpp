@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -17,7 +18,10 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,7 +82,8 @@ void Mirror::SyncAll() {
                  Prop::ItemIndex, Prop::Lines, Prop::ReadOnly, Prop::MaxLength, Prop::NumbersOnly, Prop::Alignment,
                  Prop::WordWrap, Prop::Transparent, Prop::Columns, Prop::Style, Prop::ActivePage, Prop::TabVisible,
                  Prop::Picture, Prop::ShapeKind, Prop::Bevel, Prop::Hint, Prop::Enabled, Prop::KeyPreview,
-                 Prop::Canvas, Prop::WindowState, Prop::MouseTransparent, Prop::Visible})
+                 Prop::Canvas, Prop::WindowState, Prop::MouseTransparent, Prop::ItemHeight, Prop::BorderStyle,
+                 Prop::Visible})
     Sync(p);
 }
 
@@ -209,11 +214,15 @@ class FormMirror : public Mirror {
       case Prop::Caption: w->setWindowTitle(Q(form_.Caption())); break;
       case Prop::Bounds: {
         w->syncing = true;
-        if (w->size() != QSize(form_.Width(), form_.Height())) w->resize(form_.Width(), form_.Height());
+        if (form_.GetBorderStyle() != platform::BorderStyle::Sizeable)
+          w->setFixedSize(form_.Width(), form_.Height());
+        else if (w->size() != QSize(form_.Width(), form_.Height()))
+          w->resize(form_.Width(), form_.Height());
         if (!w->isVisible()) w->move(form_.Left(), form_.Top());
         w->syncing = false;
         break;
       }
+      case Prop::BorderStyle: ApplyBorderStyle(); break;
       case Prop::Canvas:
         if (platform::RasterCanvas* image = form_.BackingImage()) {
           QPointer<FormWidget> target = w;
@@ -232,6 +241,31 @@ class FormMirror : public Mirror {
       case Prop::Visible:
       case Prop::WindowState: ApplyShowState(); break;
       default: Mirror::Sync(p);
+    }
+  }
+
+  // A fixed frame keeps the size code gives the window; the dialog frame has no minimise and
+  // maximise buttons; no frame at all for None.
+  void ApplyBorderStyle() {
+    FormWidget* w = fw();
+    using B = platform::BorderStyle;
+    const B style = form_.GetBorderStyle();
+    w->syncing = true;
+    if (style == B::Sizeable) {
+      w->setMinimumSize(0, 0);
+      w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+      w->setFixedSize(form_.Width(), form_.Height());
+    }
+    w->syncing = false;
+    Qt::WindowFlags flags = Qt::Window;
+    if (style == B::Dialog)
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    else if (style == B::None)
+      flags |= Qt::FramelessWindowHint;
+    if (w->windowFlags() != flags) {
+      w->setWindowFlags(flags);  // hides the window: it is shown again as the model says
+      ApplyShowState();
     }
   }
 
@@ -589,6 +623,131 @@ class MemoMirror : public Mirror {
   int shown_ = 0;
 };
 
+// Read-only coloured lines: one paragraph per line, in the line's colour and size; a log shows its
+// newest line.
+class RichEditMirror : public Mirror {
+ public:
+  RichEditMirror(Backend& b, platform::Control& c) : Mirror(b, c), rich_(static_cast<platform::RichEdit&>(c)) {
+    fillsBackground_ = true;
+    auto* w = new QTextEdit;
+    w->setReadOnly(true);
+    w->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QTextEdit*>(widget());
+    if (!w) return;
+    if (p != Prop::Lines) {
+      Mirror::Sync(p);
+      return;
+    }
+    const auto& lines = rich_.Lines();
+    const bool append = rich_.LastChange() == platform::RichEdit::Change::Appended && rich_.LastChangeIndex() >= shown_;
+    if (!append) {
+      w->clear();
+      shown_ = 0;
+    }
+    for (int i = shown_; i < rich_.LineCount(); ++i) Append(*w, lines[static_cast<size_t>(i)], i > 0);
+    shown_ = rich_.LineCount();
+    w->verticalScrollBar()->setValue(w->verticalScrollBar()->maximum());
+  }
+
+ private:
+  static void Append(QTextEdit& w, const platform::RichEdit::Line& line, bool newParagraph) {
+    QTextCursor cursor(w.document());
+    cursor.movePosition(QTextCursor::End);
+    if (newParagraph) cursor.insertBlock();
+    QTextCharFormat format;
+    format.setForeground(ToQColor(line.Colour));
+    format.setFontPointSize(std::max(1, line.Points));
+    cursor.setBlockCharFormat(format);
+    cursor.insertText(Q(line.Text), format);
+  }
+
+  platform::RichEdit& rich_;
+  int shown_ = 0;
+};
+
+// Items with a tick each; the model decides every tick, so a click on a tick goes to the list's
+// UserClickCheck and the widget then shows what the model holds.
+class CheckListBoxMirror : public Mirror {
+ public:
+  CheckListBoxMirror(Backend& b, platform::Control& c)
+      : Mirror(b, c), list_(static_cast<platform::CheckListBox&>(c)) {
+    fillsBackground_ = true;
+    auto* w = new QListWidget;
+    w->setUniformItemSizes(true);
+    QObject::connect(w, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+      if (syncing_) return;
+      const int row = static_cast<QListWidget*>(widget())->row(item);
+      platform::RunEvent([&] { list_.UserClickCheck(row); });
+      Sync(Prop::Checked);  // a disabled item or a handler may have kept the tick
+    });
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QListWidget*>(widget());
+    if (!w) return;
+    syncing_ = true;
+    switch (p) {
+      case Prop::Items:
+        w->clear();
+        for (int i = 0; i < list_.Count(); ++i) w->addItem(Q(list_.Item(i)));
+        ApplyStates(*w);
+        w->setCurrentRow(list_.ItemIndex());
+        break;
+      case Prop::Checked:
+      case Prop::ItemHeight: ApplyStates(*w); break;
+      case Prop::ItemIndex: w->setCurrentRow(list_.ItemIndex()); break;
+      default: Mirror::Sync(p);
+    }
+    syncing_ = false;
+  }
+
+ private:
+  void ApplyStates(QListWidget& w) {
+    for (int i = 0; i < list_.Count() && i < w.count(); ++i) {
+      QListWidgetItem* item = w.item(i);
+      Qt::ItemFlags flags = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
+      if (list_.ItemEnabled(i)) flags |= Qt::ItemIsEnabled;
+      item->setFlags(flags);
+      item->setCheckState(list_.Checked(i) ? Qt::Checked : Qt::Unchecked);
+      item->setSizeHint(QSize(-1, list_.ItemHeight()));
+    }
+  }
+  platform::CheckListBox& list_;
+  bool syncing_ = false;
+};
+
+// Two states on a push button that stays down while on and shows the caption of its state.
+class ToggleSwitchMirror : public Mirror {
+ public:
+  ToggleSwitchMirror(Backend& b, platform::Control& c)
+      : Mirror(b, c), switch_(static_cast<platform::ToggleSwitch&>(c)) {
+    auto* w = new QPushButton;
+    w->setCheckable(true);
+    QObject::connect(w, &QPushButton::clicked, this, [this](bool on) {
+      platform::RunEvent([&] { switch_.SetOn(on); });
+      Sync(Prop::Checked);
+    });
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QPushButton*>(widget());
+    if (!w) return;
+    if (p == Prop::Caption || p == Prop::Checked) {
+      QSignalBlocker block(w);
+      w->setChecked(switch_.On());
+      w->setText(Q(switch_.StateCaption()));
+    } else {
+      Mirror::Sync(p);
+    }
+  }
+
+ private:
+  platform::ToggleSwitch& switch_;
+};
+
 class UpDownMirror : public Mirror {
  public:
   UpDownMirror(Backend& b, platform::Control& c) : Mirror(b, c), upDown_(static_cast<platform::UpDown&>(c)) {
@@ -834,6 +993,9 @@ const std::pair<std::string_view, MirrorFactory> kMirrors[] = {
     {"ComboBox", &Make<ComboBoxMirror>},
     {"Edit", &Make<EditMirror>},
     {"Memo", &Make<MemoMirror>},
+    {"RichEdit", &Make<RichEditMirror>},
+    {"CheckListBox", &Make<CheckListBoxMirror>},
+    {"ToggleSwitch", &Make<ToggleSwitchMirror>},
     {"UpDown", &Make<UpDownMirror>},
     {"Panel", &Make<PanelMirror>},
     {"Shape", &Make<ShapeMirror>},

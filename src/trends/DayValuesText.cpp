@@ -45,19 +45,6 @@ size_t LastDayLine(const std::vector<std::string>& lines) {
   return lines.size() > 1 ? 1 : 0;
 }
 
-// Keeps the caller's busy state: inside an analysis the flag stays set after reading.
-class tBusyScope {
- public:
-  explicit tBusyScope(const tTrendServices& sv) : Services(sv), Was(sv.IsBatchRunning()) { sv.SetBatchRunning(true); }
-  ~tBusyScope() { Services.SetBatchRunning(Was); }
-  tBusyScope(const tBusyScope&) = delete;
-  tBusyScope& operator=(const tBusyScope&) = delete;
-
- private:
-  const tTrendServices& Services;
-  bool Was;
-};
-
 void ReadDayCells(tTrendState& s, const tTrendServices& sv, std::string_view line, size_t lineNo, int32_t dayIndex) {
   size_t tab = line.find('\t');
   int32_t site = s.FirstTextSite;

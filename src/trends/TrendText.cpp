@@ -1,12 +1,12 @@
 #include "trends/TrendText.h"
 
+#include "files/LocalClock.h"
 #include "files/TimeTexts.h"
 #include "platform/Core.h"
 #include "platform/TextCodec.h"
 
 #include <cmath>
 #include <charconv>
-#include <ctime>
 #include <stdexcept>
 
 
@@ -54,18 +54,7 @@ std::string DateTimeText(const files::tCalendar& c) {
   return files::MinuteToDateTimeText(mn);
 }
 
-std::string NowDateTimeText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  files::tCalendar c;
-  c.Year = local.tm_year + 1900;
-  c.Month = local.tm_mon + 1;
-  c.Day = local.tm_mday;
-  c.Hour = local.tm_hour;
-  c.Minute = local.tm_min;
-  return DateTimeText(c);
-}
+std::string NowDateTimeText() { return files::MinuteToDateTimeText(files::LocalNowMinute()); }
 
 bool ReadTextFileLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
   std::string text;

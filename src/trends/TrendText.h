@@ -39,7 +39,7 @@ inline int64_t CheckedMul(int64_t a, int64_t b) {
 
 // "d/m/yyyy hh:mm", the program's own date and time format.
 std::string DateTimeText(const files::tCalendar& c);
-// The local date and time now in that format.
+// The local date and time now (the program's one local clock) in that format.
 std::string NowDateTimeText();
 
 // The lines of a text file: UTF-8 (a byte-order mark is dropped) or, when the bytes are not

@@ -60,6 +60,19 @@ TEST_P(PageLayoutTest, TheWaveformWindowFitsTheScreen) {
   EXPECT_LE(wave->Top() + wave->Height(), GetParam().Height - 30);
 }
 
+// The other windows of the program, each as it shows itself.
+TEST_P(PageLayoutTest, EveryOtherWindowFitsWhenShown) {
+  tHeadlessProgram program(GetParam().Width, GetParam().Height);
+  for (const auto& other : program.windows->Others) {
+    auto* window = dynamic_cast<Form*>(other.get());
+    if (!window) continue;
+    window->Show();
+    EXPECT_TRUE(testsupport::LayoutFits(*window));
+    EXPECT_LE(window->ClientHeight(), GetParam().Height - 30) << window->Name() << " is higher than the screen";
+    window->Hide();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, PageLayoutTest, ::testing::ValuesIn(testsupport::kCheckedScreens),
                          [](const ::testing::TestParamInfo<tScreenSize>& info) {
                            return testsupport::ScreenText(info.param);

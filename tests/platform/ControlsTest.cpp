@@ -47,6 +47,13 @@ const RuleCase kRuleCases[] = {
        return g;
      },
      [](Control* c, int v) { static_cast<RadioGroup*>(c)->SetItemIndex(v); }},
+    {"ToggleSwitch.On",
+     [](Form& f, int& n) {
+       auto* t = f.Add<ToggleSwitch>("T");
+       t->OnClick = [&n](Object*) { ++n; };
+       return t;
+     },
+     [](Control* c, int v) { static_cast<ToggleSwitch*>(c)->SetOn(v == 1); }},
 };
 
 TEST_F(ControlsTest, SettersFireOnceOnChangeAndNeverOnAnEqualValue) {
@@ -99,6 +106,78 @@ TEST_F(ControlsTest, UserClicksGoThroughTheSameSetter) {
   chk->Click();
   EXPECT_FALSE(chk->Checked());
   EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ControlsTest, AToggleSwitchShowsTheCaptionOfItsStateAndAClickFlipsIt) {
+  auto* t = form.Add<ToggleSwitch>("GraduatedCIsTgl");
+  t->SetStateCaptions("Graduated", "Solid");
+  EXPECT_EQ(t->StateCaption(), "Solid");
+  int clicks = 0;
+  t->OnClick = [&](Object*) { ++clicks; };
+  t->Click();
+  EXPECT_TRUE(t->On());
+  EXPECT_EQ(t->StateCaption(), "Graduated");
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlsTest, ACheckListTicksSilentlyForCodeAndOnlyEnabledItemsForTheUser) {
+  auto* list = form.Add<CheckListBox>("SitesToPlotCheckBoxList");
+  int clickChecks = 0;
+  list->OnClickCheck = [&](Object* Sender) {
+    EXPECT_EQ(Sender, list);
+    ++clickChecks;
+  };
+  for (const char* site : {"Overall", "Alpha", "beta", "Gamma"}) list->AddItem(site);
+  list->SetChecked(0, true);
+  list->SetItemEnabled(2, false);
+  EXPECT_EQ(clickChecks, 0) << "code sets ticks silently";
+
+  list->UserClickCheck(1);
+  EXPECT_TRUE(list->Checked(1));
+  EXPECT_EQ(list->ItemIndex(), 1);
+  list->UserClickCheck(2);  // disabled: nothing
+  EXPECT_FALSE(list->Checked(2));
+  list->SetEnabled(false);
+  list->UserClickCheck(3);  // the whole list disabled: nothing
+  EXPECT_FALSE(list->Checked(3));
+  EXPECT_EQ(clickChecks, 1);
+
+  list->SetAllChecked(true, false);
+  EXPECT_FALSE(list->Checked(2)) << "a disabled item keeps its tick";
+  EXPECT_EQ(list->CheckedCount(), 3);
+  list->SetAllChecked(false, true);
+  EXPECT_EQ(list->CheckedCount(), 0);
+
+  EXPECT_EQ(list->IndexOf("BETA"), 2);
+  EXPECT_EQ(list->IndexOf("Delta"), -1);
+  list->SetItemIndex(3);
+  list->DeleteItem(3);
+  EXPECT_EQ(list->ItemIndex(), 2);
+  EXPECT_THROW(list->Checked(3), std::out_of_range);
+  list->Clear();
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(list->ItemIndex(), -1);
+}
+
+TEST_F(ControlsTest, ARichEditAppendsColouredLinesAndSaysWhatChanged) {
+  auto* log = form.Add<RichEdit>("VirtualDataRichEdit");
+  int lineChanges = 0;
+  struct Counter : Observer {
+    int* n;
+    void PropertyChanged(Component&, Prop p) override { *n += p == Prop::Lines; }
+  } counter;
+  counter.n = &lineChanges;
+  log->AddObserver(&counter);
+  log->AddLine("Warnings and errors will be displayed here. ", clBlack, 9);
+  log->AddLine("\tTrend analysis completed.", clGreen, 9);
+  EXPECT_EQ(log->LastChange(), RichEdit::Change::Appended);
+  EXPECT_EQ(log->LastChangeIndex(), 1);
+  EXPECT_EQ(log->Lines()[1], (RichEdit::Line{"\tTrend analysis completed.", clGreen, 9}));
+  log->Clear();
+  log->Clear();  // already empty: no change
+  EXPECT_EQ(log->LastChange(), RichEdit::Change::Reset);
+  EXPECT_EQ(lineChanges, 3);
+  log->RemoveObserver(&counter);
 }
 
 TEST_F(ControlsTest, RadioGroupClampsItsIndex) {

@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTextEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -151,6 +153,59 @@ TEST_F(QtBackendTest, ChangesFlowBothWaysUnderTheRule) {
   line->clear();
   QTest::keyClicks(line, "4x567");
   EXPECT_EQ(edit->Text(), "456");
+}
+
+TEST_F(QtBackendTest, CheckListsTogglesLogsAndFixedFramesFollowTheModel) {
+  Form form;
+  form.SetClientSize(400, 300);
+  auto* list = form.Add<CheckListBox>("SitesToAnalyseCheckBoxList");
+  list->SetBounds(0, 0, 150, 120);
+  list->AddItem("Alpha", true);
+  list->AddItem("Beta");
+  list->SetItemEnabled(1, false);
+  int clickChecks = 0;
+  list->OnClickCheck = [&](Object*) { ++clickChecks; };
+  auto* toggle = form.Add<ToggleSwitch>("GraduatedCIsTgl");
+  toggle->SetBounds(160, 0, 100, 26);
+  toggle->SetStateCaptions("Graduated", "Solid");
+  auto* log = form.Add<RichEdit>("VirtualDataRichEdit");
+  log->SetBounds(0, 130, 300, 100);
+  form.SetBorderStyle(BorderStyle::Single);
+  form.Show();
+
+  auto* items = qobject_cast<QListWidget*>(B().WidgetOf(*list));
+  ASSERT_TRUE(items && items->count() == 2);
+  EXPECT_EQ(items->item(0)->checkState(), Qt::Checked);
+  EXPECT_FALSE(items->item(1)->flags() & Qt::ItemIsEnabled);
+  items->item(0)->setCheckState(Qt::Unchecked);  // as a click on the tick does
+  EXPECT_FALSE(list->Checked(0));
+  EXPECT_EQ(clickChecks, 1);
+  list->SetChecked(1, true);
+  EXPECT_EQ(items->item(1)->checkState(), Qt::Checked);
+  EXPECT_EQ(clickChecks, 1);
+
+  auto* button = qobject_cast<QPushButton*>(B().WidgetOf(*toggle));
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->text(), "Solid");
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(toggle->On());
+  EXPECT_EQ(button->text(), "Graduated");
+
+  log->AddLine("first", clBlack, 9);
+  log->AddLine("second", clRed, 9);
+  auto* text = qobject_cast<QTextEdit*>(B().WidgetOf(*log));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->toPlainText(), "first\nsecond");
+  log->Clear();
+  log->AddLine("third", clGreen, 9);
+  EXPECT_EQ(text->toPlainText(), "third");
+
+  QWidget* window = B().WidgetOf(form);
+  EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "a single frame keeps its size";
+  form.SetClientSize(420, 320);
+  EXPECT_EQ(window->maximumSize(), QSize(420, 320));
+  form.SetBorderStyle(BorderStyle::Sizeable);
+  EXPECT_NE(window->minimumSize(), window->maximumSize());
 }
 
 TEST_F(QtBackendTest, FocusMovesInTheModelAndArrowsStepAnUpDown) {

@@ -59,6 +59,23 @@ TEST_P(QtPageLayoutTest, TheWaveformWindowShowsWhole) {
   files::ResetFileSlot(1);
 }
 
+TEST_P(QtPageLayoutTest, EveryOtherWindowShowsWholeOnTheScreen) {
+  const qtui::Backend* backend = qtui::Backend::Instance();
+  ASSERT_NE(backend, nullptr);
+  auto windows = testsupport::StartOnScreen(GetParam().Width, GetParam().Height);
+  for (const auto& other : windows->Others) {
+    auto* window = dynamic_cast<Form*>(other.get());
+    if (!window) continue;
+    window->Show();
+    testsupport::Settle();
+    std::string all;
+    const std::vector<std::string> faults = testsupport::QtLayoutFaults(*backend, *window);
+    for (const std::string& fault : faults) all += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << window->Name() << ": " << faults.size() << " fault(s):" << all;
+    window->Hide();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, QtPageLayoutTest, ::testing::ValuesIn(testsupport::kCheckedScreens),
                          [](const ::testing::TestParamInfo<tScreenSize>& info) {
                            return testsupport::ScreenText(info.param);

@@ -22,8 +22,9 @@ constexpr const char* kHelp = R"(Usage: vorn-pageshots [--size WIDTHxHEIGHT] [--
 Starts Vorn's main window as it starts on a screen of the given size (default 1920x1080),
 shows the menu, visits every page and saves one PNG picture of the window per page into
 FOLDER (default "pageshots"): 00-window.png without the menu, then 01-UploadSheet.png,
-02-FilesAndDisplay.png ... in the order of the pages, and last the waveform window alone,
-waveform.png, empty as it opens. Start-up messages (the small-screen
+02-FilesAndDisplay.png ... in the order of the pages, then the waveform window alone,
+waveform.png, empty as it opens, and window-<name>.png for each other window that holds
+controls. Start-up messages (the small-screen
 warning) are printed instead of shown, and so is every control whose widget leaves its
 parent or cuts its text. Opens no file.
 
@@ -117,6 +118,16 @@ int main(int argc, char** argv) {
     testsupport::Settle();
     if (QWidget* w = backend.WidgetOf(*wave)) ok = Save(*w, out.filePath("waveform.png")) && ok;
     ReportFaults(backend, *wave, reported);
+  }
+  // The other windows that hold controls, each shown as the program shows it.
+  for (const auto& other : windows->Others) {
+    auto* form = dynamic_cast<platform::Form*>(other.get());
+    if (!form || form->Children().empty() || form->Name() == "WaveForm") continue;
+    form->Show();
+    testsupport::Settle();
+    if (QWidget* w = backend.WidgetOf(*form)) ok = Save(*w, out.filePath(QString::fromStdString("window-" + form->Name() + ".png"))) && ok;
+    ReportFaults(backend, *form, reported);
+    form->Hide();
   }
   return ok ? 0 : 1;
 }

@@ -1,0 +1,169 @@
+// The trend settings file (.pyr): saved and loaded back through the controls of both windows,
+// older "SYRA" files, the hints of missing keys, and the refusals and failures of the dialogs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "display/FilterControls.h"
+#include "files/FileDialogs.h"
+#include "files/SharedState.h"
+#include "TrendWindowFixture.h"
+
+namespace trends {
+namespace {
+
+using namespace platform;
+
+// The controls the file keeps: the trend window's, then the main window's.
+constexpr const char* kTrendEdits[] = {
+    "TrendStartYrEdit",  "TrendStartMonthEdit", "TrendStartDayEdit", "TrendEndYrEdit",     "TrendEndMonthEdit",
+    "TrendEndDayEdit",   "ExcludeFromM1Edit",   "ExcludeFromD1Edit", "ExcludeToM1Edit",    "ExcludeToD1Edit",
+    "ExcludeFromM2Edit", "ExcludeFromD2Edit",   "ExcludeToM2Edit",   "ExcludeToD2Edit",    "NofNameCharsEdit",
+    "ResampleRunsEdit",  "BallastIntensityEdit", "UserDataNameEdit"};
+constexpr const char* kTrendBoxes[] = {"ApplyExclude1", "ApplyExclude2"};
+constexpr const char* kMainEdits[] = {
+    "MinTrainKHZedit",  "MaxTrainKHZedit",     "MinNinEdit",        "MaxNinEdit",           "MinPRFedit",
+    "MaxPRFedit",       "tAvSPLMinEdit",       "tAvSPLMaxEdit",     "MinTrainAvNcycEdit",   "MaxTrainAvNcycEdit",
+    "MinAvBWEdit",      "MaxAvBWEdit",         "MinAvPkAtEdit",     "MaxAvPkAtEdit",        "tExcludeKHZfromEdit",
+    "tExcludeKHZtoEdit", "MinWUTSriskEdit",    "MaxWUTSriskEdit",   "ClickRateGoodThresholdEdit", "MinKHzEdit",
+    "MaxKHzEdit",       "KHZbandFromEdit",     "KHZbandToEdit",     "MinNcycEdit",          "MaxNcycEdit",
+    "MinAmplitudeEdit", "MaxAmplitudeEdit",    "MinNBHFindexEdit",  "MaxNBHFindexEdit",     "ExcludeDeadbandFromEdit",
+    "ExcludeDeadbandToEdit", "AngleFilterEdit", "AnnotationCodeFilterEdit"};
+constexpr const char* kMainBoxes[] = {"SpQHiBox",      "ExcludeSonarMins",     "ExcludeWUTSmins",      "ExcludeSedMins",
+                                      "ExcludeDeadbandRange", "NoHiOrModInMinuteChk", "MaxAngleForMinuteChk",
+                                      "ExcludeMarkedMinutes", "NBHFbox",   "OtherCetBox", "SonarBox",
+                                      "qHiBox",        "QLoBox",               "DoubtfulBox",          "VdoubtfulBox"};
+
+class PyraSettingsTest : public test::TrendWindowTest {
+ protected:
+  // What the file keeps, as the controls show it.
+  std::map<std::string, std::string> Settings() {
+    std::map<std::string, std::string> s;
+    for (const char* n : kTrendEdits) s[n] = P<Edit>(n).Text();
+    for (const char* n : kTrendBoxes) s[n] = P<CheckBox>(n).Checked() ? "1" : "0";
+    s["metric"] = std::to_string(P<RadioGroup>("TrendDataUnitRadioGp").ItemIndex());
+    s["directory"] = files::MainOpenDialog().FileName;
+    for (const char* n : kMainEdits) s[n] = program.C<Edit>(n).Text();
+    for (const char* n : kMainBoxes) s[n] = program.C<CheckBox>(n).Checked() ? "1" : "0";
+    s["mark"] = std::to_string(files::Filters.MarkFilterState);
+    s["encsp"] = files::Filters.EncSpInUse ? "1" : "0";
+    return s;
+  }
+  // Every setting changed from what it is; `n` makes the values of one call.
+  void ChangeAll(int n) {
+    int k = n;
+    for (const char* e : kTrendEdits) SetText(e, std::to_string(++k % 90 + 1));
+    for (const char* b : kTrendBoxes) P<CheckBox>(b).Click();
+    P<RadioGroup>("TrendDataUnitRadioGp").SetItemIndex(n % 6);
+    files::MainOpenDialog().FileName = "/data/deployment" + std::to_string(n) + ".VN3";
+    for (const char* e : kMainEdits) program.C<Edit>(e).SetText(std::to_string(++k % 90 + 1));
+    for (const char* b : kMainBoxes) program.C<CheckBox>(b).Click();
+    display::TF_SetMarkedTrainState(n % 4);
+    files::Filters.EncSpInUse = !files::Filters.EncSpInUse;
+  }
+  std::string Save(const std::string& name) {
+    program.env.dialogs.ChooseFiles({(dir / name).string()});
+    Click("SavePYRAsettingsBtn");
+    return (dir / std::filesystem::path(name).replace_extension(".pyr").string()).string();
+  }
+  void Load(const std::string& path) {
+    program.env.dialogs.ChooseFiles({path});
+    Click("LoadPYRAsettingsBtn");
+  }
+  std::vector<std::string> MissingKeyLines() {
+    std::vector<std::string> lines;
+    for (const std::string& t : LogTexts())
+      if (t.starts_with("Variable ")) lines.push_back(t);
+    return lines;
+  }
+};
+
+TEST_F(PyraSettingsTest, SavedSettingsLoadBackIntoTheControlsOfBothWindows) {
+  ChangeAll(1);
+  program.C<CheckBox>("FilterByAnnotationCode").SetChecked(true);
+  const std::map<std::string, std::string> saved = Settings();
+  const std::string path = Save("trend settings.txt");
+  EXPECT_TRUE(std::filesystem::exists(path)) << "the extension becomes .pyr";
+  EXPECT_TRUE(Messages().empty());
+
+  ChangeAll(2);
+  program.C<CheckBox>("FilterByAnnotationCode").SetChecked(false);
+  ASSERT_NE(Settings(), saved);
+  Load(path);
+  EXPECT_EQ(Settings(), saved);
+  EXPECT_FALSE(program.C<CheckBox>("FilterByAnnotationCode").Checked()) << "the annotation box is not read back";
+  EXPECT_TRUE(MissingKeyLines().empty()) << ::testing::PrintToString(MissingKeyLines());
+  EXPECT_EQ(Messages().back(), "Settings loaded. This includes the \"Filters +files\" tab and the species and quality "
+                               "check boxes on the main page.");
+  // The exclusion box loaded through its own handler.
+  EXPECT_EQ(P<Edit>("ExcludeFromM1Edit").Enabled(), P<CheckBox>("ApplyExclude1").Checked());
+}
+
+TEST_F(PyraSettingsTest, AnOlderFileLoadsTheSameAndAMissingKeyIsNamedWithWhereToSetIt) {
+  const std::string path = (dir / "old.pyr").string();
+  std::ofstream(path) << "[SYRA timeFrame]\r\nStart year=18\r\nApplyExclude1=1\r\n[SYRA settings]\r\nData metric=5\r\n"
+                         "[SYRA results]\r\nUserDataName=Porpoise minutes\r\n[Train Filters]\r\nmodal kHz Min=110\r\n"
+                         "[QandSpfilters]\r\nSonaR=0\r\n";
+  Load(path);
+  EXPECT_EQ(P<Edit>("TrendStartYrEdit").Text(), "18");
+  EXPECT_TRUE(P<CheckBox>("ApplyExclude1").Checked());
+  EXPECT_EQ(P<RadioGroup>("TrendDataUnitRadioGp").ItemIndex(), 5);
+  EXPECT_EQ(P<Edit>("UserDataNameEdit").Text(), "Porpoise minutes");
+  EXPECT_EQ(program.C<Edit>("MinTrainKHZedit").Text(), "110");
+  EXPECT_FALSE(program.C<CheckBox>("SonarBox").Checked());
+  EXPECT_EQ(P<Edit>("TrendEndYrEdit").Text(), "22") << "a missing key keeps the control's value";
+  const std::vector<std::string> missing = MissingKeyLines();
+  const auto has = [&](const std::string& line) { return std::find(missing.begin(), missing.end(), line) != missing.end(); };
+  EXPECT_TRUE(has("Variable \"End year\" not found. Please check the PYRA settings to ensure the correct value is set"));
+  EXPECT_TRUE(has("Variable \"Resample runs\" not found. Please check the PYRA settings to ensure the correct value is set"));
+  EXPECT_TRUE(has("Variable \"kHz Min\" not found. Please check the \"Filters +files\" tab to ensure the correct value is set"));
+  EXPECT_TRUE(has("Variable \"Qhi\" not found. Please check the main page to ensure the correct value is set"));
+  EXPECT_FALSE(has("Variable \"Annotations\" not found. Please check the \"Filters +files\" tab to ensure the correct value is set"));
+  const std::vector<std::string> log = LogTexts();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], " ");
+  EXPECT_EQ(log.back(), "The .pyr file is an older version. Please consider creating a new PYRA settings file");
+}
+
+TEST_F(PyraSettingsTest, AFileWithoutTrendSectionsStillLoadsTheFilters) {
+  const std::string path = (dir / "filters.pyr").string();
+  std::ofstream(path) << "[Click Filters]\r\nkHz Min=44\r\n";
+  Load(path);
+  EXPECT_EQ(program.C<Edit>("MinKHzEdit").Text(), "44");
+  const std::vector<std::string> missing = MissingKeyLines();
+  ASSERT_FALSE(missing.empty());
+  EXPECT_EQ(missing.front(), "Variable \"Start year\" not found. Please check the ") << "no hint without a trend section";
+  EXPECT_EQ(missing.size(), 80u) << "all 82 keys but the one in the file and the one not read back";
+}
+
+TEST_F(PyraSettingsTest, TheDialogsRefuseACancelAndFailuresSayWhatFailed) {
+  const bool stopEnabled = P<Button>("StopBtn").Enabled();
+  program.env.dialogs.CancelNext();
+  Click("SavePYRAsettingsBtn");
+  EXPECT_TRUE(Messages().empty()) << "a cancelled save is no failure";
+  EXPECT_EQ(P<Button>("StopBtn").Enabled(), stopEnabled);
+
+  const std::string folder = (dir / "no such folder").string();
+  program.env.dialogs.ChooseFiles({folder + "/x.pyr"});
+  Click("SavePYRAsettingsBtn");
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_TRUE(Messages()[0].starts_with("Failed to create file " + folder + "/x.pyr (")) << Messages()[0];
+  EXPECT_NE(Messages()[0].find("No such file or directory"), std::string::npos) << Messages()[0];
+
+  program.env.dialogs.CancelNext();
+  Click("LoadPYRAsettingsBtn");
+  EXPECT_EQ(Messages().back(), "Settings file not found");
+
+  ConfirmFrame("21", "1", "1", "21", "12", "31");
+  Click("LoadPYRAsettingsBtn");
+  EXPECT_EQ(Messages().back(), "Please reset the trend analysis by selecting \"RESTART\"");
+}
+
+}  // namespace
+}  // namespace trends
