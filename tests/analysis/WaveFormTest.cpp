@@ -13,6 +13,7 @@
 #include "files/Waiting.h"
 #include "files/WavIndex.h"
 #include "support/HeadlessProgram.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,7 @@ class WaveFormTest : public ::testing::Test {
 
   const std::filesystem::path& Folder() {
     if (dir.empty()) {
-      dir = std::filesystem::temp_directory_path() /
-            ("vorn-wave-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+      dir = testsupport::TestFolderPath("vorn-wave-");
       std::filesystem::create_directories(dir);
     }
     return dir;

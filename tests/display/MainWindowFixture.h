@@ -12,6 +12,7 @@
 #include "files/SharedState.h"
 #include "platform/Headless.h"
 #include "support/VnFileBuilder.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,7 @@ class MainWindowTest : public ::testing::Test {
   // A scratch folder of the test, removed with the window.
   const std::filesystem::path& Folder() {
     if (dir.empty()) {
-      dir = std::filesystem::temp_directory_path() /
-            ("vorn-display-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+      dir = testsupport::TestFolderPath("vorn-display-");
       std::filesystem::create_directories(dir);
     }
     return dir;

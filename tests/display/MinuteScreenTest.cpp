@@ -14,6 +14,7 @@
 #include "files/SpeciesTable.h"
 #include "support/ClickTrains.h"
 #include "support/LkFileBuilder.h"
+#include "TestFolder.h"
 
 using namespace platform;
 using namespace display;
@@ -70,8 +71,7 @@ class MinuteScreenTest : public DisplayWindowTest {
   }
   std::filesystem::path Path(const std::string& name) {
     if (dir.empty()) {
-      dir = std::filesystem::temp_directory_path() /
-            ("vorn-minutes-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+      dir = testsupport::TestFolderPath("vorn-minutes-");
       std::filesystem::create_directories(dir);
     }
     return dir / name;

@@ -8,6 +8,7 @@
 #include "files/FileOpen.h"
 #include "files/RecordStream.h"
 #include "files/SpeciesTable.h"
+#include "TestFolder.h"
 
 #include <string>
 #include <utility>
@@ -27,8 +28,7 @@ class SpeciesSlotTest : public FilterTest {
   void OpenVn3(int FN, const std::vector<std::pair<uint8_t, std::string>>& species,
                const std::vector<ts::VnTrainRecord>& trains = {}) {
     if (dir.empty()) {
-      dir = std::filesystem::temp_directory_path() /
-            ("vorn-species-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+      dir = testsupport::TestFolderPath("vorn-species-");
       std::filesystem::create_directories(dir);
     }
     ts::VnFile file{.Type = ts::VnType::VN3};

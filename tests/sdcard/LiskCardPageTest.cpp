@@ -12,6 +12,7 @@
 #include "sdcard/LiskCardHeader.h"
 #include "sdcard/LiskCardPage.h"
 #include "sdcard/ReadSdPage.h"
+#include "TestFolder.h"
 
 namespace sdcard {
 namespace {
@@ -24,8 +25,7 @@ class LiskPageTest : public displaytest::MainWindowTest {
   void SetUp() override {
     RegisterReadSdPage();
     Create();
-    dir = fs::temp_directory_path() /
-          ("vorn-liskpage-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = testsupport::TestFolderPath("vorn-liskpage-");
     fs::remove_all(dir);
     fs::create_directories(CardDir());
     fs::create_directories(OutDir());

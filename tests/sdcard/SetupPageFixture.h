@@ -18,6 +18,7 @@
 #include "files/SharedState.h"
 #include "platform/Headless.h"
 #include "sdcard/SetupPage.h"
+#include "TestFolder.h"
 
 namespace setuptest {
 
@@ -31,8 +32,7 @@ class SetupPageTest : public ::testing::Test {
     display::Hooks = {};
     files::ResetSharedState();
     files::LocalClock = [this] { return now; };
-    card = fs::temp_directory_path() /
-           ("vorn-setup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    card = testsupport::TestFolderPath("vorn-setup-");
     fs::remove_all(card);
     fs::create_directories(card);
   }

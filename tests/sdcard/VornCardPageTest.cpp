@@ -12,6 +12,7 @@
 #include "files/ProgressBar.h"
 #include "platform/Headless.h"
 #include "sdcard/ReadSdPage.h"
+#include "TestFolder.h"
 
 namespace sdcard {
 namespace {
@@ -25,8 +26,7 @@ class VornCardPageTest : public displaytest::MainWindowTest {
   VornCardPageTest() {
     RegisterReadSdPage();
     Create();
-    root = fs::temp_directory_path() /
-           ("vorn-readsd-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    root = testsupport::TestFolderPath("vorn-readsd-");
     card = root / "card";
     out = root / "out";
     fs::remove_all(root);

@@ -2,23 +2,20 @@
 // Test helpers of the card builders: a fresh folder per test, and the check that every intact
 // record of a written series stands on the card where the list says, byte for byte.
 
+#include "TestFolder.h"
 #include "cards/CardSeries.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace cards {
 
 class CardFolderTest : public testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    Folder = std::filesystem::temp_directory_path() /
-             ("vorn-cards-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-              std::to_string(getpid()));
+    Folder = testsupport::TestFolderPath("vorn-cards-");
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
   }
