@@ -2,6 +2,7 @@
 // formulas in Python (correlation_reference.py) on random Poisson counts.
 
 #include "analysis/Correlation.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,7 @@ std::vector<int64_t> Poisson(size_t size, double mean, unsigned seed) {
 std::vector<double> Reference(const std::string& header, const std::vector<std::vector<int64_t>>& series) {
   const std::string python = VORN_PYTHON3;
   EXPECT_FALSE(python.empty()) << "python3 runs the reference";
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("vorn-correlation-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  const auto dir = testsupport::TestFolderPath("vorn-");
   std::filesystem::create_directories(dir);
   const auto in = dir / "series.txt", out = dir / "values.txt";
   {
