@@ -5,7 +5,7 @@ PACKAGES="cmake ninja-build g++ ccache pkg-config python3 python3-numpy python3-
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg-dev libpng-dev fonts-dejavu-core
-  xvfb xauth"
+  xvfb xauth sox"
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 missing=""
 for p in $PACKAGES; do

@@ -1,5 +1,7 @@
 #include "app/Windows.h"
 
+#include "analysis/ArrayViewer.h"
+#include "analysis/ClickRateReplay.h"
 #include "analysis/CorrelationPage.h"
 #include "analysis/FileStatisticsPage.h"
 #include "analysis/GraphPage.h"
@@ -75,6 +77,8 @@ void RegisterSubsystems() {
   analysis::RegisterFileStatisticsPage();
   analysis::RegisterGraphs();
   analysis::RegisterCorrelations();
+  analysis::RegisterArrayViewer();
+  analysis::RegisterClickRateReplay();
 }
 
 tProgramWindows::~tProgramWindows() {

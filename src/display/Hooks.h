@@ -43,6 +43,8 @@ struct tFrameHooks {
   std::function<void()> ArrayViewRestart;
   std::function<void()> ArrayViewBackOneRecord;
   std::function<void()> ArrayViewStepBack;
+  // A mouse press on the window while the array viewer runs: its counts of the minute on show.
+  std::function<void()> CountArrayEdgeCells;
   // Releases the work arrays of the other subsystems when the program closes.
   std::function<void()> ReleaseWorkArrays;
   // Clears the trend window's "filters confirmed" flag after a filter change, so that the trend
