@@ -41,7 +41,8 @@ constexpr Color kGrey = Rgb(128, 128, 128);
 Canvas& Cv() { return display::F->GetCanvas(); }
 using display::Ticked;
 
-// The graph options, under the buttons of the Analysis page and left of the graph-type boxes.
+// The graph options, low on the Analysis page, between the array controls and the filter texts.
+constexpr int kOptionsTop = 620;
 struct tBoxSpec {
   const char* Name;
   const char* Caption;
@@ -63,10 +64,10 @@ void AddGraphControls(Form& f) {
     box.SetBounds(box.Left(), box.Top(), 304, box.Height());
     display::PutLabel(*box.Parent(), "", "File " + std::to_string(FN), box.Left() - 56, box.Top() + 2, 52);
   }
-  auto& setAll = f.Get<Label>("SetAllGraphsToF1Lbl");
-  int top = setAll.Top() + 30;
+  TabSheet& page = f.Get<TabSheet>("Analysis");
+  int top = kOptionsTop;
   for (const tBoxSpec& b : kGraphBoxes) {
-    auto* box = display::Put<CheckBox>(*setAll.Parent(), b.Name, 10, top, 316, 22);
+    auto* box = display::Put<CheckBox>(page, b.Name, 10, top, 420, 22);
     box->SetCaption(b.Caption);
     box->SetChecked(b.Checked);
     top += 26;
