@@ -1,6 +1,7 @@
-// The minute modal-ICI export and the rate-by-slope tabulation of one file over a 256 MB synthetic
-// VN3 file, against a bare ReadNextRecord pass over the same file in the same run (the file sits in
-// the page cache). Both jobs seek minute by minute and read only the minutes with enough records.
+// The minute modal-ICI export, the rate-by-slope tabulation of one file and the period export over
+// a 256 MB synthetic VN3 file, against a bare ReadNextRecord pass over the same file in the same run
+// (the file sits in the page cache). The first two seek minute by minute and read only the minutes
+// with enough records; the period export reads every record into a text file beside the data.
 // VORN_EXPORTS_BENCH_MB sets another size.
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,10 @@
 #include <memory>
 
 #include "analysis/RateBySlope.h"
+#include "exports/ExportOptions.h"
+#include "exports/ExportOutput.h"
 #include "exports/MinuteICImodes.h"
+#include "exports/PeriodExport.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "files/LookupTables.h"
@@ -98,6 +102,26 @@ void BM_TabulateRateBySlopeForFile(benchmark::State& st) {
   });
 }
 BENCHMARK(BM_TabulateRateBySlopeForFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole file into a new text file per iteration (closed, so that its rows are on the disk).
+void PeriodExport(benchmark::State& st, int group, int period) {
+  Measure(st, [&] {
+    exports::ExportDataGroup = group;
+    exports::ExportPeriod = period;
+    exports::ExportToTextFile = true;
+    exports::ExportHeaderWritten = false;
+    if (exports::ExportDataFromSlot(1, 1, "File") != exports::tExportResult::Done) st.SkipWithError("export failed");
+    if (!exports::ExportOutput.Close()) st.SkipWithError("output not written");
+  });
+}
+
+void BM_PeriodExportDPMper10Mins(benchmark::State& st) { PeriodExport(st, exports::egDPM, exports::ep10Mins); }
+BENCHMARK(BM_PeriodExportDPMper10Mins)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PeriodExportDetectionsPerMinute(benchmark::State& st) {
+  PeriodExport(st, exports::egDetectionsAndEnvironment, exports::ep1Min);
+}
+BENCHMARK(BM_PeriodExportDetectionsPerMinute)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -271,27 +271,62 @@ void AddSdCardControls(Form& f) {
 }
 
 void AddExportsControls(Form& f) {
-  Placer p(Page(f, "ExportPage"), 10, 10, 420);
-  p.AddRadioGroup("ExpWhatRadioGp", "Data: ",
-                  {"Detections and environment", "DPM        (detection positive minutes)",
-                   "DP10M    (detection postive 10 minutes)", "DPH        (detection positive hours)", "N of clicks",
-                   "Train duration total", "Inter-click intervals", "Train ICI inflections", "Minute Modal ICIs",
-                   "(dev item)"},
-                  0);
-  p.NextColumn();
-  p.AddRadioGroup("ExpPeriodRadioGp", "Period:",
-                  {"1 second", "15 seconds", "1 min", "10 mins", "hours", "1/4 tides", "days", "all"}, 3);
-  p.AddCheckBox("TABchk", "tab separator", true);
-  p.AddButton("ExportFromOpenFilesBtn", "  Export from open file:", 220);
-  for (int n = 1; n <= 6; ++n) p.AddCheckBox("ExportFile" + std::to_string(n), std::to_string(n));
-  p.AddCheckBox("UseClippedFileNames", "clipped file name")->OnClick = TF_UseClippedFileNamesClick;
-  p.AddCheckBox("UseSiteCodeOnly", "site code only")->OnClick = TF_UseSiteCodeOnlyClick;
-  p.AddButton("MinuteSummariesBtn", "Summary of displayed minutes", 260);
-  p.AddButton("ExportClickDetailsBtn", "Click details. 1min in:", 220);
-  // Read by the click listings of the display.
-  p.AddCheckBox("IncludeSpreadsheetHeaders", "include headers");
-  p.AddEdit("MinIPIforRawExportEdit", "27", "raw wave IPI from");
-  p.AddEdit("MaxIPIforRawExportEdit", "36", "raw wave IPI to");
+  TabSheet& page = Page(f, "ExportPage");
+  // Section A, the period export: what, how often, and the options of its rows.
+  Placer what(page, 10, 10, 410);
+  what.AddRadioGroup("ExpWhatRadioGp", "Data: ",
+                     {"Detections and environment", "DPM        (detection positive minutes)",
+                      "DP10M    (detection postive 10 minutes)", "DPH        (detection positive hours)", "N of clicks",
+                      "Train duration total", "Inter-click intervals", "Train ICI inflections", "Minute Modal ICIs",
+                      "(dev item)"},
+                     0);
+  what.AddCheckBox("DropBlanksChkBox", "omit negative time periods");
+  what.AddCheckBox("SeparateFiles", "seperate text files")->SetEnabled(false);
+  // Read by the click listings of the display too.
+  what.AddCheckBox("IncludeSpreadsheetHeaders", "include headers");
+  what.AddCheckBox("ExportSightingsText", "include annotations");
+  what.AddCheckBox("ExportSelectedTime", "use current time selection");
+  what.AddCheckBox("ExportSavedTime", "use end times saved in each file ");
+
+  Placer period(page, 430, 10, 400);
+  period.AddRadioGroup("ExpPeriodRadioGp", "Period:",
+                       {"1 second", "15 seconds", "1 min", "10 mins", "hours", "1/4 tides", "days", "all"}, 3);
+  period.AddRadioGroup("FileOrMemo", "Output to:", {"text file", "Results"}, 1, 2);
+  period.AddCheckBox("TABchk", "tab separator", true);
+  period.AddCheckBox("CSVchk", "csv files");
+  period.AddRadioGroup("ExportTimeFormatGp", "Date format:", {"d/m/y", "y-m-d", "neither"}, 0, 3);
+  period.AddRadioGroup("JulianOrMinGp", "plus", {"MinN", "Julian day", "neither"}, 0, 3);
+
+  // The runs: the open files ticked here, or a batch of chosen files.
+  Placer runs(page, 850, 10, 380);
+  runs.AddButton("ExportFromOpenFilesBtn", "  Export from open file:", 220);
+  for (int n = 1; n <= 6; ++n)
+  {
+    // Enabled while their slot holds a file.
+    auto* box = Put<CheckBox>(page, "ExportFile" + std::to_string(n), 850 + (n - 1) * 56, 46, 52, 24);
+    box->SetCaption(std::to_string(n));
+    box->SetEnabled(false);
+  }
+  Placer batch(page, 850, 80, 380);
+  batch.AddButton("ExportBatchBtn", "Export from batch of files", 260);
+  batch.AddCheckBox("SearchDirectories2", "search directories for:");
+  const char* const types[][2] = {{"ExpVN1Chk", "VN1"}, {"ExpVN3Chk", "VN3"}, {"ExpLK1Chk", "LK1"}, {"ExpLK3Chk", "LK3"}};
+  for (int k = 0; k < 4; ++k) {
+    auto* box = Put<CheckBox>(page, types[k][0], 870 + k * 84, 146, 78, 24);
+    box->SetCaption(types[k][1]);
+    box->SetChecked(k == 1);
+  }
+  // Narrow, so that "full file name" finds room beside the site-code box.
+  Placer names(page, 850, 180, 200);
+  names.AddCheckBox("UseClippedFileNames", "clipped file name")->OnClick = TF_UseClippedFileNamesClick;
+  names.AddCheckBox("UseSiteCodeOnly", "site code only")->OnClick = TF_UseSiteCodeOnlyClick;
+
+  Placer other(page, 1250, 10, 320);
+  other.AddButton("MinuteSummariesBtn", "Summary of displayed minutes", 260);
+  other.AddButton("ExportClickDetailsBtn", "Click details. 1min in:", 220);
+  other.SetLabelWidth(150);
+  other.AddEdit("MinIPIforRawExportEdit", "27", "raw wave IPI from");
+  other.AddEdit("MaxIPIforRawExportEdit", "36", "raw wave IPI to");
 }
 
 void AddAnalysisControls(Form& f) {

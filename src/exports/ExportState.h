@@ -10,7 +10,11 @@ namespace exports {
 // box is ticked.
 inline char ExportSeparator = '\t';
 
-// The fields joined by ExportSeparator.
+// A text field as it may stand between separators: with ',' a field holding ',', '"' or a line
+// break is quoted (its quotes doubled), so that full paths and site codes stay one field; with a
+// tab, tabs and line breaks become blanks.
+std::string ExportField(const std::string& text);
+// The fields, each made safe as above, joined by ExportSeparator.
 std::string JoinExportFields(const std::vector<std::string>& fields);
 // The fields joined by tabs (the tables of the clipboard and the Results memo that always use them).
 std::string JoinTabbed(const std::vector<std::string>& fields);

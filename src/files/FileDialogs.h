@@ -17,7 +17,8 @@ inline constexpr const char* kOpenDialogFilter =
     "|LK2 files|*.LK2;*.lk2"
     "|LK1 files|*.LK1;*.lk1"
     "|VN1 files|*.VN1;*.vn1"
-    "|All files|*";
+    "|All files|*"
+    "|LK3 and VN3 files|*.LK3;*.VN3;*.lk3;*.vn3";
 inline constexpr int OpenFilterYebFiles = 1;
 inline constexpr int OpenFilterVN1andVN3 = 2;
 inline constexpr int OpenFilterLK1andLK3 = 3;
@@ -25,6 +26,7 @@ inline constexpr int OpenFilterVN3 = 4;
 inline constexpr int OpenFilterLK3 = 5;
 inline constexpr int OpenFilterLK1 = 8;
 inline constexpr int OpenFilterVN1 = 9;
+inline constexpr int OpenFilterLK3andVN3 = 11;
 
 // Filter list of the save dialog ("SaveDialog").
 inline constexpr const char* kSaveDialogFilter =

@@ -9,6 +9,7 @@
 #include "files/ProgressBar.h"
 #include "files/SharedState.h"
 #include "trends/TrendMessages.h"
+#include "trends/TrendPlots.h"
 #include "trends/TrendState.h"
 #include "trends/TrendWindowParts.h"
 
@@ -330,6 +331,11 @@ void BuildDialogs(Form& form) {
   data->Filter = "Text file|*.txt";
   data->DefaultExt = "txt";
   data->OverwritePrompt = true;
+  // The plot image asks itself before it replaces a file (SavePlotAsPng).
+  auto* png = form.Add<SaveDialog>("SavePngDialog");
+  png->Title = "Save PNG file";
+  png->Filter = "PNG files|*.png";
+  png->DefaultExt = "png";
 }
 
 // The factor the window takes on this screen: that of the main window's controls when start-up
@@ -391,6 +397,7 @@ std::unique_ptr<Component> CreatePyraF(const char* name) {
 void RegisterTrendWindow() {
   display::Hooks.ClearTrendFiltersConfirmed = [] { Trend.FiltersConfirmed = false; };
   display::Hooks.ShowTrendAnalyzer = ShowTrendWindow;
+  RegisterTrendPlots();
 }
 
 void ShowTrendWindow() {

@@ -20,6 +20,17 @@ namespace exportstest {
 namespace ts = testsupport;
 inline constexpr int32_t S = ts::kDefaultStart;
 
+// A text's lines, the CR LF of each taken off.
+inline std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    out.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 2;
+  }
+  return out;
+}
+
 class ExportsTest : public ::testing::Test {
  protected:
   ExportsTest() : program(1920, 1080) {}
@@ -41,16 +52,7 @@ class ExportsTest : public ::testing::Test {
     return out;
   }
   // The clipboard's text as lines, the CR LF of each line taken off.
-  std::vector<std::string> ClipboardLines() const {
-    std::vector<std::string> out;
-    const std::string text = program.env.clipboard.Text();
-    for (size_t at = 0; at < text.size();) {
-      const size_t end = text.find("\r\n", at);
-      out.push_back(text.substr(at, end - at));
-      at = end == std::string::npos ? text.size() : end + 2;
-    }
-    return out;
-  }
+  std::vector<std::string> ClipboardLines() const { return CrLfLines(program.env.clipboard.Text()); }
 
   ts::tHeadlessProgram program;
   ts::ScratchDir dir;

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -16,8 +19,14 @@
 #include <vector>
 
 #include "files/DateSerial.h"
+#include "files/Rounding.h"
+#include "files/SharedState.h"
+#include "platform/RasterCanvas.h"
+#include "platform/RecordingCanvas.h"
 #include "support/VnFileBuilder.h"
 #include "trends/DayValuesText.h"
+#include "trends/PlotScales.h"
+#include "trends/TrendPlots.h"
 #include "trends/TimeFrame.h"
 #include "trends/TrendText.h"
 #include "TrendCrossCheck.h"
@@ -99,6 +108,29 @@ class TrendRunTest : public test::TrendWindowTest {
     EXPECT_EQ(ReadWithPython(text, button), rows) << button;
     return rows;
   }
+  // The two sites' files written, chosen and analysed with 101 runs of known draws.
+  void AnalyseTwoSites() {
+    for (const auto& [name, code, site, year] :
+         std::vector<std::tuple<const char*, const char*, int, int>>{
+             {"A1.VN3", "SiteA", 0, 1}, {"B1.VN3", "SiteB", 1, 1}, {"A2.VN3", "SiteA", 0, 2}, {"B2.VN3", "SiteB", 1, 2}})
+      paths.push_back(ts::WriteVnFile(dir / name, YearFile(code, year == 1 ? march2020 : march2020 + 365, site, year))
+                          .DataPath.string());
+    ConfirmFrame("21", "1", "1", "21", "12", "31");
+    P<RadioGroup>("DataImportFileTypeRadioGp").SetItemIndex(1);
+    Click("ConfirmFiltersBtn");
+    program.env.dialogs.ChooseFiles(paths);
+    Click("SelectMultipleFileSetsBtn");
+    ASSERT_EQ(Trend.NSites, 2);
+    EXPECT_EQ(P<Label>("SitesFoundLbl").Caption(), "4 files added.  In 2 new sites");
+    SetText("ResampleRunsEdit", "101");
+    SetTrendRandom(std::make_unique<test::tSplitMixRandom>(kSeed));
+    program.env.dialogs.Answer(mrYes);
+    Click("RunTrendAnalysisBtn");
+    ASSERT_TRUE(Logged("\tTrend analysis completed at 1/2/2024 10:30.")) << ::testing::PrintToString(LogTexts());
+  }
+  const int32_t march2020 = files::DateToSerial(2020, 3, 1);
+  std::vector<std::string> paths;
+
   const std::vector<std::string>& Row(const std::vector<std::vector<std::string>>& rows, const std::string& first) {
     for (const auto& r : rows)
       if (!r.empty() && r[0] == first) return r;
@@ -116,27 +148,8 @@ void ExpectThreeDigits(const std::string& cell, double expected, const char* wha
 }
 
 TEST_F(TrendRunTest, TwoSitesOfVn3FilesAnalysedThroughTheWindow) {
-  const int32_t march2020 = files::DateToSerial(2020, 3, 1);
-  const int32_t march2021 = march2020 + 365;
-  std::vector<std::string> paths;
-  for (const auto& [name, code, site, year] :
-       std::vector<std::tuple<const char*, const char*, int, int>>{
-           {"A1.VN3", "SiteA", 0, 1}, {"B1.VN3", "SiteB", 1, 1}, {"A2.VN3", "SiteA", 0, 2}, {"B2.VN3", "SiteB", 1, 2}})
-    paths.push_back(ts::WriteVnFile(dir / name, YearFile(code, year == 1 ? march2020 : march2021, site, year))
-                        .DataPath.string());
-
-  ConfirmFrame("21", "1", "1", "21", "12", "31");
-  P<RadioGroup>("DataImportFileTypeRadioGp").SetItemIndex(1);
-  Click("ConfirmFiltersBtn");
-  program.env.dialogs.ChooseFiles(paths);
-  Click("SelectMultipleFileSetsBtn");
-  ASSERT_EQ(Trend.NSites, 2);
-  EXPECT_EQ(P<Label>("SitesFoundLbl").Caption(), "4 files added.  In 2 new sites");
-  SetText("ResampleRunsEdit", "101");
-  SetTrendRandom(std::make_unique<test::tSplitMixRandom>(kSeed));
-  program.env.dialogs.Answer(mrYes);
-  Click("RunTrendAnalysisBtn");
-  ASSERT_TRUE(Logged("\tTrend analysis completed at 1/2/2024 10:30.")) << ::testing::PrintToString(LogTexts());
+  AnalyseTwoSites();
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(P<CheckListBox>("SitesToPlotCheckBoxList").Visible());
   EXPECT_EQ(P<CheckListBox>("SitesToPlotCheckBoxList").Count(), 3);
   EXPECT_TRUE(P<Button>("PyraSummaryBtn").Enabled());
@@ -263,6 +276,140 @@ TEST_F(TrendRunTest, TwoSitesOfVn3FilesAnalysedThroughTheWindow) {
       ASSERT_EQ(is.Value, was.Value) << site << " " << i;
     }
   }
+}
+
+// Each graph button after the run, on a recording canvas: the detection history's first bar from
+// the files' day values, the spread's bars from the run histogram, the yearly sums and trend
+// value lines from the results. Then "Save Plot" on the window's pixels: a PNG file of the size
+// of the plot area, read back by a reader of its own.
+TEST_F(TrendRunTest, EachPlotFromTheRunAndItsSavedImage) {
+  AnalyseTwoSites();
+  if (HasFatalFailure()) return;
+  auto recording = std::make_unique<RecordingCanvas>(PyraF->ClientWidth(), PyraF->ClientHeight());
+  RecordingCanvas& rec = *recording;
+  PyraF->SetCanvas(std::move(recording));
+  const auto fills = [&](Color colour) {
+    std::vector<Rect> found;
+    for (const Primitive& p : rec.Primitives())
+      if (p.Kind == Primitive::Op::FillRect && p.Brush.Color == colour && p.Box.Top >= PlotTop) found.push_back(p.Box);
+    return found;
+  };
+  const auto lines = [&](Color colour, int width) {
+    std::vector<const Primitive*> found;
+    for (const Primitive& p : rec.Primitives())
+      if (p.Kind == Primitive::Op::Line && p.Pen.Color == colour && p.Pen.Width == width) found.push_back(&p);
+    return found;
+  };
+
+  // Detection history: bin 0 holds the first 30 days of both sites, the largest bin.
+  rec.Clear();
+  Click("GraphDataDistributionBtn");
+  EXPECT_EQ(Trend.PlotKind, 4);
+  int64_t sums[2] = {0, 0};
+  for (int site = 0; site < 2; ++site)
+    for (int i = 0; i < 30; ++i) sums[site] += Dpm(site, 1, i);
+  const int64_t top = AxisTop(sums[0] + sums[1]);
+  const double yScale = static_cast<double>(PlotHeight) / static_cast<double>(top);
+  const int h = static_cast<int>(std::ceil(sums[0] * yScale) + std::ceil(sums[1] * yScale));
+  const std::vector<Rect> bars = fills(clRed);
+  ASSERT_FALSE(bars.empty());
+  EXPECT_EQ(bars[0].Left, PlotLeft);
+  EXPECT_EQ(bars[0].Top, PlotBottom - h);
+  EXPECT_EQ(bars[0].Bottom, PlotBottom);
+  EXPECT_EQ(bars.size(), 3u) << "bins 0, 1 (days 30..39) and 12 (Year 2 days)";
+
+  // Spread: one bar per filled bin, the raw-data trend in yellow.
+  rec.Clear();
+  Click("GraphResampledGlobalTrendsBtn");
+  int filled = 0;
+  for (int i = 0; i < 300; ++i) filled += Trend.HistOverall[static_cast<size_t>(i)] > 0;
+  EXPECT_GT(filled, 0);
+  EXPECT_EQ(static_cast<int>(fills(clRed).size()), filled);
+  const int xRaw = PlotLeft + files::RoundHalfEven32(100 * Trend.GlobalResults.RawTrend * PlotWidth / 300.0) - 1;
+  ASSERT_EQ(lines(Rgb(255, 255, 0), 2).size(), 1u);
+  EXPECT_EQ(lines(Rgb(255, 255, 0), 2)[0]->From.X, xRaw);
+
+  // Yearly detections: the overall Year 1 line ends at the sums of the results.
+  rec.Clear();
+  Click("GraphPYRADetectionsBtn");
+  const auto& years = Trend.GlobalResults.YearVals;
+  int64_t m = 10;
+  for (const auto& v : years) m = std::max({m, v.RawYr1Sum, v.RawYr2Sum});
+  const double yearScale = static_cast<double>(PlotHeight) / static_cast<double>(AxisTop(m));
+  const double xScale = static_cast<double>(PlotWidth) / Trend.NTrend;
+  const auto year1 = lines(clRed, 2);
+  ASSERT_FALSE(year1.empty());
+  for (const Primitive* p : year1) {
+    const int j = files::RoundHalfEven32((p->To.X - PlotLeft) / xScale) - 1;
+    ASSERT_GE(j, 2);
+    EXPECT_EQ(p->To.Y, std::clamp(PlotBottom - files::RoundHalfEven32(static_cast<double>(years[static_cast<size_t>(j)].RawYr1Sum) * yearScale),
+                                  PlotTop, PlotBottom))
+        << j;
+  }
+
+  // Trend value lines: the overall line and the sites' lines.
+  rec.Clear();
+  Click("GraphTrendsBtn");
+  EXPECT_FALSE(lines(clRed, 3).empty());
+  EXPECT_FALSE(lines(files::KhzColours[45], 1).empty());
+
+  // The image: the window's own pixels now.
+  PyraF->SetCanvas(std::make_unique<RasterCanvas>(PyraF->ClientWidth(), PyraF->ClientHeight()));
+  Click("GraphDataDistributionBtn");
+  const std::string png = (dir / "plot.png").string();
+  std::ofstream(png) << "a user's file";
+  program.env.dialogs.ChooseFiles({png});
+  program.env.dialogs.Answer(mrNo);
+  Click("SavePlotBtn");
+  EXPECT_EQ(Messages().back(), png + " already exists. Do you want to replace it?");
+  std::ifstream kept(png);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "a user's file");
+  program.env.dialogs.ChooseFiles({png});
+  program.env.dialogs.Answer(mrYes);
+  Click("SavePlotBtn");
+  EXPECT_EQ(program.env.dialogs.Records().end()[-2].Text, "Save PNG file");
+
+  const int listWidth = P<CheckListBox>("SitesToPlotCheckBoxList").Width();
+  const int top0 = P<Panel>("TrendPanel").Height();
+  const int memoHeight = P<Memo>("PlotDescriptionMemo").Height();
+  const int width = PyraF->ClientWidth() - listWidth - 10;
+  const int height = PyraF->ClientHeight() - top0 - memoHeight;
+  const std::string out = (dir / "plot.txt").string();
+  const std::string command =
+      std::string("'") + VORN_PYTHON3 + "' '" + VORN_SOURCE_DIR + "/tests/trends/read_png.py' '" + png + "' '" + out + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream decoded(out);
+  int w = 0, hgt = 0;
+  decoded >> w >> hgt;
+  ASSERT_EQ(w, width);
+  ASSERT_EQ(hgt, height);
+  // The plot area of the window, 5 pixels wider than the image, stretched onto it.
+  RasterCanvas expected(width, height);
+  const Canvas& window = PyraF->GetCanvas();
+  expected.CopyRect({0, 0, width, height}, window, {0, top0, P<CheckListBox>("SitesToPlotCheckBoxList").Left() - 5,
+                                                    PyraF->ClientHeight() - memoHeight});
+  int differing = 0, red = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::string hex;
+      decoded >> hex;
+      const Color c = expected.Pixel(x, y);
+      char want[8];
+      std::snprintf(want, sizeof want, "%02X%02X%02X", c.R(), c.G(), c.B());
+      differing += hex != want;
+      red += hex == "FF0000";
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(red, 100) << "the bars are in the image";
+  // The first column is the window's, unstretched; rows are never stretched.
+  for (int y = 0; y < height; y += 7) ASSERT_EQ(expected.Pixel(0, y), window.Pixel(0, y + top0)) << y;
+
+  // A file that cannot be written: said, with its name.
+  const std::string nowhere = (dir / "missing" / "plot.png").string();
+  program.env.dialogs.ChooseFiles({nowhere});
+  Click("SavePlotBtn");
+  EXPECT_TRUE(Messages().back().starts_with("The plot was not saved: ")) << Messages().back();
+  EXPECT_NE(Messages().back().find(nowhere), std::string::npos) << Messages().back();
 }
 
 }  // namespace

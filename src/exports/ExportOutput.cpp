@@ -1,0 +1,83 @@
+#include "exports/ExportOutput.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "files/FileDialogs.h"
+#include "files/FileReports.h"
+#include "files/Messages.h"
+
+namespace exports {
+
+namespace {
+
+// Rows are gathered and written in blocks of this many bytes: one system call per row would cost
+// more than reading the data.
+constexpr size_t kWriteBlock = 1 << 16;
+
+bool Exists(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+}
+
+}  // namespace
+
+std::string FreeOutputName(const std::string& base, const std::string& suffix) {
+  const auto taken = [](const std::string& name) {
+    return Exists(name) || Exists(name + ".part");
+  };
+  std::string name = base + suffix;
+  for (int i = 2; taken(name); ++i) name = base + " file" + std::to_string(i) + " " + suffix;
+  return name;
+}
+
+bool tExportOutput::Create(const std::string& name) {
+  name_ = name;
+  pending_.clear();
+  error_.clear();
+  failed_ = false;
+  if (file_.Create(name)) return true;
+  // A missing folder says enough in the message.
+  if (file_.Error() != files::ErrnoText(ENOENT)) files::AddErrorsMemoLine("ExpData file IO error " + file_.Error());
+  files::ShowTimedMessage(60'000, "Failed to create report file " + name);
+  files::MainOpenDialog().Files.clear();
+  return false;
+}
+
+bool tExportOutput::WriteLine(const std::string& line) {
+  if (failed_ || !file_.IsOpen()) return false;
+  pending_ += line;
+  pending_ += "\r\n";
+  return pending_.size() < kWriteBlock || Flush();
+}
+
+bool tExportOutput::Flush() {
+  if (failed_ || !file_.IsOpen()) return !failed_;
+  const bool ok = pending_.empty() || file_.Append(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size());
+  pending_.clear();
+  if (!ok) Report("write");
+  return ok;
+}
+
+bool tExportOutput::Close() {
+  if (!file_.IsOpen()) return !failed_;
+  Flush();
+  // What was written before a failure stays: the file takes its name all the same.
+  if (!file_.FinishNew()) Report("close");
+  return !failed_;
+}
+
+void tExportOutput::Report(const std::string& what) {
+  failed_ = true;
+  error_ = file_.Error();
+  files::AddErrorsMemoLine("ExpData file " + what + " error " + name_ + ": " + file_.Error());
+}
+
+bool WriteExportLine(const std::string& line) {
+  if (ExportOutput.IsOpen()) return ExportOutput.WriteLine(line);
+  files::AddDataMemoLine(line);
+  return true;
+}
+
+}  // namespace exports

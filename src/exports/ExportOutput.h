@@ -1,0 +1,56 @@
+#pragma once
+// Where the rows of an export run go: a text file of the run, or the Results memo. A text file is
+// new: it takes a free name beside the data file, is written under a temporary name through the
+// checked writer and takes its name only when the run closes it, never replacing a file. Every
+// write is checked; a failure is reported by name with the system's text and fails the run, and
+// what was written before it stays in the file.
+
+#include <string>
+
+#include "files/PartFile.h"
+
+namespace exports {
+
+// base + suffix, or, while a file of that name (or a temporary one of it) exists,
+// base + " file" + i + " " + suffix for i = 2, 3, ...
+std::string FreeOutputName(const std::string& base, const std::string& suffix);
+
+class tExportOutput {
+ public:
+  // Makes the file `name` (empty). On failure the errors memo has the system's text (unless the
+  // folder does not exist), the user is told "Failed to create report file " + name and the open
+  // dialog's file list is cleared.
+  bool Create(const std::string& name);
+  bool IsOpen() const { return file_.IsOpen(); }
+  const std::string& Name() const { return name_; }
+  // One line and CR LF into the file; false, after the report, when the write failed (then and
+  // ever after, until the next Create).
+  bool WriteLine(const std::string& line);
+  // Writes the lines gathered so far; false, after the report, when that failed. Each exported
+  // file ends with it, so that a file whose rows did not reach the disk is not reported as done.
+  bool Flush();
+  // Flushes the file and gives it its name; a failure is reported. Nothing to do when not open.
+  bool Close();
+  // A write or the close failed since Create.
+  bool Failed() const { return failed_; }
+  // The system's text of the failure.
+  const std::string& Error() const { return error_; }
+
+ private:
+  void Report(const std::string& what);
+  files::tPartFile file_;
+  std::string name_;
+  std::string pending_;
+  std::string error_;
+  bool failed_ = false;
+};
+
+// The output of the run going on (one file from the first exported file to the end of the run,
+// or one per file with "seperate text files").
+inline tExportOutput ExportOutput;
+
+// A line of the run: to the open output file, else (the Results chosen) to the Results memo.
+// False when the file write failed.
+bool WriteExportLine(const std::string& line);
+
+}  // namespace exports
