@@ -290,7 +290,7 @@ class tGraphRunEnd {
 void RegisterGraphs() {
   display::AddControls(display::ControlSet::Analysis, AddGraphControls);
   display::Hooks.GraphPointerText = PointerText;
-  display::Hooks.TF_GraphCurrentWindowBtnClick = [] { TF_GraphCurrentWindowBtnClick(display::F); };
+  display::Hooks.TF_GraphCurrentWindowBtnClick = TF_GraphCurrentWindowBtnClick;
 }
 
 int GraphTypeOfSlot(int FN) { return display::GraphCombos[static_cast<size_t>(FN)]->ItemIndex(); }

@@ -1,6 +1,6 @@
 #include "display/Keys.h"
 
-#include "display/Hooks.h"
+#include "display/KeyCommands.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
 #include "display/State.h"
@@ -17,18 +17,14 @@ void TF_FormKeyUp(platform::Object*, int& Key, platform::ShiftState Shift) {
     if (key == platform::vkF2) TF_MenuBtnClick(F);
     return;
   }
-  if (key == platform::vkF7) {
-    if (auto* omit = F->Find<platform::CheckBox>("OmitLK1VN1fromGraphs"); omit && (Shift & platform::ssShift))
-      omit->SetChecked(!omit->Checked());
-    // The graph command itself answers a screen being painted with a stop request.
-    if (Hooks.TF_GraphCurrentWindowBtnClick) Hooks.TF_GraphCurrentWindowBtnClick();
-    return;
-  }
   if (files::MinuteScreenPainting) return;
-  if (key == platform::vkEscape) {
-    files::FastForwardOn = false;
-    EscPressed = true;
-  }
+  const platform::Point at = F->ScreenToClient(platform::desktop().PointerPos());
+  const tKeyPress press{key, Shift, at.X, at.Y};
+  const tKeyRow* row = KeyRowFor(press);
+  if (!row) return;
+  const auto& commands = KeyCommands();
+  if (const auto command = commands.find(row->Command); command != commands.end() && command->second)
+    command->second(press, row->Arg);
 }
 
 }  // namespace display
