@@ -2,7 +2,9 @@
 
 #include "analysis/ArrayViewer.h"
 #include "analysis/ClickRateReplay.h"
+#include "analysis/CorrelationPage.h"
 #include "analysis/FileStatisticsPage.h"
+#include "analysis/GraphPage.h"
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
 #include "classifier/DevWindow.h"
@@ -76,6 +78,8 @@ void RegisterSubsystems() {
   trends::RegisterTrendWindow();
   exports::RegisterExportsPage();
   analysis::RegisterFileStatisticsPage();
+  analysis::RegisterGraphs();
+  analysis::RegisterCorrelations();
   analysis::RegisterArrayViewer();
   analysis::RegisterClickRateReplay();
 }

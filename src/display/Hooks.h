@@ -25,8 +25,9 @@ struct tFrameHooks {
   // The waveform synthesis's sine table: its length, and filling it.
   std::function<int()> SineArrayLength;
   std::function<void()> TF_BuildSineArray;
-  // The axis unit text of graph type g (the graphs' list of unit texts).
-  std::function<std::string(int g)> GraphUnitText;
+  // The read-out over slot FN's graph, dx pixels right of the display's left edge: the value of
+  // the bin under the pointer and the graph's title (empty where the graph has none).
+  std::function<std::string(int FN, int dx)> GraphPointerText;
   // The array viewer goes to minute m (its first minute for one before it) and draws it.
   std::function<void(int m)> ArrayViewGoToMinute;
   // While the array viewer runs it takes the show commands: its legend, its next minute and its

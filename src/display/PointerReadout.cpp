@@ -100,14 +100,7 @@ void ShowGraphValue(int FN, int X) {
   MifLabel("MobileAngleLbl").Hide();
   MifLabel("MobileTimeLbl").Hide();
   std::string value;
-  if (FN != 0) {
-    const int g = GraphCombos[FN] ? GraphCombos[FN]->ItemIndex() : -1;
-    const std::string unit = Hooks.GraphUnitText ? Hooks.GraphUnitText(g) : "";
-    const int d = std::max(0, X - DisplayLeft);
-    if (g == 1) value = " " + std::to_string(KHZfromIPI[std::min(255, d / 2)]) + " " + unit + " ";
-    else if (g == 3) value = " " + std::to_string(d / 2) + " " + unit + " ";
-    else if (g != 21) value = " " + std::to_string(d / 4) + " " + unit + " ";
-  }
+  if (FN != 0 && Hooks.GraphPointerText) value = Hooks.GraphPointerText(FN, std::max(0, X - DisplayLeft));
   if (Ticked("HidePointerTxtChk")) {
     Ctl<Label>("CurrentActivityLbl").SetCaption(value);
     MifLabel("MobileParamValLbl").Hide();

@@ -458,17 +458,12 @@ TEST_F(FrameTest, TheTopEdgeTogglesTheMenuOncePerVisit) {
   EXPECT_FALSE(pp.Visible());
 }
 
-TEST_F(FrameTest, TheGraphReadOutTakesTheGraphsUnits) {
+TEST_F(FrameTest, TheGraphReadOutAsksTheGraphsForItsText) {
   Open(1, files::ftVN1, files::tyAvFreq);
   GraphShown = true;
-  Hooks.GraphUnitText = [](int g) { return "u" + std::to_string(g); };
-  for (int n = 0; n < 4; ++n) GraphCombos[1]->Items().Add("g");
-  const std::pair<int, std::string> cases[] = {{1, " 167 u1 "}, {3, " 24 u3 "}, {2, " 12 u2 "}};
-  for (const auto& [g, text] : cases) {
-    GraphCombos[1]->SetItemIndex(g);
-    MoveTo(DisplayLeft + 48, files::Fs[1].FileYbottom - 5);
-    EXPECT_EQ(Caption("MobileParamValLbl"), text) << g;
-  }
+  Hooks.GraphPointerText = [](int FN, int dx) { return "f" + std::to_string(FN) + " at " + std::to_string(dx); };
+  MoveTo(DisplayLeft + 48, files::Fs[1].FileYbottom - 5);
+  EXPECT_EQ(Caption("MobileParamValLbl"), "f1 at 48");
   EXPECT_FALSE(C<Label>("MobileTimeLbl").Visible());
   GraphShown = false;
 }
