@@ -2,6 +2,7 @@
 
 #include "analysis/ArrayViewer.h"
 #include "analysis/ClickRateReplay.h"
+#include "analysis/DayTables.h"
 #include "analysis/FileStatisticsPage.h"
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
@@ -74,6 +75,7 @@ void RegisterSubsystems() {
   exports::RegisterExportsPage();
   analysis::RegisterFileStatisticsPage();
   analysis::RegisterArrayViewer();
+  analysis::RegisterDayTables();
   analysis::RegisterClickRateReplay();
 }
 
