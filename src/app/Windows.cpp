@@ -3,6 +3,7 @@
 #include "analysis/ArrayViewer.h"
 #include "analysis/ClickRateReplay.h"
 #include "analysis/DayTables.h"
+#include "analysis/LandmarkControls.h"
 #include "analysis/FileStatisticsPage.h"
 #include "analysis/WaveForm.h"
 #include "classifier/ClassifierHooks.h"
@@ -76,6 +77,7 @@ void RegisterSubsystems() {
   analysis::RegisterFileStatisticsPage();
   analysis::RegisterArrayViewer();
   analysis::RegisterDayTables();
+  analysis::RegisterLandmarkControls();
   analysis::RegisterClickRateReplay();
 }
 

@@ -4,6 +4,8 @@
 
 #include "analysis/LandmarkMarks.h"
 
+#include "files/SharedState.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -120,6 +122,21 @@ TEST_F(LandmarkMarksTest, FilesWithoutRoomOrWritesAreLeftAsTheyWere) {
   EXPECT_EQ(ts::ReadBytes(v.DataPath), unchanged);
   EXPECT_NE(Errors().find(v.DataPath.string()), std::string::npos) << Errors();
   EXPECT_NE(Errors().find("Error clearing LandMark Sequence marker bytes"), std::string::npos);
+}
+
+TEST_F(LandmarkMarksTest, ThresholdEditTakesWholeNumbersAndTogglesOnDoubleClick) {
+  auto& edit = program.C<platform::Edit>("LandmarkThresholdEdit");
+  EXPECT_EQ(files::LandmarkThreshold, 1);  // start-up ran the edit's handler on its design text
+  const std::pair<const char*, int32_t> texts[] = {{"5", 5}, {"x", 99}, {"", 99}, {"12", 12}};
+  for (const auto& [text, value] : texts) {
+    edit.SetText(text);
+    EXPECT_EQ(files::LandmarkThreshold, value) << text;
+  }
+  edit.DblClick();
+  EXPECT_EQ(edit.Text(), "99");
+  edit.DblClick();
+  EXPECT_EQ(edit.Text(), "8");
+  EXPECT_EQ(files::LandmarkThreshold, 8);
 }
 
 }  // namespace
