@@ -3,6 +3,8 @@
 #include "analysis/ArrayViewer.h"
 #include "analysis/ClickRateReplay.h"
 #include "analysis/CorrelationPage.h"
+#include "analysis/DayTables.h"
+#include "analysis/LandmarkControls.h"
 #include "analysis/FileStatisticsPage.h"
 #include "analysis/GraphPage.h"
 #include "analysis/WaveForm.h"
@@ -81,6 +83,8 @@ void RegisterSubsystems() {
   analysis::RegisterGraphs();
   analysis::RegisterCorrelations();
   analysis::RegisterArrayViewer();
+  analysis::RegisterDayTables();
+  analysis::RegisterLandmarkControls();
   analysis::RegisterClickRateReplay();
 }
 

@@ -18,7 +18,8 @@ inline constexpr const char* kOpenDialogFilter =
     "|LK1 files|*.LK1;*.lk1"
     "|VN1 files|*.VN1;*.vn1"
     "|All files|*"
-    "|LK3 and VN3 files|*.LK3;*.VN3;*.lk3;*.vn3";
+    "|LK3 and VN3 files|*.LK3;*.VN3;*.lk3;*.vn3"
+    "|LK1 and VN1 files|*.LK1;*.VN1;*.lk1;*.vn1";
 inline constexpr int OpenFilterYebFiles = 1;
 inline constexpr int OpenFilterVN1andVN3 = 2;
 inline constexpr int OpenFilterLK1andLK3 = 3;
@@ -27,6 +28,7 @@ inline constexpr int OpenFilterLK3 = 5;
 inline constexpr int OpenFilterLK1 = 8;
 inline constexpr int OpenFilterVN1 = 9;
 inline constexpr int OpenFilterLK3andVN3 = 11;
+inline constexpr int OpenFilterLK1andVN1 = 12;
 
 // Filter list of the save dialog ("SaveDialog").
 inline constexpr const char* kSaveDialogFilter =

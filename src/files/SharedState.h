@@ -33,6 +33,8 @@ inline bool MinuteRecordsOnly = false;  // the VN reader handles only minute and
 inline bool ListingAllMinutes = false;  // the VN reader keeps the minutes the minute filters would drop
 inline bool SkipClickFilters = false;   // train tests apply, click tests do not
 inline tAmpDisplayType AmpDisplayType = taExtrapolated;
+// The least landmark-sequence score that the next-landmark step stops at and the minute display marks.
+inline int32_t LandmarkThreshold = 1;
 
 // The display range and screen: minutes on the tRecTime.Mn scale.
 inline int32_t RangeStartMin = 0;

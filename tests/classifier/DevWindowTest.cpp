@@ -85,7 +85,8 @@ class RecordingAnalysis : public files::TAnalysisServices {
 
 TEST_F(DevWindowTest, TabulateDaysIsTheAnalysesDayTable) {
   Dev().Get<Button>("TabulateDaysBtn").Click();
-  EXPECT_EQ(Messages(), std::vector<std::string>{"The day table is not part of this version"});
+  // The program's day table asks for its files first.
+  EXPECT_EQ(Messages(), std::vector<std::string>{"No Files selected"});
   RecordingAnalysis analysis;
   files::SetAnalysisServices(&analysis);
   Dev().Get<Button>("TabulateDaysBtn").Click();
