@@ -175,7 +175,8 @@ void TF_Putwavedataintoclipboard1Click(platform::Object*) {
     files::ShowMsg("Wave data is only avaialable from Vorn files");
     return;
   }
-  if (!f.InPlay) return;
+  // The redraw reads the slot from the screen's start, wherever its last read left it.
+  if (!f.Open) return;
   f.PasteWavData = true;
   ClipList.Clear();
   // The rows' own header comes with the first row.

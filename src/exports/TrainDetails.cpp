@@ -490,7 +490,7 @@ bool ListVN3TrainsOfFile(bool full) {
   bool ok = true;
   while (ok && f.InPlay && !files::StopRequested) {
     files::ReadNextRecord(1);
-    if (f.NRtypeN < 184) {
+      if (f.NRtypeN < 184) {
       const int train = f.NrClk.TrnIDn;
       // Entry 0 is the template: a click without a train number belongs to no train.
       if (taken && train >= 1 && train < kVN3Trains) {

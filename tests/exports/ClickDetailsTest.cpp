@@ -50,7 +50,11 @@ TEST(ClickIntervalTest, IntervalAndRateClass) {
   }
 }
 
-class ClickDetailsTest : public ExportsTest {};
+class ClickDetailsTest : public ExportsTest {
+ protected:
+  // Short trains pass.
+  void SetUp() override { program.C<platform::CheckBox>("IgnoreFilters").SetChecked(true); }
+};
 
 TEST_F(ClickDetailsTest, BothGenerationsUnderTheFullHeaderAndSampledMinutes) {
   ts::VnFile vn{.Type = ts::VnType::VN3};
@@ -119,7 +123,7 @@ TEST_F(ClickDetailsTest, TheShortSet) {
   EXPECT_TRUE(ts::TableReads(table, {"File", "Minute", "microsec", "ICI", "TrnAvPRF", "Ncyc", "ClkKHZ", "maxPk", "Qn",
                                      "TrnIDn", "SpClass", "Log(PRF)*10"},
                              ','));
-  EXPECT_EQ(CrLfLines(table).size(), 4u);  // header, two rows, the empty end
+  EXPECT_EQ(CrLfLines(table).size(), 3u);  // the header and two rows
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "display/TimeUnits.h"
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
+#include "files/TimeTexts.h"
 #include "support/ClickTrains.h"
 #include "support/LkFileBuilder.h"
 #include "support/TableCheck.h"
@@ -105,7 +106,8 @@ TEST_F(ClipListingsTest, RawClicksAndWaveDataOfTheScreen) {
 
 TEST_F(ClipListingsTest, WaveDataOnlyFromVornFiles) {
   ts::LkFile lk{.Type = ts::LkType::LK1};
-  lk.Minutes = {{.Items = ts::LkClicks(ts::PorpoiseTrain({.StartTick = 20'000, .Count = 5}))}, {}};
+  lk.Minutes.resize(2);
+  for (const ts::LkClick& c : ts::LkClicks(ts::PorpoiseTrain({.StartTick = 20'000, .Count = 5}))) lk.Minutes[0].Items.push_back(c);
   Show(ts::WriteLkFile(dir / "l.LK1", lk).DataPath);
   MenuClick("Putwavedataintoclipboard1");
   EXPECT_EQ(Messages(), std::vector<std::string>{"Wave data is only avaialable from Vorn files"});

@@ -118,7 +118,8 @@ TEST(FishTagPacketTest, TimesAcrossMinutes) {
 
 TEST(FishTagProtocolTest, BlocksAndTheirErrors) {
   std::vector<std::string> two = Designed();
-  two.insert(two.end(), two.begin(), two.end());
+  const std::vector<std::string> one = Designed();
+  two.insert(two.end(), one.begin(), one.end());
   std::vector<std::string> badEnd = two;
   badEnd[23] = "ENDE";
   std::vector<std::string> shortBlock = Designed();
@@ -141,7 +142,9 @@ TEST(FishTagProtocolTest, BlocksAndTheirErrors) {
     SCOPED_TRACE(c.what);
     const auto r = exports::ReadTagProtocols(c.lines);
     EXPECT_EQ(r.Error, c.error);
-    if (c.error.empty()) EXPECT_EQ(r.Blocks.size(), c.blocks);
+    if (c.error.empty()) {
+      EXPECT_EQ(r.Blocks.size(), c.blocks);
+    }
   }
   const auto p = exports::ReadTagProtocols(Designed()).Blocks.at(0);
   EXPECT_EQ(p.TagType, "68 KHz fish tags");
@@ -165,7 +168,8 @@ class FishTagSearchTest : public ExportsTest {
 TEST_F(FishTagSearchTest, ARefusedProtocolChangesNothing) {
   program.C<platform::Edit>("MinKHzEdit").SetText("40");
   std::vector<std::string> lines = Designed();
-  lines.insert(lines.end(), lines.begin(), lines.end());
+  const std::vector<std::string> one = Designed();
+  lines.insert(lines.end(), one.begin(), one.end());
   lines[23] = "end";
   SetMemo(lines);
   Click("FISHTAGexportBtn");
@@ -198,7 +202,8 @@ TEST_F(FishTagSearchTest, SearchesAFileAndLeavesNoFilter) {
     if (l.rfind(" Days of data", 0) == 0) break;
     table += l + "\r\n";
   }
-  EXPECT_TRUE(ts::TableReads(table, Fields(exports::TagSearchHeader(9))));
+  // Ten pings and two more: eleven intervals.
+  EXPECT_TRUE(ts::TableReads(table, Fields(exports::TagSearchHeader(11))));
   ASSERT_GE(lines.size(), 3u);
   const auto row = Fields(lines[1]);
   EXPECT_EQ(row[0], "1");

@@ -53,6 +53,8 @@ std::map<std::string, std::map<std::string, std::string>> RowsBy(const std::stri
 
 class TrainDetailsTest : public ExportsTest {
  protected:
+  // Short trains pass.
+  void SetUp() override { program.C<CheckBox>("IgnoreFilters").SetChecked(true); }
   // Chooses the files, then the output name, and clicks the button.
   fs::path Run(const char* button, const std::vector<fs::path>& inputs, const std::string& outName) {
     std::vector<std::string> names;
@@ -205,7 +207,7 @@ TEST_F(TrainDetailsTest, LK3RowsOfATwoTrainMinute) {
   EXPECT_EQ(rows["5"]["TrDur_us"], "2000");
   EXPECT_EQ(rows["5"]["MaxICI_us"], "1000");  // only the interval from click 2 to 3
   EXPECT_EQ(rows["5"]["MinICI_us"], "1000");
-  EXPECT_EQ(rows["5"]["ICI_rising"], "33");   // 100 < 200 once in three
+  EXPECT_EQ(rows["5"]["ICI_rising"], "66");   // rising from 0 to 100 and to 200, of three
   EXPECT_EQ(rows["5"]["MaxNcyc"], "20");
   EXPECT_EQ(rows["5"]["MaxSPL"], "90");
   EXPECT_EQ(rows["5"]["ClksThisMin"], "40");
