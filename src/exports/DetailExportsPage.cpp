@@ -62,10 +62,10 @@ void AddDetailExportControls(Form& f) {
 
   auto& trains = f.Get<platform::TabSheet>("Trains");
   if (!f.Find<Button>("FISHTAGexportBtn"))
-    display::Put<Button>(trains, "FISHTAGexportBtn", 1030, 124, 300, 26)->SetCaption("Export fish tag data from C/VN1 files");
+    display::Put<Button>(trains, "FISHTAGexportBtn", 1030, 124, 330, 26)->SetCaption("Export fish tag data from C/VN1 files");
   f.Get<Button>("FISHTAGexportBtn").OnClick = TF_FISHTAGexportBtnClick;
   if (!f.Find<platform::Memo>("ReportMemo2")) {
-    auto* memo = display::Put<platform::Memo>(trains, "ReportMemo2", 1030, 190, 300, 340);
+    auto* memo = display::Put<platform::Memo>(trains, "ReportMemo2", 1260, 190, 280, 340);
     for (const char* line : kDesignedTagProtocol) memo->Lines().Add(line);
   }
   f.Get<platform::Memo>("ReportMemo2").OnDblClick = TF_ReportMemo2Click;
