@@ -60,17 +60,27 @@ std::vector<std::string> ChooseSonarFiles() {
   const int answer = ExportMessageDialog("Do you wish to search directories", platform::MsgDlgType::Confirmation,
                                          platform::mbYesNo, {});
   if (answer == platform::mrYes) {
-    std::string folder = files::MainOpenDialog().InitialDir;
-    if (!platform::dialogs().SelectFolder("Select a directory", folder)) {
-      files::ShowMsg("Please select a directory");
-      return {};
-    }
-    const std::vector<std::string> types = {".VN1"};
-    return files::TF_GetAllFilePathsInSubDirsFromDir(folder, types);
+    return ChooseFolderFiles("Select a directory", {".VN1"});
   }
+  return ChooseListedFiles("  VN1 files only|*.VN1;*.vn1", "");
+}
+
+}  // namespace
+
+std::vector<std::string> ChooseFolderFiles(const std::string& prompt, const std::vector<std::string>& types) {
+  std::string folder = files::MainOpenDialog().InitialDir;
+  if (!platform::dialogs().SelectFolder(prompt, folder)) {
+    files::ShowMsg("Please select a directory");
+    return {};
+  }
+  return files::TF_GetAllFilePathsInSubDirsFromDir(folder, types);
+}
+
+std::vector<std::string> ChooseListedFiles(const char* filter, const std::string& title) {
   platform::OpenDialog& dialog = files::MainOpenDialog();
-  dialog.Filter = "  VN1 files only|*.VN1;*.vn1";
+  dialog.Filter = filter;
   dialog.FilterIndex = 1;
+  dialog.Title = title;
   dialog.MultiSelect = true;
   const bool chosen = dialog.Execute() && !dialog.Files.empty();
   std::vector<std::string> list = dialog.Files;
@@ -82,8 +92,6 @@ std::vector<std::string> ChooseSonarFiles() {
   }
   return list;
 }
-
-}  // namespace
 
 void ListSonarTriggersOfFile(int i) {
   files::TFileRec& f = Fs[1];

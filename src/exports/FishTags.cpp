@@ -8,6 +8,7 @@
 #include "display/FilterControls.h"
 #include "display/LongJob.h"
 #include "display/State.h"
+#include "exports/ClipListings.h"
 #include "exports/DetailExportsPage.h"
 #include "files/DirectoryScans.h"
 #include "files/FileDialogs.h"
@@ -234,29 +235,10 @@ std::string WriteTagPacketLine(const tTagDetection& d, const std::string& folder
 std::vector<std::string> ChooseTagSearchFiles() {
   const auto* box = files::MainWindowControl<platform::CheckBox>("SearchDirectories3");
   if (box && box->Checked()) {
-    std::string folder = files::MainOpenDialog().InitialDir;
-    if (!platform::dialogs().SelectFolder("Select a directory: LK1 and VN1 files will be searched, and sub-directories included",
-                                          folder)) {
-      files::ShowMsg("Please select a directory");
-      return {};
-    }
-    const std::vector<std::string> types = {".LK1", ".VN1"};
-    return files::TF_GetAllFilePathsInSubDirsFromDir(folder, types);
+    return ChooseFolderFiles("Select a directory: LK1 and VN1 files will be searched, and sub-directories included",
+                             {".LK1", ".VN1"});
   }
-  platform::OpenDialog& dialog = files::MainOpenDialog();
-  dialog.Filter = "LK1 or VN1 files|*.LK1;*.VN1;*.lk1;*.vn1";
-  dialog.FilterIndex = 1;
-  dialog.Title = "Select one or more LK1 or VN1 files to search";
-  dialog.MultiSelect = true;
-  const bool chosen = dialog.Execute() && !dialog.Files.empty();
-  std::vector<std::string> list = dialog.Files;
-  dialog.Files.clear();
-  dialog.Filter = files::kOpenDialogFilter;
-  if (!chosen) {
-    files::ShowTimedMessage(2000, "No Files selected");
-    return {};
-  }
-  return list;
+  return ChooseListedFiles("LK1 or VN1 files|*.LK1;*.VN1;*.lk1;*.vn1", "Select one or more LK1 or VN1 files to search");
 }
 
 void SearchFileForTags(const tTagProtocol& p, int intervalColumns, int fileNumber, int fileCount, int& good, int& all) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -312,11 +313,41 @@ std::string LK3TrainRow(const tLK3TrainSums& t, int train, int32_t minute, bool 
   return JoinExportFields(v);
 }
 
-// The end of either export, however it ends.
-void EndTrainExport() {
+// Opens each chosen file of the extension into slot 1 and lists its trains; false when the
+// output failed. A file that does not open is named in the Results.
+bool ExportTrainFiles(const std::vector<std::string>& chosen, const char* extension, const std::function<bool()>& list) {
+  display::TLongJob job;
+  const std::string count = std::to_string(chosen.size());
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    if (!UpperExtensionIs(chosen[i], extension)) continue;
+    SetMainWindowCaption("BigLbl", "Exporting " + std::to_string(i + 1) + " of " + count);
+    files::CloseAllFileSlots();
+    files::OpenFileInSlot(chosen[i], 1, true);
+    if (!Fs[1].Open) {
+      files::AddDataMemoLine("ERROR" + std::string(1, ExportSeparator) + chosen[i]);
+      continue;
+    }
+    const bool ok = list() && ExportOutput.Flush();
+    files::CloseFileSlot(1);
+    if (!ok) return false;
+    if (job.Poll()) break;
+  }
+  return true;
+}
+
+// The end of either export: the output closed and the outcome shown; true when all was written.
+bool EndTrainExport(bool ok) {
+  ok = ExportOutput.Close() && ok;
   files::SetMainWindowCaption("ExportBriefDetailsBtn", "Train details");
   files::SetMainWindowCaption("ExportTrainDetailBtn", "Full train details");
   files::ShowResultsPage();
+  if (!ok) {
+    SetMainWindowCaption("BigLbl", "Train detail export failed");
+    files::ShowMsg("Train detail export failed: " + ExportOutput.Name() + "\n" + ExportOutput.Error());
+    return false;
+  }
+  SetMainWindowCaption("BigLbl", "Train detail export completed         ");
+  return true;
 }
 
 }  // namespace
@@ -580,34 +611,12 @@ void ExportTrainDetails(bool full) {
   SetMainWindowCaption("BigLbl", "Exporting train data");
   if (ExportToTextFile)
     for (const char* note : kNotes) files::AddDataMemoLine(note);
-  bool ok = WriteRow(VN3TrainHeader(full));
-  {
-    display::TLongJob job;
-    const std::string count = std::to_string(chosen.size());
-    for (size_t i = 0; ok && i < chosen.size(); ++i) {
-      if (!UpperExtensionIs(chosen[i], ".VN3")) continue;
-      SetMainWindowCaption("BigLbl", "Exporting " + std::to_string(i + 1) + " of " + count);
-      files::CloseAllFileSlots();
-      files::OpenFileInSlot(chosen[i], 1, true);
-      if (!Fs[1].Open) {
-        files::AddDataMemoLine("ERROR" + std::string(1, ExportSeparator) + chosen[i]);
-        continue;
-      }
-      if (auto* form = display::F) form->SetCaption("Vorn file:   " + Fs[1].ShortName);
-      ok = ListVN3TrainsOfFile(full) && ExportOutput.Flush();
-      files::CloseFileSlot(1);
-      if (job.Poll()) break;
-    }
-  }
-  ok = ExportOutput.Close() && ok;
-  EndTrainExport();
-  if (!ok) {
-    SetMainWindowCaption("BigLbl", "Train detail export failed");
-    files::ShowMsg("Train detail export failed: " + ExportOutput.Name() + "\n" + ExportOutput.Error());
-    return;
-  }
-  SetMainWindowCaption("BigLbl", "Train detail export completed         ");
-  if (ExportToTextFile) AddMemoLine("ExportListingMemo", *name);
+  const bool ok = WriteRow(VN3TrainHeader(full)) &&
+                  ExportTrainFiles(chosen, ".VN3", [full] {
+                    if (auto* form = display::F) form->SetCaption("Vorn file:   " + Fs[1].ShortName);
+                    return ListVN3TrainsOfFile(full);
+                  });
+  if (EndTrainExport(ok) && ExportToTextFile) AddMemoLine("ExportListingMemo", *name);
 }
 
 void ExportLiskTrainDetails(bool full) {
@@ -625,33 +634,12 @@ void ExportLiskTrainDetails(bool full) {
   SetMainWindowCaption("BigLbl", "Exporting train data");
   std::string header = std::string(kLK3BriefHeader) + (full ? kLK3FullColumns : "");
   if (ExportSeparator != '\t') std::replace(header.begin(), header.end(), '\t', ExportSeparator);
-  bool ok = ExportOutput.WriteLine(header);
-  {
-    display::TLongJob job;
-    const std::string count = std::to_string(chosen.size());
-    for (size_t i = 0; ok && i < chosen.size(); ++i) {
-      if (!UpperExtensionIs(chosen[i], ".LK3")) continue;
-      SetMainWindowCaption("BigLbl", "Exporting " + std::to_string(i + 1) + " of " + count);
-      files::CloseAllFileSlots();
-      files::OpenFileInSlot(chosen[i], 1, true);
-      if (!Fs[1].Open) {
-        files::AddDataMemoLine("ERROR" + std::string(1, ExportSeparator) + chosen[i]);
-        continue;
-      }
-      if (auto* form = display::F) form->SetCaption("Lisk file:   " + Fs[1].Name);
-      if (!Fs[1].VORN) ok = ListLK3TrainsOfFile(full) && ExportOutput.Flush();
-      files::CloseFileSlot(1);
-      if (job.Poll()) break;
-    }
-  }
-  ok = ExportOutput.Close() && ok;
-  EndTrainExport();
-  if (!ok) {
-    SetMainWindowCaption("BigLbl", "Train detail export failed");
-    files::ShowMsg("Train detail export failed: " + ExportOutput.Name() + "\n" + ExportOutput.Error());
-    return;
-  }
-  SetMainWindowCaption("BigLbl", "Train detail export completed         ");
+  const bool ok = ExportOutput.WriteLine(header) && ExportTrainFiles(chosen, ".LK3", [full] {
+    if (auto* form = display::F) form->SetCaption("Lisk file:   " + Fs[1].Name);
+    // A current-generation file under an LK3 name has no LK3 trains.
+    return Fs[1].VORN || ListLK3TrainsOfFile(full);
+  });
+  EndTrainExport(ok);
 }
 
 void TF_ExportBriefDetailsBtnClick(platform::Object* Sender) {
