@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 
@@ -73,58 +74,69 @@ constexpr tColumn kColumns[] = {
 constexpr size_t kColumnCount = std::size(kColumns);
 
 std::string N(int64_t v) { return std::to_string(v); }
-std::string NonZero(int64_t v) { return v == 0 ? std::string() : std::to_string(v); }
 
-// The cells of slot 1's current click in the full set's order; cells the file's generation does
-// not have stay empty.
-std::array<std::string, kColumnCount> ClickCells(const std::string& file, const tClickInterval& ici) {
+// Appends the cells of one row, leaving out the columns that the set does not have. Rows are
+// made in place: the export writes one per click.
+class tRowMaker {
+ public:
+  tRowMaker(std::string& row, bool full) : row_(row), full_(full) { row_.clear(); }
+  tRowMaker& Text(std::string_view text) {
+    if (Next()) row_ += text;
+    return *this;
+  }
+  tRowMaker& Num(int64_t v) {
+    if (Next()) {
+      char buf[24];
+      row_.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+    }
+    return *this;
+  }
+  tRowMaker& NonZero(int64_t v) { return v == 0 ? Text({}) : Num(v); }
+
+ private:
+  // Moves to the next column; true when the set has it.
+  bool Next() {
+    const bool wanted = full_ || kColumns[column_].Short;
+    if (wanted && !first_) row_ += ExportSeparator;
+    if (wanted) first_ = false;
+    ++column_;
+    return wanted;
+  }
+  std::string& row_;
+  bool full_;
+  bool first_ = true;
+  size_t column_ = 0;
+};
+
+// The row of slot 1's current click in the set's columns; cells the file's generation does not
+// have stay empty.
+void MakeClickRow(std::string& row, bool full, const std::string& file, const tClickInterval& ici) {
   const files::TFileRec& f = Fs[1];
   const files::tClk& k = f.NrClk;
-  const auto percent = [&](int32_t v) { return k.MaxPkRaw == 0 ? std::string("0") : N(int64_t{v} * 100 / k.MaxPkRaw); };
-  const std::string sp = k.SpClass < files::SpClassNames.size() ? std::string(files::SpClassNames[k.SpClass]) : "";
-  if (!f.VORN)
-    return {file, N(f.NrTime.Mn), N(int64_t{f.NrTime.FiveMuSec} * 5), ici.ICI, N(k.avPRF), N(k.Ncyc),
-            N(k.ClkKHZinUse), "", "", "", "", "", "", N(k.MaxPkRaw), "", "", "", "", "", "", N(k.Qn), N(k.TrnIDn), sp,
-            "", "", ici.LogPRF};
-  return {file,
-          N(f.NrTime.Mn),
-          N(int64_t{f.NrTime.FiveMuSec} * 5),
-          ici.ICI,
-          N(k.tAvPRF),
-          N(k.Ncyc),
-          N(k.ClkKHZinUse),
-          N(k.IPIbefore),
-          N(k.IPIatMax),
-          N(k.IPIplus1),
-          N(k.IPIplus2),
-          N(k.EndIPI),
-          N(k.ClkIPIrange),
-          N(k.MaxPkRaw),
-          N(k.MaxPkExtrapolated),
-          percent(k.RawPkminus1),
-          percent(k.RawPkplus1),
-          N(k.PkAt),
-          N(k.AmpReversals),
-          N(k.tRateGoodScore),
-          N(k.Qn),
-          N(k.TrnIDn),
-          sp,
-          NonZero(int64_t{k.SmoothedICI5musecs} * 5),
-          NonZero(k.ICIslope),
-          ici.LogPRF};
-}
-
-std::string SetOf(bool full, const std::array<std::string, kColumnCount>& cells) {
-  std::vector<std::string> v;
-  for (size_t i = 0; i < kColumnCount; ++i)
-    if (full || kColumns[i].Short) v.push_back(cells[i]);
-  return JoinExportFields(v);
+  const auto percent = [&](int32_t v) { return k.MaxPkRaw == 0 ? 0 : int64_t{v} * 100 / k.MaxPkRaw; };
+  const std::string_view sp = k.SpClass < files::SpClassNames.size() ? files::SpClassNames[k.SpClass] : "";
+  tRowMaker r(row, full);
+  r.Text(file).Num(f.NrTime.Mn).Num(int64_t{f.NrTime.FiveMuSec} * 5).Num(ici.ICI);
+  if (!f.VORN) {
+    r.Num(k.avPRF).Num(k.Ncyc).Num(k.ClkKHZinUse);
+    for (int i = 0; i < 6; ++i) r.Text({});
+    r.Num(k.MaxPkRaw);
+    for (int i = 0; i < 6; ++i) r.Text({});
+    r.Num(k.Qn).Num(k.TrnIDn).Text(sp).Text({}).Text({}).Num(ici.LogPRF);
+    return;
+  }
+  r.Num(k.tAvPRF).Num(k.Ncyc).Num(k.ClkKHZinUse);
+  r.Num(k.IPIbefore).Num(k.IPIatMax).Num(k.IPIplus1).Num(k.IPIplus2).Num(k.EndIPI).Num(k.ClkIPIrange);
+  r.Num(k.MaxPkRaw).Num(k.MaxPkExtrapolated).Num(percent(k.RawPkminus1)).Num(percent(k.RawPkplus1));
+  r.Num(k.PkAt).Num(k.AmpReversals).Num(k.tRateGoodScore).Num(k.Qn).Num(k.TrnIDn).Text(sp);
+  r.NonZero(int64_t{k.SmoothedICI5musecs} * 5).NonZero(k.ICIslope).Num(ici.LogPRF);
 }
 
 std::string Header(bool full) {
-  std::array<std::string, kColumnCount> names;
-  for (size_t i = 0; i < kColumnCount; ++i) names[i] = kColumns[i].Name;
-  return SetOf(full, names);
+  std::string row;
+  tRowMaker r(row, full);
+  for (const tColumn& c : kColumns) r.Text(c.Name);
+  return row;
 }
 
 int ChoiceFilter() {
@@ -140,11 +152,10 @@ int ChoiceFilter() {
 }  // namespace
 
 tClickInterval ClickInterval(int64_t ticks, bool precedingGap) {
-  if (ticks == 0) return {"0", "0"};
   const int64_t us = (precedingGap ? ticks / 2 : ticks) * 5;
-  // An interval of 0 has no rate to take the log of.
-  if (us <= 0) return {N(us), "0"};
-  return {N(us), N(static_cast<int64_t>(std::trunc(std::log10(1e6 / static_cast<double>(us)) * 10)))};
+  // An interval of 0 (the train's first click, or half a tick) has no rate to take the log of.
+  if (us <= 0) return {us, 0};
+  return {us, static_cast<int64_t>(std::trunc(std::log10(1e6 / static_cast<double>(us)) * 10))};
 }
 
 bool OpenClickDetailsFile(const std::string& path) {
@@ -155,7 +166,8 @@ bool OpenClickDetailsFile(const std::string& path) {
 bool ExportFileClicks(const std::string& path) {
   if (!OpenClickDetailsFile(path)) return true;
   files::TFileRec& f = Fs[1];
-  const std::string file = display::FileDisplayName(1);
+  const std::string file = ExportField(display::FileDisplayName(1));
+  std::string row;
   const bool full = BoxTicked("Fexport");
   const tExportSpan span = ExportSpan(1);
   int64_t rows = 0;
@@ -188,7 +200,8 @@ bool ExportFileClicks(const std::string& path) {
       const auto train = static_cast<size_t>(std::clamp(f.NrClk.TrnIDn, 0, 255));
       const int32_t t = lastClick[train];
       const tClickInterval ici = ClickInterval(t == 0 ? 0 : f.NrTime.FiveMuSec - t, f.NrClk.PrecedingGap);
-      ok = ExportOutput.WriteLine(SetOf(full, ClickCells(file, ici)));
+      MakeClickRow(row, full, file, ici);
+      ok = ExportOutput.WriteLine(row);
       ++rows;
       lastClick[train] = f.NrTime.FiveMuSec;
     }

@@ -2,6 +2,7 @@
 // The click details export: one row per click of the sampled minutes of chosen data files, with
 // the interval to the previous click of its train, into one text file named after the first file.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,8 @@ bool OpenClickDetailsFile(const std::string& path);
 // The interval (microseconds) and Log(PRF)*10 cells of a click `ticks` 5-us ticks after its
 // train's previous click (0: none), half of it after a gap.
 struct tClickInterval {
-  std::string ICI;
-  std::string LogPRF;
+  int64_t ICI = 0;
+  int64_t LogPRF = 0;
 };
 tClickInterval ClickInterval(int64_t ticks, bool precedingGap);
 

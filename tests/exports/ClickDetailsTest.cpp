@@ -32,15 +32,15 @@ TEST(ClickIntervalTest, IntervalAndRateClass) {
   struct Case {
     int64_t ticks;
     bool gap;
-    const char* ici;
-    const char* logPRF;
+    int64_t ici;
+    int64_t logPRF;
   };
   const Case cases[] = {
-      {0, false, "0", "0"},           // the train's first click in the minute
-      {200, false, "1000", "30"},     // 1 ms: 1000 clicks/s
-      {200, true, "500", "33"},       // after a gap, half the time
-      {1, true, "0", "0"},            // halved to nothing: no log of infinity
-      {30'000, false, "150000", "8"},  // 6.67 clicks/s
+      {0, false, 0, 0},           // the train's first click in the minute
+      {200, false, 1000, 30},     // 1 ms: 1000 clicks/s
+      {200, true, 500, 33},       // after a gap, half the time
+      {1, true, 0, 0},            // halved to nothing: no log of infinity
+      {30'000, false, 150000, 8},  // 6.67 clicks/s
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ticks);
