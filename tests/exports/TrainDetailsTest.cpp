@@ -10,6 +10,8 @@
 
 #include "ExportsFixture.h"
 #include "exports/ExportState.h"
+#include "files/FileDialogs.h"
+#include "files/SharedState.h"
 #include "support/ClickTrains.h"
 #include "support/LkFileBuilder.h"
 #include "support/TableCheck.h"
@@ -216,6 +218,44 @@ TEST_F(TrainDetailsTest, LK3RowsOfATwoTrainMinute) {
   EXPECT_EQ(rows["6"]["MaxICI_us"], "0");
   EXPECT_EQ(rows["6"]["MinICI_us"], std::to_string(int64_t{123'456'789} * 5));
   EXPECT_EQ(rows["6"]["LastICI_us"], "2500");
+}
+
+}  // namespace
+}  // namespace exportstest
+
+namespace exportstest {
+namespace {
+
+TEST_F(TrainDetailsTest, EarlyEndsAndAdminResults) {
+  program.C<CheckBox>("Fexport").SetChecked(false);
+  // Nothing chosen, then no output name: nothing is written and no batch is left running.
+  Click("ExportBriefDetailsBtn");
+  ts::LkFile f{.Type = ts::LkType::LK3,
+               .Header = {.LK3version = 2, .Settings = {.SwitchNmin = 10, .SwitchNmax = 100, .MinuteLimitCode = 1}}};
+  f.Minutes.resize(1);
+  f.Minutes[0].Items = {ts::LkClick{.Tick = 1000, .TrnIDn = 5, .V2 = ts::LkTrainV2{}}};
+  const fs::path in = ts::WriteLkFile(dir / "e.LK3", f).DataPath;
+  program.env.dialogs.ChooseFiles({in.string()});
+  program.env.dialogs.CancelNext();
+  program.C<CheckBox>("CSVchk").SetChecked(true);
+  Click("ExportBriefDetailsBtn");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"No Files selected", "No output file.  Process aborted."}));
+  EXPECT_FALSE(files::BatchRunning);
+  // The proposed name follows the separator.
+  EXPECT_EQ(files::MainSaveDialog().FileName, (dir / "e details.csv").string());
+
+  // In admin mode with the Results chosen the rows go to the Results; the file holds the header.
+  files::AdminMode = true;
+  program.C<platform::RadioGroup>("FileOrMemo").SetItemIndex(1);
+  program.C<CheckBox>("CSVchk").SetChecked(false);
+  Run("ExportBriefDetailsBtn", {in}, "admin.txt");
+  files::AdminMode = false;
+  const auto lines = CrLfLines(ReadText(dir / "admin.txt"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Fields(lines[0]).size(), 19u);
+  const auto memo = MemoLines("DataMemo");
+  ASSERT_FALSE(memo.empty());
+  EXPECT_EQ(Fields(memo.back()).at(1), "5");
 }
 
 }  // namespace
