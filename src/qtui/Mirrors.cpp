@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -190,10 +191,14 @@ class FormWidget : public QWidget {
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
 
  private:
+  // The model's Left and Top are where the client area lies on the screen.
+  void SyncOrigin();
+
   FormMirror& mirror_;
 };
 
@@ -311,9 +316,20 @@ void FormWidget::resizeEvent(QResizeEvent*) {
 }
 
 void FormWidget::moveEvent(QMoveEvent*) {
-  if (syncing) return;
+  if (!syncing) SyncOrigin();
+}
+
+// A window placed before it was shown moved its frame there: its client area lies inside the
+// frame, which no move tells once the frame is on the screen.
+void FormWidget::showEvent(QShowEvent*) {
+  SyncOrigin();
+  QTimer::singleShot(0, this, [this] { SyncOrigin(); });
+}
+
+void FormWidget::SyncOrigin() {
   platform::Form& f = mirror_.form();
   const QPoint origin = mapToGlobal(QPoint(0, 0));
+  if (origin == QPoint(f.Left(), f.Top())) return;
   syncing = true;
   platform::RunEvent([&] { f.SetBounds(origin.x(), origin.y(), f.Width(), f.Height()); });
   syncing = false;
