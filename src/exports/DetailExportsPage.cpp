@@ -51,7 +51,8 @@ void AddDetailExportControls(Form& f) {
   rate->SetText("1");
   f.Get<Button>("ExportClickDetailsBtn").OnClick = TF_ExportClickDetailsBtnClick;
 
-  display::Placer p(page, 1250, 130, 320);
+  // Below the encounter export's block.
+  display::Placer p(page, 1200, 380, 320);
   p.AddButton("ExportBriefDetailsBtn", "Train details", 200)->OnClick = TF_ExportBriefDetailsBtnClick;
   p.AddButton("ExportTrainDetailBtn", "Full train details", 200)->OnClick = TF_ExportBriefDetailsBtnClick;
   p.AddCheckBox("Fexport", "Vorn", true);
@@ -64,10 +65,11 @@ void AddDetailExportControls(Form& f) {
   if (!f.Find<Button>("FISHTAGexportBtn"))
     display::Put<Button>(trains, "FISHTAGexportBtn", 1030, 124, 330, 26)->SetCaption("Export fish tag data from C/VN1 files");
   f.Get<Button>("FISHTAGexportBtn").OnClick = TF_FISHTAGexportBtnClick;
-  if (!f.Find<platform::Memo>("ReportMemo2")) {
-    auto* memo = display::Put<platform::Memo>(trains, "ReportMemo2", 1260, 190, 280, 340);
-    for (const char* line : kDesignedTagProtocol) memo->Lines().Add(line);
-  }
+  // The encounter export lists into the same memo, placed the same whoever makes it.
+  if (!f.Find<platform::Memo>("ReportMemo2")) display::Put<platform::Memo>(trains, "ReportMemo2", 640, 560, 470, 200);
+  auto& protocol = f.Get<platform::Memo>("ReportMemo2");
+  if (protocol.Lines().Count() == 0)
+    for (const char* line : kDesignedTagProtocol) protocol.Lines().Add(line);
   f.Get<platform::Memo>("ReportMemo2").OnDblClick = TF_ReportMemo2Click;
   AddListingMenuItems(f);
 }
