@@ -545,6 +545,13 @@ class ComboBoxMirror : public Mirror {
 };
 
 class EditMirror : public Mirror {
+  // The limit holds for what the user types; a longer text that code set shows whole (a widget's
+  // own limit would cut it while the model keeps it).
+  void ApplyMaxLength(QLineEdit& w) const {
+    const int n = edit_.MaxLength();
+    w.setMaxLength(n > 0 ? std::max<int>(n, static_cast<int>(Q(edit_.Text()).size())) : 32767);
+  }
+
  public:
   EditMirror(Backend& b, platform::Control& c) : Mirror(b, c), edit_(static_cast<platform::Edit&>(c)) {
     clickFromMouse_ = true;
@@ -562,10 +569,11 @@ class EditMirror : public Mirror {
       case Prop::Text:
         if (w->text() != Q(edit_.Text())) {
           QSignalBlocker block(w);
+          ApplyMaxLength(*w);
           w->setText(Q(edit_.Text()));
         }
         break;
-      case Prop::MaxLength: w->setMaxLength(edit_.MaxLength() > 0 ? edit_.MaxLength() : 32767); break;
+      case Prop::MaxLength: ApplyMaxLength(*w); break;
       case Prop::NumbersOnly:
         w->setValidator(edit_.NumbersOnly() ? new QRegularExpressionValidator(QRegularExpression("[0-9]*"), w) : nullptr);
         break;
