@@ -32,8 +32,9 @@ std::string FreeOutputName(const std::string& base, const std::string& suffix) {
   return name;
 }
 
-bool tExportOutput::Create(const std::string& name) {
+bool tExportOutput::Create(const std::string& name, bool replace) {
   name_ = name;
+  replace_ = replace;
   pending_.clear();
   error_.clear();
   failed_ = false;
@@ -64,7 +65,7 @@ bool tExportOutput::Close() {
   if (!file_.IsOpen()) return !failed_;
   Flush();
   // What was written before a failure stays: the file takes its name all the same.
-  if (!file_.FinishNew()) Report("close");
+  if (!(replace_ ? file_.Finish() : file_.FinishNew())) Report("close");
   return !failed_;
 }
 

@@ -19,8 +19,9 @@ class tExportOutput {
  public:
   // Makes the file `name` (empty). On failure the errors memo has the system's text (unless the
   // folder does not exist), the user is told "Failed to create report file " + name and the open
-  // dialog's file list is cleared.
-  bool Create(const std::string& name);
+  // dialog's file list is cleared. With `replace` the file, once closed, takes the place of a file
+  // of that name (an output the user chose to overwrite); otherwise it never replaces one.
+  bool Create(const std::string& name, bool replace = false);
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Name() const { return name_; }
   // One line and CR LF into the file; false, after the report, when the write failed (then and
@@ -43,6 +44,7 @@ class tExportOutput {
   std::string pending_;
   std::string error_;
   bool failed_ = false;
+  bool replace_ = false;
 };
 
 // The output of the run going on (one file from the first exported file to the end of the run,

@@ -2,6 +2,7 @@
 
 #include "display/Placer.h"
 #include "display/Registry.h"
+#include "exports/DetailExportsPage.h"
 #include "exports/EncounterExport.h"
 #include "exports/ExportOptions.h"
 #include "exports/ExportRuns.h"
@@ -71,6 +72,7 @@ void AddExportsPageControls(Form& f) {
   f.Get<Button>("EnableSpCodesBtn").OnClick = TF_EnableSpCodesBtnClick;
 
   AddTrainsPageControls(f);
+  AddDetailExportControls(f);
   BindOptionHandlers(f);
 }
 

@@ -1,0 +1,265 @@
+#include "exports/ClickDetails.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+#include "display/LongJob.h"
+#include "display/StatusLine.h"
+#include "exports/ExportOptions.h"
+#include "exports/ExportOutput.h"
+#include "exports/ExportState.h"
+#include "exports/TrainDetails.h"
+#include "files/BatchFileChoice.h"
+#include "files/FileDialogs.h"
+#include "files/FileOpen.h"
+#include "files/FileSlot.h"
+#include "files/MainWindowControls.h"
+#include "files/Messages.h"
+#include "files/ProgressBar.h"
+#include "files/RecordStream.h"
+#include "files/SharedState.h"
+#include "files/SpeciesTable.h"
+
+namespace exports {
+
+namespace {
+
+using files::Fs;
+
+const char* const kFullNotes[] = {
+    "\tICI = inter click interval  in microsecs",
+    "\tTrnAvPRF  =  mean click rate/s in train i.e. the reciprocal of the mean inter-click interval PRF = pulse repetiton "
+    "frequency",
+    "\tNcyc      =  number of cycles in this click - Note: the click is 'ended' if a wavelength is more than 50% different "
+    "from the one before",
+    "\tClkKHZ    =  an arbitrary estimate of the click frequency based on the wavelengths without regard to their amplitude",
+    "\tIPIbefore  =  the inter-peak interval in 250ns units preceeding the loudest peak in the waveform",
+    "\tIPIatMax   =  the inter-peak interval in 250ns units at the loudest peak in the waveform",
+    "\tIPIplus1   =  the inter-peak interval in 250ns units following the loudest peak in the waveform",
+    "\tIPIplus2   =  the next inter-peak interval",
+    "\tEndIPI     =  the last interpeak interval - compressed and then expanded. Consequently it has lower resolution but "
+    "is still in 250ns units",
+    "\tClkIPIrange  =  the range of IPIs in the click",
+    "\tmaxPk      =  amplitude of the loudest cycle. The upper end of this scale is compressed",
+    "\tmaxPkE     =  amplitude of the loudest cycle. This is extrapolated for louder clipped clicks",
+    "\tPkplus1%   =  amplitude of the peak after the loudest",
+    "\tPkAt       =  wavenumber of the loudest = highest peak",
+    "\tAmpReversals =  number of reversals in the amplitude trend of the amplitude profile of the click",
+    "\ttRateScore =  an arbitrary scale value of the confidence that the click rate of the train is correct",
+    "\tQn      =  an arbitrary scale value of the confidence that the train comes from an actual train source",
+    "\tTrnIDn  =  an identifier of the train. Values restart at 1 each minute and are limited to 255",
+    "\tClassID =  a label you provide to create training data for use by a classifier",
+    "\tSmoothedICI = smoothed inter click interval in microsecs",
+    "\tICIslope: above 127 = ICI rising, rate falling; below 127 = click rate rising",
+    "\tLog(PRF) =  pulse repetiton frequency grouped into bins on a log scale GroupN:= Int(Log10(Clicks/s)*10)",
+};
+// The notes of the short set, by their place among the full set's.
+constexpr int kShortNotes[] = {0, 1, 2, 3, 15, 16, 17, 18, 21};
+
+// The full set's columns; the short set keeps those marked.
+struct tColumn {
+  const char* Name;
+  bool Short;
+};
+constexpr tColumn kColumns[] = {
+    {"File", true},       {"Minute", true},     {"microsec", true},     {"ICI", true},        {"TrnAvPRF", true},
+    {"Ncyc", true},       {"ClkKHZ", true},     {"IPIbefore", false},   {"IPIatMax", false},  {"IPIplus1", false},
+    {"IPIplus2", false},  {"EndIPI", false},    {"ClkIPIrange", false}, {"maxPk", true},      {"maxPkE", false},
+    {"Pkminus1%", false}, {"Pkplus1%", false},  {"PkAt", false},        {"AmpReversals", false},
+    {"tRateScore", false}, {"Qn", true},        {"TrnIDn", true},       {"SpClass", true},    {"SmoothedICI", false},
+    {"ICIslope", false},  {"Log(PRF)*10", true}};
+constexpr size_t kColumnCount = std::size(kColumns);
+
+std::string N(int64_t v) { return std::to_string(v); }
+
+// Appends the cells of one row, leaving out the columns that the set does not have. Rows are
+// made in place: the export writes one per click.
+class tRowMaker {
+ public:
+  tRowMaker(std::string& row, bool full) : row_(row), full_(full) { row_.clear(); }
+  tRowMaker& Text(std::string_view text) {
+    if (Next()) row_ += text;
+    return *this;
+  }
+  tRowMaker& Num(int64_t v) {
+    if (Next()) {
+      char buf[24];
+      row_.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+    }
+    return *this;
+  }
+  tRowMaker& NonZero(int64_t v) { return v == 0 ? Text({}) : Num(v); }
+
+ private:
+  // Moves to the next column; true when the set has it.
+  bool Next() {
+    const bool wanted = full_ || kColumns[column_].Short;
+    if (wanted && !first_) row_ += ExportSeparator;
+    if (wanted) first_ = false;
+    ++column_;
+    return wanted;
+  }
+  std::string& row_;
+  bool full_;
+  bool first_ = true;
+  size_t column_ = 0;
+};
+
+// The row of slot 1's current click in the set's columns; cells the file's generation does not
+// have stay empty.
+void MakeClickRow(std::string& row, bool full, const std::string& file, const tClickInterval& ici) {
+  const files::TFileRec& f = Fs[1];
+  const files::tClk& k = f.NrClk;
+  const auto percent = [&](int32_t v) { return k.MaxPkRaw == 0 ? 0 : int64_t{v} * 100 / k.MaxPkRaw; };
+  const std::string_view sp = k.SpClass < files::SpClassNames.size() ? files::SpClassNames[k.SpClass] : "";
+  tRowMaker r(row, full);
+  r.Text(file).Num(f.NrTime.Mn).Num(int64_t{f.NrTime.FiveMuSec} * 5).Num(ici.ICI);
+  if (!f.VORN) {
+    r.Num(k.avPRF).Num(k.Ncyc).Num(k.ClkKHZinUse);
+    for (int i = 0; i < 6; ++i) r.Text({});
+    r.Num(k.MaxPkRaw);
+    for (int i = 0; i < 6; ++i) r.Text({});
+    r.Num(k.Qn).Num(k.TrnIDn).Text(sp).Text({}).Text({}).Num(ici.LogPRF);
+    return;
+  }
+  r.Num(k.tAvPRF).Num(k.Ncyc).Num(k.ClkKHZinUse);
+  r.Num(k.IPIbefore).Num(k.IPIatMax).Num(k.IPIplus1).Num(k.IPIplus2).Num(k.EndIPI).Num(k.ClkIPIrange);
+  r.Num(k.MaxPkRaw).Num(k.MaxPkExtrapolated).Num(percent(k.RawPkminus1)).Num(percent(k.RawPkplus1));
+  r.Num(k.PkAt).Num(k.AmpReversals).Num(k.tRateGoodScore).Num(k.Qn).Num(k.TrnIDn).Text(sp);
+  r.NonZero(int64_t{k.SmoothedICI5musecs} * 5).NonZero(k.ICIslope).Num(ici.LogPRF);
+}
+
+std::string Header(bool full) {
+  std::string row;
+  tRowMaker r(row, full);
+  for (const tColumn& c : kColumns) r.Text(c.Name);
+  return row;
+}
+
+int ChoiceFilter() {
+  switch (ExportDataGroup) {
+    case egDetectionsAndEnvironment:
+    case egDPM:
+    case egDP10M:
+    case egICIs: return files::OpenFilterLK3andVN3;
+    default: return files::OpenFilterYebFiles;
+  }
+}
+
+}  // namespace
+
+tClickInterval ClickInterval(int64_t ticks, bool precedingGap) {
+  const int64_t us = (precedingGap ? ticks / 2 : ticks) * 5;
+  // An interval of 0 (the train's first click, or half a tick) has no rate to take the log of.
+  if (us <= 0) return {us, 0};
+  return {us, static_cast<int64_t>(std::trunc(std::log10(1e6 / static_cast<double>(us)) * 10))};
+}
+
+bool OpenClickDetailsFile(const std::string& path) {
+  files::CloseAllFileSlots();
+  return files::OpenFileInSlot(path, 1, true) && Fs[1].Open;
+}
+
+bool ExportFileClicks(const std::string& path) {
+  if (!OpenClickDetailsFile(path)) return true;
+  files::TFileRec& f = Fs[1];
+  const std::string file = ExportField(display::FileDisplayName(1));
+  std::string row;
+  const bool full = BoxTicked("Fexport");
+  const tExportSpan span = ExportSpan(1);
+  int64_t rows = 0;
+  bool ok = true;
+  if (span.First <= span.Last) {
+    const int32_t rangeEnd = files::RangeEndMin;
+    files::RangeEndMin = std::max(rangeEnd, span.Last);
+    files::GoToTimeInFile(1, span.First, 0);
+    const int N = MinuteSamplingDivisor();
+    bool taken = true;
+    int32_t minute = span.First;
+    const int32_t step = std::max(1, (span.Last - span.First) / 120);
+    int32_t nextStep = span.First + step;
+    files::StartProgressBar("Exporting from " + f.ShortName);
+    std::array<int32_t, 256> lastClick{};
+    while (ok && f.InPlay && !files::StopRequested) {
+      files::ReadNextRecord(1);
+      if (f.NRtypeN == 255) break;
+      if (f.NRtypeN == 254) {
+        if (++minute > span.Last) break;
+        taken = MinuteSampled(minute, N);
+        if (taken) lastClick.fill(0);
+        if (minute > nextStep) {
+          files::StepProgressBar();
+          nextStep += step;
+        }
+        continue;
+      }
+      if (f.NRtypeN >= 184 || !taken) continue;
+      const auto train = static_cast<size_t>(std::clamp(f.NrClk.TrnIDn, 0, 255));
+      const int32_t t = lastClick[train];
+      const tClickInterval ici = ClickInterval(t == 0 ? 0 : f.NrTime.FiveMuSec - t, f.NrClk.PrecedingGap);
+      MakeClickRow(row, full, file, ici);
+      ok = ExportOutput.WriteLine(row);
+      ++rows;
+      lastClick[train] = f.NrTime.FiveMuSec;
+    }
+    files::RangeEndMin = rangeEnd;
+    files::EndProgressBar("");
+  }
+  files::AddDataMemoLine(f.ShortName + ExportSeparator + N(rows));
+  return ok && ExportOutput.Flush();
+}
+
+bool ExportClickDetails(const std::vector<std::string>& list) {
+  if (list.empty()) return true;
+  const std::filesystem::path first(list.front());
+  const std::string name =
+      (first.parent_path() / first.stem()).string() + (BoxTicked("CSVchk") ? " click details.csv" : " click details.txt");
+  if (!ExportOutput.Create(name, true)) return false;
+  const bool full = BoxTicked("Fexport");
+  files::AddDataMemoLine("Notes on parameters exported");
+  if (full)
+    for (const char* note : kFullNotes) files::AddDataMemoLine(note);
+  else
+    for (int i : kShortNotes) files::AddDataMemoLine(kFullNotes[i]);
+  files::AddDataMemoLine("");
+  bool ok = ExportOutput.WriteLine(Header(full));
+  const std::string sep(1, ExportSeparator);
+  for (const std::string& path : list) {
+    if (!ok || files::StopRequested) break;
+    ok = ExportFileClicks(path);
+    if (Fs[1].Open) {
+      files::AddDataMemoLine("Click data exported from " + sep + Fs[1].ShortName + sep + " to " + sep + name);
+      files::CloseAllFileSlots();
+    } else {
+      files::AddDataMemoLine("ERROR" + sep + path);
+    }
+    platform::ProcessMessages();
+  }
+  ok = ExportOutput.Close() && ok;
+  if (!ok) {
+    files::AddDataMemoLine("Click details export failed: " + name + ": " + ExportOutput.Error());
+    files::ShowMsg("Click details export failed: " + name + "\n" + ExportOutput.Error());
+  }
+  return ok;
+}
+
+void TF_ExportClickDetailsBtnClick(platform::Object*) {
+  if (files::BatchRunning || files::TrainFinderBusy) return;
+  if (!files::ChooseBatchFiles(BoxTicked("SearchDirectories2"), ChoiceFilter())) return;
+  const std::vector<std::string> list = files::BatchFileList;
+  files::BatchFileList.clear();
+  if (auto* memo = files::MainWindowControl<platform::Memo>("DataMemo")) memo->Lines().Clear();
+  display::TF_ClearReportingLabels(nullptr);
+  bool ok = true;
+  {
+    display::TLongJob job;
+    ok = ExportClickDetails(list);
+  }
+  files::ShowResultsPage();
+  files::SetMainWindowCaption("BigLbl", ok ? "Export Complete" : "Click details export failed");
+}
+
+}  // namespace exports

@@ -1,0 +1,130 @@
+// The click details export: the interval cells, rows of both file generations under one header,
+// and minute sampling.
+
+#include "exports/ClickDetails.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ExportsFixture.h"
+#include "support/ClickTrains.h"
+#include "support/LkFileBuilder.h"
+#include "support/TableCheck.h"
+#include "support/VnFileBuilder.h"
+
+namespace exportstest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+  const auto bytes = ts::ReadBytes(p);
+  return {bytes.begin(), bytes.end()};
+}
+
+const std::vector<std::string> kFullHeader = {
+    "File",     "Minute",    "microsec",  "ICI",          "TrnAvPRF",   "Ncyc",   "ClkKHZ",   "IPIbefore", "IPIatMax",
+    "IPIplus1", "IPIplus2",  "EndIPI",    "ClkIPIrange",  "maxPk",      "maxPkE", "Pkminus1%", "Pkplus1%", "PkAt",
+    "AmpReversals", "tRateScore", "Qn", "TrnIDn",       "SpClass",    "SmoothedICI", "ICIslope", "Log(PRF)*10"};
+
+TEST(ClickIntervalTest, IntervalAndRateClass) {
+  struct Case {
+    int64_t ticks;
+    bool gap;
+    int64_t ici;
+    int64_t logPRF;
+  };
+  const Case cases[] = {
+      {0, false, 0, 0},           // the train's first click in the minute
+      {200, false, 1000, 30},     // 1 ms: 1000 clicks/s
+      {200, true, 500, 33},       // after a gap, half the time
+      {1, true, 0, 0},            // halved to nothing: no log of infinity
+      {30'000, false, 150000, 8},  // 6.67 clicks/s
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ticks);
+    const auto r = exports::ClickInterval(c.ticks, c.gap);
+    EXPECT_EQ(r.ICI, c.ici);
+    EXPECT_EQ(r.LogPRF, c.logPRF);
+  }
+}
+
+class ClickDetailsTest : public ExportsTest {
+ protected:
+  // Short trains pass.
+  void SetUp() override { program.C<platform::CheckBox>("IgnoreFilters").SetChecked(true); }
+};
+
+TEST_F(ClickDetailsTest, BothGenerationsUnderTheFullHeaderAndSampledMinutes) {
+  ts::VnFile vn{.Type = ts::VnType::VN3};
+  vn.Minutes.resize(12);
+  for (auto& m : vn.Minutes) {
+    std::vector<ts::VnClick> clicks = {ts::ClickAt(1000, 130, 12, 60), ts::ClickAt(1200, 130, 12, 60),
+                                       ts::ClickAt(1600, 130, 12, 60)};
+    auto train = ts::AsTrain(clicks, ts::TrainRecordFor(clicks, 3, 0));
+    train[2].Train.PrecedingGap = true;
+    m.Items = ts::Items(train);
+  }
+  const fs::path a = ts::WriteVnFile(dir / "a.VN3", vn).DataPath;
+  ts::LkFile lk{.Type = ts::LkType::LK3,
+                .Header = {.LK3version = 2, .Settings = {.SwitchNmin = 10, .SwitchNmax = 100, .MinuteLimitCode = 1}}};
+  lk.Minutes.resize(1);
+  lk.Minutes[0].Items = {ts::LkClick{.Tick = 2000, .TrnIDn = 5, .V2 = ts::LkTrainV2{.avPRF = 20}},
+                         ts::LkClick{.Tick = 2400, .TrnIDn = 5, .V2 = ts::LkTrainV2{.avPRF = 20}}};
+  const fs::path b = ts::WriteLkFile(dir / "b.LK3", lk).DataPath;
+  std::ofstream(dir / "a click details.txt") << "an older export";
+  program.C<platform::Edit>("ClickDetailSamplingRateEdit").SetText("10");
+  program.env.dialogs.ChooseFiles({a.string(), (dir / "none.VN3").string(), b.string()});
+  Click("ExportClickDetailsBtn");
+
+  const std::string table = ReadText(dir / "a click details.txt");
+  EXPECT_TRUE(ts::TableReads(table, kFullHeader));
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& line : CrLfLines(table))
+    if (!line.empty()) rows.push_back(Fields(line));
+  // The first minute and the one whose number is a multiple of 10, three clicks each; two LK clicks.
+  const int32_t tenth = (S / 10 + 1) * 10;
+  ASSERT_EQ(rows.size(), 1u + 6 + 2);
+  const auto col = [](const char* name) {
+    return static_cast<size_t>(std::find(kFullHeader.begin(), kFullHeader.end(), name) - kFullHeader.begin());
+  };
+  EXPECT_EQ(rows[1][col("Minute")], std::to_string(S));
+  EXPECT_EQ(rows[4][col("Minute")], std::to_string(tenth));
+  const char* const ici[] = {"0", "1000", "1000"};  // the third: 400 ticks after a gap
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rows[1 + i][col("ICI")], ici[i]);
+    EXPECT_EQ(rows[4 + i][col("ICI")], ici[i]);
+  }
+  EXPECT_EQ(rows[2][col("Log(PRF)*10")], "30");
+  EXPECT_EQ(rows[1][col("Log(PRF)*10")], "0");
+  EXPECT_EQ(rows[1][col("IPIatMax")], "31");
+  // An LK row leaves the fields it lacks empty.
+  EXPECT_EQ(rows[7][col("TrnAvPRF")], "20");
+  EXPECT_EQ(rows[8][col("ICI")], "2000");
+  EXPECT_EQ(rows[8][col("IPIatMax")], "");
+  EXPECT_EQ(rows[8][col("SmoothedICI")], "");
+  const auto memo = MemoLines("DataMemo");
+  EXPECT_NE(std::find(memo.begin(), memo.end(), "ERROR\t" + (dir / "none.VN3").string()), memo.end());
+  EXPECT_NE(std::find(memo.begin(), memo.end(), "a.VN3\t6"), memo.end());
+}
+
+TEST_F(ClickDetailsTest, TheShortSet) {
+  ts::VnFile vn{.Type = ts::VnType::VN3};
+  vn.Minutes.resize(1);
+  const std::vector<ts::VnClick> clicks = {ts::ClickAt(1000, 130, 12, 60), ts::ClickAt(1200, 130, 12, 60)};
+  vn.Minutes[0].Items = ts::Items(ts::AsTrain(clicks, ts::TrainRecordFor(clicks, 1, 0)));
+  const fs::path a = ts::WriteVnFile(dir / "s.VN3", vn).DataPath;
+  program.C<platform::CheckBox>("Fexport").SetChecked(false);
+  program.C<platform::CheckBox>("CSVchk").SetChecked(true);
+  program.env.dialogs.ChooseFiles({a.string()});
+  Click("ExportClickDetailsBtn");
+  const std::string table = ReadText(dir / "s click details.csv");
+  EXPECT_TRUE(ts::TableReads(table, {"File", "Minute", "microsec", "ICI", "TrnAvPRF", "Ncyc", "ClkKHZ", "maxPk", "Qn",
+                                     "TrnIDn", "SpClass", "Log(PRF)*10"},
+                             ','));
+  EXPECT_EQ(CrLfLines(table).size(), 3u);  // the header and two rows
+}
+
+}  // namespace
+}  // namespace exportstest
