@@ -129,7 +129,7 @@ void AddListingControls(Form& f) {
   p.AddCheckBox("ListLK3Chk", "LK3");
 
   auto& exportPage = f.Get<platform::TabSheet>("ExportPage");
-  display::Placer e(exportPage, 1250, 520, 300, 30);  // under the .vne settings buttons
+  display::Placer e(exportPage, 1250, 640, 300, 30);  // under the .vne settings buttons
   Label* go = e.AddLabel("GoToFileDetailsPageLbl", "List file times");
   go->OnClick = TF_ListFilesBtnClick;
   if (!f.Find<CheckBox>("DisplayLatAndLongAsDecimal")) e.AddCheckBox("DisplayLatAndLongAsDecimal", "Lat Long as decimal");

@@ -534,8 +534,8 @@ void AddSettingsFileControls(Form& f) {
   }
   if (auto* item = f.Find<MenuItem>("PutTimeIntoResultsMemo")) item->OnClick = TF_PutTimeIntoResultsMemoClick;
 
-  // Under the encounter settings in the Export page's right-hand column.
-  Placer p(f.Get<TabSheet>("ExportPage"), 1210, 440, 360);
+  // Under the detail exports in the Export page's right-hand column.
+  Placer p(f.Get<TabSheet>("ExportPage"), 1210, 560, 360);
   p.AddButton("SaveExportINIbtn", "Save current export settings to .vne  file", 340)->OnClick = TF_SaveExportINIbtnClick;
   p.AddButton("LoadExportINIsettingsBtn", "Load export settings from .vne file", 340)->OnClick =
       TF_LoadExportINIsettingsBtnClick;
