@@ -5,14 +5,33 @@
 #include "classifier/VntSettings.h"
 #include "display/Hooks.h"
 #include "display/Registry.h"
+#include "classifier/TrainEditing.h"
+#include "classifier/Vn3Upgrades.h"
+#include "files/NeighbourServices.h"
 
 namespace classifier {
 
+namespace {
+
+// What the data-file layer and the other subsystems call in the classifier.
+class TClassifierServicesImpl final : public files::TClassifierServices {
+ public:
+  void TF_MarkSelectedTrainsClick(platform::Object* Sender) override { classifier::TF_MarkSelectedTrainsClick(Sender); }
+  bool AddSmoothedICIs(int FN) override { return classifier::AddSmoothedICIs(FN); }
+  bool AddICIslopes(int FN) override { return classifier::AddICIslopes(FN); }
+};
+
+TClassifierServicesImpl gServices;
+
+}  // namespace
+
 void RegisterClassifierHooks() {
   display::Hooks.InitRateClassTable = InitRateClassTable;
+  files::SetClassifierServices(&gServices);
   display::AddControls(display::ControlSet::Classifier, [](platform::Form& f) {
     AddTrainsPageControls(f);
     AddVntDialogs(f);
+    AddTrainEditingControls(f);
   });
 }
 

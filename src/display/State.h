@@ -86,6 +86,9 @@ inline int32_t MinNToShow = 1;
 inline int32_t SavedSeekFN = 0;
 inline int32_t HistoryIndex = 0;
 inline int32_t MouseDownX = 0;
+// The last number key released at the top of the keyboard (1..9): the type number that "Give train
+// a type number" gives.
+inline int32_t LastNumberKey = 0;
 inline int32_t LineWidthExtra = 0;
 inline int32_t RawFileCountDivisor = 200;
 inline int32_t BandHeight = 80;
