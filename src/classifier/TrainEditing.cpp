@@ -5,11 +5,11 @@
 #include <string>
 
 #include "display/Bands.h"
-#include "display/Navigation.h"
 #include "display/Placer.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
 #include "files/DataFileChanges.h"
+#include "files/DisplayCallbacks.h"
 #include "files/MainWindowControls.h"
 #include "files/Messages.h"
 #include "files/ProgressBar.h"
@@ -73,10 +73,10 @@ void SetBigLbl(const std::string& text) {
   }
 }
 
-bool HighResolutionUnit() { return display::DisplayTimeUnit <= display::td100Ms; }
+void Redraw() { files::Display().TF_RefreshBtnClick(); }
 
 void RedrawIfClickUnit() {
-  if (HighResolutionUnit()) display::TF_RefreshBtnClick(nullptr);
+  if (files::Display().TimeUnitShowsSingleClicks()) Redraw();
 }
 
 // The time of the last press on the display moved back by 4 pixels, within its minute.
@@ -183,7 +183,7 @@ bool SetLkMark(TFileRec& f, int32_t pos, bool mark) {
 bool IsTrainFile(const TFileRec& f) { return f.Open && (f.FileType == files::ftLK3 || f.FileType == files::ftVN3); }
 
 int32_t PointerSlot() {
-  const int32_t FN = display::GetFNofRightClickMousePosn();
+  const int32_t FN = files::Display().GetFNofRightClickMousePosn();
   return FN >= 1 && FN <= files::MaxFileSlots ? FN : 0;
 }
 
@@ -373,7 +373,7 @@ void MarkFtrain(bool Mark, int FN, tRecTime TimeBeforeTrain) {
     }
   }
   files::WriteBackBuffer(FN);
-  display::TF_RefreshBtnClick(nullptr);
+  Redraw();
 }
 
 void MarkCtrain(bool Mark, int FN, tRecTime TimeBeforeTrain) {
@@ -395,7 +395,7 @@ void MarkCtrain(bool Mark, int FN, tRecTime TimeBeforeTrain) {
                          "\t");
   WalkLkTrain(f, trainNo, [&](int32_t p) { return SetLkMark(f, p, Mark); });
   files::WriteBackBuffer(FN);
-  display::TF_RefreshBtnClick(nullptr);
+  Redraw();
 }
 
 void MarkDisplayedFtrains(int FN, bool Mark) {
@@ -463,7 +463,7 @@ void SetOrClearFminuteSpEnc(bool Refresh, int32_t MinuteN, int FN, int32_t EncCo
   Fs[FN].WriteBackChangesRequired = false;
   if (EncCode < 0 || EncCode > 255) return;
   WalkVn3Minute(FN, MinuteN, [&](TFileRec& f) { SetVn3ClickSpeciesCode(f, static_cast<uint8_t>(EncCode)); });
-  if (Refresh) display::TF_RefreshBtnClick(nullptr);
+  if (Refresh) Redraw();
 }
 
 void TF_SetOrClearFTrainSpEnc(int32_t MinuteN, int32_t TrnN, int FN, int32_t EncCode) {

@@ -6,8 +6,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "display/DisplayRange.h"
+#include "display/LongJob.h"
+#include "display/MenuPage.h"
+#include "files/BatchFileChoice.h"
 #include "files/DataFileChanges.h"
 #include "files/FileOpen.h"
+#include "files/NeighbourServices.h"
 #include "files/FileSlot.h"
 #include "files/MainWindowControls.h"
 #include "files/Messages.h"
@@ -451,6 +456,61 @@ bool AddICIslopes(int FN) {
   }
   f.VN3MinorVersion = 2;
   return true;
+}
+
+void TF_UpdateVN3versionBtnClick(platform::Object*) {
+  if (files::BatchRunning) return;
+  files::StopRequested = false;
+  files::ScreenDrawn = false;
+  display::TF_ClearSelection();
+  auto* search = files::MainWindowControl<platform::CheckBox>("SearchDirectories3");
+  const bool searchDirectories = search && search->Checked();
+  if (searchDirectories) {
+    for (const char* box : {"ExpLK1Chk", "ExpLK3Chk", "ExpVN1Chk"})
+      if (auto* c = files::MainWindowControl<platform::CheckBox>(box)) c->SetChecked(false);
+    if (auto* c = files::MainWindowControl<platform::CheckBox>("ExpVN3Chk")) c->SetChecked(true);
+  }
+  if (!files::ChooseBatchFiles(searchDirectories, 6)) {
+    files::ShowMsg("No files selected");
+    return;
+  }
+  const std::vector<std::string> chosen = files::BatchFileList;
+  int32_t failures = 0;
+  {
+    display::TLongJob job({.KeepAwake = true});
+    files::SetMainWindowCaption("DataPosnLbl", "Exporting from " + std::to_string(chosen.size()) + " files");
+    for (size_t i = 0; i < chosen.size(); ++i) {
+      if (files::NofOpenFiles > 0) files::CloseAllFileSlots();
+      const std::string count = "Updating " + std::to_string(i + 1) + " of " + std::to_string(chosen.size());
+      files::SetMainWindowCaption("DataPosnLbl", count);
+      files::SetMainWindowCaption("BigLbl", count);
+      const bool stop = job.Poll();
+      files::OpenFileInSlot(chosen[i], 1, false);
+      const files::TFileRec& f = files::Fs[1];
+      bool ok = f.Open && f.FileType == files::ftVN3;
+      if (ok && f.VN3Version == 1 && f.VN3MinorVersion != 2)
+        ok = files::ClassifierServices().AddICIslopes(1);
+      else if (ok && f.VN3Version != 1)
+        ok = files::ClassifierServices().AddSmoothedICIs(1);
+      if (ok) {
+        files::AddDataMemoLine(files::Fs[1].ShortName + "\tupdated to VN3version 1 minor version 2");
+      } else {
+        // Failures are said and counted, never reported as updated.
+        files::AddDataMemoLine(chosen[i] + "\tERROR");
+        ++failures;
+      }
+      if (files::Fs[1].Open) files::CloseFileSlot(1);
+      if (stop || files::StopRequested) break;
+    }
+    files::BatchFileList.clear();
+    files::AcceptedFileTypeList.clear();
+  }
+  const std::string done = failures > 0 ? "Batch update completed. " + std::to_string(failures) +
+                                              " files could not be processed"
+                                        : "Batch update completed      ";
+  files::SetMainWindowCaption("CurrentActivityLbl", done);
+  files::SetMainWindowCaption("BigLbl", done);
+  files::ShowResultsPage();
 }
 
 }  // namespace classifier

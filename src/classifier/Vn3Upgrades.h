@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Core.h"
+
 namespace classifier {
 
 // One train of the minute being rewritten.
@@ -74,5 +76,9 @@ tUpgradeResult AddSlopesToVn3File(const std::string& path, void (*step)(double f
 // failures by name, count the time sequence errors in the Results memo. True when upgraded.
 bool AddSmoothedICIs(int FN);
 bool AddICIslopes(int FN);
+
+// "Update VN3 version": the right upgrade for each chosen file; files already at version 1 minor
+// 2 are left as they are.
+void TF_UpdateVN3versionBtnClick(platform::Object* Sender);
 
 }  // namespace classifier
