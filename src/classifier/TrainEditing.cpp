@@ -30,7 +30,6 @@ using files::tRecTime;
 namespace {
 
 constexpr int kRec = 16;
-constexpr int32_t kTicksPerMinute = 12'000'000;
 constexpr const char* kOnlyAfterPointer =
     "Change only the train after the pointer? (NO changes all shown - NB all trains must be fully shown)";
 
@@ -86,16 +85,10 @@ tRecTime TargetAfterPointer() {
   return t;
 }
 
-// The start and end of the screen on show.
+// The start and end of the screen on show, from the file's first minute at the earliest.
 void ShownScreen(const TFileRec& f, tRecTime& start, tRecTime& end) {
-  auto carry = [](tRecTime t) {
-    if (t.FiveMuSec > kTicksPerMinute) t.Mn += t.FiveMuSec / kTicksPerMinute, t.FiveMuSec %= kTicksPerMinute;
-    return t;
-  };
-  end = carry(files::ScreenEndTime);
-  const tRecTime span = carry(display::ScreenSpan);
-  start = {end.Mn - span.Mn, end.FiveMuSec - span.FiveMuSec};
-  if (start.FiveMuSec < 0) start.Mn -= 1, start.FiveMuSec += kTicksPerMinute;
+  end = files::ScreenEndTime;
+  start = files::RecTimeSub(end, display::ScreenSpan);
   if (start.Mn < f.FirstLoggedMin) start = {f.FirstLoggedMin, 0};
 }
 
