@@ -139,8 +139,9 @@ int32_t LkTrainNumberAt(const TFileRec& f, int32_t pos) {
 // The start in FBuf of the LK record just read.
 int32_t LkCurrentRecord(const TFileRec& f) { return f.BufPosn - f.RecBytes; }
 
+// A record long enough to hold the flag byte of its version before its train number.
 bool LkUsableRecord(const TFileRec& f) {
-  return f.RecBytes >= 40 && f.RecBytes <= 64 && InBuffer(f, LkCurrentRecord(f), f.RecBytes);
+  return f.RecBytes >= (f.LK3version >= 2 ? 40 : 20) && f.RecBytes <= 64 && InBuffer(f, LkCurrentRecord(f), f.RecBytes);
 }
 
 // Walks the LK records of train trainNo from the current one on, within the bytes read, while

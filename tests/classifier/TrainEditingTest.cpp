@@ -15,6 +15,7 @@
 #include "display/TimeUnits.h"
 #include "files/RecordStream.h"
 #include "support/FileImage.h"
+#include "support/LkFileBuilder.h"
 
 namespace classifier {
 namespace {
@@ -297,6 +298,80 @@ TEST_F(TrainEditingTest, AFailedWriteBackLeavesTheFileAsItWas) {
     ReclassifyFtrain(1, tSetSpeciesToSonar, true);
   }
   EXPECT_EQ(ts::ReadBytes(p), bytes);
+}
+
+// LK3 files of version 1 (20-byte records, species in bits 2-4 of byte 18) and 2 (40 bytes, bits
+// 4-6 of byte 36): train 5 and train 6 in the first minute, train 5 again in the second.
+fs::path WriteLk3(const fs::path& path, int version) {
+  ts::LkFile f;
+  f.Type = ts::LkType::LK3;
+  f.Header.LK3version = static_cast<uint8_t>(version);
+  for (int minute = 0; minute < 2; ++minute) {
+    ts::LkMinute m;
+    for (int k = 0; k < 6; ++k)
+      for (int train : {5, 6}) {
+        if (minute == 1 && train == 6) continue;
+        ts::LkClick c;
+        c.Tick = 100'000 + k * 10'000 + (train == 6 ? 5'000 : 0);
+        c.TrnIDn = static_cast<uint8_t>(train);
+        const uint8_t sp = train == 5 ? 0 : 1;
+        if (version >= 2)
+          c.V2 = ts::LkTrainV2{.ClassByte = static_cast<uint8_t>(2 | 4 | sp << 4)};
+        else
+          c.V1 = ts::LkTrainV1{.StatusByte = static_cast<uint8_t>(0x80 | 2 | sp << 2)};
+        m.Items.push_back(c);
+      }
+    f.Minutes.push_back(m);
+  }
+  return ts::WriteLkFile(path, f).DataPath;
+}
+
+TEST_F(TrainEditingTest, LK3TrainsOfBothVersionsReadBackThroughTheLKReader) {
+  struct Change {
+    const char* item;
+    int sp;  // train 5's species class in minute 1 afterwards; -1 trashed
+  };
+  const Change changes[] = {{"SetSpeciesToPorpoise", 0}, {"SetSpeciesToDolphin", 1}, {"RemoveSpClass", 2},
+                            {"SetSpeciesToSonar", 3},    {"SendTrainToTrash", -1}};
+  int file = 0;
+  for (int version : {1, 2})
+    for (const Change& c : changes) {
+      const fs::path p = WriteLk3(dir / ("lk" + std::to_string(file++) + ".LK3"), version);
+      OpenSlot(p);
+      const std::vector<tSeen> before = Clicks();
+      ShowFirstMinute();
+      Item(c.item).Click();  // LK3 files are not asked
+      const std::vector<tSeen> after = Clicks();
+      files::CloseFileSlot(1);
+      const std::string what = std::string(c.item) + " version " + std::to_string(version);
+      size_t j = 0;
+      for (const tSeen& b : before) {
+        const bool edited = b.mn == 0 && b.train == 5;
+        if (edited && c.sp < 0) continue;
+        ASSERT_LT(j, after.size()) << what;
+        const tSeen& a = after[j++];
+        EXPECT_EQ(a.tick, b.tick) << what;
+        EXPECT_EQ(a.qn, 2) << what;
+        EXPECT_EQ(a.sp, edited ? c.sp : b.sp) << what << " " << b.mn << " " << b.train;
+      }
+      EXPECT_EQ(j, after.size()) << what;
+    }
+  // Marks: version 2 only, bit 7 of byte 34; version 1 is refused.
+  const fs::path v2 = WriteLk3(dir / "mark2.LK3", 2);
+  OpenSlot(v2);
+  ShowFirstMinute();
+  env.dialogs.Answer(platform::mrYes);
+  Item("MarkTrain").Click();
+  for (const tSeen& s : Clicks()) EXPECT_EQ(s.marked, s.mn == 0 && s.train == 5) << s.mn << " " << s.train;
+  files::CloseFileSlot(1);
+  const fs::path v1 = WriteLk3(dir / "mark1.LK3", 1);
+  OpenSlot(v1);
+  const std::vector<uint8_t> bytes = ts::ReadBytes(v1);  // as the opener left it
+  ShowFirstMinute();
+  Item("MarkTrain").Click();
+  EXPECT_EQ(Messages().back(), "LK3 file version is too early to allow train marking");
+  files::CloseFileSlot(1);
+  EXPECT_EQ(ts::ReadBytes(v1), bytes);
 }
 
 TEST_F(TrainEditingTest, PointerOverNoTrainFileOrAMinuteStart) {
