@@ -2,6 +2,7 @@
 
 #include "display/Placer.h"
 #include "display/Registry.h"
+#include "exports/EncounterExport.h"
 #include "exports/ExportOptions.h"
 #include "exports/ExportRuns.h"
 #include "exports/MinuteSummaries.h"
@@ -71,6 +72,9 @@ void AddExportsPageControls(Form& f) {
 
 }  // namespace
 
-void RegisterExportsPage() { display::AddControls(display::ControlSet::Exports, AddExportsPageControls); }
+void RegisterExportsPage() {
+  display::AddControls(display::ControlSet::Exports, AddExportsPageControls);
+  display::AddControls(display::ControlSet::Exports, AddEncounterExportControls);
+}
 
 }  // namespace exports
