@@ -19,6 +19,10 @@ class TClassifierServicesImpl final : public files::TClassifierServices {
   void TF_MarkSelectedTrainsClick(platform::Object* Sender) override { classifier::TF_MarkSelectedTrainsClick(Sender); }
   bool AddSmoothedICIs(int FN) override { return classifier::AddSmoothedICIs(FN); }
   bool AddICIslopes(int FN) override { return classifier::AddICIslopes(FN); }
+  void TF_SetOrClearFTrainSpEnc(int MinuteN, int TrnN, int FN, int EncCode) override {
+    classifier::TF_SetOrClearFTrainSpEnc(MinuteN, TrnN, FN, EncCode);
+  }
+  void TF_SetSelectedFtrainsSpEnc(int FN, int EncCode) override { classifier::TF_SetSelectedFtrainsSpEnc(FN, EncCode); }
 };
 
 TClassifierServicesImpl gServices;

@@ -176,6 +176,9 @@ bool SetLkMark(TFileRec& f, int32_t pos, bool mark) {
 
 bool IsTrainFile(const TFileRec& f) { return f.Open && (f.FileType == files::ftLK3 || f.FileType == files::ftVN3); }
 
+// The import's routines are called with any slot number.
+bool IsVn3Slot(int FN) { return FN >= 1 && FN <= files::MaxFileSlots && Fs[FN].Open && Fs[FN].FileType == files::ftVN3; }
+
 int32_t PointerSlot() {
   const int32_t FN = files::Display().GetFNofRightClickMousePosn();
   return FN >= 1 && FN <= files::MaxFileSlots ? FN : 0;
@@ -446,6 +449,7 @@ void MarkSelectedFtrains(int FN, bool Mark, platform::Object*) {
 }
 
 void TF_SetSelectedFtrainsSpEnc(int FN, int32_t EncCode) {
+  if (!IsVn3Slot(FN) || EncCode < 0 || EncCode > 255) return;
   WalkRangeMinutes(FN, [&](int32_t m) { SetOrClearFminuteSpEnc(false, m, FN, EncCode); });
 }
 
@@ -461,7 +465,7 @@ void SetOrClearFminuteSpEnc(bool Refresh, int32_t MinuteN, int FN, int32_t EncCo
 }
 
 void TF_SetOrClearFTrainSpEnc(int32_t MinuteN, int32_t TrnN, int FN, int32_t EncCode) {
-  if (FN < 1 || FN > files::MaxFileSlots || !Fs[FN].Open || EncCode < 0 || EncCode > 255) return;
+  if (!IsVn3Slot(FN) || EncCode < 0 || EncCode > 255) return;
   Fs[FN].WriteBackChangesRequired = false;
   WalkVn3Minute(FN, MinuteN, [&](TFileRec& f) {
     if (TrnN > 0 && f.NrClk.TrnIDn == TrnN) SetVn3ClickSpeciesCode(f, static_cast<uint8_t>(EncCode));
