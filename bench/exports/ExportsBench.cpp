@@ -1,7 +1,9 @@
-// The minute modal-ICI export, the rate-by-slope tabulation of one file and the period export over
+// The minute modal-ICI export, the rate-by-slope tabulation of one file, the period export and the
+// third party feature engine (encounter chunks with their trains; every minute with its trains) over
 // a 256 MB synthetic VN3 file, against a bare ReadNextRecord pass over the same file in the same run
 // (the file sits in the page cache). The first two seek minute by minute and read only the minutes
-// with enough records; the period export reads every record into a text file beside the data.
+// with enough records; the period export reads every record into a text file beside the data; the
+// engine reads the file once for its encounters, then each minute or chunk twice.
 // VORN_EXPORTS_BENCH_MB sets another size.
 
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include "exports/ExportOptions.h"
 #include "exports/ExportOutput.h"
 #include "exports/MinuteICImodes.h"
+#include "exports/ThirdPartyFeatures.h"
 #include "exports/PeriodExport.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
@@ -122,6 +125,36 @@ void BM_PeriodExportDetectionsPerMinute(benchmark::State& st) {
   PeriodExport(st, exports::egDetectionsAndEnvironment, exports::ep1Min);
 }
 BENCHMARK(BM_PeriodExportDetectionsPerMinute)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Encounter level's work: encounters and chunks, then each chunk's trains added up.
+void BM_ThirdPartyEncounterChunks(benchmark::State& st) {
+  Measure(st, [] {
+    exports::BuildEncounters();
+    for (int32_t i = 0; i < static_cast<int32_t>(exports::EncRecs.size()); ++i) {
+      const exports::CommonFtrs& c = exports::EncRecs[static_cast<size_t>(i)].Common;
+      exports::LoadTrainsOfMinutes(c.FirstM, c.LastM);
+      exports::ComputeTrainListFeatures();
+      for (int32_t j = 0; j < static_cast<int32_t>(exports::TrnList.size()); ++j) exports::AddTrainToEncounter(i, j);
+      exports::FinishEncounterFeatures(i);
+    }
+    benchmark::DoNotOptimize(exports::EncRecs.data());
+  });
+}
+BENCHMARK(BM_ThirdPartyEncounterChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Minute level's work: every logged minute with its trains.
+void BM_ThirdPartyMinutes(benchmark::State& st) {
+  Measure(st, [] {
+    const files::TFileRec& f = files::Fs[1];
+    for (int32_t i = 0; i < f.LastLoggedMin - f.FirstLoggedMin; ++i) {
+      exports::LoadTrainsOfMinutes(f.FirstLoggedMin + i, f.FirstLoggedMin + i);
+      exports::ComputeTrainListFeatures();
+      exports::ComputeMinuteFeatures(i);
+    }
+    benchmark::DoNotOptimize(exports::CurMinRec.MinN);
+  });
+}
+BENCHMARK(BM_ThirdPartyMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

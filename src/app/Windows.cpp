@@ -8,6 +8,8 @@
 #include "classifier/DevWindow.h"
 #include "display/State.h"
 #include "exports/ExportsPage.h"
+#include "exports/ThirdPartyExportWindow.h"
+#include "exports/ThirdPartyHub.h"
 #include "sdcard/ReadSdPage.h"
 #include "sdcard/SetupPage.h"
 #include "trends/TrendWindow.h"
@@ -49,9 +51,9 @@ constexpr tWindowRow kWindows[] = {
     {"DevF", classifier::CreateDevWindow},  // developer page
     {"DataModule1", DataModule},
     {"DataModule2", DataModule},         // hydrophone calibration report
-    {"TPexpForm", EmptyWindow},          // third party export
+    {"TPexpForm", exports::CreateTPexpForm},  // third party export
     {"ThirdPartyImportForm", EmptyWindow},
-    {"ThirdPartyInfoF", EmptyWindow},
+    {"ThirdPartyInfoF", exports::CreateThirdPartyInfoF},  // the exchange hub
     {"PRF", DataModule},                 // click-rate replay
     {"IntroForm", EmptyWindow},          // welcome
     {"Md", DataModule},                  // file sets

@@ -2,7 +2,6 @@
 #include "display/DisplayOptions.h"
 #include "display/Layout.h"
 #include "display/Placer.h"
-#include "display/PointerReadout.h"
 #include "display/State.h"
 #include "display/YScales.h"
 
@@ -91,16 +90,6 @@ void AddRulerChoice(Control& page, int left, int top) {
   for (const auto& b : buttons) F->Get<RadioButton>(b.Name).OnClick = b.Handler;
 }
 
-// The minute-number translator of the "Navigation" page, unless that page's builder made it.
-void AddMinuteTranslator(Form& f) {
-  if (f.Find<Label>("ShowTimeLbl")) return;
-  Placer p(f.Get<TabSheet>("dev"), 10, 10, 420);
-  p.AddLabel("ShowTimeLbl", "Show time for min:", 200)->OnClick = TF_ShowTimeLblClick;
-  Edit* minute = p.AddEdit("MinuteNumberTranslatorEdit", "57857760", "", 120);
-  minute->SetNumbersOnly(true);
-  p.AddEdit("DropTimeTextEdit", "", "", 260)->SetMaxLength(26);
-}
-
 }  // namespace
 
 void BuildDisplayPage(Form& f) {
@@ -113,7 +102,6 @@ void BuildDisplayPage(Form& f) {
       "amplitudes below this value are excluded from the mean");
   F->Get<Edit>("TargetCalibAmpEdit").OnChange = TF_TargetCalibAmpEditChange;
   scales.AddEdit("MinCycForWavDisplayEdit", "3", "waveforms from cycles")->OnChange = TF_MinCycForWavDisplayEditChange;
-  if (!f.Find<Edit>("ScreenTimeMinNumberEdit")) scales.AddEdit("ScreenTimeMinNumberEdit", "", "", 110);
   if (!f.Find<Label>("MeanSplLbl")) scales.AddLabel("MeanSplLbl", "")->Hide();
 
   Placer types(page, 350, 10, 330);
@@ -127,7 +115,6 @@ void BuildDisplayPage(Form& f) {
 
   Placer boxes(page, 1040, 10, 300);
   AddOptionBoxes(boxes);
-  AddMinuteTranslator(f);
 }
 
 }  // namespace display

@@ -29,7 +29,7 @@ struct tFrameHooks {
   std::function<std::string(int g)> GraphUnitText;
   // The welcome window, when it waits to be shown.
   std::function<void()> ShowIntroForm;
-  // The array viewer goes to minute m and draws it.
+  // The array viewer goes to minute m (its first minute for one before it) and draws it.
   std::function<void(int m)> ArrayViewGoToMinute;
   // While the array viewer runs it takes the show commands: its legend, its next minute and its
   // colour key; its position back to its start, one record back, or back past the minutes
@@ -47,6 +47,16 @@ struct tFrameHooks {
   // Clears the trend window's "filters confirmed" flag after a filter change, so that the trend
   // window asks for the filters to be confirmed again.
   std::function<void()> ClearTrendFiltersConfirmed;
+  // F7: the graph of the displayed span. Ctrl+Q: the clustering check of the open train files.
+  std::function<void(platform::Object* Sender)> TF_GraphCurrentWindowBtnClick;
+  std::function<void(platform::Object* Sender)> TF_AssessClusteringBtnClick;
+  // Routines of the main window that the keys call and whose code is not written yet: saving the
+  // filter and display settings file (Ctrl+F, F2 with modifiers); the spike test file of admin mode
+  // (Ctrl+S); the time under the pointer (client position) into the Results memo, asking for a
+  // note unless SkipQuestion (Ctrl+T, Ctrl+Shift+T).
+  std::function<void(platform::Object* Sender)> TF_SaveFilterSettingsBtnClick;
+  std::function<void(platform::Object* Sender)> TF_SpikeBtnClick;
+  std::function<void(platform::Point Posn, bool SkipQuestion)> TF_PutTimeIntoJotter;
   // The trend window's part of "show trend analysis tool": restored, placed under the main
   // window's slider, turned back to its control layout and shown.
   std::function<void()> ShowTrendAnalyzer;

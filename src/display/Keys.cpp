@@ -1,5 +1,6 @@
 #include "display/Keys.h"
 
+#include "display/KeyCommands.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
 #include "display/State.h"
@@ -7,7 +8,7 @@
 
 namespace display {
 
-void TF_FormKeyUp(platform::Object*, int& Key, platform::ShiftState) {
+void TF_FormKeyUp(platform::Object*, int& Key, platform::ShiftState Shift) {
   const int key = Key;
   Key = 0;
   // Esc reaches a long job also while the menu page is shown: batch runs start from its pages.
@@ -17,10 +18,13 @@ void TF_FormKeyUp(platform::Object*, int& Key, platform::ShiftState) {
     return;
   }
   if (files::MinuteScreenPainting) return;
-  if (key == platform::vkEscape) {
-    files::FastForwardOn = false;
-    EscPressed = true;
-  }
+  const platform::Point at = F->ScreenToClient(platform::desktop().PointerPos());
+  const tKeyPress press{key, Shift, at.X, at.Y};
+  const tKeyRow* row = KeyRowFor(press);
+  if (!row) return;
+  const auto& commands = KeyCommands();
+  if (const auto command = commands.find(row->Command); command != commands.end() && command->second)
+    command->second(press, row->Arg);
 }
 
 }  // namespace display

@@ -5,6 +5,7 @@
 #include "display/Layout.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
+#include "display/Pointer.h"
 #include "display/PointerReadout.h"
 #include "display/Registry.h"
 #include "display/Startup.h"
@@ -86,6 +87,9 @@ std::unique_ptr<TF> CreateMainForm(const std::vector<std::string>& args) {
   tf->OnClose = TF_FormClose;
   tf->OnKeyUp = TF_FormKeyUp;
   tf->OnMouseMove = TF_FormMouseMove;
+  tf->OnMouseDown = TF_FormMouseDown;
+  tf->OnMouseUp = TF_FormMouseUp;
+  tf->OnMouseWheel = TF_FormMouseWheel;
   TF_FormCreate(tf.get());
   TMIF_FormCreate();
   return tf;

@@ -30,6 +30,10 @@ void TF_MenuBtnClick(platform::Object* Sender) {
   }
 }
 
+void HideMenuPageIfShown() {
+  if (Ctl<PageControl>("pp").Visible()) TF_MenuBtnClick(F);
+}
+
 void TF_MenuLblClick(platform::Object* Sender) { TF_MenuBtnClick(Sender); }
 
 void TF_Close1Click(platform::Object* Sender) {

@@ -7,6 +7,8 @@ namespace display {
 
 // Shows the menu page, or hides it; Sender `pp` itself only ever hides it.
 void TF_MenuBtnClick(platform::Object* Sender);
+// The menu page hidden when it is shown (the display under it comes back).
+void HideMenuPageIfShown();
 void TF_MenuLblClick(platform::Object* Sender);
 void TF_Close1Click(platform::Object* Sender);
 // The way out of a batch flag left set by a job that ended abnormally; then the menu toggles.

@@ -35,10 +35,6 @@ namespace {
 Button& StartBtn() { return Ctl<Button>("StartBtn"); }
 Button& GoOnBtn() { return Ctl<Button>("GoOnBtn"); }
 
-void HideMenuPage() {
-  if (Ctl<platform::PageControl>("pp").Visible()) TF_MenuBtnClick(F);
-}
-
 void RunHook(const std::function<void()>& hook) {
   if (hook) hook();
 }
@@ -121,7 +117,7 @@ void TF_StartBtnClick(platform::Object* Sender) {
     files::StopRequested = true;
     return;
   }
-  HideMenuPage();
+  HideMenuPageIfShown();
   GraphShown = false;
   Label& position = Ctl<Label>("DataPosnLbl");
   if (!position.Caption().empty()) position.SetCaption("");
@@ -170,7 +166,7 @@ void TF_StartBtnClick(platform::Object* Sender) {
 void ShowScreenAt(int X, int Mode) {
   if (files::FileMappingInProgress || files::TrainFinderBusy || files::BatchRunning || files::NofOpenFiles == 0) return;
   GraphShown = false;
-  HideMenuPage();
+  HideMenuPageIfShown();
   const tRecTime t = Mode == 0 || Mode == 5 ? tRecTime{} : XposnToRecTime(X);
   tRecTime start = files::ScreenEndTime;
   switch (Mode) {
@@ -204,7 +200,7 @@ void ShowScreenAt(int X, int Mode) {
 void TF_RefreshBtnClick(platform::Object*) {
   // Ctrl+Z draws the screen once all the settings it puts back are in force.
   if (HistoryRestoring) return;
-  HideMenuPage();
+  HideMenuPageIfShown();
   if (files::SeekInProgress || files::MinuteScreenPainting) {
     files::StopRequested = true;
     return;
@@ -231,7 +227,7 @@ void TF_GoBackBtnClick(platform::Object*) {
     Ctl<Button>("StopShowBtn").SetHint("Click to remove stop");
     return;
   }
-  HideMenuPage();
+  HideMenuPageIfShown();
   if (files::ArrayViewActive) {
     RunHook(Hooks.ArrayViewStepBack);
     files::WaitMs(100);

@@ -34,10 +34,6 @@ int32_t RangeMinuteAt(int left) {
   return Clamp32(RangeStartMin + static_cast<int64_t>(left - DisplayLeft) * RangeLengthMins / std::max(1, DisplayWidth));
 }
 
-void HideMenuPage() {
-  if (Ctl<platform::PageControl>("pp").Visible()) TF_MenuBtnClick(F);
-}
-
 }  // namespace
 
 void PositionFrontBar() {
@@ -107,7 +103,7 @@ void DragFrontBarTo(int X) {
 
 void TF_FrontBarMouseUp(platform::Object*, platform::MouseButton, platform::ShiftState, int, int) {
   FrontBarDragging = false;
-  HideMenuPage();
+  HideMenuPageIfShown();
   Panel& bar = FrontBar();
   bar.SetCaption("");
   int32_t m = 0;
@@ -129,7 +125,7 @@ void TF_FrontBarMouseUp(platform::Object*, platform::MouseButton, platform::Shif
 }
 
 void TF_BackBarMouseUp(platform::Object*, platform::MouseButton, platform::ShiftState, int X, int) {
-  HideMenuPage();
+  HideMenuPageIfShown();
   // X counts from the track's left edge; the bar and the display count in window pixels.
   const int x = Ctl<platform::Shape>("BackBar").Left() + X;
   const int barLeft = FrontBar().Left();

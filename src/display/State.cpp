@@ -42,6 +42,7 @@ void SetStartValues() {
   RestoreIndex = 0;
   ScreenHistory = {};
   MouseDownX = 0;
+  ScrollReady = false;
   LastNumberKey = 0;
   files::FileForAction = 0;
   files::BoxesStartMin = 0;

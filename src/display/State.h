@@ -85,7 +85,9 @@ inline bool EscPressed = false;    // Esc ends fast forward and the compare run
 inline int32_t MinNToShow = 1;
 inline int32_t SavedSeekFN = 0;
 inline int32_t HistoryIndex = 0;
-inline int32_t MouseDownX = 0;
+inline int32_t MouseDownX = 0;  // x where a left drag on the display began; 0 none
+// A wheel step may be taken: cleared by each step, set again by ScrollTimer 400 ms later.
+inline bool ScrollReady = false;
 // The last number key released at the top of the keyboard (1..9): the type number that "Give train
 // a type number" gives.
 inline int32_t LastNumberKey = 0;

@@ -95,6 +95,15 @@ void ZoomOutOneUnit() {
   files::ScalesNeedRedraw = true;
 }
 
+void SetTimeUnit(TDisplayTimeUnit u) {
+  DisplayTimeUnit = u;
+  SetTimeScale();
+  const bool clickUnit = IsClickUnit(u);
+  if (!clickUnit) files::CompareRunActive = false;
+  EnableMinNToShow(clickUnit);
+  files::ScalesNeedRedraw = true;
+}
+
 void MarkCurrentUnitLabel() { SetUnitLabelColours(UnitLabels[DisplayTimeUnit]); }
 
 void ZoomToTimeUnit(tRecTime Centre, platform::Object* UnitLabel) {
@@ -108,8 +117,7 @@ void ZoomToTimeUnit(tRecTime Centre, platform::Object* UnitLabel) {
   while (DisplayTimeUnit > target) ZoomInOneUnit();
   // Also when no step was taken (the unit was already current): the spans and the seek threshold
   // follow the unit.
-  SetTimeScale();
-  EnableMinNToShow(IsClickUnit(DisplayTimeUnit));
+  SetTimeUnit(DisplayTimeUnit);
   files::ScreenEndTime = files::RecTimeAdd(Centre, HalfScreenSpan);
   if (IsClickUnit(target)) ShowScreenAt(DisplayLeft, 2);
 }

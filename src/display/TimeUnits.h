@@ -56,6 +56,10 @@ files::tRecTime XposnToRecTime(int32_t X);
 // One unit finer or coarser (a timed message at either end); neither draws.
 void ZoomInOneUnit();
 void ZoomOutOneUnit();
+// The unit becomes u at once, without the steps between: its spans are set, the seek threshold's
+// edit is enabled at click units and disabled, with the compare run ended, at minute units. Draws
+// nothing; the frame follows at the next drawing.
+void SetTimeUnit(TDisplayTimeUnit u);
 // Steps unit by unit to the unit of `UnitLabel` and centres the screen on Centre (Mn 0: the middle
 // of the screen on display); a click unit is drawn at once.
 void ZoomToTimeUnit(files::tRecTime Centre, platform::Object* UnitLabel);

@@ -7,6 +7,7 @@
 #include "exports/ExportRuns.h"
 #include "exports/MinuteSummaries.h"
 #include "exports/NoiseListing.h"
+#include "exports/ThirdPartyHub.h"
 
 namespace exports {
 
@@ -57,6 +58,9 @@ void AddExportsPageControls(Form& f) {
   auto* noise = p.AddButton("ListNoiseBtn", "List detections and noise of LK3 files", 320);
   noise->SetHint("One line per LK3 file in the Results: detection positive minutes, 10 minutes and hours, and noise");
   noise->OnClick = TF_ListNoiseBtnClick;
+  auto* thirdParty = p.AddButton("Export3rdPartyDataBtn", "Access third party analysis tools", 320);
+  thirdParty->SetHint("Export features of VN3 files for other classifiers, or import their species classes");
+  thirdParty->OnClick = TF_Export3rdPartyDataBtnClick;
   f.Get<Button>("MinuteSummariesBtn").OnClick = TF_MinuteSummariesBtnClick;
   f.Get<Button>("ExportFromOpenFilesBtn").OnClick = TF_ExportFromOpenFilesBtnClick;
   f.Get<Button>("ExportBatchBtn").OnClick = TF_ExportBatchBtnClick;

@@ -22,7 +22,7 @@ void SetNBHFranges() {
 }
 
 void ResetSharedState() {
-  FileMappingInProgress = TrainFinderBusy = BatchRunning = ArrayViewActive = StopRequested = false;
+  FileMappingInProgress = TrainFinderBusy = BatchRunning = FeatureExportBusy = ArrayViewActive = StopRequested = false;
   SeekInProgress = MinuteScreenPainting = FastForwardOn = CompareRunActive = false;
   MinuteRecordsOnly = ListingAllMinutes = SkipClickFilters = false;
   AmpDisplayType = taExtrapolated;

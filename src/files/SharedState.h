@@ -20,6 +20,7 @@ namespace files {
 inline bool FileMappingInProgress = false;  // a minute map is being built
 inline bool TrainFinderBusy = false;        // batch train finding runs
 inline bool BatchRunning = false;           // a batch operation of any subsystem runs
+inline bool FeatureExportBusy = false;      // the third party feature export runs
 inline bool ArrayViewActive = false;        // the array viewer runs
 inline bool StopRequested = false;
 inline bool SeekInProgress = false;

@@ -76,6 +76,14 @@ void Component::Destroy(Component* child) {
   children_.erase(it);
 }
 
+void Component::MoveChild(Component& child, size_t index) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == &child; });
+  if (it == children_.end()) return;
+  std::unique_ptr<Component> moved = std::move(*it);
+  children_.erase(it);
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), std::move(moved));
+}
+
 void Component::Reparent(Component& newOwner) {
   if (&newOwner == owner_) return;
   for (const Component* c = &newOwner; c; c = c->owner_)

@@ -93,6 +93,8 @@ class Component : public Object {
   // Runs before a child is destroyed.
   virtual void ChildRemoving(Component& child) { (void)child; }
   void DestroyChildren();
+  // Moves a child to position `index` among its siblings (the end when beyond it).
+  void MoveChild(Component& child, size_t index);
 
  private:
   void Adopt(std::unique_ptr<Component> child, std::string name);

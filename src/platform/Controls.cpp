@@ -478,6 +478,22 @@ std::vector<MenuItem*> PopupMenu::Items() const {
   return items;
 }
 
+void PopupMenu::MoveItem(MenuItem& item, int index) {
+  // Items() counts menu items only: the item takes the place among all children of the item now at
+  // `index`. Taken out first, it so lands after that item when it moves on and before it when it
+  // moves back.
+  const auto items = Items();
+  const auto& children = Children();
+  if (index >= static_cast<int>(items.size())) {
+    MoveChild(item, children.size());
+    return;
+  }
+  const MenuItem* at = items[static_cast<size_t>(std::max(0, index))];
+  size_t position = 0;
+  while (children[position].get() != at) ++position;
+  MoveChild(item, position);
+}
+
 void PopupMenu::Popup(int screenX, int screenY) {
   popupPoint_ = {screenX, screenY};
   if (OnPopup) OnPopup(this);

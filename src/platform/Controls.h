@@ -438,6 +438,9 @@ class PopupMenu : public Component {
   std::string_view Kind() const override { return "PopupMenu"; }
   MenuItem* AddItem(std::string name, std::string caption, NotifyEvent onClick = {});
   std::vector<MenuItem*> Items() const;
+  // Moves an item of this menu to position `index` of Items() (the end when beyond it); the menu
+  // lists its items in that order the next time it pops up.
+  void MoveItem(MenuItem& item, int index);
   // Runs OnPopup (an Abort there cancels the menu), shows the menu at the screen point and, when the
   // user picks an item, posts its click: it runs at the next message pump, after the caller returns.
   void Popup(int screenX, int screenY);

@@ -171,7 +171,16 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
   Save();
 }
 
+void IniFile::EndUpdate() {
+  if (updating_ > 0 && --updating_ == 0 && unsaved_) Save();
+}
+
 void IniFile::Save() const {
+  if (updating_ > 0) {
+    unsaved_ = true;
+    return;
+  }
+  unsaved_ = false;
   std::string out;
   for (const Line& l : lines_) out += l.text + "\r\n";
   WriteWholeFile(path_, out);

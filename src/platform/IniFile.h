@@ -33,6 +33,11 @@ class IniFile {
   void WriteBool(std::string_view section, std::string_view key, bool value);  // "1" or "0"
   void WriteFloat(std::string_view section, std::string_view key, double value);  // '.' separator
 
+  // Writes between BeginUpdate and EndUpdate change the file once, at EndUpdate (which throws
+  // FileError as a write does): a settings file of many keys is not rewritten for each of them.
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate();
+
   bool SectionExists(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;
   std::vector<std::string> ReadSections() const;
@@ -54,6 +59,8 @@ class IniFile {
 
   std::string path_;
   std::vector<Line> lines_;
+  int updating_ = 0;
+  mutable bool unsaved_ = false;
 };
 
 }  // namespace platform

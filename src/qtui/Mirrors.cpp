@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -190,10 +191,14 @@ class FormWidget : public QWidget {
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
 
  private:
+  // The model's Left and Top are where the client area lies on the screen.
+  void SyncOrigin();
+
   FormMirror& mirror_;
 };
 
@@ -311,9 +316,20 @@ void FormWidget::resizeEvent(QResizeEvent*) {
 }
 
 void FormWidget::moveEvent(QMoveEvent*) {
-  if (syncing) return;
+  if (!syncing) SyncOrigin();
+}
+
+// A window placed before it was shown moved its frame there: its client area lies inside the
+// frame, which no move tells once the frame is on the screen.
+void FormWidget::showEvent(QShowEvent*) {
+  SyncOrigin();
+  QTimer::singleShot(0, this, [this] { SyncOrigin(); });
+}
+
+void FormWidget::SyncOrigin() {
   platform::Form& f = mirror_.form();
   const QPoint origin = mapToGlobal(QPoint(0, 0));
+  if (origin == QPoint(f.Left(), f.Top())) return;
   syncing = true;
   platform::RunEvent([&] { f.SetBounds(origin.x(), origin.y(), f.Width(), f.Height()); });
   syncing = false;
@@ -529,6 +545,13 @@ class ComboBoxMirror : public Mirror {
 };
 
 class EditMirror : public Mirror {
+  // The limit holds for what the user types; a longer text that code set shows whole (a widget's
+  // own limit would cut it while the model keeps it).
+  void ApplyMaxLength(QLineEdit& w) const {
+    const int n = edit_.MaxLength();
+    w.setMaxLength(n > 0 ? std::max<int>(n, static_cast<int>(Q(edit_.Text()).size())) : 32767);
+  }
+
  public:
   EditMirror(Backend& b, platform::Control& c) : Mirror(b, c), edit_(static_cast<platform::Edit&>(c)) {
     clickFromMouse_ = true;
@@ -546,10 +569,11 @@ class EditMirror : public Mirror {
       case Prop::Text:
         if (w->text() != Q(edit_.Text())) {
           QSignalBlocker block(w);
+          ApplyMaxLength(*w);
           w->setText(Q(edit_.Text()));
         }
         break;
-      case Prop::MaxLength: w->setMaxLength(edit_.MaxLength() > 0 ? edit_.MaxLength() : 32767); break;
+      case Prop::MaxLength: ApplyMaxLength(*w); break;
       case Prop::NumbersOnly:
         w->setValidator(edit_.NumbersOnly() ? new QRegularExpressionValidator(QRegularExpression("[0-9]*"), w) : nullptr);
         break;

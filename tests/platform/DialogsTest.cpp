@@ -91,6 +91,25 @@ TEST_F(DialogsTest, FolderAndInputBoxes) {
   EXPECT_EQ(InputBox("Note", "Add a note", "none"), "none");
 }
 
+TEST_F(DialogsTest, APopupMenuItemMovesToAPlaceAmongTheItems) {
+  auto* menu = form.Add<PopupMenu>("ZoomMenu");
+  for (const char* name : {"A", "B", "C", "D"}) menu->AddItem(name, name);
+  const auto order = [menu] {
+    std::string names;
+    for (MenuItem* item : menu->Items()) names += item->Name();
+    return names;
+  };
+  const struct {
+    const char* Item;
+    int Index;
+    const char* Order;
+  } moves[] = {{"D", 0, "DABC"}, {"D", 2, "ABDC"}, {"A", 99, "BDCA"}, {"C", 2, "BDCA"}, {"B", 1, "DBCA"}};
+  for (const auto& m : moves) {
+    menu->MoveItem(form.Get<MenuItem>(m.Item), m.Index);
+    EXPECT_EQ(order(), m.Order) << m.Item << " to " << m.Index;
+  }
+}
+
 TEST_F(DialogsTest, PopupMenuItemClickRunsAtTheNextPump) {
   std::vector<std::string> log;
   auto* menu = form.Add<PopupMenu>("ZoomMenu");

@@ -110,4 +110,22 @@ TEST_F(IniFileTest, EraseAndDeleteAndAFreshFile) {
   EXPECT_THROW(IniFile(Path("no/dir.vne")).WriteString("A", "B", "C"), FileError);
 }
 
+TEST_F(IniFileTest, AnUpdateWritesTheFileOnceAtItsEnd) {
+  IniFile ini(Path("many.tpe3"));
+  ini.BeginUpdate();
+  ini.BeginUpdate();
+  ini.WriteBool("Levels", "File Checkbox", true);
+  ini.WriteString("Edits", "Species String", "Pp");
+  ini.EndUpdate();
+  EXPECT_FALSE(std::filesystem::exists(Path("many.tpe3")));
+  EXPECT_TRUE(ini.ReadBool("levels", "file checkbox", false));  // reads see the writes meanwhile
+  ini.EndUpdate();
+  EXPECT_EQ(ReadWholeFile(Path("many.tpe3")), "[Levels]\r\nFile Checkbox=1\r\n\r\n[Edits]\r\nSpecies String=Pp\r\n");
+  // A failure comes at the end of the update.
+  IniFile bad(Path("no/dir.tpe3"));
+  bad.BeginUpdate();
+  bad.WriteString("A", "B", "C");
+  EXPECT_THROW(bad.EndUpdate(), FileError);
+}
+
 }  // namespace

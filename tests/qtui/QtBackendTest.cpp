@@ -153,6 +153,10 @@ TEST_F(QtBackendTest, ChangesFlowBothWaysUnderTheRule) {
   line->clear();
   QTest::keyClicks(line, "4x567");
   EXPECT_EQ(edit->Text(), "456");
+  // The limit is the user's: a longer text from code shows whole, as the model holds it.
+  edit->SetText("123456");
+  EXPECT_EQ(line->text(), "123456");
+  EXPECT_EQ(edit->Text(), "123456");
 }
 
 TEST_F(QtBackendTest, CheckListsTogglesLogsAndFixedFramesFollowTheModel) {
