@@ -599,15 +599,25 @@ void TF_MarkSelectedTrainsClick(platform::Object* Sender) {
 }
 
 void AddTrainEditingControls(platform::Form& f) {
+  // The menu's own order and captions come with the display's list of its items; whichever is
+  // made first makes an item, the other finds it.
   auto& menu = f.Get<platform::PopupMenu>("ZoomMenu");
-  menu.AddItem("SetSpeciesToPorpoise", "Set train species to NBHF", TF_ReclassifyTrain);
-  menu.AddItem("SetSpeciesToDolphin", "    Set train species to 'other cet'", TF_ReclassifyTrain);
-  menu.AddItem("RemoveSpClass", "    Set species to unclassed", TF_ReclassifyTrain);
-  menu.AddItem("SetSpeciesToSonar", "    Set train species to sonar", TF_ReclassifyTrain);
-  menu.AddItem("SendTrainToTrash", "Send train to trash", TF_ReclassifyTrain);
-  menu.AddItem("GivetrainSpeciesnumber1", "        Give train a type number", TF_ReclassifyTrain);
-  menu.AddItem("MarkTrain", "Mark this train", TF_MarkTrains);
-  menu.AddItem("UnmarkTrains", "        Unmark this train", TF_MarkTrains);
+  const std::pair<const char*, const char*> items[] = {
+      {"SetSpeciesToPorpoise", "Set train species to NBHF"},
+      {"SetSpeciesToDolphin", "    Set train species to 'other cet'"},
+      {"RemoveSpClass", "    Set species to unclassed"},
+      {"SetSpeciesToSonar", "    Set train species to sonar"},
+      {"SendTrainToTrash", "Send train to trash"},
+      {"GivetrainSpeciesnumber1", "        Give train a type number"},
+      {"MarkTrain", "Mark this train"},
+      {"UnmarkTrains", "        Unmark this train"}};
+  for (const auto& [name, caption] : items) {
+    platform::MenuItem* item = f.Find<platform::MenuItem>(name);
+    if (!item) item = menu.AddItem(name, caption);
+    item->OnClick = std::string_view(name).starts_with("Mark") || std::string_view(name).starts_with("Unmark")
+                        ? TF_MarkTrains
+                        : TF_ReclassifyTrain;
+  }
   auto& page = f.Get<platform::TabSheet>("FileDetails");
   auto* mark = display::Put<platform::Button>(page, "MarkSelectedTrains", 700, 322, 220, 28);
   mark->SetCaption("Mark selected trains");
