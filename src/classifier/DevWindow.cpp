@@ -88,7 +88,9 @@ std::unique_ptr<Component> CreateDevWindow(const char* name) {
   auto* days = Put<Button>(*w, "TabulateDaysBtn", 10, 320, 180, 28);
   days->SetCaption("Tabulate days");
   days->OnClick = TDevF_TabulateDaysBtnClick;
-  Put<Button>(*w, "AddICIslopesBtn", 10, 360, 240, 28)->SetCaption("AddICIslopeValues to File 1");
+  auto* slopes = Put<Button>(*w, "AddICIslopesBtn", 10, 360, 240, 28);
+  slopes->SetCaption("AddICIslopeValues to File 1");
+  slopes->OnClick = TDevF_AddICIslopesBtnClick;
 
   auto* memo = Put<Memo>(*w, "CodeMemo", 320, 10, 430, 450);
   memo->SetReadOnly(true);
@@ -113,6 +115,8 @@ void TDevF_CompressLblClick(Object*) {
 void TDevF_ExpandlblClick(Object*) {
   DevEdit("Number1Edit").SetText(std::to_string(files::Expand16bit(files::StrToInt(DevEdit("Number2Edit").Text()))));
 }
+
+void TDevF_AddICIslopesBtnClick(Object*) { files::ClassifierServices().AddICIslopes(1); }
 
 void TDevF_TabulateDaysBtnClick(Object*) { files::AnalysisServices().TF_TabulateDays(app().MainForm()); }
 

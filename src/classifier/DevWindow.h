@@ -27,6 +27,7 @@ void TDevF_CompressLblClick(platform::Object* Sender);
 void TDevF_ExpandlblClick(platform::Object* Sender);
 // "Tabulate days": the day table of the analyses, with the main window as sender.
 void TDevF_TabulateDaysBtnClick(platform::Object* Sender);
+void TDevF_AddICIslopesBtnClick(platform::Object* Sender);
 
 // A question placed and answered as files::MsgDlgAt.
 int DevMsgDlgAt(const std::string& Msg, platform::MsgDlgType DlgType, platform::MsgDlgButtons Buttons,

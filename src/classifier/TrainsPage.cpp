@@ -1,5 +1,7 @@
 #include "classifier/TrainsPage.h"
 
+#include "classifier/Vn3Upgrades.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -268,6 +270,7 @@ void AddTrainsPageControls(Form& f) {
               kOptionsWidth, TF_SaveTrainClassifierSettingsBtnClick);
   PlaceButton(page, "LoadTrainClassifierSettingsBtn", "Load saved train classifier settings from a .vnt file",
               top + 130, kOptionsWidth, TF_LoadTrainClassifierSettingsBtnClick);
+  PlaceButton(page, "UpdateVN3versionBtn", "Update VN3 version", top + 180, kOptionsWidth, TF_UpdateVN3versionBtnClick);
 }
 
 // ---- The settings of a batch run

@@ -20,6 +20,11 @@ class TClassifierServices {
   // classifier has them, no file is upgraded.
   virtual bool AddSmoothedICIs(int /*FN*/) { return false; }
   virtual bool AddICIslopes(int /*FN*/) { return false; }
+  // The third party import's species codes: EncCode (0..255) into every click of train TrnN of
+  // minute MinuteN, or of every train of the display range, of the VN3 file in slot FN. Until the
+  // classifier has them, nothing is written.
+  virtual void TF_SetOrClearFTrainSpEnc(int /*MinuteN*/, int /*TrnN*/, int /*FN*/, int /*EncCode*/) {}
+  virtual void TF_SetSelectedFtrainsSpEnc(int /*FN*/, int /*EncCode*/) {}
 };
 
 // Analyses, graphs and waveforms.
