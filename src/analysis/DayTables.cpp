@@ -119,7 +119,7 @@ tDayTableServices DayTableServices;
 
 void AddListingControls(Form& f) {
   auto& details = f.Get<platform::TabSheet>("FileDetails");
-  display::Placer p(details, 700, 290, 300, 30);
+  display::Placer p(details, 700, 440, 300, 30);
   Button* list = p.AddButton("ListFilesBtn", "List file times etc.", 220);
   list->SetHint("Lists file name and path, YEB number, start and end times, duration ...");
   list->OnClick = TF_ListFilesBtnClick;
