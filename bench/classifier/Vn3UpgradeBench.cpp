@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchCopy.h"
 #include "classifier/Vn3Upgrades.h"
 #include "support/FileImage.h"
 #include "support/VnFileBuilder.h"
@@ -59,18 +60,8 @@ const tSource& Source() {
 
 void PlainCopy(benchmark::State& state) {
   const tSource& s = Source();
-  std::vector<char> block(int64_t{1} << 20);
   const fs::path out = s.dir / "copy.VN3";
-  for (auto _ : state) {
-    const int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int from = ::open(s.path.c_str(), O_RDONLY);
-    int64_t total = 0;
-    for (ssize_t n; (n = ::read(from, block.data(), block.size())) > 0;) total += ::write(to, block.data(), static_cast<size_t>(n));
-    ::close(from);
-    ::fdatasync(to);
-    ::close(to);
-    benchmark::DoNotOptimize(total);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(benchcopy::PlainCopyInto(out, {s.path}));
   state.SetBytesProcessed(state.iterations() * s.bytes);
   fs::remove(out);
 }

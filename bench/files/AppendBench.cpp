@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchCopy.h"
 #include "files/AppendFiles.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
@@ -61,20 +62,8 @@ const tFiles& Files() {
 
 void PlainCopy(benchmark::State& state) {
   const tFiles& f = Files();
-  std::vector<char> block(int64_t{1} << 20);
   const fs::path out = f.dir / "copy.VN1";
-  for (auto _ : state) {
-    const int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int64_t total = 0;
-    for (const fs::path& p : {f.original, f.sources[0], f.sources[1]}) {
-      const int from = ::open(p.c_str(), O_RDONLY);
-      for (ssize_t n; (n = ::read(from, block.data(), block.size())) > 0;) total += ::write(to, block.data(), static_cast<size_t>(n));
-      ::close(from);
-    }
-    ::fdatasync(to);
-    ::close(to);
-    benchmark::DoNotOptimize(total);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(benchcopy::PlainCopyInto(out, {f.original, f.sources[0], f.sources[1]}));
   state.SetBytesProcessed(state.iterations() * f.outputBytes);
   fs::remove(out);
 }

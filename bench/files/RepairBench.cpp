@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchCopy.h"
 #include "files/DateSerial.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
@@ -105,19 +106,8 @@ void Verify(benchmark::State& state) {
 
 void PlainCopy(benchmark::State& state) {
   const tDeployment& d = TheFile();
-  std::vector<char> block(int64_t{1} << 20);
   const fs::path out = d.dir / "copy.VN1";
-  for (auto _ : state) {
-    const int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int from = ::open(d.file.DataPath.c_str(), O_RDONLY);
-    int64_t total = 0;
-    for (ssize_t n; (n = ::read(from, block.data(), block.size())) > 0;)
-      total += ::write(to, block.data(), static_cast<size_t>(n));
-    ::close(from);
-    ::fdatasync(to);
-    ::close(to);
-    benchmark::DoNotOptimize(total);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(benchcopy::PlainCopyInto(out, {d.file.DataPath}));
   state.SetBytesProcessed(state.iterations() * d.file.Bytes);
   fs::remove(out);
 }
