@@ -58,6 +58,7 @@ void ReopenStream(int FN) {
   const std::streamoff at = f.Infile.tellg();
   f.Infile.close();
   const auto mode = f.OpenedReadOnly ? std::ios::in | std::ios::binary : std::ios::in | std::ios::out | std::ios::binary;
+  UnbufferedSlotStream(f.Infile);
   f.Infile.open(f.Name, mode);
   if (!f.Infile.is_open()) {
     // A slot without its stream would read nothing; it is closed and says why.
