@@ -232,9 +232,7 @@ bool tDataFileRewrite::Commit() {
   const std::vector<int> slots = SlotsHolding({dev_, ino_});
   if (!out_.Finish()) {
     const std::string reason = out_.Error();
-    out_.Discard();  // a copy that could not take the name is no user's data: it goes
-    std::error_code ec;
-    std::filesystem::remove(out_.TempPath(), ec);
+    out_.Abandon();  // a copy that could not take the name is no user's data: it goes
     return Fail(path_.string(), reason);
   }
   for (int FN : slots) ReopenStream(FN);

@@ -75,6 +75,7 @@ bool CopyAcross(const std::filesystem::path& from, const std::filesystem::path& 
   ::close(fd);
   if (!ok) {
     error = to.string() + ": " + copy.Error();
+    copy.Abandon();  // the file stands whole under its old name
     return false;
   }
   return RemoveOldName(from, to, error);
