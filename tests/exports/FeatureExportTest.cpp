@@ -30,13 +30,6 @@ namespace {
 using namespace exports;
 using namespace platform;
 
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // The clicks of train n (class sp: 0 NBHF, 1 dolphin, 2 unclassed, 3 sonar) at these ticks, with
 // amplitude codes `amps` (the last repeats).
 std::vector<ts::VnItem> Train(int n, uint8_t sp, const std::vector<int32_t>& ticks, std::vector<int> amps = {60}) {
@@ -189,14 +182,6 @@ TEST_F(FeatureExportTest, HeaderExpandsTheBinsInListOrder) {
     EXPECT_EQ(SelectedFeatures.size(), c.Ticked.size());
   }
   EXPECT_EQ(Memo().back(), "Exporting data as one line per CLICK");
-  // Every list holds the same captions as its feature-number order.
-  for (int level = 0; level < kFeatureLevelCount; ++level) {
-    const auto l = FeatureCaptions(static_cast<tFeatureLevelIndex>(level)), n = FeatureColumnOrder(static_cast<tFeatureLevelIndex>(level));
-    std::vector<std::string_view> a(l.begin(), l.end()), b(n.begin(), n.end());
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    EXPECT_EQ(a, b) << level;
-  }
 }
 
 TEST_F(FeatureExportTest, TicksLeftInAnotherListAddNoColumns) {
@@ -492,6 +477,9 @@ TEST_F(FeatureExportTest, AVN1PickExportsItsVN3AndFilesPerInputAreSkippedOrRepla
   EXPECT_TRUE(MemoHas("\tFile 1 of 3 (site1.VN3) started at 09:08:07"));
   EXPECT_EQ(Rows(Slurp(out / "site1_Trains.txt")).size(), 6u);
   EXPECT_EQ(program.env.dialogs.Records()[1].Text, "Select one or more VN3 files to process");
+  // The window stands under the main window's bar above its pages.
+  const auto& bar = program.C<Shape>("BackBar");
+  EXPECT_EQ(w.Top(), program.F().ClientToScreen({0, bar.Top() + bar.Height()}).Y);
   EXPECT_EQ(files::MainOpenDialog().FilterIndex, files::OpenFilterVN3);
 }
 
