@@ -231,6 +231,27 @@ TEST_F(FeatureExportTest, TrainLinesOfTheHandWorkedFile) {
   ExpectIdle();
 }
 
+TEST_F(FeatureExportTest, ClassesQualitiesAndFragmentsWithoutANameAreWrittenAsNumbers) {
+  Select("Trn", {"Trn TNv1 class", "Trn TNv1 quality", "Trn Fragment"});
+  ASSERT_TRUE(BuildFeatureHeader());
+  BuildColumnList(ColumnList);
+  ExportDestination = "Clipboard";
+  struct tCase {
+    int Class, Quality, Fragment;
+    const char* Want;
+  };
+  for (const tCase& c : {tCase{0, 0, 3, "NBHF\techo\tFull"}, tCase{4, 2, 4, "SonarRisk\tmod\tUnknown"},
+                         tCase{1, 1, 0, "OtherCet\tlo\tEndFrag"}, tCase{9, 7, 8, "9\t7\t8"}}) {
+    TrnList = {TrnRec{.SpClass = static_cast<files::tSpClass>(c.Class), .Quality = c.Quality,
+                      .FragmentType = static_cast<TTrainFragmentType>(c.Fragment)}};
+    ClipLines.Clear();
+    WriteTrainFeatureLine(0, 0);
+    ASSERT_EQ(ClipLines.Count(), 1);
+    EXPECT_EQ(ClipLines[0], std::string("YourSpLabel\t") + c.Want);
+  }
+  TrnList.clear();
+}
+
 TEST_F(FeatureExportTest, ClickLinesOfTheHandWorkedFile) {
   Select("Clk", {"Trn ID", "Clk N in enc", "Clk N in trn", "Clk start min", "Clk start 5us", "Clk proportion of enc",
                  "Clk proportion of trn", "Clk IPI max", "Clk amp % of train max amp", "Clk ICI"});
