@@ -269,6 +269,8 @@ void ExportVN3FeaturesBtnClick(Object*) {
     RunExport();
   } catch (const std::exception& e) {
     Stop(std::string("Error: ") + e.what());
+  } catch (...) {
+    Stop("Error: an unknown error");
   }
   try {
     Report();
