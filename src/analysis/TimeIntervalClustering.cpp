@@ -1,5 +1,8 @@
 #include "analysis/TimeIntervalClustering.h"
 
+#include <algorithm>
+#include <string>
+
 #include "display/Hooks.h"
 #include "display/LongJob.h"
 #include "display/State.h"
@@ -8,9 +11,6 @@
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
 #include "files/TextHelpers.h"
-
-#include <algorithm>
-#include <string>
 
 namespace analysis {
 
@@ -143,8 +143,7 @@ files::tTICresult AssessTimeIntervalClustering(int FN) {
 }
 
 void TF_AssessClusteringBtnClick(platform::Object*) {
-  if (files::FileMappingInProgress || files::TrainFinderBusy || files::BatchRunning || display::GraphBeingDrawn)
-    return;
+  if (files::FileMappingInProgress || files::TrainFinderBusy || files::BatchRunning || display::GraphBeingDrawn) return;
   display::TLongJob job({.KeepSlots = true});
   for (int FN = 1; FN <= files::MaxFileSlots; ++FN) {
     if (!Fs[FN].Open || !MeasuredFileType(Fs[FN].FileType)) continue;

@@ -1,5 +1,8 @@
 #include "analysis/ValidationSampling.h"
 
+#include <algorithm>
+#include <string>
+
 #include "display/FilterTexts.h"
 #include "display/LongJob.h"
 #include "display/Placer.h"
@@ -12,9 +15,6 @@
 #include "files/SharedState.h"
 #include "files/TextHelpers.h"
 #include "files/TimeTexts.h"
-
-#include <algorithm>
-#include <string>
 
 namespace analysis {
 
@@ -37,8 +37,9 @@ void AddSamplingControls(Form& f) {
   display::Placer p(f.Get<TabSheet>("Analysis"), 335, 225, 300);
   p.SetLabelWidth(175);
   Button* start = p.AddButton("StartSamplingBtn", kButtonCaption, 250);
-  start->SetHint("Splits the clicks of the file selected for action into chunks of equal click count and sets one "
-                 "sampling minute in each. Ctrl+S then shows them one after another");
+  start->SetHint(
+      "Splits the clicks of the file selected for action into chunks of equal click count and sets one "
+      "sampling minute in each. Ctrl+S then shows them one after another");
   start->OnClick = TF_StartSamplingBtnClick;
   p.AddEdit("NofSamplingPointsEdit", "100", "N of sampling points", 70)
       ->SetHint("The number of sampling points, a whole number of at least 1");
@@ -160,7 +161,8 @@ void TF_StartSamplingBtnClick(Object*) {
     const int64_t total = CountSampledClicks(FN);
     const int64_t interval = total / count;
     if (interval < kFewestClicksPerSample) {
-      files::ShowMsg("There are so few clicks it is best to validate all the trains.  No sampling positions will be set.");
+      files::ShowMsg(
+          "There are so few clicks it is best to validate all the trains.  No sampling positions will be set.");
       return;
     }
     int64_t first = 1;
