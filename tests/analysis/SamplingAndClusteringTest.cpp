@@ -194,6 +194,26 @@ TEST_F(SamplingTest, ARandomStartLiesWithinTheFirstChunk) {
   EXPECT_TRUE(MemoLines("DataMemo").empty());
 }
 
+// In an LK3 file every click counts, of a train (kinds 1..127) or not (kind 0).
+TEST_F(SamplingTest, AnLk3FileCountsAllItsClicks) {
+  constexpr int kPerMinute = 7;
+  testsupport::LkFile lk{.Type = testsupport::LkType::LK3, .Header = {.LK3version = 2}};
+  lk.Minutes.resize(1 + 400 / kPerMinute + 1);
+  for (int c = 0; c < 400; ++c) {
+    testsupport::LkClick click{.Tick = 100'000 + (c % kPerMinute) * 50'000, .TrnIDn = static_cast<uint8_t>(c % 5)};
+    click.V2 = testsupport::LkTrainV2{};
+    lk.Minutes[static_cast<size_t>(1 + c / kPerMinute)].Items.push_back(click);
+  }
+  Open(Lk("trains.LK3", lk), 1);
+  files::FileForAction = 1;
+  C<CheckBox>("PutSamplingTimesInResults").SetChecked(false);
+  Sample("20", false);
+  const files::TFileRec& f = files::Fs[1];
+  ASSERT_EQ(f.SampleMins.size(), 20u);
+  for (int k = 0; k < 20; ++k)
+    EXPECT_EQ(f.SampleMins[static_cast<size_t>(k)], MinuteOfClick(2 + 20 * k, kPerMinute)) << k;
+}
+
 TEST_F(SamplingTest, FewerThanTwentyClicksAChunkSetNothing) {
   Open(Vn("trains.VN3", Vn3Clicks(1'900, 40)), 1);
   files::FileForAction = 1;
