@@ -49,6 +49,17 @@ void AddSamplingControls(Form& f) {
       ->SetHint("Lists the sampling points in Results, and each sample shown with Ctrl+S");
 }
 
+// The button's own caption back when the positions are set, or the run failed.
+class tCaptionBack {
+ public:
+  tCaptionBack() = default;
+  tCaptionBack(const tCaptionBack&) = delete;
+  tCaptionBack& operator=(const tCaptionBack&) = delete;
+  ~tCaptionBack() {
+    if (Button* b = display::F ? display::F->Find<Button>("StartSamplingBtn") : nullptr) b->SetCaption(kButtonCaption);
+  }
+};
+
 bool Busy() {
   return files::FileMappingInProgress || files::TrainFinderBusy || files::BatchRunning || display::GraphBeingDrawn;
 }
@@ -157,6 +168,7 @@ void TF_StartSamplingBtnClick(Object*) {
   files::TFileRec& f = Fs[FN];
   int32_t set = 0;
   {
+    const tCaptionBack captionBack;
     display::TLongJob job({.KeepSlots = true});
     const int64_t total = CountSampledClicks(FN);
     const int64_t interval = total / count;
@@ -179,7 +191,6 @@ void TF_StartSamplingBtnClick(Object*) {
   display::TF_SelectDisplayTimeUnit(&Ctl<Label>("Lbl10Ms"));
   f.SampleListPtr = 0;
   if (set < count) files::ShowMsg("Error: less than " + std::to_string(count) + " defined");
-  Ctl<Button>("StartSamplingBtn").SetCaption(kButtonCaption);
   files::ShowMsg(std::to_string(count) + " sampling positions are now set. Use Ctrl + S to move from one to the next");
 }
 
