@@ -414,6 +414,11 @@ TEST_F(SamplingTest, CtrlQMeasuresEveryOpenTrainFile) {
   Key('Q', ssCtrl);
   files::TrainFinderBusy = false;
   EXPECT_TRUE(Texts().empty());
+
+  // The value goes with the file.
+  files::CloseFileSlot(1);
+  EXPECT_EQ(files::Fs[1].TICvalue.Nvals, 0);
+  EXPECT_EQ(files::Fs[1].TICvalue.Ratio, 0.0f);
 }
 
 }  // namespace
