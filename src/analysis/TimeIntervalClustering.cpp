@@ -1,8 +1,5 @@
 #include "analysis/TimeIntervalClustering.h"
 
-#include <algorithm>
-#include <string>
-
 #include "display/Hooks.h"
 #include "display/LongJob.h"
 #include "display/State.h"
@@ -11,6 +8,9 @@
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
 #include "files/TextHelpers.h"
+
+#include <algorithm>
+#include <string>
 
 namespace analysis {
 

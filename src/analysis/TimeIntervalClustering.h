@@ -7,11 +7,11 @@
 // last one's, so clicks of one 327.68-ms step count once; a minute record sets the mark to 4, and
 // to 0 with its chain of gaps broken where the minute before was not logged.
 
-#include <cstdint>
-
 #include "files/RecTime.h"
 #include "files/SlotTypes.h"
 #include "platform/Platform.h"
+
+#include <cstdint>
 
 namespace analysis {
 

@@ -1,8 +1,5 @@
 #include "analysis/ValidationSampling.h"
 
-#include <algorithm>
-#include <string>
-
 #include "display/FilterTexts.h"
 #include "display/LongJob.h"
 #include "display/Placer.h"
@@ -15,6 +12,9 @@
 #include "files/SharedState.h"
 #include "files/TextHelpers.h"
 #include "files/TimeTexts.h"
+
+#include <algorithm>
+#include <string>
 
 namespace analysis {
 

@@ -3,12 +3,12 @@
 // of chunks of equal click count, and one minute of each chunk is kept with the slot (SampleMins),
 // so that Ctrl+S can show the samples one after another for the user to check the detections.
 
-#include <cstdint>
-#include <memory>
-
 #include "files/FileSlot.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
+
+#include <cstdint>
+#include <memory>
 
 namespace analysis {
 

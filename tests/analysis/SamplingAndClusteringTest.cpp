@@ -1,11 +1,10 @@
 // Validation sampling ("Set validation sampling points", then Ctrl+S from sample to sample) and
 // the time-interval clustering check (Ctrl+Q), on VN3 files that the builders write.
 
-#include <deque>
+#include "display/FilePagesFixture.h"
 
 #include "analysis/TimeIntervalClustering.h"
 #include "analysis/ValidationSampling.h"
-#include "display/FilePagesFixture.h"
 #include "display/FilterTexts.h"
 #include "display/Keys.h"
 #include "display/State.h"
@@ -13,6 +12,8 @@
 #include "files/SharedState.h"
 #include "files/TimeTexts.h"
 #include "platform/RecordingCanvas.h"
+
+#include <deque>
 
 using namespace platform;
 using testsupport::kDefaultStart;
