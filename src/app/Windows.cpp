@@ -12,6 +12,7 @@
 #include "classifier/DevWindow.h"
 #include "display/IntroForm.h"
 #include "display/State.h"
+#include "exports/DerivativesExport.h"
 #include "exports/ExportsPage.h"
 #include "exports/ThirdPartyExportWindow.h"
 #include "exports/ThirdPartyHub.h"
@@ -79,6 +80,7 @@ void RegisterSubsystems() {
   sdcard::RegisterSetupPage();
   trends::RegisterTrendWindow();
   exports::RegisterExportsPage();
+  exports::RegisterDerivativesExport();
   analysis::RegisterFileStatisticsPage();
   analysis::RegisterGraphs();
   analysis::RegisterCorrelations();
