@@ -16,7 +16,7 @@ using classifier::tFtrainHead;
 // them its own way. A metric it does not keep reads nothing.
 constexpr std::array<tDerivativeColumn, kDerivativeColumnCount> kColumns{{
     {"FileID", "FileID"},
-    VORN_TRAIN("Minute", tMinute),
+    {"Minute", "Minute", &tFtrainHead::tMinute},
     VORN_TRAIN("StartTime5musec", StartTime5musec),
     VORN_TRAIN("a1", NfallingAmpsAtEnd),
     VORN_TRAIN("a2", NrisingAmpsAtStart),
