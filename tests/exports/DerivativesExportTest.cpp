@@ -410,6 +410,7 @@ struct tStopAtFirstLine : classifier::TDerivativesWriter {
   void WriteDerivativesLine(int32_t Slot) override {
     e.WriteDerivativesLine(Slot);
     files::StopRequested = true;
+    windowShown = windowShown || TPexpForm()->Visible();
   }
   void BatchStarted() override { e.BatchStarted(); }
   bool OneFilePerInput() const override { return e.OneFilePerInput(); }
@@ -421,6 +422,7 @@ struct tStopAtFirstLine : classifier::TDerivativesWriter {
   void Stop(const std::string& text) override { e.Stop(text); }
   bool Stopped() const override { return e.Stopped(); }
   classifier::TDerivativesWriter& e;
+  bool windowShown = false;
 };
 
 TEST_F(DerivativesExportTest, AStoppedRunKeepsTheTrainsItWroteAndSaysSo) {
@@ -431,6 +433,7 @@ TEST_F(DerivativesExportTest, AStoppedRunKeepsTheTrainsItWroteAndSaysSo) {
   classifier::DerivativesWriter = &stopper;
   RunMultiFile(out.Path(), {first, second});
   classifier::DerivativesWriter = &stopper.e;
+  EXPECT_FALSE(stopper.windowShown) << "the window is hidden while the classifier runs";
   const std::vector<std::string> lines = CrLfLines(TextOf(out / "first_TN.txt"));
   EXPECT_GE(lines.size(), 2u) << "the header and at least the first train";
   EXPECT_FALSE(fs::exists(out / "second_TN.txt"));
