@@ -27,6 +27,8 @@ constexpr const char* kRule = "-------------------------------------------------
 
 // Input files passed over because their export file failed.
 int32_t FilesNotExported = 0;
+// The one file of the run replaces a file of its name.
+bool SingleFileReplaces = false;
 
 std::string FileOfText(int32_t i, int32_t n) { return "\tFile " + std::to_string(i) + " of " + std::to_string(n); }
 
@@ -152,6 +154,8 @@ bool ChooseDestination(Form& w) {
   // The name of the dialog's file, not the folder: ".txt" alone names no file.
   if (path.filename().string().size() <= 4) return refuse("No file name to save Talvo-F derivatives to: " + path.string());
   ExportFileName = path.string();
+  std::error_code ec;
+  SingleFileReplaces = fs::exists(path, ec);
   if (!OpenExportFile(ExportFileName)) return refuse("Failed to create output text file " + ExportFileName);
   AddThirdPartyMemoLine("\tStarted at " + files::LocalStampText());
   if (!WriteHeader()) {
@@ -162,12 +166,14 @@ bool ChooseDestination(Form& w) {
   return true;
 }
 
-// One file for the whole run: it takes its name, and the name goes to the clipboard.
+// One file for the whole run: it takes its name, and the name goes to the clipboard; a file it
+// would have replaced stays as it was after a stop, and its name is no result of the run.
 void FinishSingleFile() {
   if (!ExportFileOpen()) return;
+  const bool keepsOld = SingleFileReplaces && ExportStopped;
   CloseExportFile();
   std::error_code ec;
-  if (!fs::exists(ExportFileName, ec)) return;
+  if (keepsOld || !fs::exists(ExportFileName, ec)) return;
   clipboard().SetText(ExportFileName);
   AddThirdPartyMemoLine("\tFile name of results: " + ExportFileName + " is on the clipboard");
 }

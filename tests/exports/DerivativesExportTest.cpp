@@ -425,21 +425,40 @@ struct tStopAtFirstLine : classifier::TDerivativesWriter {
   bool windowShown = false;
 };
 
-TEST_F(DerivativesExportTest, AStoppedRunKeepsTheTrainsItWroteAndSaysSo) {
+TEST_F(DerivativesExportTest, AStoppedRunKeepsTheTrainsItWroteAndAFileItWouldReplaceAndSaysSo) {
   const fs::path first = WriteVn1("first.VN1"), second = WriteVn1("second.VN1");
-  ts::ScratchDir out;
   ASSERT_NE(classifier::DerivativesWriter, nullptr);
-  tStopAtFirstLine stopper(*classifier::DerivativesWriter);
-  classifier::DerivativesWriter = &stopper;
-  RunMultiFile(out.Path(), {first, second});
-  classifier::DerivativesWriter = &stopper.e;
-  EXPECT_FALSE(stopper.windowShown) << "the window is hidden while the classifier runs";
-  const std::vector<std::string> lines = CrLfLines(TextOf(out / "first_TN.txt"));
-  EXPECT_GE(lines.size(), 2u) << "the header and at least the first train";
-  EXPECT_FALSE(fs::exists(out / "second_TN.txt"));
-  EXPECT_TRUE(MemoHas("Export stopped. Export stopped or incurred an error ("));
-  EXPECT_EQ(Messages().back(), "Talvo-F derivitive export stopped. See notes for details.");
-  ExpectIdle("stopped");
+  classifier::TDerivativesWriter& installed = *classifier::DerivativesWriter;
+  for (const int destination : {0, 1}) {
+    SCOPED_TRACE(destination == 0 ? "a file per input, new" : "one file, replacing");
+    ts::ScratchDir out;
+    const fs::path written = out / (destination == 0 ? "first_TN.txt" : "all.txt");
+    if (destination == 1) std::ofstream(written, std::ios::binary) << "old\r\n";
+    program.env.clipboard.SetText("");
+    W<RadioGroup>("TPexportWhatRadioGroup").SetItemIndex(destination);
+    if (destination == 0)
+      Dialogs().ChooseFolder(out.Path().string());
+    else
+      Dialogs().ChooseFiles({written.string()});
+    Dialogs().ChooseFiles({first.string(), second.string()});
+    tStopAtFirstLine stopper(installed);
+    classifier::DerivativesWriter = &stopper;
+    RunB();
+    classifier::DerivativesWriter = &installed;
+    EXPECT_FALSE(stopper.windowShown) << "the window is hidden while the classifier runs";
+    if (destination == 0) {
+      EXPECT_GE(CrLfLines(TextOf(written)).size(), 2u) << "the header and at least the first train";
+      EXPECT_FALSE(fs::exists(out / "second_TN.txt"));
+    } else {
+      EXPECT_EQ(TextOf(written), "old\r\n");
+      EXPECT_TRUE(MemoHas("\t" + written.string() + " was left as it was: the export did not finish"));
+      EXPECT_EQ(program.env.clipboard.Text(), "");
+    }
+    EXPECT_TRUE(MemoHas("Export stopped. Export stopped or incurred an error ("));
+    EXPECT_EQ(Messages().back(), "Talvo-F derivitive export stopped. See notes for details.");
+    for (const auto& e : fs::directory_iterator(out.Path())) EXPECT_NE(e.path().extension(), ".part") << e.path();
+    ExpectIdle("stopped");
+  }
 }
 
 // The whole road: each train the classifier wrote into the VN3 file has its one line, at its
