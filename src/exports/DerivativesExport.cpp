@@ -152,7 +152,8 @@ bool ChooseDestination(Form& w) {
   fs::path path = dialog->FileName;
   if (!path.has_extension()) path += ".txt";
   // The name of the dialog's file, not the folder: ".txt" alone names no file.
-  if (path.filename().string().size() <= 4) return refuse("No file name to save Talvo-F derivatives to: " + path.string());
+  if (path.filename().string().size() <= 4)
+    return refuse("No file name to save Talvo-F derivatives to: " + path.string());
   ExportFileName = path.string();
   std::error_code ec;
   SingleFileReplaces = fs::exists(path, ec);

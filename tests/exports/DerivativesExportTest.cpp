@@ -223,7 +223,8 @@ TEST_F(DerivativesExportTest, NothingStartsWhileAnotherJobRuns) {
     const size_t memo = Memo().size();
     RunB();
     *busy = false;
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Another process was running. Please wait for that process to finish."});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Another process was running. Please wait for that process to finish."});
     EXPECT_EQ(Memo().size(), memo);
   }
 }
@@ -337,9 +338,11 @@ TEST_F(DerivativesExportTest, AHeaderThatCannotBeWrittenStopsOneFileOrPassesOver
       for (const auto& [i, name] : {std::pair{1, "first"}, std::pair{2, "second"}})
         EXPECT_TRUE(MemoHas("\tFile " + std::to_string(i) + " of 2 (" + (dir / name).string() +
                             ".VN1) not exported: Failed to write " + (out / name).string() + "_TN.txt" + tooLarge));
-      EXPECT_EQ(Messages().back(), "Talvo-F derivitive export finished. 2 file(s) not exported. See notes for details.");
+      EXPECT_EQ(Messages().back(),
+                "Talvo-F derivitive export finished. 2 file(s) not exported. See notes for details.");
     } else {
-      EXPECT_EQ(Memo().at(Memo().size() - 2), "Export stopped. Failed to write " + (out / "all.txt").string() + tooLarge);
+      EXPECT_EQ(Memo().at(Memo().size() - 2),
+                "Export stopped. Failed to write " + (out / "all.txt").string() + tooLarge);
       for (const auto& r : Dialogs().Records())
         EXPECT_NE(r.What, HeadlessDialogs::Kind::OpenFile) << "no VN1 files were asked for";
     }
