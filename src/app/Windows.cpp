@@ -14,6 +14,7 @@
 #include "display/State.h"
 #include "exports/DerivativesExport.h"
 #include "exports/ExportsPage.h"
+#include "exports/FeatureExportRun.h"
 #include "exports/ThirdPartyExportWindow.h"
 #include "exports/ThirdPartyHub.h"
 #include "sdcard/ReadSdPage.h"
@@ -80,6 +81,7 @@ void RegisterSubsystems() {
   sdcard::RegisterSetupPage();
   trends::RegisterTrendWindow();
   exports::RegisterExportsPage();
+  exports::RegisterFeatureExportRun();
   exports::RegisterDerivativesExport();
   analysis::RegisterFileStatisticsPage();
   analysis::RegisterGraphs();
