@@ -23,6 +23,8 @@
 #include "platform/Headless.h"
 #include "support/SyntheticDeployment.h"
 
+#include "BenchRead.h"
+
 namespace {
 
 using namespace files;
@@ -54,23 +56,6 @@ Year& TheYear() {
   return y;
 }
 
-// MB/s of plain block reads, the best of three passes.
-double PlainReadMBs(const Year& y) {
-  std::vector<char> buf(FBufBytes);
-  double best = 0;
-  for (int pass = 0; pass < 3; ++pass) {
-    const auto t0 = std::chrono::steady_clock::now();
-    int64_t bytes = 0;
-    std::ifstream in(y.path, std::ios::binary);
-    while (in.read(buf.data(), FBufBytes) || in.gcount() > 0) {
-      bytes += in.gcount();
-      benchmark::DoNotOptimize(buf.data());
-    }
-    best = std::max(best, static_cast<double>(bytes) / 1e6 / Seconds(std::chrono::steady_clock::now() - t0));
-  }
-  return best;
-}
-
 // Seconds of a bare pass over the records the search reads, and how many it read.
 double BarePassSeconds(int64_t& records) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -93,7 +78,7 @@ void BM_LandmarkSearchVN3(benchmark::State& st) {
   }
   MapVNFile(1, false);
   RangeEndMin = Fs[1].LastLoggedMin;
-  const double plainMBs = PlainReadMBs(y);
+  const double plainMBs = benchread::PlainReadMBs(y.path);
   int64_t records = 0;
   BarePassSeconds(records);  // warms the page cache
   double bare = 0, search = 0;

@@ -183,15 +183,16 @@ class tGoodRateAtLeastOne {
 
 // The run's files: a folder tree, or the files chosen in the open dialog; empty when cancelled.
 std::vector<std::string> ChooseLandmarkFiles() {
-  if (files::MsgDlgAt("Do you wish to select all files in a directory and its sub-directories?",
-                      platform::MsgDlgType::Confirmation, platform::mbYesNo) == platform::mrYes) {
-    files::SetMainWindowCaption("BigLbl", "... starting landmark sequence search ...");
+  const bool folderMode =
+      files::MsgDlgAt("Do you wish to select all files in a directory and its sub-directories?",
+                      platform::MsgDlgType::Confirmation, platform::mbYesNo) == platform::mrYes;
+  files::SetMainWindowCaption("BigLbl", "... starting landmark sequence search ...");
+  if (folderMode) {
     std::string folder = files::MainOpenDialog().InitialDir;
     if (!platform::dialogs().SelectFolder("Select a directory to YEB files for listing", folder)) return {};
     const std::string types[] = {".LK3", ".VN3"};
     return files::TF_GetAllFilePathsInSubDirsFromDir(folder, types);
   }
-  files::SetMainWindowCaption("BigLbl", "... starting landmark sequence search ...");
   platform::OpenDialog& dialog = files::MainOpenDialog();
   dialog.Title = "Select one or more files for Landmark Sequence search";
   dialog.FilterIndex = files::OpenFilterLK3andVN3;

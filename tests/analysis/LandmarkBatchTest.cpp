@@ -88,15 +88,6 @@ ts::LkFile RisingLk3(uint8_t version = 2) {
   return f;
 }
 
-// Offsets whose bytes differ, with the new byte.
-std::map<int64_t, int> Diff(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
-  std::map<int64_t, int> out;
-  EXPECT_EQ(before.size(), after.size());
-  for (size_t i = 0; i < std::min(before.size(), after.size()); ++i)
-    if (before[i] != after[i]) out[static_cast<int64_t>(i)] = after[i];
-  return out;
-}
-
 class LandmarkBatchTest : public ::testing::Test {
  protected:
   LandmarkBatchTest() : program(1920, 1080) {}
@@ -166,12 +157,12 @@ TEST_F(LandmarkBatchTest, SequencesAreListedAndOnlyTheirMarksWritten) {
   EXPECT_EQ(results[4], "Landmark sequences need LK3 files of version 2 or later\told.LK3");
 
   // VN3: the count, the score in the high bits of the start minute, the old mark cleared.
-  EXPECT_EQ(Diff(before[0], ts::ReadBytes(vn.DataPath)),
+  EXPECT_EQ(ts::ChangedBytes(before[0], ts::ReadBytes(vn.DataPath)),
             (std::map<int64_t, int>{{253, 1}, {vn.MinuteOffsets[1] + 6, 0x20}, {vn.MinuteOffsets[3] + 6, 0}}));
-  EXPECT_EQ(Diff(before[1], ts::ReadBytes(none.DataPath)),
+  EXPECT_EQ(ts::ChangedBytes(before[1], ts::ReadBytes(none.DataPath)),
             (std::map<int64_t, int>{{253, 255}, {none.MinuteOffsets[3] + 6, 0}}));
   // LK3: the score in the minute after the start, the old mark cleared.
-  EXPECT_EQ(Diff(before[2], ts::ReadBytes(lk.DataPath)),
+  EXPECT_EQ(ts::ChangedBytes(before[2], ts::ReadBytes(lk.DataPath)),
             (std::map<int64_t, int>{{142, 1}, {lk.MinuteOffsets[3] + 20, 3}, {lk.MinuteOffsets[4] + 20, 0}}));
   EXPECT_EQ(ts::ReadBytes(old.DataPath), before[3]);
 
@@ -191,7 +182,9 @@ TEST_F(LandmarkBatchTest, FolderModeAndTheWaysOutOfChoosing) {
     std::function<void()> script;
     std::vector<std::string> files;  // listed after the header
     std::string lastMessage;
+    std::string dialog;  // the title or prompt of the file or folder dialog shown
   };
+  const std::string folderPrompt = "Select a directory to YEB files for listing";
   const std::string filters = "Do you wish to change the train filters in force?";
   const std::string folders = "Do you wish to select all files in a directory and its sub-directories?";
   const Case cases[] = {
@@ -202,8 +195,9 @@ TEST_F(LandmarkBatchTest, FolderModeAndTheWaysOutOfChoosing) {
          program.env.dialogs.ChooseFolder(dir.Path().string());
        },
        {"deep.vn3"},
-       folders},
-      {"the filters to be changed first", [&] { program.env.dialogs.Answer(platform::mrYes); }, {}, filters},
+       folders,
+       folderPrompt},
+      {"the filters to be changed first", [&] { program.env.dialogs.Answer(platform::mrYes); }, {}, filters, ""},
       {"no folder",
        [&] {
          program.env.dialogs.Answer(platform::mrNo);
@@ -211,7 +205,8 @@ TEST_F(LandmarkBatchTest, FolderModeAndTheWaysOutOfChoosing) {
          program.env.dialogs.CancelNext();
        },
        {},
-       "No Files selected"},
+       "No Files selected",
+       folderPrompt},
       {"no files",
        [&] {
          program.env.dialogs.Answer(platform::mrNo);
@@ -219,7 +214,8 @@ TEST_F(LandmarkBatchTest, FolderModeAndTheWaysOutOfChoosing) {
          program.env.dialogs.CancelNext();
        },
        {},
-       "No Files selected"},
+       "No Files selected",
+       "Select one or more files for Landmark Sequence search"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,6 +229,11 @@ TEST_F(LandmarkBatchTest, FolderModeAndTheWaysOutOfChoosing) {
       if (line.rfind("File\t", 0) != 0) got.push_back(line.substr(0, line.find('\t')));
     EXPECT_EQ(got, c.files);
     EXPECT_EQ(program.env.dialogs.Messages().back(), c.lastMessage);
+    std::string shown;
+    for (const auto& r : program.env.dialogs.Records())
+      if (r.What == platform::HeadlessDialogs::Kind::OpenFile || r.What == platform::HeadlessDialogs::Kind::Folder)
+        shown = r.Text;
+    EXPECT_EQ(shown, c.dialog);
     EXPECT_FALSE(files::BatchRunning);
   }
 }
