@@ -5,6 +5,8 @@
 #include "analysis/CorrelationPage.h"
 #include "analysis/DayTables.h"
 #include "analysis/LandmarkControls.h"
+#include "analysis/TimeIntervalClustering.h"
+#include "analysis/ValidationSampling.h"
 #include "analysis/FileStatisticsPage.h"
 #include "analysis/GraphPage.h"
 #include "analysis/WaveForm.h"
@@ -13,6 +15,7 @@
 #include "display/IntroForm.h"
 #include "display/State.h"
 #include "exports/ExportsPage.h"
+#include "exports/FeatureExportRun.h"
 #include "exports/ThirdPartyExportWindow.h"
 #include "exports/ThirdPartyHub.h"
 #include "sdcard/ReadSdPage.h"
@@ -79,6 +82,7 @@ void RegisterSubsystems() {
   sdcard::RegisterSetupPage();
   trends::RegisterTrendWindow();
   exports::RegisterExportsPage();
+  exports::RegisterFeatureExportRun();
   analysis::RegisterFileStatisticsPage();
   analysis::RegisterGraphs();
   analysis::RegisterCorrelations();
@@ -86,6 +90,8 @@ void RegisterSubsystems() {
   analysis::RegisterDayTables();
   analysis::RegisterLandmarkControls();
   analysis::RegisterClickRateReplay();
+  analysis::RegisterValidationSampling();
+  analysis::RegisterTimeIntervalClustering();
 }
 
 tProgramWindows::~tProgramWindows() {
