@@ -79,13 +79,19 @@ void ReadWholeFile(int FN, const tMinutesRead& minutesRead, Record record) {
   }
 }
 
-void ListLines(const tVn3LandmarkSearch& s, const TFileRec& f) {
-  for (const tLandmarkLine& l : s.Lines()) files::AddDataMemoLine(LandmarkLineText(l, f.ShortName, "Vorn", f.Name));
+// The sequences into the Results memo, then the marks into the file; a file without sequences
+// says so once it is marked.
+template <class WriteMarks>
+bool ListAndMark(const std::vector<tLandmarkLine>& lines, const std::string& name, const char* generation,
+                 const std::string& path, WriteMarks writeMarks) {
+  for (const tLandmarkLine& l : lines) files::AddDataMemoLine(LandmarkLineText(l, name, generation, path));
+  if (!writeMarks(static_cast<int32_t>(lines.size()))) return false;
+  if (lines.empty()) files::AddDataMemoLine("No Landmark Sequences\t" + name);
+  return true;
 }
 
 bool FindVN3(int FN, const tMinutesRead& minutesRead) {
   TFileRec& f = Fs[FN];
-  // StartLandmarkSearchVN3
   files::MapVNFile(FN, false);
   tVn3LandmarkSearch search;
   int32_t lastTrain = 0;
@@ -104,11 +110,8 @@ bool FindVN3(int FN, const tMinutesRead& minutesRead) {
   });
   // The end of the file, or of what could be read of it, closes an open sequence.
   search.End();
-  ListLines(search, f);
-  const int32_t lines = static_cast<int32_t>(search.Lines().size());
-  if (!WriteLandmarkMarksVN3(FN, search.Scores(), lines)) return false;
-  if (lines == 0) files::AddDataMemoLine("No Landmark Sequences\t" + f.ShortName);
-  return true;
+  return ListAndMark(search.Lines(), f.ShortName, "Vorn", f.Name,
+                     [&](int32_t lines) { return WriteLandmarkMarksVN3(FN, search.Scores(), lines); });
 }
 
 bool FindLK3(const tMinutesRead& minutesRead) {
@@ -130,12 +133,8 @@ bool FindLK3(const tMinutesRead& minutesRead) {
       search.MinuteRecord();
     }
   });
-  for (const tLandmarkLine& l : search.Lines())
-    files::AddDataMemoLine(LandmarkLineText(l, f.ShortNameV, "Lisk", f.Name));
-  const int32_t lines = static_cast<int32_t>(search.Lines().size());
-  if (!WriteLandmarkMarksLK3(1, search.Scores(), lines)) return false;
-  if (lines == 0) files::AddDataMemoLine("No Landmark Sequences\t" + f.ShortNameV);
-  return true;
+  return ListAndMark(search.Lines(), f.ShortNameV, "Lisk", f.Name,
+                     [&](int32_t lines) { return WriteLandmarkMarksLK3(1, search.Scores(), lines); });
 }
 
 // The train filter's good-rate test on, at 1, for the length of a run: a threshold below 1 is
