@@ -116,7 +116,10 @@ void CloseExportFile() {
     AddThirdPartyMemoLine("\t" + file->Path().string() + " was left as it was: the export did not finish");
     return;
   }
-  if (!(out.Replaces ? file->Finish() : file->FinishNew())) StopOnFailure("Failed to close", *file);
+  if (!(out.Replaces ? file->Finish() : file->FinishNew())) {
+    StopOnFailure("Failed to close", *file);
+    file->Abandon();  // a table that could not take its name is remade by running the export again
+  }
 }
 
 void DiscardExportFile() {

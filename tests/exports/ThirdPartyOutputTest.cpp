@@ -186,5 +186,22 @@ TEST_F(ThirdPartyOutputTest, ADiscardedFileLeavesNoFileAndAnOldOneAsItWas) {
   }
 }
 
+
+TEST_F(ThirdPartyOutputTest, AFileThatCannotTakeItsNameIsReportedAndLeavesNoTemporary) {
+  // The old table was swapped for a folder of its name while the export ran: the finished file
+  // cannot go over it.
+  std::ofstream(dir / "taken.txt", std::ios::binary) << "old\r\n";
+  ExportDestination = "SingleFile";
+  ASSERT_TRUE(OpenExportFile("taken.txt"));
+  EmitExportLine("new");
+  std::filesystem::remove(dir / "taken.txt");
+  std::filesystem::create_directory(dir / "taken.txt");
+  CloseExportFile();
+  EXPECT_TRUE(ExportStopped);
+  EXPECT_EQ(StopReason.rfind("Failed to close " + (dir / "taken.txt").string(), 0), 0u) << StopReason;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.txt"));
+  EXPECT_FALSE(std::filesystem::exists(Part("taken.txt")));
+}
+
 }  // namespace
 }  // namespace exportstest
