@@ -102,7 +102,16 @@ class tRowMaker {
   }
   tRowMaker& Num(int64_t v) {
     if (Next()) {
-      at_ = std::to_chars(at_, at_ + kMaxNumCell, v).ptr;
+      // Most cells are below 100: their digits are written here, the others by to_chars.
+      if (static_cast<uint64_t>(v) < 10) {
+        *at_++ = static_cast<char>('0' + v);
+      } else if (static_cast<uint64_t>(v) < 100) {
+        at_[0] = static_cast<char>('0' + v / 10);
+        at_[1] = static_cast<char>('0' + v % 10);
+        at_ += 2;
+      } else {
+        at_ = std::to_chars(at_, at_ + kMaxNumCell, v).ptr;
+      }
       *at_++ = separator_;
     }
     return *this;
@@ -175,13 +184,26 @@ int ChoiceFilter() {
   }
 }
 
+// Log10 of the click rate of an interval of `us` microseconds (above 0), times 10, truncated.
+int64_t LogPRFTimes10(int64_t us) {
+  return static_cast<int64_t>(std::trunc(std::log10(1e6 / static_cast<double>(us)) * 10));
+}
+
 }  // namespace
 
 tClickInterval ClickInterval(int64_t ticks, bool precedingGap) {
-  const int64_t us = (precedingGap ? ticks / 2 : ticks) * 5;
+  const int64_t n = precedingGap ? ticks / 2 : ticks;
   // An interval of 0 (the train's first click, or half a tick) has no rate to take the log of.
-  if (us <= 0) return {us, 0};
-  return {us, static_cast<int64_t>(std::trunc(std::log10(1e6 / static_cast<double>(us)) * 10))};
+  if (n <= 0) return {n * 5, 0};
+  // The log costs more than the rest of a row: the intervals of most trains take it from a table
+  // made once with the same sum.
+  constexpr int64_t kTabled = 1 << 16;
+  static const std::array<int8_t, kTabled> kLogPRF = [] {
+    std::array<int8_t, kTabled> t{};
+    for (int64_t i = 1; i < kTabled; ++i) t[static_cast<size_t>(i)] = static_cast<int8_t>(LogPRFTimes10(i * 5));
+    return t;
+  }();
+  return {n * 5, n < kTabled ? int64_t{kLogPRF[static_cast<size_t>(n)]} : LogPRFTimes10(n * 5)};
 }
 
 bool OpenClickDetailsFile(const std::string& path) {
