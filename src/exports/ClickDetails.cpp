@@ -94,8 +94,8 @@ class tRowMaker {
   tRowMaker(char* at, uint32_t columns) : at_(at), columns_(columns), separator_(ExportSeparator) {}
   tRowMaker& Text(std::string_view text) {
     if (Next()) {
-      std::memcpy(at_, text.data(), text.size());
-      at_ += text.size();
+      // An empty cell's view may have no data at all: copy, not memcpy.
+      at_ = std::copy(text.begin(), text.end(), at_);
       *at_++ = separator_;
     }
     return *this;
