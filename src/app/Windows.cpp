@@ -5,6 +5,8 @@
 #include "analysis/CorrelationPage.h"
 #include "analysis/DayTables.h"
 #include "analysis/LandmarkControls.h"
+#include "analysis/TimeIntervalClustering.h"
+#include "analysis/ValidationSampling.h"
 #include "analysis/FileStatisticsPage.h"
 #include "analysis/GraphPage.h"
 #include "analysis/WaveForm.h"
@@ -12,6 +14,7 @@
 #include "classifier/DevWindow.h"
 #include "display/IntroForm.h"
 #include "display/State.h"
+#include "exports/DerivativesExport.h"
 #include "exports/ExportsPage.h"
 #include "exports/FeatureExportRun.h"
 #include "exports/ThirdPartyExportWindow.h"
@@ -81,6 +84,7 @@ void RegisterSubsystems() {
   trends::RegisterTrendWindow();
   exports::RegisterExportsPage();
   exports::RegisterFeatureExportRun();
+  exports::RegisterDerivativesExport();
   analysis::RegisterFileStatisticsPage();
   analysis::RegisterGraphs();
   analysis::RegisterCorrelations();
@@ -88,6 +92,8 @@ void RegisterSubsystems() {
   analysis::RegisterDayTables();
   analysis::RegisterLandmarkControls();
   analysis::RegisterClickRateReplay();
+  analysis::RegisterValidationSampling();
+  analysis::RegisterTimeIntervalClustering();
 }
 
 tProgramWindows::~tProgramWindows() {
