@@ -17,8 +17,8 @@ namespace {
 // One more in the bin of v, or in the last (first) bin when v lies beyond the histogram.
 template <class T, std::size_t N>
 inline void Count(std::array<T, N>& h, int64_t v) {
-  // Values beyond either end are rare: a test that is nearly always passed costs less than the
-  // clamp's two selections on every count.
+  // A histogram's values mostly fall one way (inside, or all beyond its end): one well-predicted
+  // test costs less than the clamp's two selections on every count.
   if (static_cast<uint64_t>(v) < N) [[likely]]
     ++h[static_cast<std::size_t>(v)];
   else
