@@ -17,7 +17,12 @@ namespace {
 // One more in the bin of v, or in the last (first) bin when v lies beyond the histogram.
 template <class T, std::size_t N>
 inline void Count(std::array<T, N>& h, int64_t v) {
-  ++h[static_cast<std::size_t>(std::clamp<int64_t>(v, 0, N - 1))];
+  // A histogram's values mostly fall one way (inside, or all beyond its end): one well-predicted
+  // test costs less than the clamp's two selections on every count.
+  if (static_cast<uint64_t>(v) < N) [[likely]]
+    ++h[static_cast<std::size_t>(v)];
+  else
+    ++h[v < 0 ? 0 : N - 1];
 }
 
 [[gnu::noinline]] void CountEncounterSpecies(tFileSummary& s, const tSummaryPass& pass, int32_t code) {
@@ -57,16 +62,15 @@ inline void Count(std::array<T, N>& h, int64_t v) {
   Count(s.SPL, c.MaxPkExtrapolated / 4);
   Count(s.BW, c.BW);
   CountClassesOf(s, pass, c);
-  // A train's length once, at its first click in the minute.
-  if (c.TrnIDn > lastTrain) {
-    Count(s.NinTrain, std::min(128, c.tNinIncGaps));
-    lastTrain = c.TrnIDn;
-  }
-  if (c.HasWave) ++s.WaveClicks;
-  if (c.IPIplus1 != 0 && c.IPIplus2 != 0 && c.IPIpreMax != 0) {
-    const int32_t d = c.IPIplus1 + c.IPIplus2 - c.IPIpreMax - c.IPIatMax;
-    if (d >= 0 && d <= 3) ++s.IPIrisingClicks;
-  }
+  // A train's length once, at its first click in the minute. These tests go either way from one
+  // click to the next: they add their outcome rather than branch on it.
+  const bool trainStarts = c.TrnIDn > lastTrain;
+  s.NinTrain[static_cast<std::size_t>(std::clamp(std::min(128, c.tNinIncGaps), 0, 256))] += trainStarts;
+  lastTrain = std::max(lastTrain, c.TrnIDn);
+  s.WaveClicks += c.HasWave;
+  const bool ipisKnown = (c.IPIplus1 != 0) & (c.IPIplus2 != 0) & (c.IPIpreMax != 0);
+  const int32_t d = c.IPIplus1 + c.IPIplus2 - c.IPIpreMax - c.IPIatMax;
+  s.IPIrisingClicks += ipisKnown & (static_cast<uint32_t>(d) <= 3);
 }
 
 // What the pass reads of a minute's own record.
@@ -111,11 +115,15 @@ tSummaryPass SummaryPassFor(int FN, tGeneration generation) {
   return pass;
 }
 
-tFileSummary AccumulateFileSummary(int FN, const tSummaryPass& pass, tSummaryPacer& pacer) {
+namespace {
+
+// The pass of one generation: the tests of the generation leave the per-click loop.
+template <tGeneration G>
+tFileSummary Accumulate(int FN, const tSummaryPass& pass, tSummaryPacer& pacer) {
   tFileSummary s;
   s.Generation = pass.Generation;
   TFileRec& f = files::Fs[FN];
-  const bool vorn = pass.Generation == tGeneration::VN;
+  constexpr bool vorn = G == tGeneration::VN;
   // The Vorn logger's limit lets one click more into a minute than the Lisk logger's.
   const int64_t clicksCounted = vorn ? int64_t{pass.MinuteLimit} + 1 : pass.MinuteLimit;
   tMinuteFacts open = FactsOf(f.MinuteRec);  // the features of the minute being read
@@ -131,7 +139,7 @@ tFileSummary AccumulateFileSummary(int FN, const tSummaryPass& pass, tSummaryPac
     if (kind < 184) {
       if (c < clicksCounted) {
         ++c;
-        if (vorn)
+        if constexpr (vorn)
           CountVnClick(s, pass, f.NrClk, lastTrain);
         else
           CountLkClick(s, pass, f.NrClk);
@@ -173,6 +181,13 @@ tFileSummary AccumulateFileSummary(int FN, const tSummaryPass& pass, tSummaryPac
     CloseMinute(s, pass, f, open, c);
   }
   return s;
+}
+
+}  // namespace
+
+tFileSummary AccumulateFileSummary(int FN, const tSummaryPass& pass, tSummaryPacer& pacer) {
+  return pass.Generation == tGeneration::VN ? Accumulate<tGeneration::VN>(FN, pass, pacer)
+                                            : Accumulate<tGeneration::LK>(FN, pass, pacer);
 }
 
 }  // namespace analysis

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "display/LongJob.h"
@@ -75,47 +76,77 @@ constexpr size_t kColumnCount = std::size(kColumns);
 
 std::string N(int64_t v) { return std::to_string(v); }
 
-// Appends the cells of one row, leaving out the columns that the set does not have. Rows are
-// made in place: the export writes one per click.
+// The set's columns, bit i for kColumns[i].
+uint32_t ColumnsOf(bool full) {
+  uint32_t columns = 0;
+  for (size_t i = 0; i < kColumnCount; ++i)
+    if (full || kColumns[i].Short) columns |= uint32_t{1} << i;
+  return columns;
+}
+
+// The longest number cell and separator.
+constexpr size_t kMaxNumCell = 21;
+
+// Writes the cells of one row from `at` on, leaving out the columns that the set does not have.
+// Rows are made in place in the output's buffer: the export writes one per click.
 class tRowMaker {
  public:
-  tRowMaker(std::string& row, bool full) : row_(row), full_(full) { row_.clear(); }
+  tRowMaker(char* at, uint32_t columns) : at_(at), columns_(columns), separator_(ExportSeparator) {}
   tRowMaker& Text(std::string_view text) {
-    if (Next()) row_ += text;
+    if (Next()) {
+      // An empty cell's view may have no data at all: copy, not memcpy.
+      at_ = std::copy(text.begin(), text.end(), at_);
+      *at_++ = separator_;
+    }
     return *this;
   }
   tRowMaker& Num(int64_t v) {
     if (Next()) {
-      char buf[24];
-      row_.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+      // Most cells are below 100: their digits are written here, the others by to_chars.
+      if (static_cast<uint64_t>(v) < 10) {
+        *at_++ = static_cast<char>('0' + v);
+      } else if (static_cast<uint64_t>(v) < 100) {
+        at_[0] = static_cast<char>('0' + v / 10);
+        at_[1] = static_cast<char>('0' + v % 10);
+        at_ += 2;
+      } else {
+        at_ = std::to_chars(at_, at_ + kMaxNumCell, v).ptr;
+      }
+      *at_++ = separator_;
     }
     return *this;
   }
   tRowMaker& NonZero(int64_t v) { return v == 0 ? Text({}) : Num(v); }
+  // The row's end; every set has its first column, so a separator stands after at least one cell.
+  char* End() const { return at_ - 1; }
 
  private:
   // Moves to the next column; true when the set has it.
   bool Next() {
-    const bool wanted = full_ || kColumns[column_].Short;
-    if (wanted && !first_) row_ += ExportSeparator;
-    if (wanted) first_ = false;
-    ++column_;
+    const bool wanted = columns_ & 1;
+    columns_ >>= 1;
     return wanted;
   }
-  std::string& row_;
-  bool full_;
-  bool first_ = true;
-  size_t column_ = 0;
+  char* at_;
+  uint32_t columns_;
+  char separator_;
 };
 
-// The row of slot 1's current click in the set's columns; cells the file's generation does not
-// have stay empty.
-void MakeClickRow(std::string& row, bool full, const std::string& file, const tClickInterval& ici) {
+// The most a row of the file's rows takes.
+size_t MaxRowBytes(const std::string& file) {
+  size_t sp = 0;
+  for (const std::string_view name : files::SpClassNames) sp = std::max(sp, name.size());
+  return file.size() + 1 + sp + 1 + kColumnCount * kMaxNumCell;
+}
+
+// The row of slot 1's current click in the set's columns, from `at` on; cells the file's
+// generation does not have stay empty. Returns the row's end.
+char* MakeClickRow(char* at, uint32_t columns, std::string_view file, const tClickInterval& ici) {
   const files::TFileRec& f = Fs[1];
   const files::tClk& k = f.NrClk;
   const auto percent = [&](int32_t v) { return k.MaxPkRaw == 0 ? 0 : int64_t{v} * 100 / k.MaxPkRaw; };
   const std::string_view sp = k.SpClass < files::SpClassNames.size() ? files::SpClassNames[k.SpClass] : "";
-  tRowMaker r(row, full);
+  tRowMaker r(at, columns);
   r.Text(file).Num(f.NrTime.Mn).Num(int64_t{f.NrTime.FiveMuSec} * 5).Num(ici.ICI);
   if (!f.VORN) {
     r.Num(k.avPRF).Num(k.Ncyc).Num(k.ClkKHZinUse);
@@ -123,19 +154,23 @@ void MakeClickRow(std::string& row, bool full, const std::string& file, const tC
     r.Num(k.MaxPkRaw);
     for (int i = 0; i < 6; ++i) r.Text({});
     r.Num(k.Qn).Num(k.TrnIDn).Text(sp).Text({}).Text({}).Num(ici.LogPRF);
-    return;
+    return r.End();
   }
   r.Num(k.tAvPRF).Num(k.Ncyc).Num(k.ClkKHZinUse);
   r.Num(k.IPIbefore).Num(k.IPIatMax).Num(k.IPIplus1).Num(k.IPIplus2).Num(k.EndIPI).Num(k.ClkIPIrange);
   r.Num(k.MaxPkRaw).Num(k.MaxPkExtrapolated).Num(percent(k.RawPkminus1)).Num(percent(k.RawPkplus1));
   r.Num(k.PkAt).Num(k.AmpReversals).Num(k.tRateGoodScore).Num(k.Qn).Num(k.TrnIDn).Text(sp);
   r.NonZero(int64_t{k.SmoothedICI5musecs} * 5).NonZero(k.ICIslope).Num(ici.LogPRF);
+  return r.End();
 }
 
 std::string Header(bool full) {
-  std::string row;
-  tRowMaker r(row, full);
+  size_t bytes = 0;
+  for (const tColumn& c : kColumns) bytes += std::strlen(c.Name) + 1;
+  std::string row(bytes, ' ');
+  tRowMaker r(row.data(), ColumnsOf(full));
   for (const tColumn& c : kColumns) r.Text(c.Name);
+  row.resize(static_cast<size_t>(r.End() - row.data()));
   return row;
 }
 
@@ -149,13 +184,26 @@ int ChoiceFilter() {
   }
 }
 
+// Log10 of the click rate of an interval of `us` microseconds (above 0), times 10, truncated.
+int64_t LogPRFTimes10(int64_t us) {
+  return static_cast<int64_t>(std::trunc(std::log10(1e6 / static_cast<double>(us)) * 10));
+}
+
 }  // namespace
 
 tClickInterval ClickInterval(int64_t ticks, bool precedingGap) {
-  const int64_t us = (precedingGap ? ticks / 2 : ticks) * 5;
+  const int64_t n = precedingGap ? ticks / 2 : ticks;
   // An interval of 0 (the train's first click, or half a tick) has no rate to take the log of.
-  if (us <= 0) return {us, 0};
-  return {us, static_cast<int64_t>(std::trunc(std::log10(1e6 / static_cast<double>(us)) * 10))};
+  if (n <= 0) return {n * 5, 0};
+  // The log costs more than the rest of a row: the intervals of most trains take it from a table
+  // made once with the same sum.
+  constexpr int64_t kTabled = 1 << 16;
+  static const std::array<int8_t, kTabled> kLogPRF = [] {
+    std::array<int8_t, kTabled> t{};
+    for (int64_t i = 1; i < kTabled; ++i) t[static_cast<size_t>(i)] = static_cast<int8_t>(LogPRFTimes10(i * 5));
+    return t;
+  }();
+  return {n * 5, n < kTabled ? int64_t{kLogPRF[static_cast<size_t>(n)]} : LogPRFTimes10(n * 5)};
 }
 
 bool OpenClickDetailsFile(const std::string& path) {
@@ -167,8 +215,8 @@ bool ExportFileClicks(const std::string& path) {
   if (!OpenClickDetailsFile(path)) return true;
   files::TFileRec& f = Fs[1];
   const std::string file = ExportField(display::FileDisplayName(1));
-  std::string row;
-  const bool full = BoxTicked("Fexport");
+  const uint32_t columns = ColumnsOf(BoxTicked("Fexport"));
+  const size_t maxRow = MaxRowBytes(file);
   const tExportSpan span = ExportSpan(1);
   int64_t rows = 0;
   bool ok = true;
@@ -200,8 +248,7 @@ bool ExportFileClicks(const std::string& path) {
       const auto train = static_cast<size_t>(std::clamp(f.NrClk.TrnIDn, 0, 255));
       const int32_t t = lastClick[train];
       const tClickInterval ici = ClickInterval(t == 0 ? 0 : f.NrTime.FiveMuSec - t, f.NrClk.PrecedingGap);
-      MakeClickRow(row, full, file, ici);
-      ok = ExportOutput.WriteLine(row);
+      ok = ExportOutput.EndLine(MakeClickRow(ExportOutput.LineRoom(maxRow), columns, file, ici));
       ++rows;
       lastClick[train] = f.NrTime.FiveMuSec;
     }

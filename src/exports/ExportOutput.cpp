@@ -1,6 +1,8 @@
 #include "exports/ExportOutput.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -35,7 +37,7 @@ std::string FreeOutputName(const std::string& base, const std::string& suffix) {
 bool tExportOutput::Create(const std::string& name, bool replace) {
   name_ = name;
   replace_ = replace;
-  pending_.clear();
+  used_ = 0;
   error_.clear();
   failed_ = false;
   if (file_.Create(name)) return true;
@@ -46,17 +48,27 @@ bool tExportOutput::Create(const std::string& name, bool replace) {
   return false;
 }
 
+void tExportOutput::Grow(size_t n) { pending_.resize(std::max({used_ + n, 2 * pending_.size(), kWriteBlock + 1024})); }
+
 bool tExportOutput::WriteLine(const std::string& line) {
   if (failed_ || !file_.IsOpen()) return false;
-  pending_ += line;
-  pending_ += "\r\n";
-  return pending_.size() < kWriteBlock || Flush();
+  char* at = Room(line.size() + 2);
+  std::memcpy(at, line.data(), line.size());
+  return EndLine(at + line.size());
+}
+
+bool tExportOutput::EndLine(char* end) {
+  if (failed_ || !file_.IsOpen()) return false;
+  end[0] = '\r';
+  end[1] = '\n';
+  used_ = static_cast<size_t>(end + 2 - pending_.data());
+  return used_ < kWriteBlock || Flush();
 }
 
 bool tExportOutput::Flush() {
   if (failed_ || !file_.IsOpen()) return !failed_;
-  const bool ok = pending_.empty() || file_.Append(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size());
-  pending_.clear();
+  const bool ok = used_ == 0 || file_.Append(reinterpret_cast<const uint8_t*>(pending_.data()), used_);
+  used_ = 0;
   if (!ok) Report("write");
   return ok;
 }

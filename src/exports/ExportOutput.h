@@ -6,6 +6,7 @@
 // what was written before it stays in the file.
 
 #include <string>
+#include <vector>
 
 #include "files/PartFile.h"
 
@@ -27,6 +28,10 @@ class tExportOutput {
   // One line and CR LF into the file; false, after the report, when the write failed (then and
   // ever after, until the next Create).
   bool WriteLine(const std::string& line);
+  // For exports that make a line per record: room for a line of at most `n` bytes, made in place
+  // and handed on with EndLine(its end), which acts as WriteLine.
+  char* LineRoom(size_t n) { return Room(n + 2); }
+  bool EndLine(char* end);
   // Writes the lines gathered so far; false, after the report, when that failed. Each exported
   // file ends with it, so that a file whose rows did not reach the disk is not reported as done.
   bool Flush();
@@ -39,9 +44,17 @@ class tExportOutput {
 
  private:
   void Report(const std::string& what);
+  // The pending lines' end, with room for `n` more bytes after it.
+  char* Room(size_t n) {
+    if (used_ + n > pending_.size()) Grow(n);
+    return pending_.data() + used_;
+  }
+  void Grow(size_t n);
   files::tPartFile file_;
   std::string name_;
-  std::string pending_;
+  // The lines gathered and not yet written: the first used_ bytes.
+  std::vector<char> pending_;
+  size_t used_ = 0;
   std::string error_;
   bool failed_ = false;
   bool replace_ = false;

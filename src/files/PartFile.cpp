@@ -44,6 +44,7 @@ bool tPartFile::Create(const std::filesystem::path& path) {
   Discard();
   path_ = path;
   size_ = 0;
+  written_ = 0;
   made_ = placed_ = false;
   error_.clear();
   // The read-only attribute is the owner's write permission; the rename at Finish would pass it by.
@@ -69,7 +70,15 @@ bool tPartFile::WriteAt(int64_t offset, const uint8_t* data, size_t n) {
 
 bool tPartFile::Append(const uint8_t* data, size_t n) {
   const int64_t end = size_;
-  if (WriteAt(end, data, n)) return true;
+  if (WriteAt(end, data, n)) {
+    // A long file is handed to the disk as it grows, so that the flush at the end has only its
+    // tail to wait for. A failure here shows again at that flush, which reports it.
+    if (size_ - written_ >= kWriteBehind) {
+      ::sync_file_range(fd_, written_, size_ - written_, SYNC_FILE_RANGE_WRITE);
+      written_ = size_;
+    }
+    return true;
+  }
   // Cut back to what was whole before; the write's failure is the one reported.
   [[maybe_unused]] const int cut = ::ftruncate(fd_, end);
   size_ = end;

@@ -89,6 +89,9 @@ class tPartFile {
   int fd_ = -1;
   std::filesystem::path path_;
   int64_t size_ = 0;
+  // Appended bytes up to here were handed to the disk.
+  int64_t written_ = 0;
+  static constexpr int64_t kWriteBehind = int64_t{8} << 20;
   bool made_ = false;  // the temporary file was created here and is still there
   bool placed_ = false;
   std::string error_;

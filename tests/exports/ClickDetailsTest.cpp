@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "ExportsFixture.h"
@@ -41,12 +42,22 @@ TEST(ClickIntervalTest, IntervalAndRateClass) {
       {200, true, 500, 33},       // after a gap, half the time
       {1, true, 0, 0},            // halved to nothing: no log of infinity
       {30'000, false, 150000, 8},  // 6.67 clicks/s
+      {65'535, false, 327675, 4},  // the longest interval with its rate class tabled
+      {131'072, true, 327680, 4},  // the shortest past the table, after a gap
+      {400'000, false, 2000000, -3},  // slower than a click a second
+      {-10, false, -50, 0},        // out of order: no rate
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ticks);
     const auto r = exports::ClickInterval(c.ticks, c.gap);
     EXPECT_EQ(r.ICI, c.ici);
     EXPECT_EQ(r.LogPRF, c.logPRF);
+  }
+  // Every interval gets the class of the sum itself, tabled or not.
+  for (int64_t ticks = 1; ticks < 70'000; ++ticks) {
+    const double us = static_cast<double>(ticks * 5);
+    ASSERT_EQ(exports::ClickInterval(ticks, false).LogPRF, static_cast<int64_t>(std::trunc(std::log10(1e6 / us) * 10)))
+        << ticks;
   }
 }
 
