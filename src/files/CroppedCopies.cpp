@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "files/DataFileChanges.h"
 #include "files/DisplayCallbacks.h"
 #include "files/FileDialogs.h"
 #include "files/FileOpen.h"
@@ -56,19 +57,11 @@ void ShowControlPages() {
   if (pp && !pp->Visible()) Display().TF_MenuBtnClick();
 }
 
-bool SameFileId(const std::string& a, const struct stat& b) {
-  struct stat st {};
-  return ::stat(a.c_str(), &st) == 0 && st.st_dev == b.st_dev && st.st_ino == b.st_ino;
-}
-
 // An existing file the copy must not replace: one this run made, or one a slot has open.
 bool Protected(const std::string& name) {
   struct stat st {};
   if (::stat(name.c_str(), &st) != 0) return false;
-  if (gMadeThisRun.count(name) > 0) return true;
-  for (int FN = 1; FN <= MaxFileSlots; ++FN)
-    if (Fs[FN].Open && SameFileId(Fs[FN].Name, st)) return true;
-  return false;
+  return gMadeThisRun.count(name) > 0 || !SlotsHoldingFile(name).empty();
 }
 
 std::string FreeCopyName(const std::string& name) {

@@ -39,6 +39,15 @@ std::vector<int> SlotsHolding(const tFileId& id) {
   return slots;
 }
 
+}  // namespace
+
+std::vector<int> SlotsHoldingFile(const std::string& name) {
+  tFileId id;
+  return IdOf(name, id) ? SlotsHolding(id) : std::vector<int>{};
+}
+
+namespace {
+
 // A slot's unwritten record changes go into the file before another writer touches it.
 void WriteBackPending(const std::vector<int>& slots) {
   for (int FN : slots)

@@ -38,6 +38,10 @@ struct tPatchResult {
   std::string Error;
 };
 
+// The open slots that hold the file `name` names, whatever name they opened it by; none when the
+// file does not exist.
+std::vector<int> SlotsHoldingFile(const std::string& name);
+
 // Writes the patches into the file in place. Refused before anything is written: a patch that
 // does not lie wholly inside the file, a read-only file, a file that cannot be read. A write that
 // fails ends the run; the patch it failed in is put back as it was, where the file lets it, so that

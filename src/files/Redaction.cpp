@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "files/DataFileChanges.h"
 #include "files/DateSerial.h"
 #include "files/DiskFiles.h"
 #include "files/DisplayCallbacks.h"
@@ -240,6 +243,12 @@ tRedactResult RedactSlot(int FN, const tRedactionPeriods& periods, TJobFrame& jo
   const int64_t minutes = f.MinStartsWritten;
   if (!MapFitsSource(f, minutes, source.Size())) {
     ReportFailedCopy(copyName, f.Name + ": the minute map does not fit the file");
+    return {};
+  }
+  // A slot showing an earlier copy would go on reading the replaced file.
+  if (const std::vector<int> holders = SlotsHoldingFile(copyName); !holders.empty()) {
+    ReportFailedCopy(copyName, copyName + ": the file is open in File " + std::to_string(holders.front()) +
+                                   "; close it first");
     return {};
   }
   tRedactedCopy copy(source, f.Name, job);

@@ -408,5 +408,20 @@ TEST_F(RedactionFailureTest, AFailedWriteIsReportedByNameWithNoCopyLeft) {
   EXPECT_EQ(Messages().size(), 1u);
 }
 
+// An earlier copy open in another slot is not replaced under it: that slot would go on showing
+// the old file.
+TEST_F(RedactionFailureTest, AnEarlierCopyOpenInASlotIsNotReplaced) {
+  const std::vector<uint8_t> earlier = ReadBytes(source);
+  WriteBytes(Copy(source), earlier);
+  Open(Copy(source), 2, true);
+  const std::string copy = Copy(source).string();
+  env.dialogs.ClearRecords();
+  Run();
+  ExpectNothingWritten(earlier);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to create redacted file " + copy + "\r\n" + copy +
+                                                 ": the file is open in File 2; close it first"});
+  EXPECT_TRUE(Fs[2].Open);
+}
+
 }  // namespace
 }  // namespace files
