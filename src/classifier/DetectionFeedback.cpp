@@ -61,6 +61,7 @@ void WalkMinute(Take take) {
   if (!gWalk.Sought) {
     WriteBackTaken();
     files::GoToTimeInFile(1, gWalk.Minute, 0);
+    files::StartBufferAtSeekTarget(1);
     gWalk.Sought = true;
   }
   for (bool first = true;; first = false) {

@@ -144,10 +144,12 @@ bool LkUsableRecord(const TFileRec& f) {
   return f.RecBytes >= (f.LK3version >= 2 ? 40 : 20) && f.RecBytes <= 64 && InBuffer(f, LkCurrentRecord(f), f.RecBytes);
 }
 
-// Walks the LK records of train trainNo from the current one on, within the bytes read, while
+// Walks the LK records of train trainNo from the current one on, within the block read, while
 // they are clicks; `edit` changes one record at `pos`. Returns the records changed.
 template <class Edit>
-int32_t WalkLkTrain(TFileRec& f, int32_t trainNo, Edit edit) {
+int32_t WalkLkTrain(int FN, int32_t trainNo, Edit edit) {
+  files::StartBufferAtSeekTarget(FN);  // the whole block a seek gives, not the bytes it kept
+  TFileRec& f = Fs[FN];
   int32_t count = 0;
   for (int32_t pos = LkCurrentRecord(f); InBuffer(f, pos, f.RecBytes); pos += f.RecBytes) {
     const int32_t kind = LkTrainNumberAt(f, pos);
@@ -346,7 +348,7 @@ void ReclassifyCtrain(int FN, tRecTime, tTrainChangeType Change) {
   else
     files::AddDataMemoLine(base + "\t");
   const int32_t n = Change == tGiveSpeciesNumber ? LastNumberKeyPressed() : 0;
-  WalkLkTrain(f, trainNo, [&](int32_t p) {
+  WalkLkTrain(FN, trainNo, [&](int32_t p) {
     if (Change == tSendTrainToTrash) return SetByte(f, p + f.RecBytes - 1, 251);
     if (files::Filters.EncSpInUse) return version >= 2 && SetByte(f, p + 38, 0);
     if (Change == tGiveSpeciesNumber) return version >= 2 && n >= 1 && n <= 6 && SetByte(f, p + 38, 174 + n);
@@ -408,7 +410,7 @@ void MarkCtrain(bool Mark, int FN, tRecTime TimeBeforeTrain) {
   files::AddDataMemoLine("Marked\t" + f.ShortName + "\t" + TimeText(f) + "\t" + TextOf(kLk3MarkSpecies, (flag >> 4) & 7) +
                          (Mark ? "marked" : "unmarked") + TextOf(kLk3MarkQuality, flag & 3) + std::to_string(trainNo) +
                          "\t");
-  WalkLkTrain(f, trainNo, [&](int32_t p) { return SetLkMark(f, p, Mark); });
+  WalkLkTrain(FN, trainNo, [&](int32_t p) { return SetLkMark(f, p, Mark); });
   files::WriteBackBuffer(FN);
   Redraw();
 }

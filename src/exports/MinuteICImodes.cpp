@@ -104,10 +104,11 @@ bool ClearSocialCallVersion(int FN) {
   return true;
 }
 
-// Code 175 into the minute's record, through the slot's buffer, which a seek starts at the record.
+// Code 175 into the minute's record, through the slot's buffer, started at the record.
 bool AnnotateMinute(int FN, int32_t minute) {
   TFileRec& f = Fs[FN];
   files::GoToTimeInFile(FN, minute, 0);
+  files::StartBufferAtSeekTarget(FN);
   if (f.NumBytesRead < 16 || f.FBuf[0] != 254) {
     WriteFailed(f, "Annotation write failed", "the minute record of " + files::MinuteToDateTimeText(minute) +
                                                   " is not where the minute map places it");

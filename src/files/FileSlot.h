@@ -14,10 +14,14 @@
 namespace files {
 
 // Where the record stream read the bytes of FBuf from: the file offset of FBuf[0] (-1: not known,
-// as after another reader's use of FBuf) and the count of data writes at the time.
+// as after another reader's use of FBuf) and the count of data writes at the time. A seek inside
+// the buffer keeps the bytes before its target instead of moving them away: Lead of them, the
+// target at file offset SoughtAt (-1 with Lead 0 when FBuf starts at the last seek's target).
 struct tBufferSource {
   int64_t FileOffset = -1;
   uint64_t WriteCount = 0;
+  int64_t SoughtAt = -1;
+  int32_t Lead = 0;
 };
 
 // One open data file.

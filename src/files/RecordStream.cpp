@@ -65,6 +65,9 @@ void WriteBack(TFileRec& f) {
   f.NumBytesWritten = 0;
   const int32_t n = static_cast<int32_t>(std::clamp<int64_t>(f.NumBytesRead, 0, static_cast<int64_t>(f.FBuf.size())));
   if (f.OpenedReadOnly || n == 0) return;
+  // Bytes kept before the last seek's target are no record of the seek's: no change is made
+  // there, and the file's bytes stay as they are, as if the buffer started at the target.
+  const int32_t lead = std::clamp(f.BufSource.Lead, 0, n);
 
   const int64_t end = StreamPos(f);
   const int64_t start = end - n;
@@ -79,7 +82,7 @@ void WriteBack(TFileRec& f) {
     f.Infile.read(reinterpret_cast<char*>(onDisk.data()), n);
     const auto got = static_cast<int32_t>(f.Infile.gcount());
     f.Infile.clear();
-    int32_t first = 0, last = n - 1;
+    int32_t first = lead, last = n - 1;
     while (first < got && onDisk[first] == f.FBuf[first]) ++first;
     while (last >= first && last < got && onDisk[last] == f.FBuf[last]) --last;
     if (first <= last) {
@@ -104,7 +107,41 @@ void WriteBack(TFileRec& f) {
   }
 }
 
+// Ends a seek that kept the bytes before its target (see KeepBufferFor): they go, the rest of the
+// block is read after the bytes kept, and FBuf, BufPosn, NumBytesRead and the stream stand as a
+// fresh read at the target would have left them. Nothing when FBuf starts at the target.
+void SettleLead(TFileRec& f) {
+  const tBufferSource src = f.BufSource;
+  f.BufSource.Lead = 0;
+  f.BufSource.SoughtAt = -1;
+  const int32_t lead = src.Lead;
+  const int32_t n = f.NumBytesRead;
+  if (lead <= 0 || lead > n || n > static_cast<int32_t>(f.FBuf.size()) || f.BufPosn < lead) return;
+  // The rest of the block follows the bytes read, wherever another user of the stream left it.
+  const int64_t start = src.SoughtAt - lead;
+  f.Infile.clear();
+  f.Infile.seekg(start + n);
+  if (f.Infile.fail()) {
+    f.Infile.clear();
+    return;
+  }
+  // Changes waiting to be written move with their bytes: from the target on, FBuf holds them
+  // where a fresh read there would, and the next write-back puts them at their file positions.
+  const int32_t kept = n - lead;
+  std::memmove(f.FBuf.data(), f.FBuf.data() + lead, static_cast<size_t>(kept));
+  const int32_t got = ReadInto(f, kept, BlockBytes(f) - kept);
+  f.NumBytesRead = kept + std::max(0, got);
+  f.BufPosn -= lead;
+  const bool known = f.BufSource.FileOffset == start && f.BufSource.WriteCount == DataWriteCount;
+  f.BufSource = {known ? src.SoughtAt : -1, DataWriteCount};
+}
+
 void Refill(TFileRec& f) {
+  if (f.BufSource.Lead > 0) {
+    // The block a fresh read at the last seek gave goes on past the bytes kept.
+    SettleLead(f);
+    if (f.BufPosn < f.NumBytesRead) return;
+  }
   if (f.WriteBackChangesRequired) WriteBack(f);
   EnsureBuffer(f);
   const int64_t at = StreamPos(f);
@@ -115,33 +152,38 @@ void Refill(TFileRec& f) {
   if (n < 1) StopPlaying(f);
 }
 
-// A seek to a byte inside the buffer that this stream read, untouched since: the bytes from
-// there on move to the front and only the rest of the block is read. The buffer and the stream
-// end up as a fresh read at `pos` would leave them.
-bool ShiftBufferTo(TFileRec& f, int64_t pos) {
+// A seek to a record inside the buffer that this stream read, untouched since: the buffer stays
+// and BufPosn goes to the record. Moving the bytes from there to the front cost a copy of up to
+// a block on every seek of a job that goes minute by minute; the bytes before the target are
+// kept as the buffer's lead instead, and SettleLead moves them away only when a reader goes past
+// the bytes kept (the block a fresh read gives reaches further) or code needs FBuf to start at
+// the target. Until then every record from the target on lies where the reader expects it.
+bool KeepBufferFor(TFileRec& f, int64_t pos) {
   const tBufferSource src = f.BufSource;
   const int64_t n = f.NumBytesRead;
-  if (src.FileOffset < 0 || src.WriteCount != DataWriteCount) return false;
-  if (n <= 0 || n > static_cast<int64_t>(f.FBuf.size())) return false;
+  const int32_t rec = f.VORN ? VNRec : f.RecBytes;
+  if (src.FileOffset < 0 || src.WriteCount != DataWriteCount || rec <= 0) return false;
+  if (n <= 0 || n > static_cast<int64_t>(f.FBuf.size()) || n > BlockBytes(f)) return false;
   if (pos < src.FileOffset || pos >= src.FileOffset + n) return false;
+  // Before the last target, records voided in a slot opened read-only are void in FBuf only: a
+  // fresh read gives them as the file holds them.
+  if (src.Lead > 0 && pos < src.SoughtAt && f.OpenedReadOnly) return false;
   if (StreamPos(f) != src.FileOffset + n) return false;
-  const auto offset = static_cast<int32_t>(pos - src.FileOffset);
-  const auto kept = static_cast<int32_t>(n - offset);
-  if (kept > BlockBytes(f)) return false;
-  if (offset > 0) std::memmove(f.FBuf.data(), f.FBuf.data() + offset, static_cast<size_t>(kept));
-  const int32_t got = ReadInto(f, kept, BlockBytes(f) - kept);
-  if (got < 0) return false;
-  f.NumBytesRead = kept + got;
-  f.BufPosn = 0;
-  f.BufSource = {pos, DataWriteCount};
+  f.BufPosn = static_cast<int32_t>(pos - src.FileOffset);
+  f.BufSource.Lead = f.BufPosn;
+  f.BufSource.SoughtAt = f.BufPosn > 0 ? pos : -1;
+  // The kept bytes must end where a record ends, as the block read at the target does; where
+  // they do not, the bytes from the target on move to the front now.
+  if ((pos - src.FileOffset) % rec != 0) SettleLead(f);
   return true;
 }
 
-// FBuf from byte `pos` of the file on; false when the stream fails.
+// FBuf from byte `pos` of the file on (or kept, with BufPosn at `pos`); false when the stream
+// fails.
 bool LoadBufferAt(TFileRec& f, int64_t pos) {
   if (f.WriteBackChangesRequired) WriteBack(f);
   EnsureBuffer(f);
-  if (ShiftBufferTo(f, pos)) return true;
+  if (KeepBufferFor(f, pos)) return true;
   f.Infile.clear();
   f.Infile.seekg(pos);
   if (f.Infile.fail()) {
@@ -384,8 +426,11 @@ bool DecodeVNMinuteRecord(TFileRec& f, const uint8_t* b) {
 }
 
 // A 255 record is the end when its byte 1 is 255 too and the buffer in hand holds the
-// file's last bytes; anywhere else it is a stray, voided at once.
-bool HandleEndRecord(TFileRec& f, const uint8_t* b) {
+// file's last bytes; anywhere else it is a stray, voided at once. The buffer asked about is the
+// block a fresh read at the last seek gave, not the bytes a seek inside the buffer kept.
+bool HandleEndRecord(TFileRec& f) {
+  SettleLead(f);
+  const uint8_t* b = &f.FBuf[static_cast<size_t>(f.BufPosn)];
   bool result = false;
   if (b[1] == 255 && StreamPos(f) >= f.InFileSize) {
     result = true;
@@ -405,7 +450,7 @@ bool HandleEndRecord(TFileRec& f, const uint8_t* b) {
 [[gnu::noinline]] bool DispatchOtherRecord(TFileRec& f, int FN, bool ok, const uint8_t* b) {
   const uint8_t kind = b[0];
   if (kind == 254) return DecodeVNMinuteRecord(f, b);
-  if (kind == 255) return HandleEndRecord(f, b);
+  if (kind == 255) return HandleEndRecord(f);
   if (!ok) return false;
   switch (kind) {
     case 184: break;
@@ -638,7 +683,7 @@ void GoToTimeInFile(int FN, int32_t Mn, int32_t FiveMuSec) {
   if (!f.Open) return;
   if (f.FirstLoggedMin < Mn && !f.Mapped) {
     MapFileMinutes(FN, RefreshMapFiles, f.VORN);
-    f.BufSource.FileOffset = -1;  // the mapper read its own blocks into FBuf
+    f.BufSource = {};  // the mapper read its own blocks into FBuf
   }
   if (f.LastLoggedMin < Mn) {
     f.InPlay = false;
@@ -665,7 +710,7 @@ void GoToTimeInFile(int FN, int32_t Mn, int32_t FiveMuSec) {
     ReadNextVN(f, FN, ClickDecodeSettingsOf(f));
   } else if (StreamServices().DecodeLKMinuteRecord) {
     StreamServices().DecodeLKMinuteRecord(FN);
-    f.BufPosn = f.RecBytes;
+    f.BufPosn += f.RecBytes;
   } else {
     StopPlaying(f);
   }
@@ -693,5 +738,7 @@ bool ReadNextVNRecord(int FN) { return ReadNextVN(Fs[FN], FN, ClickDecodeSetting
 void WriteBackBuffer(int FN) { WriteBack(Fs[FN]); }
 
 void RefillBuffer(int FN) { Refill(Fs[FN]); }
+
+void StartBufferAtSeekTarget(int FN) { SettleLead(Fs[FN]); }
 
 }  // namespace files

@@ -7,8 +7,11 @@
 // After ReadNextRecord(FN) the slot holds the record: NRtypeN (below 184 a click, 253 a click
 // voided in place, 254 a minute record, 255 the end), NrTime, NrClk, MinuteRec, LastMinuteRec,
 // and InPlay (false: nothing further; the record in hand may still be the last minute record
-// of the range or the end). After GoToTimeInFile, FBuf starts at the record where the target
-// minute starts, as the editors of other subsystems expect.
+// of the range or the end). After GoToTimeInFile the slot reads on from the record where the
+// target minute starts; a seek inside the buffer keeps the bytes before that record in FBuf
+// (BufSource.Lead of them), so code that indexes FBuf from 0 or walks it to the end of its block
+// calls StartBufferAtSeekTarget first. Records from the target on are where the reader expects
+// them either way.
 //
 // Writers of data records of an open file go through FBuf and WriteBackBuffer; code that writes
 // record bytes straight into a slot's stream calls NoteDataFileWrite, so that no slot serves a
@@ -47,7 +50,8 @@ void ReadNextRecord(int FN);
 bool ReadNextVNRecord(int FN);
 
 // Makes the file hold the first NumBytesRead bytes of FBuf where they were read from (the stream
-// stands just after them): only the bytes that differ from the file are written. NumBytesWritten
+// stands just after them): only the bytes that differ from the file are written, none of the
+// bytes a seek kept before its target. NumBytesWritten
 // is the buffer's byte count once the file holds them, 0 when the write failed ("Writeback
 // failed" for 2 s) or the file was opened read-only. Clears WriteBackChangesRequired.
 void WriteBackBuffer(int FN);
@@ -55,6 +59,11 @@ void WriteBackBuffer(int FN);
 // The next block of whole records from the stream into FBuf (after writing back a changed
 // buffer); the slot stops when none come.
 void RefillBuffer(int FN);
+
+// Makes FBuf start at the record the last GoToTimeInFile went to, with the block a fresh read
+// there gives, the bytes a seek inside the buffer kept before it moved away (BufPosn moves with
+// them); nothing when FBuf starts there already. The slot reads on as before.
+void StartBufferAtSeekTarget(int FN);
 
 // Counts writes that bypass WriteBackBuffer (see above).
 void NoteDataFileWrite();

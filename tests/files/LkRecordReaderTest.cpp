@@ -419,7 +419,8 @@ TEST_F(LkRecordReaderTest, SeeksByTimeAndTheRangeEnd) {
   EXPECT_EQ(Next(), (Record{254, S + 2, 600'000 - at50}));
   EXPECT_FALSE(f.InPlay);
   EXPECT_EQ(f.MinuteRec.AngleN, 41);
-  EXPECT_EQ(f.BufPosn, built.MinuteOffsets[2] - built.MinuteOffsets[1]);
+  // (The seek may keep bytes before its minute: BufSource.Lead of them.)
+  EXPECT_EQ(f.BufPosn - f.BufSource.Lead, built.MinuteOffsets[2] - built.MinuteOffsets[1]);
   EXPECT_EQ(Next(), (Record{254, S + 2, 600'000 - at50})) << "a slot that stopped is left alone";
 }
 

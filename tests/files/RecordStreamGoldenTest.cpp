@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "files/FileSlot.h"
 #include "files/LkRecordReader.h"
 #include "files/LookupTables.h"
+#include "files/MinuteMaps.h"
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
 #include "files/SlotFixture.h"
@@ -88,8 +90,18 @@ void MixMinute(Hash& h, const tMinuteFeatureRec& m) {
   for (int i = 0; i < 5; ++i) MixInts(h, m.BandkHz[i], m.BandSonarRisk[i]);
 }
 
+// The reader's place and the bytes it has as a buffer started at the last seek's target holds
+// them: a seek inside the buffer keeps the bytes before the target, the block read there would
+// reach to the block's length past it or to the end of the file.
+int32_t BufPosnFromTarget(const TFileRec& f) { return f.BufPosn - f.BufSource.Lead; }
+int32_t BytesFromTarget(const TFileRec& f) {
+  if (f.BufSource.Lead == 0) return f.NumBytesRead;
+  const int64_t block = f.VORN ? FBufBytes : LkBlockBytes(f.RecBytes);
+  return static_cast<int32_t>(std::min(block, f.InFileSize - f.BufSource.SoughtAt));
+}
+
 void MixSlot(Hash& h, const TFileRec& f) {
-  MixInts(h, f.NRtypeN, f.InPlay, f.BufPosn, f.NumBytesRead, f.WriteBackChangesRequired, f.lastReadTime,
+  MixInts(h, f.NRtypeN, f.InPlay, BufPosnFromTarget(f), BytesFromTarget(f), f.WriteBackChangesRequired, f.lastReadTime,
           f.LastAmpSeqFilterTime, f.lastDegcYposn, CompareRunActive);
   h.All(f.NrTime, f.DetectionText);
   MixClk(h, f.NrClk);

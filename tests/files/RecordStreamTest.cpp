@@ -527,14 +527,29 @@ TEST_F(RecordStreamTest, ReadingAcrossBuffersGivesEveryClickWithItsWave) {
   EXPECT_FALSE(f.InPlay);
 }
 
-TEST_F(RecordStreamTest, ASeekLeavesTheBufferAtTheMinuteAndRereadsNothingItHolds) {
+TEST_F(RecordStreamTest, ASeekLeavesTheReaderAtTheMinuteAndRereadsNothingItHolds) {
   const int minutes = 60;
   const auto b = Write("seek.VN1", {.Minutes = WavyMinutes(minutes, 300)});
   Open(1, b);
   const TFileRec& f = Fs[1];
+  // FBuf from its lead on holds the file's bytes from the minute on, and the reader stands past
+  // the minute record. Started at the minute, it is the block a fresh read there gives.
   const auto expectBufferAt = [&](int m) {
     const auto pos = static_cast<size_t>(b.MinuteOffsets[static_cast<size_t>(m)]);
+    const auto lead = static_cast<size_t>(f.BufSource.Lead);
+    ASSERT_EQ(f.BufPosn, static_cast<int32_t>(lead) + 16) << m;
+    ASSERT_GT(static_cast<size_t>(f.NumBytesRead), lead) << m;
+    const size_t n = std::min<size_t>(static_cast<size_t>(f.NumBytesRead) - lead, b.Bytes.size() - pos);
+    ASSERT_TRUE(std::equal(b.Bytes.begin() + static_cast<std::ptrdiff_t>(pos),
+                           b.Bytes.begin() + static_cast<std::ptrdiff_t>(pos + n), f.FBuf.begin() + static_cast<std::ptrdiff_t>(lead)))
+        << m;
+  };
+  const auto expectBlockAt = [&](int m) {
+    StartBufferAtSeekTarget(1);
+    const auto pos = static_cast<size_t>(b.MinuteOffsets[static_cast<size_t>(m)]);
     const size_t n = std::min<size_t>(FBufBytes, b.Bytes.size() - pos);
+    ASSERT_EQ(f.BufSource.Lead, 0);
+    ASSERT_EQ(f.BufPosn, 16);
     ASSERT_EQ(f.NumBytesRead, static_cast<int32_t>(n)) << m;
     ASSERT_TRUE(std::equal(b.Bytes.begin() + static_cast<std::ptrdiff_t>(pos),
                            b.Bytes.begin() + static_cast<std::ptrdiff_t>(pos + n), f.FBuf.begin()))
@@ -543,7 +558,7 @@ TEST_F(RecordStreamTest, ASeekLeavesTheBufferAtTheMinuteAndRereadsNothingItHolds
   GoToTimeInFile(1, S + 1, 0);  // maps the file
   GoToTimeInFile(1, S, 0);
   expectBufferAt(0);
-  // Minute by minute onwards: each seek reads about one minute's bytes, not a whole block.
+  // Minute by minute onwards: each seek reads about one minute's bytes at most, not a whole block.
   for (int m = 1; m < minutes; ++m) {
     const IoCounts before = ProcessIo();
     GoToTimeInFile(1, S + m, 0);
@@ -551,14 +566,107 @@ TEST_F(RecordStreamTest, ASeekLeavesTheBufferAtTheMinuteAndRereadsNothingItHolds
     EXPECT_LT(read, FBufBytes / 8) << m;
     expectBufferAt(m);
     ASSERT_EQ(f.NrTime, (tRecTime{S + m, 0}));
+    if (m % 20 == 7) expectBlockAt(m);
   }
-  // Backwards, and far ahead after that: read afresh, the same bytes.
+  // Backwards, and far ahead after that: the same bytes.
   for (int m : {3, 50, 49, 0, 59}) {
     GoToTimeInFile(1, S + m, 0);
     expectBufferAt(m);
+    expectBlockAt(m);
     GoToTimeInFile(1, S + m, 20'000);
     EXPECT_EQ(f.NrTime, (tRecTime{S + m, 20'000}));
   }
+}
+
+// A seek inside the buffer keeps it. Whatever path of seeks and reads, the reader gives what it
+// gives after a fresh read at each seek, mends the same records in the file, and a write-back
+// touches no byte before the minute sought.
+TEST_F(RecordStreamTest, SeeksInsideTheBufferReadAndWriteAsFreshReads) {
+  std::vector<ts::VnMinute> minutes = WavyMinutes(66, 300);  // about one and a half blocks
+  // Damaged clicks, mended in the file when read: in the first block, across its end, past it.
+  for (int m : {30, 31, 43, 44, 50})
+    minutes[static_cast<size_t>(m)].Items.insert(minutes[static_cast<size_t>(m)].Items.begin() + 5, ts::VnClick{.Tick = 0});
+  Filters.IgnoreFilters = true;
+  struct Step {
+    int minute, reads;  // reads after the seek; -1 to the end
+  };
+  std::vector<Step> onwards, wholeMinutes;
+  for (int m = 0; m < 60; ++m) onwards.push_back({m, 8});
+  onwards.push_back({60, -1});
+  for (int m = 0; m < 60; m += 3) wholeMinutes.push_back({m, 700});  // into the next minute
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"onwards minute by minute", onwards},
+      {"a minute and more at a time", wholeMinutes},
+      {"back and forth", {{0, 3}, {40, 5}, {10, 5}, {35, 3}, {2, 5}, {30, -1}}},
+      {"to the block's last minute, then on", {{1, 0}, {0, 5}, {43, -1}}},
+      {"a time inside the minute", {{1, 0}, {0, 5}, {31, 0}}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto kept = Write("kept" + std::to_string(n) + ".VN1", {.Minutes = minutes});
+    const auto fresh = Write("fresh" + std::to_string(n++) + ".VN1", {.Minutes = minutes});
+    Open(1, kept);
+    Open(2, fresh);
+    const auto state = [](int FN) {
+      const TFileRec& f = Fs[FN];
+      return std::vector<int64_t>{f.NRtypeN, f.NrTime.Mn, f.NrTime.FiveMuSec, f.NrClk.Ncyc, f.NrClk.nWavRecs, f.InPlay};
+    };
+    int keptSeeks = 0;
+    for (const Step& s : c.steps) {
+      const int32_t tick = s.reads == 0 ? 1000 + 100 * 150 : 0;
+      GoToTimeInFile(1, S + s.minute, tick);
+      keptSeeks += Fs[1].BufSource.Lead > 0;
+      Fs[2].BufSource.FileOffset = -1;  // as after another reader's use of FBuf: read afresh
+      GoToTimeInFile(2, S + s.minute, tick);
+      ASSERT_EQ(Fs[2].BufSource.Lead, 0);
+      ASSERT_EQ(state(1), state(2)) << s.minute;
+      for (int r = 0; (s.reads < 0 || r < s.reads) && Fs[2].InPlay; ++r) {
+        ReadNextRecord(1);
+        ReadNextRecord(2);
+        ASSERT_EQ(state(1), state(2)) << s.minute << " " << r;
+      }
+    }
+    EXPECT_GT(keptSeeks, 0);
+    CloseFileSlot(1);
+    CloseFileSlot(2);
+    const auto disk = ts::ReadBytes(kept.DataPath);
+    EXPECT_EQ(disk, ts::ReadBytes(fresh.DataPath));
+    // Only mends were written: damaged clicks made void.
+    ASSERT_EQ(disk.size(), kept.Bytes.size());
+    int mended = 0;
+    for (size_t i = 0; i < disk.size(); ++i) {
+      if (disk[i] == kept.Bytes[i]) continue;
+      EXPECT_EQ(disk[i], 253) << i;
+      ++mended;
+    }
+    EXPECT_GT(mended, 0);
+  }
+
+  // A write-back after a seek inside the buffer leaves the bytes before the minute to the file,
+  // whatever another writer put there since they were read.
+  const auto b = Write("lead.VN1", {.Minutes = minutes});
+  Open(1, b);
+  GoToTimeInFile(1, S + 1, 0);  // maps the file
+  GoToTimeInFile(1, S, 0);
+  GoToTimeInFile(1, S + 31, 0);
+  ASSERT_GT(Fs[1].BufSource.Lead, 0);
+  const auto elsewhere = static_cast<size_t>(b.MinuteOffsets[29]) + 3;
+  {
+    std::fstream other(b.DataPath, std::ios::in | std::ios::out | std::ios::binary);
+    other.seekp(static_cast<std::streamoff>(elsewhere));
+    other.put(static_cast<char>(0x77));
+  }
+  for (int r = 0; r < 10; ++r) ReadNextRecord(1);  // past minute 31's damaged click
+  ASSERT_TRUE(Fs[1].WriteBackChangesRequired);
+  WriteBackBuffer(1);
+  auto expected = b.Bytes;
+  expected[elsewhere] = 0x77;
+  expected[static_cast<size_t>(b.ItemOffsets[31][5])] = 253;
+  EXPECT_EQ(OnDisk(), expected);
 }
 
 TEST_F(RecordStreamTest, ASeekSeesWhatAnotherSlotWroteToTheSameFile) {
