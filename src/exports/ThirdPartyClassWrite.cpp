@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "classifier/TrainEditing.h"
 #include "files/DataFileChanges.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
@@ -29,7 +29,7 @@ constexpr int kCodeAt = files::vnhdr::SpeciesCodes - kClassHeaderFirst;
 constexpr int kClassifierAt = files::vnhdr::EncounterClassifierName - kClassHeaderFirst;
 constexpr int kClassifierBytes = files::vnhdr::EncounterClassifierNameLength;
 constexpr int kHeaderSlots = 6;
-constexpr int64_t kBlockBytes = int64_t{1} << 20;
+constexpr int64_t kBlockBytes = int64_t{4} << 20;
 
 // Zeros over `n` bytes at `at`, then the Latin-1 bytes of `text`, cut to n.
 void PutName(tClassHeader& h, int at, int n, const std::string& text) {
@@ -52,35 +52,53 @@ class tAllClicks {
   bool saved_;
 };
 
+class tReadFd {
+ public:
+  explicit tReadFd(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~tReadFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  tReadFd(const tReadFd&) = delete;
+  tReadFd& operator=(const tReadFd&) = delete;
+  operator int() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // The train clicks of one minute, resolved when the minute is complete: a train takes the class of
 // a listed train that starts at one of its clicks.
 class tMinuteClasses {
  public:
   tMinuteClasses(tClassPlan& plan, const std::unordered_map<uint64_t, uint8_t>& listed,
                  std::unordered_set<uint64_t>& found)
-      : plan_(plan), listed_(listed), found_(found) {}
+      : plan_(plan), listed_(listed), found_(found) {
+    for (const auto& [key, code] : listed) listedMinutes_.insert(static_cast<int32_t>(key >> 32));
+    trainCodes_.fill(-1);
+  }
 
   void Add(int32_t minute, int32_t tick, int32_t train, int64_t offset, uint8_t now) {
     if (minute != minute_) Resolve();
     minute_ = minute;
-    clicks_.push_back({offset, tick, train, now});
+    clicks_.push_back({offset, tick, static_cast<uint8_t>(train), now});
   }
 
   void Resolve() {
-    trainCodes_.clear();
-    for (const tClick& c : clicks_) {
-      const uint64_t key = TrainKey(minute_, c.Tick);
-      if (auto it = listed_.find(key); it != listed_.end()) {
-        trainCodes_[c.Train] = it->second;
-        found_.insert(key);
+    if (listedMinutes_.contains(minute_)) {
+      for (const tClick& c : clicks_) {
+        const uint64_t key = TrainKey(minute_, c.Tick);
+        if (auto it = listed_.find(key); it != listed_.end()) {
+          if (trainCodes_[c.Train] < 0) ++plan_.TrainsUpdated;
+          trainCodes_[c.Train] = it->second;
+          found_.insert(key);
+        }
       }
     }
-    plan_.TrainsUpdated += static_cast<int32_t>(trainCodes_.size());
     for (const tClick& c : clicks_) {
-      const auto it = trainCodes_.find(c.Train);
-      const uint8_t want = it == trainCodes_.end() ? 0 : it->second;
+      const uint8_t want = trainCodes_[c.Train] < 0 ? 0 : static_cast<uint8_t>(trainCodes_[c.Train]);
       if (want != c.Now) plan_.Patches.push_back({c.Offset, want});
     }
+    for (const tClick& c : clicks_) trainCodes_[c.Train] = -1;
     clicks_.clear();
   }
 
@@ -88,16 +106,43 @@ class tMinuteClasses {
   struct tClick {
     int64_t Offset;
     int32_t Tick;
-    int32_t Train;
+    uint8_t Train;  // train numbers of a minute are one byte in the file
     uint8_t Now;
   };
   tClassPlan& plan_;
   const std::unordered_map<uint64_t, uint8_t>& listed_;
   std::unordered_set<uint64_t>& found_;
+  std::unordered_set<int32_t> listedMinutes_;
   int32_t minute_ = 0;
   std::vector<tClick> clicks_;
-  std::unordered_map<int32_t, uint8_t> trainCodes_;
+  std::array<int16_t, 256> trainCodes_{};
 };
+
+constexpr int kRec = 16;  // one VN record
+constexpr int kCodeByte = 13;  // the encounter-species code in a train record
+
+enum class tTrainCode { Found, NotATrainClick, Unknown };
+
+// The file offset and the value of the code byte of the train record before the click just read.
+// A record group that began in the block before is read from the file: the reader keeps only the
+// click's own block.
+tTrainCode TrainCodeOf(const files::TFileRec& f, int fd, int64_t& at, uint8_t& now) {
+  if (f.NrClk.nWavRecs < 0) return tTrainCode::NotATrainClick;
+  if (f.BufSource.FileOffset < 0) return tTrainCode::Unknown;
+  const int64_t train = int64_t{f.BufPosn} - int64_t{kRec} * (f.NrClk.nWavRecs + 2);
+  const int64_t held = std::min<int64_t>(f.NumBytesRead, static_cast<int64_t>(f.FBuf.size()));
+  uint8_t group[2 * kRec];
+  if (train >= 0 && train + 2 * kRec <= held) {
+    std::memcpy(group, f.FBuf.data() + train, sizeof group);
+  } else if (fd < 0 || ::pread(fd, group, sizeof group, f.BufSource.FileOffset + train) != static_cast<ssize_t>(sizeof group)) {
+    return tTrainCode::Unknown;
+  }
+  // A trashed click (251) is still its train's click.
+  if (group[0] != 249 || (group[kRec] >= 185 && group[kRec] != 251)) return tTrainCode::NotATrainClick;
+  at = f.BufSource.FileOffset + train + kCodeByte;
+  now = group[kCodeByte];
+  return tTrainCode::Found;
+}
 
 bool ReadHeaderBytes(const std::string& path, tClassHeader& now) {
   std::ifstream in(path, std::ios::binary);
@@ -159,18 +204,17 @@ tClassPlan GatherClassPatches(int FN, const FileRec& list, std::span<const tImpo
   tMinuteClasses minute(plan, listed, found);
 
   const tAllClicks all;
+  const tReadFd fd(f.Name);
   files::GoToTimeInFile(FN, f.FirstLoggedMin, 0);
   int32_t lastPolled = f.NrTime.Mn;
   for (;;) {
     if (f.NRtypeN < 184 && f.NrClk.TrnIDn > 0) {
-      classifier::tVn3ClickBytes at;
-      if (classifier::Vn3ClickBytes(f, at)) {
-        if (f.BufSource.FileOffset < 0) {
-          plan.Error = f.Name + ": the position of a train record is not known";
-          return plan;
-        }
-        minute.Add(f.NrTime.Mn, f.NrTime.FiveMuSec, f.NrClk.TrnIDn, f.BufSource.FileOffset + at.Train + 13,
-                   f.FBuf[static_cast<size_t>(at.Train + 13)]);
+      int64_t at = 0;
+      uint8_t now = 0;
+      switch (TrainCodeOf(f, fd, at, now)) {
+        case tTrainCode::Found: minute.Add(f.NrTime.Mn, f.NrTime.FiveMuSec, f.NrClk.TrnIDn, at, now); break;
+        case tTrainCode::NotATrainClick: break;
+        case tTrainCode::Unknown: plan.Error = f.Name + ": the position of a train record is not known"; return plan;
       }
     }
     if (!f.InPlay) break;
@@ -185,8 +229,9 @@ tClassPlan GatherClassPatches(int FN, const FileRec& list, std::span<const tImpo
     }
   }
   minute.Resolve();
-  std::stable_sort(plan.Patches.begin(), plan.Patches.end(),
-                   [](const tClassPatch& a, const tClassPatch& b) { return a.Offset < b.Offset; });
+  const auto byOffset = [](const tClassPatch& a, const tClassPatch& b) { return a.Offset < b.Offset; };
+  if (!std::is_sorted(plan.Patches.begin(), plan.Patches.end(), byOffset))
+    std::stable_sort(plan.Patches.begin(), plan.Patches.end(), byOffset);
   for (const TrnRec& t : list.Trns) plan.Found += found.contains(TrainKey(t.Min, t.Start5us)) ? 1 : 0;
   plan.Ok = true;
   return plan;

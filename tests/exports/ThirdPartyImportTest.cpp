@@ -519,6 +519,34 @@ TEST_F(ThirdPartyImportTest, AClassListInTheTrainTableLayoutFindsItsTrains) {
   for (const auto& [minute, train, code] : Codes(pier)) EXPECT_EQ(code, train == 3 ? 246 : 0) << minute;
 }
 
+// A train click whose train record lies in the reader's block before the click's own still takes
+// its class: a long minute of one train, its clicks with one or two wave records, crosses several
+// block ends.
+TEST_F(ThirdPartyImportTest, ClicksAcrossTheReadersBlockEndsTakeTheirClass) {
+  ts::VnFile f;
+  f.Type = ts::VnType::VN3;
+  ts::VnMinute m;
+  for (int k = 0; k < 30'000; ++k) {
+    ts::VnTrainClick c;
+    c.Train.TrnIDn = 1;
+    c.Click.Tick = 1000 + k * 300;
+    c.Click.Wave = std::vector<ts::WavePoint>(static_cast<size_t>(7 * (1 + k % 2)), {30, 80});
+    m.Items.push_back(c);
+  }
+  f.Minutes.push_back(m);
+  const fs::path p = ts::WriteVnFile(dir / "long.VN3", f).DataPath;
+  FileRec listed;
+  listed.Trns.push_back({.Min = S, .Start5us = 1000, .SpClass = "NBHF", .SpByte = 4});
+  Open(p, 1, true);
+  tClassPlan plan = GatherClassPatches(1, listed, std::vector<tImportClass>{{"NBHF", 4}}, "X", {});
+  files::CloseFileSlot(1);
+  ASSERT_TRUE(ApplyClassPatches(plan, {})) << plan.Error;
+  EXPECT_EQ(plan.Patches.size(), 30'000u + 6u);  // every click, the header's name, code and classifier
+  int wrong = 0;
+  for (const auto& [minute, train, code] : Codes(p)) wrong += code != 4;
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(ThirdPartyImportTest, Tpi3SettingsSaveAndLoadEveryBoxAndNameFailuresAreNamed) {
   SetClasses({"NBHF", "Orca"}, "Mine");
   W<Edit>("TPImportSpClass2Edit").SetEnabled(false);
