@@ -181,7 +181,7 @@ constexpr const char* kClassifierSection = "Classifier";
 void BuildClassRows(Panel& p) {
   for (int i = 1; i <= kClasses; ++i) {
     const int top = 62 + (i - 1) * 30;
-    auto* box = Put<CheckBox>(p, Row("ChkBox", i), 8, top + 2, 22, 22);
+    auto* box = Put<CheckBox>(p, Row("ChkBox", i), 8, top, 24, 26);
     box->SetHint("Unlock species control");
     box->OnClick = TPImportSpClassChkBoxClick;
     auto* label = PutLabel(p, Row("Lbl", i), "Classification " + std::to_string(i) + ":", 34, top + 4, 110);
@@ -278,6 +278,7 @@ std::unique_ptr<Component> CreateThirdPartyImportForm(const char* name) {
   if (display::ScreenRescaled && display::F && display::F->ClientHeight() > 0)
     f->ScaleBy(display::TargetClientHeight, display::F->ClientHeight());
   ThirdPartyHooks.ImportWindowShown = ImportWindowShown;
+  ImportWindowShown(f.get());  // filled and narrow from the start, as the hub shows it
   return f;
 }
 
