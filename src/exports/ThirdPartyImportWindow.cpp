@@ -11,6 +11,7 @@
 #include "display/Placer.h"
 #include "display/SpeciesSlots.h"
 #include "display/State.h"
+#include "exports/SettingsDialogs.h"
 #include "exports/ThirdPartyClassWrite.h"
 #include "exports/ThirdPartyExportWindow.h"
 #include "files/FileDialogs.h"
@@ -158,19 +159,7 @@ void MoveBelowBackBar() {
   Win().SetTop(display::F->Top() + bar->Top() + bar->Height());
 }
 
-// The settings dialogs of the main window; a window without them uses dialogs of its own.
-template <class T>
-T& SettingsDialog(const char* name) {
-  if (T* d = files::MainWindowControl<T>(name)) {
-    d->FilterIndex = 5;  // "All files"
-    return *d;
-  }
-  static T own;
-  own.Filter = "Import settings (*.tpi3)|*.tpi3;*.TPI3|All files|*";
-  own.FilterIndex = 2;
-  return own;
-}
-
+constexpr const char* kTpi3Filter = "Import settings (*.tpi3)|*.tpi3;*.TPI3|All files|*";
 constexpr const char* kEnabledSection = "Enabled Components";
 constexpr const char* kCheckedSection = "Checked Components";
 constexpr const char* kClassSection = "Species Classes";
@@ -599,34 +588,9 @@ void WriteThirdPartySpeciesIntoVN3TrnsBtnClick(Object*) {
 
 void ClearThirdPartyImportDataBtnClick(Object*) { ClearImportData(); }
 
-void TPImportSaveSpClassesBtnClick(Object*) {
-  auto& dialog = SettingsDialog<SaveDialog>("SaveSettingsDialog");
-  if (!dialog.Execute()) {
-    files::ShowTimedMessage(3000, "Failed to create file " + dialog.FileName);
-    return;
-  }
-  const std::string path = std::filesystem::path(dialog.FileName).replace_extension(".tpi3").string();
-  try {
-    SaveTpi3Settings(path);
-  } catch (const FileError& e) {
-    files::ShowMsg("Failed to create file " + path + ". " + e.what());
-    return;
-  }
-  files::ShowMsg(path + " saved");
-}
+void TPImportSaveSpClassesBtnClick(Object*) { SaveSettingsFile(".tpi3", kTpi3Filter, SaveTpi3Settings); }
 
-void TPImportLoadSpClassesBtnClick(Object*) {
-  auto& dialog = SettingsDialog<OpenDialog>("LoadSettingsDialog");
-  if (!dialog.Execute()) {
-    files::ShowTimedMessage(5000, "Settings file not found");
-    return;
-  }
-  try {
-    LoadTpi3Settings(dialog.FileName);
-  } catch (const FileError& e) {
-    files::ShowMsg("Settings not loaded from " + dialog.FileName + ". " + e.what());
-  }
-}
+void TPImportLoadSpClassesBtnClick(Object*) { LoadSettingsFile(kTpi3Filter, LoadTpi3Settings); }
 
 void TPImportSpClassChkBoxClick(Object* Sender) {
   for (int i = 1; i <= kClasses; ++i)
