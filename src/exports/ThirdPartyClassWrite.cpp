@@ -29,7 +29,6 @@ constexpr int kCodeAt = files::vnhdr::SpeciesCodes - kClassHeaderFirst;
 constexpr int kClassifierAt = files::vnhdr::EncounterClassifierName - kClassHeaderFirst;
 constexpr int kClassifierBytes = files::vnhdr::EncounterClassifierNameLength;
 constexpr int kHeaderSlots = 6;
-constexpr int64_t kBlockBytes = int64_t{4} << 20;
 
 // Zeros over `n` bytes at `at`, then the Latin-1 bytes of `text`, cut to n.
 void PutName(tClassHeader& h, int at, int n, const std::string& text) {
@@ -257,7 +256,7 @@ bool ApplyClassPatches(tClassPlan& plan, const std::function<bool()>& stop) {
   bool ok = rewrite.Error().empty();
   std::string readError;
   for (int64_t pos = 0; ok && pos < size;) {
-    const int64_t end = std::min(size, pos + kBlockBytes);
+    const int64_t end = std::min(size, pos + kClassCopyBlockBytes);
     if (next == plan.Patches.end() || next->Offset >= end) {
       ok = rewrite.CopyOriginal(pos, end - pos);
     } else if (stop && stop()) {

@@ -28,6 +28,9 @@ using tClassHeader = std::array<uint8_t, kClassHeaderBytes>;
 tClassHeader ClassHeaderBytes(const tClassHeader& now, std::span<const tImportClass> classes,
                               const std::string& classifier);
 
+// The copy is written in blocks of this size; `stop` is asked once per block.
+inline constexpr int64_t kClassCopyBlockBytes = int64_t{4} << 20;
+
 struct tClassPatch {
   int64_t Offset = 0;
   uint8_t Byte = 0;
@@ -54,7 +57,8 @@ tClassPlan GatherClassPatches(int FN, const FileRec& list, std::span<const tImpo
 
 // Writes the plan into a copy of its file that then takes the file's name. A read-only file is
 // refused before anything is written. True when the file was replaced; otherwise the file is as
-// it was, with no copy left, and the plan says whether it was stopped or why it failed.
+// it was, with no copy left, and the plan says whether it was stopped or why it failed. `stop` is
+// asked once per block.
 bool ApplyClassPatches(tClassPlan& plan, const std::function<bool()>& stop);
 
 }  // namespace exports

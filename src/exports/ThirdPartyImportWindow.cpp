@@ -143,10 +143,12 @@ bool ReadOnlyFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
 }
 
-// Stops between minutes and blocks of a long write; the window stays responsive.
-std::function<bool()> StopPoll() {
-  return [n = 0]() mutable {
-    if (++n % 64 == 0) files::StepProgressBar();
+// Asked between the minutes or blocks of a long pass (about `polls` times): steps the progress bar
+// once per 1/120 of them, keeps the window responsive and says whether the user asked to stop.
+std::function<bool()> StopPoll(int64_t polls) {
+  const int64_t step = std::max<int64_t>(1, polls / 120);
+  return [step, n = int64_t{0}]() mutable {
+    if (++n % step == 0) files::StepProgressBar();
     platform::ProcessMessages();
     return files::StopRequested;
   };
@@ -433,7 +435,9 @@ void WriteClassesIntoTrains(const std::vector<std::string>& picked) {
     const std::vector<tImportClass> header = WriteClassesIntoVN3Header(1);
     files::StartProgressBar("Assigning species classes to file " + std::to_string(j + 1) + " of " + std::to_string(n) +
                             ": " + path);
-    tClassPlan plan = GatherClassPatches(1, *listed, header, ImportClassifierName, StopPoll());
+    const files::TFileRec& f = files::Fs[1];
+    tClassPlan plan = GatherClassPatches(1, *listed, header, ImportClassifierName,
+                                         StopPoll(int64_t{f.LastLoggedMin} - f.FirstLoggedMin + 1));
     files::CloseFileSlot(1);
     if (plan.Stopped) {
       stopped = true;
@@ -457,7 +461,9 @@ void WriteClassesIntoTrains(const std::vector<std::string>& picked) {
                             std::to_string(plans.size()) + ": " + plan.Path);
     AddMemoLine(" ");
     AddMemoLine(plan.Path + ": ");
-    if (ApplyClassPatches(plan, StopPoll())) {
+    std::error_code ec;
+    const auto bytes = static_cast<int64_t>(std::filesystem::file_size(plan.Path, ec));
+    if (ApplyClassPatches(plan, StopPoll(ec ? 1 : bytes / kClassCopyBlockBytes + 1))) {
       AddMemoLine(plan.TrainsUpdated == 0 ? "\tNo trains found."
                                           : "\t" + std::to_string(plan.TrainsUpdated) +
                                                 " trains updated with new species class.");
