@@ -13,6 +13,7 @@
 #include "display/IntroForm.h"
 #include "display/State.h"
 #include "exports/ExportsPage.h"
+#include "exports/FeatureExportRun.h"
 #include "exports/ThirdPartyExportWindow.h"
 #include "exports/ThirdPartyHub.h"
 #include "exports/ThirdPartyImportWindow.h"
@@ -80,6 +81,7 @@ void RegisterSubsystems() {
   sdcard::RegisterSetupPage();
   trends::RegisterTrendWindow();
   exports::RegisterExportsPage();
+  exports::RegisterFeatureExportRun();
   analysis::RegisterFileStatisticsPage();
   analysis::RegisterGraphs();
   analysis::RegisterCorrelations();

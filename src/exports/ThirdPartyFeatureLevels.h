@@ -21,5 +21,8 @@ inline constexpr std::array<TFeatureLevel, kFeatureLevelCount> FeatureLevels = {
 
 // The captions of a level's check list, in list order.
 std::span<const std::string_view> FeatureCaptions(tFeatureLevelIndex level);
+// The same captions in feature-number order: a ticked caption's feature number is its place here,
+// and the line writers keep their values in this order.
+std::span<const std::string_view> FeatureColumnOrder(tFeatureLevelIndex level);
 
 }  // namespace exports

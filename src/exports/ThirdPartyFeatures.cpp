@@ -274,7 +274,8 @@ void LoadTrainsOfMinutes(int32_t firstMin, int32_t lastMin) {
   while (f.InPlay) {
     files::ReadNextRecord(kSlot);
     if (f.NRtypeN == 255 || f.NrTime.Mn > lastMin) break;
-    if (!IsClick(f)) continue;
+    // Train number 0 is no train: such a click belongs to none.
+    if (!IsClick(f) || f.NrClk.TrnIDn == 0) continue;
     if (f.NrTime.Mn != minute) {
       minute = f.NrTime.Mn;
       byTrainNumber.fill(kNoTrain);

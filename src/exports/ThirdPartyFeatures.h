@@ -136,7 +136,7 @@ std::vector<DPMListRec> ReadDetectionPositiveMinutes();
 void BuildEncounters();
 
 // Fills TrnList with the trains whose clicks lie in firstMin .. lastMin, one entry per train
-// number and minute, with their span and amplitudes.
+// number and minute, with their span and amplitudes. Clicks of train number 0 belong to no train.
 void LoadTrainsOfMinutes(int32_t firstMin, int32_t lastMin);
 // Completes TrnList[j] from its clicks in `minute`.
 void ComputeExportTrainFeatures(int32_t minute, int32_t j);

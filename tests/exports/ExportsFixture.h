@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,14 @@ namespace exportstest {
 
 namespace ts = testsupport;
 inline constexpr int32_t S = ts::kDefaultStart;
+
+// A file's bytes as they stand.
+inline std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 // A text's lines, the CR LF of each taken off.
 inline std::vector<std::string> CrLfLines(const std::string& text) {

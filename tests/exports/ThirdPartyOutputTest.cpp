@@ -18,13 +18,6 @@ namespace {
 
 using namespace exports;
 
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 class ThirdPartyOutputTest : public ExportsTest {
  protected:
   ThirdPartyOutputTest() {

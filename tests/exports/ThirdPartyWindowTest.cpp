@@ -207,6 +207,7 @@ TEST_F(ThirdPartyWindowTest, DestinationAndStop) {
 }
 
 TEST_F(ThirdPartyWindowTest, TheExportButtonsRunTheRunsInstalledForThem) {
+  ThirdPartyHooks = {};
   ClickW("ExportVN3FeaturesBtn");  // nothing installed: nothing happens
   std::vector<std::string> runs;
   ThirdPartyHooks.ExportVN3FeaturesBtnClick = [&](Object* sender) {
