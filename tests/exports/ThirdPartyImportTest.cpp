@@ -15,6 +15,7 @@
 #include "exports/ThirdPartyClassWrite.h"
 #include "exports/ThirdPartyExportWindow.h"
 #include "exports/ThirdPartyHub.h"
+#include "exports/ThirdPartyOutput.h"
 #include "files/PartFile.h"
 #include "files/RecordStream.h"
 #include "files/SpeciesTable.h"
@@ -545,6 +546,51 @@ TEST_F(ThirdPartyImportTest, ClicksAcrossTheReadersBlockEndsTakeTheirClass) {
   int wrong = 0;
   for (const auto& [minute, train, code] : Codes(p)) wrong += code != 4;
   EXPECT_EQ(wrong, 0);
+}
+
+// The round trip: the feature export's Train table (file ID, train minute and start) on the
+// clipboard, a class added to every line, the list imported: every train click takes the class.
+TEST_F(ThirdPartyImportTest, TheFeatureExportsTrainTableComesBackAsAClassList) {
+  ts::VnFile f;
+  f.Type = ts::VnType::VN3;
+  f.Minutes.resize(3);
+  for (int minute : {0, 2})
+    for (int k = 0; k < 6; ++k)
+      for (int train : {1, 2}) {
+        ts::VnTrainClick c;
+        c.Train.TrnIDn = static_cast<uint8_t>(train);
+        c.Click.Tick = 100'000 + k * 10'000 + train * 3'000 + minute * 1'000;
+        f.Minutes[static_cast<size_t>(minute)].Items.push_back(c);
+      }
+  const fs::path pier = ts::WriteVnFile(dir / "pier.VN3", f).DataPath;
+
+  ResetExportOutput();
+  Form& tp = *TPexpForm();
+  LevelBox("Trn").SetChecked(true);
+  CheckListBox& list = LevelList("Trn");
+  for (int i = 0; i < list.Count(); ++i)
+    list.SetChecked(i, list.Item(i) == "File ID" || list.Item(i) == "Trn min" || list.Item(i) == "Trn start 5us");
+  tp.Get<RadioGroup>("TPexportWhatRadioGroup").SetItemIndex(2);
+  files::Filters.IgnoreFilters = true;
+  program.env.dialogs.Answer(mrYes);
+  program.env.dialogs.ChooseFiles({pier.string()});
+  platform::RunEvent([&] { tp.Get<Button>("ExportVN3FeaturesBtn").Click(); });
+  ResetExportOutput();
+  const std::vector<std::string> table = CrLfLines(program.env.clipboard.Text());
+  ASSERT_GE(table.size(), 5u) << program.env.clipboard.Text();
+
+  std::string classes = "File\tMinute\tStart\tClass\tConfidence\r\n";
+  for (size_t i = 1; i < table.size(); ++i) {
+    const std::vector<std::string> row = Fields(table[i]);
+    if (row.size() < 4) continue;
+    classes += row[1] + "\t" + row[2] + "\t" + row[3] + "\tWhistler\t0.9\r\n";
+  }
+  WriteText(dir / "classes.tsv", classes);
+  Confirm({"Whistler"});
+  ImportList(dir / "classes.tsv");
+  WriteInto({pier});
+  EXPECT_TRUE(MemoHas("\t4 trains listed, 4 found, 0 not found.")) << classes;
+  for (const auto& [minute, train, code] : Codes(pier)) EXPECT_EQ(code, 246) << minute << " " << train;
 }
 
 TEST_F(ThirdPartyImportTest, Tpi3SettingsSaveAndLoadEveryBoxAndNameFailuresAreNamed) {
