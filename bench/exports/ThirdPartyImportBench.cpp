@@ -50,7 +50,7 @@ void OpenInSlot1(const fs::path& path) {
 void ListTrains(tSource& s) {
   OpenInSlot1(s.file.DataPath);
   files::TFileRec& f = files::Fs[1];
-  std::vector<exports::TrnRec> starts;
+  std::vector<exports::FileRec::TrnRec> starts;
   std::map<int32_t, bool> seenThisMinute;
   int32_t minute = -1;
   files::Filters.IgnoreFilters = true;
@@ -68,7 +68,7 @@ void ListTrains(tSource& s) {
   files::CloseAllFileSlots();
   const size_t step = std::max<size_t>(1, starts.size() / kListedTrains);
   for (size_t i = 0; i < starts.size() && s.list.Trns.size() < kListedTrains; i += step) {
-    exports::TrnRec t = starts[i];
+    exports::FileRec::TrnRec t = starts[i];
     t.SpByte = 246 + static_cast<int32_t>(i % 3);
     s.list.Trns.push_back(t);
   }

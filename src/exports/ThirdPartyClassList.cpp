@@ -124,7 +124,7 @@ tClassListResult ReadThirdPartyClassFile(const std::string& path, std::span<cons
     }
     tListLine line{.Rest = lines[i], .Separator = separator};
     std::string name, spClass, conf;
-    TrnRec t;
+    FileRec::TrnRec t;
     CutTextField(line, name);
     const tIntField min = CutIntField(line, t.Min);
     const tIntField start = CutIntField(line, t.Start5us);

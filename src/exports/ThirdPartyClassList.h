@@ -12,17 +12,17 @@
 
 namespace exports {
 
-// One listed train.
-struct TrnRec {
-  int32_t Min = 0;       // minute number
-  int32_t Start5us = 0;  // start within the minute, 5-microsecond ticks
-  std::string SpClass;   // the class as listed
-  int32_t SpByte = 0;    // its encounter-species code
-  std::string Conf;      // the confidence, kept as listed
-};
-
 // The listed trains of one logger file.
 struct FileRec {
+  // One listed train. (Nested: the feature engine has a train record of the same name.)
+  struct TrnRec {
+    int32_t Min = 0;       // minute number
+    int32_t Start5us = 0;  // start within the minute, 5-microsecond ticks
+    std::string SpClass;   // the class as listed
+    int32_t SpByte = 0;    // its encounter-species code
+    std::string Conf;      // the confidence, kept as listed
+  };
+
   std::string YEBFileName;             // as the first list line of the file names it
   std::vector<TrnRec> Trns;            // the trains whose class was confirmed, in list order
   std::array<int32_t, 256> SpSummary{};  // listed trains by code; unconfirmed classes count under 0

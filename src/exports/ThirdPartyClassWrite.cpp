@@ -198,7 +198,7 @@ tClassPlan GatherClassPatches(int FN, const FileRec& list, std::span<const tImpo
       plan.Patches.push_back({kClassHeaderFirst + i, want[static_cast<size_t>(i)]});
 
   std::unordered_map<uint64_t, uint8_t> listed;
-  for (const TrnRec& t : list.Trns) listed[TrainKey(t.Min, t.Start5us)] = static_cast<uint8_t>(t.SpByte);
+  for (const FileRec::TrnRec& t : list.Trns) listed[TrainKey(t.Min, t.Start5us)] = static_cast<uint8_t>(t.SpByte);
   std::unordered_set<uint64_t> found;
   tMinuteClasses minute(plan, listed, found);
 
@@ -231,7 +231,7 @@ tClassPlan GatherClassPatches(int FN, const FileRec& list, std::span<const tImpo
   const auto byOffset = [](const tClassPatch& a, const tClassPatch& b) { return a.Offset < b.Offset; };
   if (!std::is_sorted(plan.Patches.begin(), plan.Patches.end(), byOffset))
     std::stable_sort(plan.Patches.begin(), plan.Patches.end(), byOffset);
-  for (const TrnRec& t : list.Trns) plan.Found += found.contains(TrainKey(t.Min, t.Start5us)) ? 1 : 0;
+  for (const FileRec::TrnRec& t : list.Trns) plan.Found += found.contains(TrainKey(t.Min, t.Start5us)) ? 1 : 0;
   plan.Ok = true;
   return plan;
 }

@@ -55,7 +55,7 @@ struct tListCase {
 
 std::string Describe(const FileRec& f) {
   std::string s = f.YEBFileName + ":";
-  for (const TrnRec& t : f.Trns) s += " " + std::to_string(t.Min) + "/" + std::to_string(t.Start5us) + "=" + std::to_string(t.SpByte);
+  for (const FileRec::TrnRec& t : f.Trns) s += " " + std::to_string(t.Min) + "/" + std::to_string(t.Start5us) + "=" + std::to_string(t.SpByte);
   return s + " [" + std::to_string(f.SpSummary[0]) + "," + std::to_string(f.SpSummary[4]) + "," +
          std::to_string(f.SpSummary[246]) + "]";
 }
@@ -575,6 +575,9 @@ TEST_F(ThirdPartyImportTest, TheFeatureExportsTrainTableComesBackAsAClassList) {
   program.env.dialogs.Answer(mrYes);
   program.env.dialogs.ChooseFiles({pier.string()});
   platform::RunEvent([&] { tp.Get<Button>("ExportVN3FeaturesBtn").Click(); });
+  // The export's state outlives the window: back as it opens, for the tests after this one.
+  tp.Get<RadioGroup>("TPexportWhatRadioGroup").SetItemIndex(0);
+  DestinationIndex = 0;
   ResetExportOutput();
   const std::vector<std::string> table = CrLfLines(program.env.clipboard.Text());
   ASSERT_GE(table.size(), 5u) << program.env.clipboard.Text();
