@@ -5,6 +5,8 @@
 #include "analysis/CorrelationPage.h"
 #include "analysis/DayTables.h"
 #include "analysis/LandmarkControls.h"
+#include "analysis/TimeIntervalClustering.h"
+#include "analysis/ValidationSampling.h"
 #include "analysis/FileStatisticsPage.h"
 #include "analysis/GraphPage.h"
 #include "analysis/WaveForm.h"
@@ -89,6 +91,8 @@ void RegisterSubsystems() {
   analysis::RegisterDayTables();
   analysis::RegisterLandmarkControls();
   analysis::RegisterClickRateReplay();
+  analysis::RegisterValidationSampling();
+  analysis::RegisterTimeIntervalClustering();
 }
 
 tProgramWindows::~tProgramWindows() {

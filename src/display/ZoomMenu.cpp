@@ -1,6 +1,7 @@
 #include "display/ZoomMenu.h"
 
 #include "display/MenuPage.h"
+#include "display/ResultsMemo.h"
 #include "display/TimePoints.h"
 #include "display/TimeSelection.h"
 #include "files/BatchFileEdits.h"
@@ -18,7 +19,7 @@ const std::string kCloseCaption = std::string(54, ' ') + "close";
 const tZoomMenuItem kItems[] = {
     {"SelectFile", "Select this file for action", files::TF_SelectFileClick},
     {"AdjustYscales1", "Adjust Y scales", files::TF_AdjustYscales1Click},
-    {"N8", "Put file name into results memo", nullptr},
+    {"N8", "Put file name into results memo", TF_PasteFileNameClick},
     {"PutTimeIntoResultsMemo", "    Put time into results memo", nullptr},
     {"PutRawDataOnClip", "    Put raw data into clipboard", nullptr},
     {"Putwavedataintoclipboard1", "    Put wave data into clipboard", nullptr},

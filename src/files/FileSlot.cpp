@@ -63,6 +63,7 @@ void ResetFileSlot(int FN) {
   f.WavToYEBversion = f.UsedErrorVersion = f.VN3Version = f.LK3version = 0;
   f.TDAversionStr.clear();
   f.SampleListPtr = f.HdrSizeAsBytes = 0;
+  f.TICvalue = {};
   f.InFileSize = 0;
   f.StoredFirstProcessMin = f.StoredLastProcessMin = f.GoToMin = f.GoToFiveMusec = 0;
   f.MinStartsWritten = f.nLoggingMins = f.NloggedClx = f.nAllClxPerMin = f.NclxInVN1file = 0;

@@ -2,6 +2,8 @@
 // What the trend engine needs from the window around it: a message sink, a message pump, the
 // main window's busy flag and a random generator. The engine itself holds no window.
 
+#include "platform/Random.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,24 +25,8 @@ class tTrendMessageSink {
 };
 
 // Uniform integer draws for the resampling runs.
-class tTrendRandom {
- public:
-  virtual ~tTrendRandom() = default;
-  virtual void Seed() = 0;  // called as every analysis starts
-  // A draw from lo .. hiExclusive - 1 (lo < hiExclusive).
-  virtual int32_t Uniform(int32_t lo, int32_t hiExclusive) = 0;
-};
-
-// xoshiro256** seeded from the clock: results of two analyses differ, as they should.
-class tClockSeededRandom final : public tTrendRandom {
- public:
-  void Seed() override;
-  int32_t Uniform(int32_t lo, int32_t hiExclusive) override;
-
- private:
-  uint64_t Next();
-  uint64_t S[4] = {1, 2, 3, 4};
-};
+using tTrendRandom = platform::tRandom;
+using tClockSeededRandom = platform::tClockSeededRandom;
 
 struct tTrendServices {
   tTrendMessageSink& Sink;

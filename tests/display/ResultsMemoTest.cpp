@@ -150,6 +150,16 @@ TEST_F(ResultsMemoTest, TheFileNameUnderTheLastRightClickGoesIntoTheMemo) {
   files::AdminMode = false;
 }
 
+TEST_F(ResultsMemoTest, ThePopUpItemPutsTheFileNameIntoTheMemo) {
+  Open(2, files::ftVN3, files::tyAvFreq);
+  files::Fs[2].ShortNameV = "pier2.VN3(v1)";
+  RightClickY = (files::Fs[2].FileYTop + files::Fs[2].FileYbottom) / 2;
+  MenuItem& item = C<MenuItem>("N8");
+  EXPECT_EQ(item.Caption, "Put file name into results memo");
+  item.Click();
+  EXPECT_EQ(DataMemo().Lines().Lines(), std::vector<std::string>{"pier2.VN3(v1)"});
+}
+
 TEST_F(ResultsMemoTest, TheOtherMemosAreCopiedAndCleared) {
   tf->Get<TabSheet>("UploadSheet").Add<Memo>("UploadMemo");  // the SD card page makes it in the program
   const struct {

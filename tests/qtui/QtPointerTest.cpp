@@ -153,8 +153,8 @@ TEST_F(QtPointerTest, TheRightButtonOpensThePopUpMenuWithItsItemsInOrderAtThePoi
     if (expected.contains(c)) ours << c;
   EXPECT_EQ(ours, expected) << captions.join('|').toStdString();
   // The items whose code exists are bound, those of other subsystems included.
-  for (const char* item : {"SelectFile", "AdjustYscales1", "SetSelectionStart", "SetSelectionEnd", "Clearselection1",
-                           "Savetimepointtofile1", "Gotosavedtimepoint1", "CloseOneFile", "Close1",
+  for (const char* item : {"SelectFile", "AdjustYscales1", "N8", "SetSelectionStart", "SetSelectionEnd",
+                           "Clearselection1", "Savetimepointtofile1", "Gotosavedtimepoint1", "CloseOneFile", "Close1",
                            "PutNameOfSourceWavFileInResults"})
     EXPECT_TRUE(windows->F->Get<MenuItem>(item).OnClick) << item;
   // A double click on the replay's file name prefix is "Move to:", as on the time to go to.
