@@ -14,6 +14,7 @@
 #include "classifier/DevWindow.h"
 #include "display/IntroForm.h"
 #include "display/State.h"
+#include "exports/DerivativesExport.h"
 #include "exports/ExportsPage.h"
 #include "exports/FeatureExportRun.h"
 #include "exports/ThirdPartyExportWindow.h"
@@ -84,6 +85,7 @@ void RegisterSubsystems() {
   trends::RegisterTrendWindow();
   exports::RegisterExportsPage();
   exports::RegisterFeatureExportRun();
+  exports::RegisterDerivativesExport();
   analysis::RegisterFileStatisticsPage();
   analysis::RegisterGraphs();
   analysis::RegisterCorrelations();

@@ -74,14 +74,6 @@ std::string TimeOfDayText(double days) {
   return files::PadInt(c.Hour, 2, true) + ":" + files::PadInt(c.Minute, 2, true);
 }
 
-// "yyyy/mm/dd hh:nn:ss" of the local time now.
-std::string StampNow() {
-  const files::tLocalTime t = files::LocalNow();
-  return files::PadInt(t.Year, 4, true) + "/" + files::PadInt(t.Month, 2, true) + "/" + files::PadInt(t.Day, 2, true) +
-         " " + files::PadInt(t.Hour, 2, true) + ":" + files::PadInt(t.Minute, 2, true) + ":" +
-         files::PadInt(t.Second, 2, true);
-}
-
 bool Ticked(std::string_view name) {
   const auto* box = F->Find<CheckBox>(name);
   return box && box->Checked();
@@ -254,16 +246,20 @@ bool ClassifyFile(const std::string& path, int32_t i, int32_t n) {
     return true;
   }
   TDerivativesWriter* e = DrivingExport();
-  if (e) e->BeginFile(path, i, n);
+  if (e && !e->BeginFile(path, i, n)) {
+    files::AddDataMemoLine(path + "\tnot processed: its export file could not be written");
+    files::CloseFileSlot(1);
+    return true;
+  }
   if (!(files::AdminMode && f.Mapped)) files::MapVNFile(1, true);
   const std::string shortName = f.ShortName;
   const bool ok = RunTrainClassifierOnFile();
-  if (e) e->EndFile();
+  if (e) e->EndFile(ok);
   if (ok) return true;
   SetCaption("BigLbl", "TALVO-F crashed or stopped");
   if (!files::AdminMode) files::ShowMsg("Aborted or error in processing " + shortName);
   // The classifier leaves no part of a VN3 file behind; only the export's file holds a part.
-  StopExport("Export stopped or incurred an error (" + StampNow() + "): Discard the export file.");
+  StopExport("Export stopped or incurred an error (" + files::LocalStampText() + "): Discard the export file.");
   return false;
 }
 

@@ -26,10 +26,12 @@ class TDerivativesWriter {
     return false;
   }
   // File i of n is about to be classified: its start is noted and, one file per input, its export
-  // file opened with the column header.
-  virtual void BeginFile(const std::string& /*Path*/, int32_t /*i*/, int32_t /*n*/) {}
-  // The file's classification has ended (one file per input: its export file is closed).
-  virtual void EndFile() {}
+  // file opened with the column header. False when the export cannot take the file (its export
+  // file could not be made or written): the batch passes the file over without classifying it.
+  virtual bool BeginFile(const std::string& /*Path*/, int32_t /*i*/, int32_t /*n*/) { return true; }
+  // The file's classification has ended, `Completed` or stopped or failed part way (one file per
+  // input: its export file is closed).
+  virtual void EndFile(bool /*Completed*/) {}
   // The batch stops the export; the status text says why (empty: the export's own text stays).
   virtual void Stop(const std::string& /*StatusText*/) {}
   // The export was stopped: the batch takes no further file.

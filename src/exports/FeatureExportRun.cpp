@@ -37,12 +37,6 @@ constexpr const char* kRunLocked[] = {"VN3ExportPanel", "ExportTypePanel", "TPex
 
 Control& W(const char* name) { return TPexpForm()->Get<Control>(name); }
 
-std::string ClockText() {
-  const files::tLocalTime t = files::LocalNow();
-  return files::PadInt(t.Hour, 2, true) + ":" + files::PadInt(t.Minute, 2, true) + ":" +
-         files::PadInt(t.Second, 2, true);
-}
-
 void Stop(const std::string& reason) {
   StopReason = reason;
   ExportStopped = true;
@@ -153,7 +147,7 @@ void ExportPickedFile(size_t index, size_t count, const std::string& picked) {
   }
   if (files::OpenFileInSlot(path.string(), kSlot, true) && files::Fs[kSlot].Open) {
     const std::string shortName = files::Fs[kSlot].ShortName;
-    AddThirdPartyMemoLine("\tFile " + k + " of " + n + " (" + shortName + ") started at " + ClockText());
+    AddThirdPartyMemoLine("\tFile " + k + " of " + n + " (" + shortName + ") started at " + files::LocalClockText());
     files::StartProgressBar("Exporting data file " + k + " of " + n + ": " + shortName);
     try {
       ExportOneVN3File(static_cast<int32_t>(index));
@@ -195,10 +189,10 @@ void EndRun() {
 
 void Report() {
   if (ExportStopped) {
-    AddThirdPartyMemoLine("Export Stopped. " + StopReason + " (" + ClockText() + ")");
+    AddThirdPartyMemoLine("Export Stopped. " + StopReason + " (" + files::LocalClockText() + ")");
     files::ShowMsg("Export stopped. See notes for details.");
   } else {
-    AddThirdPartyMemoLine("Export finished at " + ClockText());
+    AddThirdPartyMemoLine("Export finished at " + files::LocalClockText());
     files::ShowMsg("Export Complete");
   }
 }

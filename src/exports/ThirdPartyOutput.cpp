@@ -119,6 +119,13 @@ void CloseExportFile() {
   if (!(out.Replaces ? file->Finish() : file->FinishNew())) StopOnFailure("Failed to close", *file);
 }
 
+void DiscardExportFile() {
+  tOutput& out = Out();
+  out.Buffer.clear();
+  out.Characters = 0;
+  if (std::unique_ptr<files::tPartFile> file = std::move(out.File); file && file->IsOpen()) file->Discard();
+}
+
 bool ExportFileOpen() { return Out().File != nullptr; }
 
 int64_t ExportBufferedCharacters() { return Out().Characters; }

@@ -52,6 +52,9 @@ void FlushExportBuffer();
 // and the memo says so). A failure stops the export as a failed write does. Nothing when no file
 // is open.
 void CloseExportFile();
+// Drops the open file unfinished: no file takes its name, and a file it would have replaced stays
+// as it was. For an output that cannot be trusted whole, such as one whose write failed.
+void DiscardExportFile();
 // A file is open for output.
 bool ExportFileOpen();
 // The characters waiting in the buffer.

@@ -4,6 +4,7 @@
 
 #include "files/DateSerial.h"
 #include "files/RangeError.h"
+#include "files/TextHelpers.h"
 
 namespace files {
 
@@ -24,5 +25,20 @@ int32_t LocalNowMinute() {
   if (!TryEncodeMinute(t.Year, t.Month, t.Day, t.Hour, t.Minute, mn)) RaiseRangeError("the local time is not a date");
   return mn;
 }
+
+namespace {
+
+std::string ClockText(const tLocalTime& t) {
+  return PadInt(t.Hour, 2, true) + ":" + PadInt(t.Minute, 2, true) + ":" + PadInt(t.Second, 2, true);
+}
+
+}  // namespace
+
+std::string LocalStampText() {
+  const tLocalTime t = LocalNow();
+  return PadInt(t.Year, 4, true) + "/" + PadInt(t.Month, 2, true) + "/" + PadInt(t.Day, 2, true) + " " + ClockText(t);
+}
+
+std::string LocalClockText() { return ClockText(LocalNow()); }
 
 }  // namespace files

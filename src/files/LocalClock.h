@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace files {
 
@@ -26,5 +27,9 @@ inline std::function<tLocalTime()> LocalClock = SystemLocalTime;
 tLocalTime LocalNow();
 // The minute number of the local time, seconds dropped.
 int32_t LocalNowMinute();
+
+// The local time now as "yyyy/mm/dd hh:nn:ss" and as "hh:nn:ss", the stamps of the run reports.
+std::string LocalStampText();
+std::string LocalClockText();
 
 }  // namespace files

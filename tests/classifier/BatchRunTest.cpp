@@ -261,10 +261,11 @@ struct RecordingExport : TDerivativesWriter {
     if (announce && done) calls.push_back("already " + std::to_string(i) + " of " + std::to_string(n));
     return done;
   }
-  void BeginFile(const std::string& path, int32_t i, int32_t n) override {
+  bool BeginFile(const std::string& path, int32_t i, int32_t n) override {
     calls.push_back("begin " + fs::path(path).filename().string() + " " + std::to_string(i) + " of " + std::to_string(n));
+    return true;
   }
-  void EndFile() override { calls.push_back("end"); }
+  void EndFile(bool completed) override { calls.push_back(completed ? "end" : "end part way"); }
   void Stop(const std::string& text) override { calls.push_back("stop " + text); }
   std::vector<std::string> calls;
 };

@@ -166,5 +166,25 @@ TEST_F(ThirdPartyOutputTest, AReplacedFileChangesOnlyWhenTheExportFinishes) {
   EXPECT_EQ(notes, 1);
 }
 
+TEST_F(ThirdPartyOutputTest, ADiscardedFileLeavesNoFileAndAnOldOneAsItWas) {
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "existed" : "new");
+    if (existed) std::ofstream(dir / "drop.txt", std::ios::binary) << "old\r\n";
+    ExportDestination = "MultiFile";
+    ASSERT_TRUE(OpenExportFile("drop.txt"));
+    EmitExportLine("new");
+    FlushExportBuffer();
+    DiscardExportFile();
+    EXPECT_FALSE(ExportFileOpen());
+    EmitExportLine("after");
+    CloseExportFile();
+    EXPECT_EQ(std::filesystem::exists(dir / "drop.txt"), existed);
+    if (existed) {
+      EXPECT_EQ(Slurp(dir / "drop.txt"), "old\r\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(Part("drop.txt")));
+  }
+}
+
 }  // namespace
 }  // namespace exportstest
