@@ -28,6 +28,8 @@
 #include "platform/Headless.h"
 #include "support/SyntheticDeployment.h"
 
+#include "BenchRead.h"
+
 namespace {
 
 using namespace files;
@@ -98,23 +100,6 @@ const DataFile& Vn3() {
   return *d;
 }
 
-// MB/s of plain block reads, the best of three passes.
-double PlainReadMBs(const DataFile& d) {
-  std::vector<char> buf(FBufBytes);
-  double best = 0;
-  for (int pass = 0; pass < 3; ++pass) {
-    const auto t0 = std::chrono::steady_clock::now();
-    int64_t bytes = 0;
-    std::ifstream in(d.path, std::ios::binary);
-    while (in.read(buf.data(), FBufBytes) || in.gcount() > 0) {
-      bytes += in.gcount();
-      benchmark::DoNotOptimize(buf.data());
-    }
-    best = std::max(best, static_cast<double>(bytes) / 1e6 / Seconds(std::chrono::steady_clock::now() - t0));
-  }
-  return best;
-}
-
 // Seconds of a bare ReadNextRecord pass over slot 1 as the analysis reads it (no NBHF index), and
 // the records it read.
 double BarePassSeconds(int64_t& records) {
@@ -143,7 +128,7 @@ void RecalcVN(benchmark::State& st, const DataFile& d) {
     return;
   }
   Filters.IgnoreFilters = true;  // every record counted, as the bare pass reads them
-  const double plainMBs = PlainReadMBs(d);
+  const double plainMBs = benchread::PlainReadMBs(d.path);
   int64_t records = 0;
   BarePassSeconds(records);  // warms the page cache
   double bare = 0, recalc = 0;

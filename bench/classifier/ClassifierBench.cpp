@@ -24,6 +24,8 @@
 #include "files/SharedState.h"
 #include "support/ClickTrains.h"
 #include "support/SyntheticDeployment.h"
+
+#include "BenchRead.h"
 #include "support/VnFileBuilder.h"
 
 namespace {
@@ -53,23 +55,6 @@ const Deployment& TheFile() {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// MB/s of plain block reads, the best of three passes.
-double PlainReadMBs(const Deployment& d) {
-  std::vector<char> buf(FBufBytes);
-  double best = 0;
-  for (int pass = 0; pass < 3; ++pass) {
-    const auto t0 = std::chrono::steady_clock::now();
-    int64_t bytes = 0;
-    std::ifstream in(d.file.DataPath, std::ios::binary);
-    while (in.read(buf.data(), FBufBytes) || in.gcount() > 0) {
-      bytes += in.gcount();
-      benchmark::DoNotOptimize(buf.data());
-    }
-    best = std::max(best, static_cast<double>(bytes) / 1e6 / Seconds(std::chrono::steady_clock::now() - t0));
-  }
-  return best;
-}
-
 // MB/s of one ReadNextRecord pass over the whole file without filters.
 double ReadNextRecordMBs(const Deployment& d) {
   OpenFileInSlot(d.file.DataPath.string(), 1, false);
@@ -89,7 +74,7 @@ void BM_ClassifyVN1(benchmark::State& st) {
   InitFileSlots();
   classifier::Settings = classifier::tClassifierSettings{};
   classifier::BeginClassifierRun();
-  const double plainMBs = PlainReadMBs(d);
+  const double plainMBs = benchread::PlainReadMBs(d.file.DataPath);
   const double streamMBs = ReadNextRecordMBs(d);
   int64_t files = 0;
   const auto t0 = std::chrono::steady_clock::now();

@@ -187,6 +187,7 @@ bool ReadSource(const tArrayPlan& plan, const tArraySource& source, const tArray
 
 bool Failed(files::tPartFile& out) {
   files::ShowMsg(out.Path().string() + ": " + out.Error());
+  out.Abandon();
   return false;
 }
 

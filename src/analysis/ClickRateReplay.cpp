@@ -122,6 +122,7 @@ std::optional<fs::path> WriteNewWav(const fs::path& base, const std::vector<uint
     if (out.FinishNew()) return path;
     if (!fs::exists(path, ec)) {  // not taken in between: a real failure
       files::ShowMsg(path.string() + ": " + out.Error());
+      out.Abandon();
       return std::nullopt;
     }
   }

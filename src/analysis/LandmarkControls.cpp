@@ -1,5 +1,7 @@
 #include "analysis/LandmarkControls.h"
 
+#include "analysis/LandmarkBatch.h"
+
 #include "display/Registry.h"
 #include "files/MainWindowControls.h"
 #include "files/SharedState.h"
@@ -29,6 +31,9 @@ void TF_LandmarkThresholdEditDblClick(platform::Object*) {
   if (platform::Edit* edit = ThresholdEdit()) edit->SetText(edit->Text() == "99" ? "8" : "99");
 }
 
-void RegisterLandmarkControls() { display::AddControls(display::ControlSet::Analysis, BindThresholdEdit); }
+void RegisterLandmarkControls() {
+  display::AddControls(display::ControlSet::Analysis, BindThresholdEdit);
+  RegisterLandmarkBatch();
+}
 
 }  // namespace analysis

@@ -54,25 +54,25 @@ std::string LandmarkLineText(const tLandmarkLine& l, const std::string& shortNam
 void tVn3LandmarkSearch::Train(const tVn3TrainStart& t) {
   if (t.AvPRF <= 0) return;  // no rate: nothing to range or divide by
   if (s_.N == 0) {
-    if (t.AvPRF < 10) Add(t);
+    if (t.AvPRF < 10) AddTrainToLandmarkSequenceVN3(t);
     return;
   }
   if (Ticks(t.Time) - Ticks(s_.EndTime) > kTwentySeconds) {
-    if (s_.N > 5) EndSequence();
-    else Reset();
+    if (s_.N > 5) EndLandmarkSequenceVN3();
+    else ResetLandmarkSequence();
     return;
   }
   if (t.AvPRF > s_.LastPRF + 20) ++s_.Irregular;
-  else if (t.AvPRF > s_.MinRecentPRF) Add(t);
+  else if (t.AvPRF > s_.MinRecentPRF) AddTrainToLandmarkSequenceVN3(t);
   else ++s_.Irregular;
-  Check();
+  CheckLandmarkSequenceVN3();
 }
 
 void tVn3LandmarkSearch::End() {
-  if (s_.N > 5) EndSequence();
+  if (s_.N > 5) EndLandmarkSequenceVN3();
 }
 
-void tVn3LandmarkSearch::Add(const tVn3TrainStart& t) {
+void tVn3LandmarkSearch::AddTrainToLandmarkSequenceVN3(const tVn3TrainStart& t) {
   if (!t.RateGood && s_.N == 0) return;
   ++s_.N;
   const int64_t durUs = int64_t{1'000'000 / t.AvPRF} * (t.NinIncGaps - 1);
@@ -93,12 +93,12 @@ void tVn3LandmarkSearch::Add(const tVn3TrainStart& t) {
   s_.LastPRF = t.AvPRF;
   s_.LastKHZ = t.MedKHZ;
   if (s_.N >= 5) {
-    s_.Score = Score();
+    s_.Score = ScoreLandmarkSequenceVN3();
     s_.Best = std::max(s_.Best, s_.Score);
   }
 }
 
-int32_t tVn3LandmarkSearch::Score() {
+int32_t tVn3LandmarkSearch::ScoreLandmarkSequenceVN3() {
   int32_t s = s_.N - s_.Irregular - 8;
   if (s_.QnHiCount > s_.N / 2) ++s;
   s += std::min(s_.LastPRF - s_.FirstPRF - 7, 2);
@@ -110,21 +110,21 @@ int32_t tVn3LandmarkSearch::Score() {
   return s;
 }
 
-void tVn3LandmarkSearch::Check() {
+void tVn3LandmarkSearch::CheckLandmarkSequenceVN3() {
   if (s_.Irregular > s_.N / 4 + 2) {
-    if (s_.N < 6) Reset();
-    else EndSequence();
+    if (s_.N < 6) ResetLandmarkSequence();
+    else EndLandmarkSequenceVN3();
   }
 }
 
-void tVn3LandmarkSearch::EndSequence() {
+void tVn3LandmarkSearch::EndLandmarkSequenceVN3() {
   if (s_.N >= 5 && s_.Best > 0) {
     lines_.push_back({s_.StartTime.Mn, s_.Best, 1000 / s_.FirstPRF, 1000 / s_.LastPRF,
                       SpanMs(Ticks(s_.EndTime) - Ticks(s_.StartTime), INT64_MAX), s_.StartRange, s_.EndRange,
                       s_.FirstKHZ, s_.LastKHZ});
     Store(scores_, s_.StartTime.Mn, s_.Best, false);
   }
-  Reset();
+  ResetLandmarkSequence();
 }
 
 // ---- LK3
@@ -149,14 +149,14 @@ void tLk3LandmarkSearch::Click(const tLk3TrainClick& c) {
     if (current_ > 0 && (t > current_ || (wrap_ && t < current_))) {
       wrap_ = false;
       if (n_ > 1 && Ticks(c_.Start) - Ticks(last_.LastClick) > kTwentySeconds) {
-        EndSequence();
+        EndLandmarkSequenceLK3();
       } else if (c.AvPRF > 30) {
-        if (++irregular_ > 2) EndSequence();
+        if (++irregular_ > 2) EndLandmarkSequenceLK3();
       } else {
         const int32_t m = std::min(prev_.PRF, last_.PRF);
-        if (m <= c_.PRF && c_.PRF < 2 * m + 2) Add();
+        if (m <= c_.PRF && c_.PRF < 2 * m + 2) AddTrainToLandmarkSequenceLK3();
         else ++irregular_;
-        if (irregular_ > 2) EndSequence();
+        if (irregular_ > 2) EndLandmarkSequenceLK3();
       }
       if (!waiting_) {
         c_ = NewTrain(c);
@@ -181,7 +181,7 @@ void tLk3LandmarkSearch::Click(const tLk3TrainClick& c) {
   if (!wrap_ && t == 127 && current_ > 1) wrap_ = true;
 }
 
-void tLk3LandmarkSearch::Add() {
+void tLk3LandmarkSearch::AddTrainToLandmarkSequenceLK3() {
   // A train of fewer than four clicks, or without a rate, is no step of a sequence.
   if (c_.Count < 3 || c_.PRF <= 0) {
     c_ = {};
@@ -203,7 +203,7 @@ void tLk3LandmarkSearch::Add() {
   last_ = c_;
 }
 
-void tLk3LandmarkSearch::EndSequence() {
+void tLk3LandmarkSearch::EndLandmarkSequenceLK3() {
   int32_t s = n_ - irregularSum_ / 2;
   if (qnHi_ > n_ / 2) ++s;
   if (qnHi_ == 0) --s;

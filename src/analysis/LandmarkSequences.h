@@ -53,11 +53,11 @@ class tVn3LandmarkSearch {
   const std::vector<tScoreRec>& Scores() const { return scores_; }
 
  private:
-  void Add(const tVn3TrainStart& t);
-  int32_t Score();
-  void Check();
-  void EndSequence();
-  void Reset() { s_ = {}; }
+  void AddTrainToLandmarkSequenceVN3(const tVn3TrainStart& t);
+  int32_t ScoreLandmarkSequenceVN3();
+  void CheckLandmarkSequenceVN3();
+  void EndLandmarkSequenceVN3();
+  void ResetLandmarkSequence() { s_ = {}; }
 
   struct tCandidate {
     int32_t N = 0;
@@ -106,8 +106,8 @@ class tLk3LandmarkSearch {
     bool RateGood = false, NBHF = false;
   };
   static tTrain NewTrain(const tLk3TrainClick& c);
-  void Add();
-  void EndSequence();
+  void AddTrainToLandmarkSequenceLK3();
+  void EndLandmarkSequenceLK3();
 
   int32_t firstLoggedMin_;
   tTrain c_, first_, last_, prev_;

@@ -190,6 +190,20 @@ struct tEditingTrains {
   ~tEditingTrains() { files::SkipClickFilters = false; }
 };
 
+// Whether the changes of a walk reached the file: no write-back of its buffers failed since it
+// began (each failure was reported with its reason), and the slot may write.
+class tWritesReached {
+ public:
+  explicit tWritesReached(const TFileRec& f) : f_(f) {}
+  bool operator()() const { return !f_.OpenedReadOnly && files::WriteBackFailureCount() == failures_; }
+
+ private:
+  const TFileRec& f_;
+  uint64_t failures_ = files::WriteBackFailureCount();
+};
+
+std::string NotWrittenText(const TFileRec& f) { return "Changes not written to " + f.ShortName; }
+
 void ReclassifyFtrainWith(int FN, tTrainChangeType Change, int32_t n) {
   TFileRec& f = Fs[FN];
   const int32_t T = f.NrClk.TrnIDn;
@@ -198,6 +212,7 @@ void ReclassifyFtrainWith(int FN, tTrainChangeType Change, int32_t n) {
   if (Change != tGiveSpeciesNumber)
     line += TextOf(kVn3NewValue, Change) + "\t" + TextOf(kVn3ReclassifyQuality, f.NrClk.Qn) + "\t" + std::to_string(T);
   files::AddDataMemoLine(line);
+  const tWritesReached reached(f);
   int32_t count = 0;
   {
     tEditingTrains editing;
@@ -209,7 +224,9 @@ void ReclassifyFtrainWith(int FN, tTrainChangeType Change, int32_t n) {
     }
   }
   files::WriteBackBuffer(FN);
-  if (count > 0)
+  if (count > 0 && !reached())
+    files::AddDataMemoLine(NotWrittenText(f));
+  else if (count > 0)
     files::AddDataMemoLine(Change == tGiveSpeciesNumber ? std::to_string(count) + " marked as type " + std::to_string(n)
                                                         : std::to_string(count) + " marked");
   RedrawIfClickUnit();
@@ -221,6 +238,7 @@ int32_t WalkShownClicks(int FN, bool lisk, Edit edit) {
   TFileRec& f = Fs[FN];
   tRecTime start, end;
   ShownScreen(f, start, end);
+  const tWritesReached reached(f);
   int32_t count = 0;
   {
     tEditingTrains editing;
@@ -239,7 +257,7 @@ int32_t WalkShownClicks(int FN, bool lisk, Edit edit) {
     }
   }
   files::WriteBackBuffer(FN);
-  SetBigLbl("Completed  " + std::to_string(count) + " changed");
+  SetBigLbl(count > 0 && !reached() ? NotWrittenText(f) : "Completed  " + std::to_string(count) + " changed");
   return count;
 }
 

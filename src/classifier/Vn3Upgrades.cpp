@@ -11,6 +11,7 @@
 #include "display/MenuPage.h"
 #include "files/BatchFileChoice.h"
 #include "files/DataFileChanges.h"
+#include "files/DiskFiles.h"
 #include "files/FileOpen.h"
 #include "files/NeighbourServices.h"
 #include "files/FileSlot.h"
@@ -301,12 +302,10 @@ tUpgradeResult UpgradeVn3File(const std::string& path, void (*step)(double)) {
     rewrite.Discard();
     return result;
   }
-  // The map's record positions no longer hold; the next opening builds a new one.
-  std::filesystem::path map(path);
-  map.replace_extension(files::MapExtension(files::ftVN3));
-  std::error_code ec;
-  std::filesystem::remove(map, ec);
-  if (ec) result.Error = map.string() + ": " + ec.message();
+  // The map's record positions no longer hold, whatever the letter case of its name; the next
+  // opening builds a new one.
+  std::string mapError;
+  if (!files::RemoveSiblingFiles(path, files::MapExtension(files::ftVN3), mapError)) result.Error = mapError;
   result.Ok = true;
   return result;
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
-#include <system_error>
 
 #include "files/HeaderInts.h"
 #include "files/NumberCodes.h"
@@ -195,14 +194,6 @@ void FinishVN3File() {
   }
 }
 
-void DiscardVN3File() {
-  const bool made = Vn3Out.IsOpen() || !Vn3Out.Path().empty();
-  Vn3Out.Discard();
-  // A file whose finish failed is closed but still under its temporary name.
-  if (made && !Vn3Out.Placed()) {
-    std::error_code ignored;
-    std::filesystem::remove(Vn3Out.TempPath(), ignored);
-  }
-}
+void DiscardVN3File() { Vn3Out.Abandon(); }
 
 }  // namespace classifier

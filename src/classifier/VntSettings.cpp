@@ -57,12 +57,15 @@ constexpr tVntKey kKeys[] = {
 
 void SaveTrainClassifierSettings(const std::string& path) {
   IniFile ini(path);
+  // One write of the whole file: a failure part way leaves the file as it was, not half saved.
+  ini.BeginUpdate();
   for (const tVntKey& k : kKeys) {
     if (k.Box)
       ini.WriteBool(k.Section, k.Key, Ctl<CheckBox>(k.Control).Checked());
     else
       ini.WriteString(k.Section, k.Key, Ctl<Edit>(k.Control).Text());
   }
+  ini.EndUpdate();
 }
 
 void LoadTrainClassifierSettings(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "display/SpikeFile.h"
 
+#include "files/DataFileChanges.h"
 #include "files/PartFile.h"
 
 #include <algorithm>
@@ -56,11 +57,13 @@ bool AppendToSpikeFile(const std::string& source, int64_t start, int64_t count, 
   std::array<uint8_t, 3 * kRecordBytes> marks{};
   marks[0] = marks[kRecordBytes] = kMinuteRecord;  // two empty minute records, then the end block
   std::fill(marks.begin() + 2 * kRecordBytes, marks.end(), kEndByte);
-  files::tPartFile out;
-  const bool written = out.Create(spike) && out.AppendFrom(in.Fd(), 0, spikeSize - 2 * kRecordBytes) &&
-                       out.Append(marks.data(), 2 * kRecordBytes) && out.AppendFrom(from.Fd(), start, count) &&
-                       out.Append(marks.data() + 2 * kRecordBytes, kRecordBytes) && out.Finish();
-  if (!written) return Fail(error, "Spike file " + spike + " not written: " + out.Error());
+  // The longer file replaces the spike file as any rewritten data file does: with its permissions,
+  // followed by the slots that hold it, and nothing left beside it when it fails.
+  files::tDataFileRewrite out(spike);
+  const bool written = out.CopyOriginal(0, spikeSize - 2 * kRecordBytes) &&
+                       out.Append(marks.data(), 2 * kRecordBytes) && out.CopyFrom(from.Fd(), source, start, count) &&
+                       out.Append(marks.data() + 2 * kRecordBytes, kRecordBytes) && out.Commit();
+  if (!written) return Fail(error, "Spike file not written: " + out.Error());
   return true;
 }
 

@@ -11,7 +11,8 @@ namespace display {
 // empty minute records take the place of the spike file's last 32 bytes (its end block and the
 // record before it), the copied bytes follow (none of the source's header) and a new end block
 // closes the file. The file is
-// written beside itself and renamed over itself when complete, so a failure leaves it as it was.
+// written beside itself and renamed over itself, with its permissions, when complete, so a failure
+// leaves it as it was.
 // Refused, with the reason in `error`, when the two are one file, when the spike file is shorter
 // than a header and two records or does not end in an end block, or when the bytes lie outside
 // the source.

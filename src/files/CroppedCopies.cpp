@@ -85,9 +85,7 @@ tCopyOutcome WriteCopy(const tReadFile& source, const std::string& target, const
   tPartFile out;
   auto fail = [&] {
     error = out.Error();
-    out.Discard();
-    std::error_code ec;
-    fs::remove(out.TempPath(), ec);  // a copy whose flush failed keeps its temporary name: it goes too
+    out.Abandon();
     return tCopyOutcome::Failed;
   };
   if (!out.Create(target)) return fail();

@@ -58,6 +58,7 @@ void ReopenStream(int FN) {
   const std::streamoff at = f.Infile.tellg();
   f.Infile.close();
   const auto mode = f.OpenedReadOnly ? std::ios::in | std::ios::binary : std::ios::in | std::ios::out | std::ios::binary;
+  UnbufferedSlotStream(f.Infile);
   f.Infile.open(f.Name, mode);
   if (!f.Infile.is_open()) {
     // A slot without its stream would read nothing; it is closed and says why.
@@ -231,9 +232,7 @@ bool tDataFileRewrite::Commit() {
   const std::vector<int> slots = SlotsHolding({dev_, ino_});
   if (!out_.Finish()) {
     const std::string reason = out_.Error();
-    out_.Discard();  // a copy that could not take the name is no user's data: it goes
-    std::error_code ec;
-    std::filesystem::remove(out_.TempPath(), ec);
+    out_.Abandon();  // a copy that could not take the name is no user's data: it goes
     return Fail(path_.string(), reason);
   }
   for (int FN : slots) ReopenStream(FN);

@@ -75,6 +75,7 @@ bool CopyAcross(const std::filesystem::path& from, const std::filesystem::path& 
   ::close(fd);
   if (!ok) {
     error = to.string() + ": " + copy.Error();
+    copy.Abandon();  // the file stands whole under its old name
     return false;
   }
   return RemoveOldName(from, to, error);
@@ -95,11 +96,17 @@ bool MoveFileNoReplace(const std::filesystem::path& from, const std::filesystem:
   return false;
 }
 
-bool RemoveSiblingFiles(const std::filesystem::path& data, std::string_view extension, std::string& error) {
+bool RemoveSiblingFiles(const std::filesystem::path& data, std::string_view extension, std::string& error,
+                        bool keepReadOnly) {
   // Each pass removes one spelling; a folder holds only a few of them.
   for (int guard = 0; guard < 16; ++guard) {
     const std::filesystem::path old = FindFileAnyCase(std::filesystem::path(data).replace_extension(extension));
     if (old.empty()) return true;
+    // Unlinking asks only the folder; the file's own attribute is what the user set to keep it.
+    if (keepReadOnly && !OwnerCanWrite(old)) {
+      error = old.string() + ": the file is read-only";
+      return false;
+    }
     std::error_code ec;
     if (!std::filesystem::remove(old, ec)) {
       error = old.string() + ": " + (ec ? ec.message() : "not removed");

@@ -20,8 +20,10 @@ std::filesystem::path SiblingFile(const std::filesystem::path& data, std::string
 
 // Removes every file beside `data` named as it with `extension`, in any letter case (an old minute
 // map that would not fit a new file). False, with the file's name and the system's reason in
-// `error`, when one cannot be removed.
-bool RemoveSiblingFiles(const std::filesystem::path& data, std::string_view extension, std::string& error);
+// `error`, when one cannot be removed; with `keepReadOnly`, a file with the read-only attribute is
+// one that cannot (the user's deletion of a set of files).
+bool RemoveSiblingFiles(const std::filesystem::path& data, std::string_view extension, std::string& error,
+                        bool keepReadOnly = false);
 
 // Moves a file to a new name, in its folder or another, never replacing a file of that name. Across
 // file systems the file is copied beside its new name, which it takes only when complete, with

@@ -87,6 +87,7 @@ void SizeMinuteIndex(TFileRec& f, int64_t bound, int64_t first) {
 // Opens the stream; false (reported) when it cannot be created.
 bool OpenStream(std::fstream& s, const std::string& name, bool readOnly) {
   const auto mode = readOnly ? std::ios::in | std::ios::binary : std::ios::in | std::ios::out | std::ios::binary;
+  UnbufferedSlotStream(s);
   errno = 0;
   s.open(name, mode);
   if (s.is_open()) return true;

@@ -157,7 +157,7 @@ void TF_DeleteFileBtnClick(platform::Object*) {
   std::vector<std::string> failures;
   for (std::string_view ext : vorn ? std::span<const std::string_view>(kVornDeleted) : std::span<const std::string_view>(kLiskDeleted)) {
     std::string error;
-    if (!RemoveSiblingFiles(stem, ext, error)) failures.push_back(error);
+    if (!RemoveSiblingFiles(stem, ext, error, true)) failures.push_back(error);
   }
   if (!failures.empty()) {
     std::string text = "These files could not be deleted:";

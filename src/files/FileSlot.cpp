@@ -104,4 +104,6 @@ void InitFileSlots() {
   }
 }
 
+void UnbufferedSlotStream(std::fstream& stream) { stream.rdbuf()->pubsetbuf(nullptr, 0); }
+
 }  // namespace files

@@ -191,4 +191,10 @@ void RecountOpenFiles();
 // with a minute-start index of 1024 entries, the error counters zeroed.
 void InitFileSlots();
 
+// Makes a slot's stream, before it is opened, pass every read and write straight to the file. A
+// buffered write that failed would stay in the stream and reach the file at a later flush or
+// close, after the failure was reported and the file was meant to be as it was. The slots read
+// whole blocks, so the stream's own buffer saves nothing.
+void UnbufferedSlotStream(std::fstream& stream);
+
 }  // namespace files

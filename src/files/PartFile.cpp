@@ -44,13 +44,14 @@ bool tPartFile::Create(const std::filesystem::path& path) {
   Discard();
   path_ = path;
   size_ = 0;
-  placed_ = false;
+  made_ = placed_ = false;
   error_.clear();
   // The read-only attribute is the owner's write permission; the rename at Finish would pass it by.
   struct stat old {};
   if (::stat(path_.c_str(), &old) == 0 && (old.st_mode & S_IWUSR) == 0) return Failed(EACCES);
   fd_ = ::open(TempPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return fd_ >= 0 || Failed(errno);
+  made_ = fd_ >= 0;
+  return made_ || Failed(errno);
 }
 
 bool tPartFile::WriteAt(int64_t offset, const uint8_t* data, size_t n) {
@@ -154,9 +155,10 @@ bool tPartFile::Place(bool replace) {
     }
   }
   placed_ = rc == 0;
+  if (placed_) made_ = false;
   if (placed_) return true;
   const int err = errno;
-  if (!replace && err == EEXIST) ::unlink(temp.c_str());
+  if (!replace && err == EEXIST) Remove();
   return Failed(err);
 }
 
@@ -164,7 +166,17 @@ void tPartFile::Discard() {
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
+  Remove();
+}
+
+void tPartFile::Abandon() {
+  Discard();
+  if (made_) Remove();
+}
+
+void tPartFile::Remove() {
   ::unlink(TempPath().c_str());
+  made_ = false;
 }
 
 bool tPartFile::Failed(int err) {

@@ -75,6 +75,9 @@ class tPartFile {
   bool Placed() const { return placed_; }
   // Closes and removes the temporary file; a file of its own name is left as it was.
   void Discard();
+  // As Discard, and also removes the temporary file that a failed Finish left closed (which a card
+  // conversion keeps: it holds the card's data); for outputs that are nothing until finished.
+  void Abandon();
   // The system's text of the last failure.
   const std::string& Error() const { return error_; }
 
@@ -82,9 +85,11 @@ class tPartFile {
   bool Failed(int err);
   bool Close();
   bool Place(bool replace);
+  void Remove();
   int fd_ = -1;
   std::filesystem::path path_;
   int64_t size_ = 0;
+  bool made_ = false;  // the temporary file was created here and is still there
   bool placed_ = false;
   std::string error_;
 };

@@ -26,6 +26,7 @@ constexpr int32_t VNRec = 16;
 constexpr int32_t VNHeaderBytes = 1024;
 
 uint64_t DataWriteCount = 0;
+uint64_t WriteBackFailures = 0;
 
 // Bytes of whole records that one block holds.
 int32_t BlockBytes(const TFileRec& f) { return f.VORN ? FBufBytes : LkBlockBytes(f.RecBytes); }
@@ -97,6 +98,7 @@ void WriteBack(TFileRec& f) {
   } else {
     const std::string reason = SystemErrorText();
     f.BufSource.FileOffset = -1;
+    ++WriteBackFailures;
     AddErrorsMemoLine("Writeback failed: " + f.Name + ": " + reason);
     ShowTimedMessage(2000, "Writeback failed");
   }
@@ -623,6 +625,8 @@ tStreamServices& StreamServices() {
 }
 
 void NoteDataFileWrite() { ++DataWriteCount; }
+
+uint64_t WriteBackFailureCount() { return WriteBackFailures; }
 
 void GoToTimeInAllFiles(int32_t Mn, int32_t FiveMuSec) {
   for (int FN = 1; FN <= MaxFileSlots; ++FN)

@@ -59,4 +59,9 @@ void RefillBuffer(int FN);
 // Counts writes that bypass WriteBackBuffer (see above).
 void NoteDataFileWrite();
 
+// Write-backs that failed since the program started. A job whose changes go through several
+// buffers compares it before and after, so that it does not report changes as made when one of
+// the buffers did not reach the file.
+uint64_t WriteBackFailureCount();
+
 }  // namespace files

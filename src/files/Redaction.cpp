@@ -142,8 +142,7 @@ class tRedactedCopy {
   // Gives the copy its name, replacing a file of that name; a copy that cannot take it goes.
   bool Finish() {
     if (out_.Finish()) return true;
-    std::error_code ec;
-    std::filesystem::remove(out_.TempPath(), ec);
+    out_.Abandon();
     return Fail(out_.Path().string(), out_.Error());
   }
 

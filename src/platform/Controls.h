@@ -467,6 +467,7 @@ class MenuItem : public Component {
  public:
   std::string_view Kind() const override { return "MenuItem"; }
   std::string Caption;
+  std::string Hint;  // shown as the item's tip while the menu is open
   bool Enabled = true;
   bool Visible = true;
   bool Checked = false;

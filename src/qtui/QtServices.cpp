@@ -182,6 +182,7 @@ class QtDialogs : public platform::Dialogs {
 
   platform::MenuItem* TrackPopup(platform::PopupMenu& popup, platform::Point screen) override {
     QMenu menu;
+    menu.setToolTipsVisible(true);
     std::vector<std::pair<QAction*, platform::MenuItem*>> actions;
     for (platform::MenuItem* item : popup.Items()) {
       if (!item->Visible) continue;
@@ -193,6 +194,7 @@ class QtDialogs : public platform::Dialogs {
       a->setEnabled(item->Enabled);
       a->setCheckable(item->Checked);
       a->setChecked(item->Checked);
+      if (!item->Hint.empty()) a->setToolTip(Q(item->Hint));
       actions.emplace_back(a, item);
     }
     QAction* chosen = menu.exec(QPoint(screen.X, screen.Y));

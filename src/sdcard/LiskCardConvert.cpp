@@ -466,7 +466,7 @@ class tLiskConversion {
       Host.ErrorsLine("ReadSD1 IO error " + FileError(Map));
       OutputFailed();
     }
-    Map.Discard();
+    Map.Abandon();  // also a map that could not take its name: the opener builds a new one
     if (std::string removeError; !files::RemoveSiblingFiles(MapPath, ".l1m", removeError))
       Host.ErrorsLine("Failed to remove map file " + removeError);
   }

@@ -202,7 +202,10 @@ void ReadRow(const IniFile& ini, const tRow& row, const std::string& prefix) {
 
 void SavePyraSettings(const std::string& path) {
   IniFile ini(path);
+  // One write of the whole file: a failure part way leaves the file as it was, not half saved.
+  ini.BeginUpdate();
   for (const tRow& row : kRows) WriteRow(ini, row);
+  ini.EndUpdate();
 }
 
 void LoadPyraSettings(const std::string& path) {

@@ -8,6 +8,7 @@
 #include "analysis/ArrayWriter.h"
 #include "display/Layout.h"
 #include "files/NeighbourServices.h"
+#include "files/PartFile.h"
 #include "files/SharedState.h"
 #include "files/TimeTexts.h"
 #include "platform/RecordingCanvas.h"
@@ -155,7 +156,9 @@ TEST_F(ArrayFilesTest, NothingIsWrittenWhenTheRunCannotMakeAnArray) {
       {"no LK3 file chosen", "a.arr", {}, "No files selected"},
       {"no file opens", "b.arr", {At("A0b-missing.LK3").string()}, "No LK3 files of an array"},
       {"names without a grid place", "c.arr", {lk3[0]}, ""},
+      {"a folder has the array's name", "d.arr", lk3, "d.arr: " + files::ErrnoText(EISDIR)},
   };
+  std::filesystem::create_directory(At("d.arr"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     env.dialogs.ClearRecords();

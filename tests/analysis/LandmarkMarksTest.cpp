@@ -24,15 +24,6 @@ namespace {
 namespace ts = testsupport;
 using analysis::tScoreRec;
 
-// Offsets whose bytes differ, with the new byte.
-std::map<int64_t, int> Diff(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
-  std::map<int64_t, int> out;
-  EXPECT_EQ(before.size(), after.size());
-  for (size_t i = 0; i < std::min(before.size(), after.size()); ++i)
-    if (before[i] != after[i]) out[static_cast<int64_t>(i)] = after[i];
-  return out;
-}
-
 class LandmarkMarksTest : public ::testing::Test {
  protected:
   LandmarkMarksTest() : program(1280, 720) {}
@@ -69,7 +60,7 @@ TEST_F(LandmarkMarksTest, Vn3MarksChangeOnlyTheScoreBytesAndTheCount) {
   const int32_t first = files::Fs[1].FirstLoggedMin;
   ASSERT_TRUE(analysis::WriteLandmarkMarksVN3(1, {{first + 1, 20}, {first + 3, 3}, {first + 99, 5}}, 2));
   files::CloseAllFileSlots();
-  EXPECT_EQ(Diff(before, ts::ReadBytes(b.DataPath)),
+  EXPECT_EQ(ts::ChangedBytes(before, ts::ReadBytes(b.DataPath)),
             (std::map<int64_t, int>{{253, 2}, {b.MinuteOffsets[1] + 6, 0xF0}, {b.MinuteOffsets[3] + 6, 0x30},
                                     {b.MinuteOffsets[4] + 6, 0}}));
 
@@ -94,7 +85,7 @@ TEST_F(LandmarkMarksTest, Lk3MarksGoToTheMinuteAfterTheStartAndNeverPastTheLast)
   files::CloseAllFileSlots();
   // Minute 0 goes to minute 1, where minute 1's own mark then lands; minute 4 to the last minute.
   // The entry 3 minutes after the one before counts one line less.
-  EXPECT_EQ(Diff(before, ts::ReadBytes(b.DataPath)),
+  EXPECT_EQ(ts::ChangedBytes(before, ts::ReadBytes(b.DataPath)),
             (std::map<int64_t, int>{{142, 2}, {b.MinuteOffsets[1] + 20, 9}, {b.MinuteOffsets[2] + 20, 12},
                                     {b.MinuteOffsets[4] + 20, 200}}));
 }

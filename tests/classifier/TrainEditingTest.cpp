@@ -300,6 +300,39 @@ TEST_F(TrainEditingTest, AFailedWriteBackLeavesTheFileAsItWas) {
   EXPECT_EQ(ts::ReadBytes(p), bytes);
 }
 
+// Changes that did not reach the file (a full disk, or a slot opened read-only) are not reported
+// as made, for one train (the Results) or for all trains shown (the big label).
+TEST_F(TrainEditingTest, ChangesThatDidNotReachTheFileAreNotReportedAsMade) {
+  struct Case {
+    int answer;  // Yes: the train under the pointer; No: every train shown
+    bool readOnly;
+  };
+  int k = 0;
+  for (const Case& c : {Case{platform::mrYes, false}, Case{platform::mrNo, false}, Case{platform::mrYes, true},
+                        Case{platform::mrNo, true}}) {
+    const std::string name = "unwritten" + std::to_string(++k) + ".VN3";
+    SCOPED_TRACE(name);
+    const fs::path p = Write(name, 0, false);
+    files::OpenFileInSlot(p.string(), 1, c.readOnly);
+    ASSERT_TRUE(files::Fs[1].Open);
+    files::MapVNFile(1, true);
+    const std::vector<uint8_t> bytes = ts::ReadBytes(p);
+    ShowFirstMinute();
+    window.Get("BigLbl").SetCaption("");
+    env.dialogs.Answer(c.answer);
+    {
+      std::optional<ts::FileSizeLimit> limit;
+      if (!c.readOnly) limit.emplace(1000);
+      Item("SetSpeciesToSonar").Click();
+    }
+    // Also once the slot is closed: a failed write does not reach the file later.
+    files::CloseFileSlot(1);
+    EXPECT_EQ(ts::ReadBytes(p), bytes);
+    const std::string said = c.answer == platform::mrYes ? Lines(window.dataMemo).back() : window.Get("BigLbl").Caption();
+    EXPECT_EQ(said, "Changes not written to " + name);
+  }
+}
+
 // LK3 files of version 1 (20-byte records, species in bits 2-4 of byte 18) and 2 (40 bytes, bits
 // 4-6 of byte 36): train 5 and train 6 in the first minute, train 5 again in the second.
 fs::path WriteLk3(const fs::path& path, int version) {

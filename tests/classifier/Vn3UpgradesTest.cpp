@@ -262,6 +262,18 @@ TEST_F(Vn3UpgradeTest, AnUpgradedFileKeepsEveryRecordAndReadsBackItsSmoothedInte
   EXPECT_EQ(TempFiles(), std::vector<std::string>{});
 }
 
+// The map no longer fits the rewritten file, however its name is spelt.
+TEST_F(Vn3UpgradeTest, TheUpgradeRemovesTheMapInAnyLetterCase) {
+  for (const char* ext : {".v3m", ".V3M"}) {
+    const fs::path p = Write(ext[1] == 'v' ? "lower.VN3" : "upper.VN3", Description());
+    const fs::path map = fs::path(p).replace_extension(ext);
+    fs::rename(fs::path(p).replace_extension(".v3m"), map);
+    const tUpgradeResult r = UpgradeVn3File(p.string());
+    EXPECT_TRUE(r.Ok) << ext << " " << r.Error;
+    EXPECT_FALSE(fs::exists(map)) << ext;
+  }
+}
+
 TEST_F(Vn3UpgradeTest, AGappedClickGetsHalfItsInterval) {
   ts::VnFile f = Description();
   f.Minutes.resize(1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PageFixture.h"
+#include "support/FileImage.h"
 
 namespace classifier {
 namespace {
@@ -144,6 +145,26 @@ TEST_F(VntSettingsTest, FailuresAndCancelsSaySo) {
   Dialogs().CancelNext();
   C<Button>("LoadTrainClassifierSettingsBtn").Click();
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to create file " + missingFolder.string(), "Settings file not found"}));
+}
+
+// The file is written once, whole: a save that fails on a full disk leaves the earlier file as
+// it was, not with some keys new and the rest old, and no temporary file beside it.
+TEST_F(VntSettingsTest, ASaveThatFailsLeavesTheEarlierFileAsItWas) {
+  for (const char* e : kEdits) E(e).SetText("1");
+  Save(dir / "mine");
+  const fs::path file = dir / "mine.vnt";
+  const std::vector<uint8_t> before = testsupport::ReadBytes(file);
+  for (const char* e : kEdits) E(e).SetText("100");
+  Dialogs().ClearRecords();
+  {
+    // Room for a few longer values, not for all of them.
+    const testsupport::FileSizeLimit disk(before.size() + 8);
+    Save(dir / "mine");
+  }
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_TRUE(Messages()[0].starts_with("Failed to create file " + file.string())) << Messages()[0];
+  EXPECT_EQ(testsupport::ReadBytes(file), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1) << "only the settings file";
 }
 
 }  // namespace

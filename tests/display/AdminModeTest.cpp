@@ -195,6 +195,7 @@ TEST_F(AdminModeTest, TheSensitivityLoopRunsFromMinus10To20AndListsEveryRun) {
 TEST_F(AdminModeTest, TheSpikeToolAppendsTheMinutesBehindTheSpikeFilesLastMinute) {
   const std::string source = WriteVn1("pier1.VN1");
   const std::string spike = WriteVn1("Spike NBHF.VN1");
+  ::chmod(spike.c_str(), 0600);
   ASSERT_TRUE(files::OpenFileInSlot(source, 1, false));
   files::TFileRec& f = files::Fs[1];
   ASSERT_TRUE(f.Mapped);
@@ -217,6 +218,10 @@ TEST_F(AdminModeTest, TheSpikeToolAppendsTheMinutesBehindTheSpikeFilesLastMinute
   const std::string expected = spikeBytes.substr(0, spikeBytes.size() - 32) + empty + std::string(15, '\0') + empty +
                                std::string(15, '\0') + sourceBytes.substr(from, to - from) + std::string(16, '\xFF');
   EXPECT_EQ(ReadWholeFile(spike), expected);
+  struct stat st {};
+  ASSERT_EQ(::stat(spike.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the longer file keeps the spike file's permissions";
+  EXPECT_FALSE(std::filesystem::exists(spike + ".part"));
   EXPECT_EQ(ReadWholeFile(source), sourceBytes);
   EXPECT_FALSE(std::filesystem::exists(dir / "Spike NBHF.v1m")) << "the spike file's map no longer fits it";
   EXPECT_TRUE(std::filesystem::exists(dir / "pier1.v1m"));
@@ -246,7 +251,7 @@ TEST_F(AdminModeTest, TheSpikeToolRefusesWhatWouldSpoilAFile) {
       {source, "The spike file " + source + " is the file minutes are taken from"},
       {noEnd, noEnd + " does not end as a VN1 file: nothing added"},
       {shortFile, shortFile + " does not end as a VN1 file: nothing added"},
-      {readOnly, "Spike file " + readOnly + " not written: Permission denied"},
+      {readOnly, "Spike file not written: " + readOnly + ".part: Permission denied"},
   };
   const std::string sourceBytes = ReadWholeFile(source);
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 
 #include "display/Navigation.h"
 #include "display/TimePoints.h"
+#include "support/FileImage.h"
 #include "support/LkFileBuilder.h"
 
 #include <fstream>
@@ -97,6 +98,23 @@ TEST_F(TimePointsTest, AFileOpenedReadOnlyIsNamedAndLeftAsItWas) {
   EXPECT_EQ(Fs[1].GoToMin, 0);
   EXPECT_EQ(Fs[2].GoToMin, t.Mn);  // the other file has it
   EXPECT_EQ(env.dialogs.Messages(), std::vector<std::string>{"Time point not saved in\r\n" + name + ": opened read-only"});
+}
+
+// A write refused by a full disk is named with the system's reason, and the bytes it could not
+// write do not reach the file later, when the slot is closed.
+TEST_F(TimePointsTest, AFailedWriteIsNamedAndNeverReachesTheFileLater) {
+  OpenFile(1, TrainFile({{1'000'000}, {}, {}}, ts::VnType::VN1));
+  const std::string name = Fs[1].Name;
+  const std::vector<uint8_t> before = Bytes(name);
+  RightClickAt100();
+  {
+    const ts::FileSizeLimit disk(200);  // the time point lies at byte 264
+    TF_SaveGoToTime(nullptr);
+  }
+  EXPECT_EQ(Fs[1].GoToMin, 0);
+  EXPECT_EQ(env.dialogs.Messages(), std::vector<std::string>{"Time point not saved in\r\n" + name + ": File too large"});
+  files::CloseFileSlot(1);
+  EXPECT_EQ(Bytes(name), before);
 }
 
 TEST_F(TimePointsTest, GoingBackCentresThePointOfTheFileUnderTheRightClick) {

@@ -185,6 +185,21 @@ TEST_F(FileSetActionsTest, DeletingASetRemovesItsFilesInAnyCaseButKeepsVN2) {
   EXPECT_EQ(Folder(), (std::vector<std::string>{"other.VN1", "x.VN2", "x.v2m"}));
 }
 
+// The read-only attribute keeps a file of the set: it is named, the others go.
+TEST_F(FileSetActionsTest, AReadOnlyFileOfASetIsNamedAndKept) {
+  const std::string x = Vn("x.VN1");
+  Put("x.v1m");
+  const std::string vn3 = Vn("x.VN3", VnType::VN3);
+  Put("x.v3m");
+  fs::permissions(vn3, fs::perms::owner_read | fs::perms::group_read);
+  Open(x, 1);
+  env.dialogs.Answer(platform::mrYes);
+  env.dialogs.Answer(platform::mrYes);
+  TF_DeleteFileBtnClick(nullptr);
+  EXPECT_EQ(Messages().back(), "These files could not be deleted:\r\n" + vn3 + ": the file is read-only");
+  EXPECT_EQ(Folder(), std::vector<std::string>{"x.VN3"});
+}
+
 TEST_F(FileSetActionsTest, FilesThatCannotBeDeletedAreNamed) {
   if (::geteuid() == 0) GTEST_SKIP() << "root removes files from any folder";
   const fs::path folder = dir / "locked";

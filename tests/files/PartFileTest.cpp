@@ -154,5 +154,33 @@ TEST_F(PartFileTest, FinishNewNeverReplacesAFile) {
   }
 }
 
+// A file that could not take its name (here a folder has it) stays under its temporary name for
+// the caller that keeps it (a card conversion), through Discard and the destructor; Abandon
+// removes it. Abandon never removes a temporary file that this writer did not make.
+TEST_F(PartFileTest, AbandonRemovesWhatAFailedFinishLeftAndNothingElse) {
+  fs::create_directory(Path);
+  for (const bool abandon : {false, true}) {
+    SCOPED_TRACE(abandon ? "Abandon" : "Discard");
+    {
+      tPartFile f;
+      ASSERT_TRUE(f.Create(Path));
+      ASSERT_TRUE(f.Append(Bytes("data"), 4));
+      EXPECT_FALSE(f.Finish());
+      EXPECT_EQ(f.Error(), ErrnoText(EISDIR));
+      abandon ? f.Abandon() : f.Discard();
+    }
+    EXPECT_EQ(fs::exists(Temp), !abandon);
+  }
+
+  fs::remove(Path);
+  platform::WriteWholeFile(Temp.string(), "another run's");
+  platform::WriteWholeFile(Path.string(), "old");
+  fs::permissions(Path, fs::perms::owner_read);
+  tPartFile refused;
+  EXPECT_FALSE(refused.Create(Path));
+  refused.Abandon();
+  EXPECT_EQ(Content(Temp), "another run's");
+}
+
 }  // namespace
 }  // namespace files

@@ -1,5 +1,7 @@
 #include "support/FileImage.h"
 
+#include <algorithm>
+
 #include "cards/CardSeries.h"
 #include "files/DateSerial.h"
 
@@ -108,6 +110,14 @@ void WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> byte
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) { return cards::ReadFileBytes(path); }
+
+std::map<int64_t, int> ChangedBytes(std::span<const uint8_t> before, std::span<const uint8_t> after) {
+  std::map<int64_t, int> out;
+  const auto at = [](std::span<const uint8_t> bytes, size_t i) { return i < bytes.size() ? int{bytes[i]} : -1; };
+  for (size_t i = 0; i < std::max(before.size(), after.size()); ++i)
+    if (at(before, i) != at(after, i)) out[static_cast<int64_t>(i)] = at(after, i);
+  return out;
+}
 
 std::vector<uint8_t> MinuteMapBytes(std::span<const int64_t> entries) {
   std::vector<uint8_t> bytes;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -104,6 +105,8 @@ std::filesystem::path WithExtension(const std::filesystem::path& data, std::stri
 // Whole-file helpers; failures throw std::runtime_error naming the file and the system's reason.
 void WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
+// The offsets whose bytes differ, with the byte after; a byte that one side lacks counts as -1.
+std::map<int64_t, int> ChangedBytes(std::span<const uint8_t> before, std::span<const uint8_t> after);
 
 // A minute map: signed 64-bit little-endian entries, nothing else.
 std::vector<uint8_t> MinuteMapBytes(std::span<const int64_t> entries);

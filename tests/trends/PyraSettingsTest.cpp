@@ -165,5 +165,24 @@ TEST_F(PyraSettingsTest, TheDialogsRefuseACancelAndFailuresSayWhatFailed) {
   EXPECT_EQ(Messages().back(), "Please reset the trend analysis by selecting \"RESTART\"");
 }
 
+// The file is written once, whole: a save that fails on a full disk leaves the earlier file as
+// it was, not with some keys new and the rest old.
+TEST_F(PyraSettingsTest, ASaveThatFailsLeavesTheEarlierFileAsItWas) {
+  for (const char* e : kMainEdits) program.C<Edit>(e).SetText("1");
+  const std::string path = Save("kept");
+  const std::vector<uint8_t> before = testsupport::ReadBytes(path);
+  for (const char* e : kMainEdits) program.C<Edit>(e).SetText("100");
+  {
+    // Room for a few longer values, not for all of them.
+    const testsupport::FileSizeLimit disk(before.size() + 8);
+    Save("kept");
+  }
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_TRUE(Messages()[0].starts_with("Failed to create file " + path + " (")) << Messages()[0];
+  EXPECT_EQ(testsupport::ReadBytes(path), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1)
+      << "only the settings file";
+}
+
 }  // namespace
 }  // namespace trends
