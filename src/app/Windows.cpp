@@ -19,6 +19,7 @@
 #include "exports/FeatureExportRun.h"
 #include "exports/ThirdPartyExportWindow.h"
 #include "exports/ThirdPartyHub.h"
+#include "exports/ThirdPartyImportWindow.h"
 #include "sdcard/ReadSdPage.h"
 #include "sdcard/SetupPage.h"
 #include "trends/TrendWindow.h"
@@ -61,7 +62,7 @@ constexpr tWindowRow kWindows[] = {
     {"DataModule1", DataModule},
     {"DataModule2", DataModule},         // hydrophone calibration report
     {"TPexpForm", exports::CreateTPexpForm},  // third party export
-    {"ThirdPartyImportForm", EmptyWindow},
+    {"ThirdPartyImportForm", exports::CreateThirdPartyImportForm},  // third party import
     {"ThirdPartyInfoF", exports::CreateThirdPartyInfoF},  // the exchange hub
     {"PRF", DataModule},                 // click-rate replay
     {"IntroForm", display::CreateIntroForm},  // welcome

@@ -6,6 +6,7 @@
 
 #include "display/Placer.h"
 #include "display/State.h"
+#include "exports/SettingsDialogs.h"
 #include "exports/ThirdPartyFeatures.h"
 #include "exports/ThirdPartyOutput.h"
 #include "files/MainWindowControls.h"
@@ -247,19 +248,6 @@ void SelectAllClicked(tFeatureLevelIndex level) {
   ToggleCheckListAll(LevelList(Short(level)), SelectAllLabel(Short(level)));
 }
 
-// The settings dialogs of the main window; a window without them uses dialogs of its own.
-template <class T>
-T& SettingsDialog(const char* name) {
-  if (T* d = files::MainWindowControl<T>(name)) {
-    d->FilterIndex = 5;  // "All files"
-    return *d;
-  }
-  static T own;
-  own.Filter = "Feature export settings (*.tpe3)|*.tpe3;*.TPE3|All files|*";
-  own.FilterIndex = 2;
-  return own;
-}
-
 // Control characters would break the table's columns: the label is the first value of each line.
 std::string WithoutControls(std::string text) {
   std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
@@ -412,35 +400,13 @@ void LoadTpe3Settings(const std::string& path) {
   }
 }
 
-void SaveVN3FtrExportINIbtnClick(Object*) {
-  auto& dialog = SettingsDialog<SaveDialog>("SaveSettingsDialog");
-  if (!dialog.Execute()) {
-    files::ShowTimedMessage(3000, "Failed to create file " + dialog.FileName);
-    return;
-  }
-  const std::string path = std::filesystem::path(dialog.FileName).replace_extension(".tpe3").string();
-  try {
-    SaveTpe3Settings(path);
-  } catch (const FileError& e) {
-    files::ShowMsg("Failed to create file " + path + ". " + e.what());
-    return;
-  }
-  files::ShowMsg(path + " saved");
-}
+constexpr const char* kTpe3Filter = "Feature export settings (*.tpe3)|*.tpe3;*.TPE3|All files|*";
+
+void SaveVN3FtrExportINIbtnClick(Object*) { SaveSettingsFile(".tpe3", kTpe3Filter, SaveTpe3Settings); }
 
 void LoadVN3FtrExportINIbtnClick(Object*) {
-  auto& dialog = SettingsDialog<OpenDialog>("LoadSettingsDialog");
-  if (!dialog.Execute()) {
-    files::ShowTimedMessage(5000, "Settings file not found");
-    return;
-  }
-  try {
-    LoadTpe3Settings(dialog.FileName);
-  } catch (const FileError& e) {
-    files::ShowMsg("Settings not loaded from " + dialog.FileName + ". " + e.what());
-    return;
-  }
-  files::ShowMsg(dialog.FileName + " loaded");
+  const std::string loaded = LoadSettingsFile(kTpe3Filter, LoadTpe3Settings);
+  if (!loaded.empty()) files::ShowMsg(loaded + " loaded");
 }
 
 }  // namespace exports

@@ -304,6 +304,63 @@ void CheckListBox::UserClickCheck(int i) {
   Fire(OnClickCheck, this);
 }
 
+// ---- StringGrid
+
+StringGrid::StringGrid() : cells_(25), colWidths_(5, 64) { SetColor(clWindow); }
+
+size_t StringGrid::At(int col, int row) const {
+  if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
+    throw std::out_of_range("Grid index out of range (" + std::to_string(col) + ", " + std::to_string(row) + ")");
+  return static_cast<size_t>(row) * static_cast<size_t>(colCount_) + static_cast<size_t>(col);
+}
+
+void StringGrid::Resize(int cols, int rows) {
+  std::vector<std::string> cells(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+  for (int r = 0; r < std::min(rows, rowCount_); ++r)
+    for (int c = 0; c < std::min(cols, colCount_); ++c)
+      cells[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] = std::move(cells_[At(c, r)]);
+  cells_ = std::move(cells);
+  colWidths_.resize(static_cast<size_t>(cols), 64);
+  colCount_ = cols;
+  rowCount_ = rows;
+}
+
+void StringGrid::SetColCount(int n) {
+  n = std::max(1, n);
+  if (n == colCount_) return;
+  Resize(n, rowCount_);
+  Notify(Prop::Columns);
+  Notify(Prop::Items);
+}
+
+void StringGrid::SetRowCount(int n) {
+  n = std::max(0, n);
+  if (n == rowCount_) return;
+  Resize(colCount_, n);
+  Notify(Prop::Items);
+}
+
+void StringGrid::SetFixedRows(int n) { Change(fixedRows_, std::max(0, n), Prop::Items); }
+
+const std::string& StringGrid::Cell(int col, int row) const { return cells_[At(col, row)]; }
+
+void StringGrid::SetCell(int col, int row, std::string text) {
+  std::string& cell = cells_[At(col, row)];
+  if (cell == text) return;
+  cell = std::move(text);
+  Notify(Prop::Items);
+}
+
+int StringGrid::ColWidth(int col) const {
+  if (col < 0 || col >= colCount_) throw std::out_of_range("Grid column out of range (" + std::to_string(col) + ")");
+  return colWidths_[static_cast<size_t>(col)];
+}
+
+void StringGrid::SetColWidth(int col, int width) {
+  ColWidth(col);
+  Change(colWidths_[static_cast<size_t>(col)], std::max(0, width), Prop::Columns);
+}
+
 // ---- ToggleSwitch
 
 void ToggleSwitch::SetOn(bool on) {

@@ -297,6 +297,39 @@ class ToggleSwitch : public Control {
   std::string offCaption_ = "Off";
 };
 
+// A table of texts in columns and rows, the first FixedRows rows a header that does not scroll.
+// Code fills the cells; the user reads them. Every cell of a new row or column is empty.
+class StringGrid : public Control {
+ public:
+  // The width of the grid's vertical scroll bar, which the desktop draws inside its client area.
+  static constexpr int ScrollBarWidth = 17;
+
+  StringGrid();
+  std::string_view Kind() const override { return "StringGrid"; }
+
+  int ColCount() const { return colCount_; }
+  int RowCount() const { return rowCount_; }
+  void SetColCount(int n);  // at least 1; cells of removed columns go
+  void SetRowCount(int n);  // at least 0; cells of removed rows go
+  int FixedRows() const { return fixedRows_; }
+  void SetFixedRows(int n);
+
+  // An index out of range throws std::out_of_range.
+  const std::string& Cell(int col, int row) const;
+  void SetCell(int col, int row, std::string text);
+  int ColWidth(int col) const;
+  void SetColWidth(int col, int width);
+
+ private:
+  size_t At(int col, int row) const;
+  void Resize(int cols, int rows);
+  int colCount_ = 5;
+  int rowCount_ = 5;
+  int fixedRows_ = 1;
+  std::vector<std::string> cells_;  // row by row
+  std::vector<int> colWidths_;
+};
+
 class Panel : public Control {
  public:
   enum class Bevel { None, Raised, Lowered };

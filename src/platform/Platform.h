@@ -8,7 +8,7 @@
 //   chk->OnClick = [](platform::Object* Sender) { ... };        // one handler may serve many controls
 //   tf->Get<platform::Edit>("MinNToShowEdit").SetText("5");     // a form finds its controls by name
 //   if (Sender == chk) ...                                       // Sender compares by pointer
-// Kinds: Label, Button, CheckBox, RadioButton, RadioGroup, ComboBox, Edit, Memo, RichEdit, CheckListBox,
+// Kinds: Label, Button, CheckBox, RadioButton, RadioGroup, ComboBox, Edit, Memo, RichEdit, CheckListBox, StringGrid,
 // ToggleSwitch, Panel, Shape, PageControl/TabSheet, Image, UpDown; non-visual: Timer, PopupMenu/MenuItem,
 // OpenDialog, SaveDialog.
 // Every control has Name, Tag, Enabled, Visible, Hint, Left/Top/Width/Height, Caption, colour, font,

@@ -20,7 +20,9 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -782,6 +784,49 @@ class CheckListBoxMirror : public Mirror {
   bool syncing_ = false;
 };
 
+// A read-only table; the grid's first fixed row becomes the column header, which stays in place
+// while the rows scroll, as the grid's fixed row does.
+class StringGridMirror : public Mirror {
+ public:
+  StringGridMirror(Backend& b, platform::Control& c) : Mirror(b, c), grid_(static_cast<platform::StringGrid&>(c)) {
+    fillsBackground_ = true;
+    auto* w = new QTableWidget;
+    w->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    w->verticalHeader()->hide();
+    w->horizontalHeader()->setHighlightSections(false);
+    w->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Init(w);
+  }
+  void Sync(Prop p) override {
+    auto* w = static_cast<QTableWidget*>(widget());
+    if (!w) return;
+    switch (p) {
+      case Prop::Items: Fill(*w); break;
+      case Prop::Columns:
+        w->setColumnCount(grid_.ColCount());
+        for (int c = 0; c < grid_.ColCount(); ++c) w->setColumnWidth(c, grid_.ColWidth(c));
+        break;
+      default: Mirror::Sync(p);
+    }
+  }
+
+ private:
+  void Fill(QTableWidget& w) {
+    const bool header = grid_.FixedRows() > 0 && grid_.RowCount() > 0;
+    const int first = header ? 1 : 0;
+    w.setColumnCount(grid_.ColCount());
+    w.setRowCount(grid_.RowCount() - first);
+    w.horizontalHeader()->setVisible(header);
+    QStringList titles;
+    for (int c = 0; c < grid_.ColCount(); ++c) titles << (header ? Q(grid_.Cell(c, 0)) : QString());
+    w.setHorizontalHeaderLabels(titles);
+    for (int r = first; r < grid_.RowCount(); ++r)
+      for (int c = 0; c < grid_.ColCount(); ++c) w.setItem(r - first, c, new QTableWidgetItem(Q(grid_.Cell(c, r))));
+    for (int c = 0; c < grid_.ColCount(); ++c) w.setColumnWidth(c, grid_.ColWidth(c));
+  }
+  platform::StringGrid& grid_;
+};
+
 // Two states on a push button that stays down while on and shows the caption of its state.
 class ToggleSwitchMirror : public Mirror {
  public:
@@ -1058,6 +1103,7 @@ const std::pair<std::string_view, MirrorFactory> kMirrors[] = {
     {"Memo", &Make<MemoMirror>},
     {"RichEdit", &Make<RichEditMirror>},
     {"CheckListBox", &Make<CheckListBoxMirror>},
+    {"StringGrid", &Make<StringGridMirror>},
     {"ToggleSwitch", &Make<ToggleSwitchMirror>},
     {"UpDown", &Make<UpDownMirror>},
     {"Panel", &Make<PanelMirror>},

@@ -180,6 +180,40 @@ TEST_F(ControlsTest, ARichEditAppendsColouredLinesAndSaysWhatChanged) {
   log->RemoveObserver(&counter);
 }
 
+TEST_F(ControlsTest, AStringGridKeepsItsCellsWhenResizedAndTellsEachChange) {
+  auto* grid = form.Add<StringGrid>("TPImportSpCodeStrGrid");
+  std::vector<Prop> changes;
+  struct Recorder : Observer {
+    std::vector<Prop>* seen;
+    void PropertyChanged(Component&, Prop p) override { seen->push_back(p); }
+  } recorder;
+  recorder.seen = &changes;
+  grid->AddObserver(&recorder);
+  grid->SetColCount(2);
+  grid->SetRowCount(3);
+  grid->SetCell(0, 0, "Code");
+  grid->SetCell(1, 2, "NBHF");
+  grid->SetCell(1, 2, "NBHF");  // the same text: no change
+  grid->SetColWidth(0, 80);
+  grid->SetColWidth(0, 80);
+  EXPECT_EQ(changes, (std::vector<Prop>{Prop::Columns, Prop::Items, Prop::Items, Prop::Items, Prop::Items, Prop::Columns}));
+  EXPECT_EQ(grid->FixedRows(), 1);
+
+  grid->SetRowCount(5);
+  grid->SetColCount(3);
+  EXPECT_EQ(grid->Cell(0, 0), "Code");
+  EXPECT_EQ(grid->Cell(1, 2), "NBHF");
+  EXPECT_EQ(grid->Cell(2, 4), "");
+  EXPECT_EQ(grid->ColWidth(0), 80);
+  grid->SetColCount(1);
+  grid->SetRowCount(2);
+  EXPECT_EQ(grid->Cell(0, 0), "Code");
+  EXPECT_THROW(grid->Cell(1, 0), std::out_of_range);
+  EXPECT_THROW(grid->Cell(0, 2), std::out_of_range);
+  EXPECT_THROW(grid->SetColWidth(1, 10), std::out_of_range);
+  grid->RemoveObserver(&recorder);
+}
+
 TEST_F(ControlsTest, RadioGroupClampsItsIndex) {
   auto* g = form.Add<RadioGroup>("G");
   g->Items().SetText("a\r\nb\r\n");

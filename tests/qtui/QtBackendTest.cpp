@@ -29,8 +29,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -242,6 +244,31 @@ TEST_F(QtBackendTest, CheckListsTogglesLogsAndFixedFramesFollowTheModel) {
   EXPECT_EQ(window->maximumSize(), QSize(420, 320));
   form.SetBorderStyle(BorderStyle::Sizeable);
   EXPECT_NE(window->minimumSize(), window->maximumSize());
+}
+
+TEST_F(QtBackendTest, AStringGridShowsItsFixedRowAsTheHeader) {
+  Form form;
+  form.SetClientSize(400, 300);
+  auto* grid = form.Add<StringGrid>("TPImportSpCodeStrGrid");
+  grid->SetBounds(0, 0, 300, 200);
+  grid->SetColCount(2);
+  grid->SetRowCount(3);
+  grid->SetCell(0, 0, "Code");
+  grid->SetCell(1, 0, "Classification");
+  grid->SetCell(0, 1, "4");
+  grid->SetCell(1, 1, "NBHF");
+  grid->SetColWidth(0, 80);
+  form.Show();
+  auto* table = qobject_cast<QTableWidget*>(B().WidgetOf(*grid));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "Classification");
+  EXPECT_EQ(table->item(0, 1)->text(), "NBHF");
+  EXPECT_EQ(table->columnWidth(0), 80);
+  grid->SetCell(0, 2, "142");
+  grid->SetColWidth(1, 150);
+  EXPECT_EQ(table->item(1, 0)->text(), "142");
+  EXPECT_EQ(table->columnWidth(1), 150);
 }
 
 TEST_F(QtBackendTest, FocusMovesInTheModelAndArrowsStepAnUpDown) {
