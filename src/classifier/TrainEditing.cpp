@@ -268,16 +268,44 @@ int32_t WalkShownClicks(int FN, bool lisk, Edit edit) {
 int32_t LastNumberKeyPressed() { return display::LastNumberKey; }
 
 bool Vn3ClickBytes(const TFileRec& f, tVn3ClickBytes& at) {
-  const int64_t click = int64_t{f.BufPosn} - int64_t{kRec} * f.NrClk.nWavRecs - kRec;
-  const int64_t train = click - kRec;
-  if (f.NrClk.nWavRecs < 0 || !InBuffer(f, train, 2 * kRec)) return false;
-  const uint8_t kind = f.FBuf[static_cast<size_t>(train)], clickKind = f.FBuf[static_cast<size_t>(click)];
+  if (f.NrClk.nWavRecs < 0) return false;
+  const int64_t train = int64_t{f.BufPosn} - int64_t{kRec} * f.NrClk.nWavRecs - 2 * kRec;
+  const int64_t held = std::min<int64_t>(f.NumBytesRead, static_cast<int64_t>(f.FBuf.size()));
+  // Bytes a seek kept before its target are not written back: a group there goes to the file too.
+  const int64_t first = std::max<int64_t>(0, f.BufSource.Lead);
+  if (train + 2 * kRec > held) return false;
+  if (train >= first) {
+    std::copy_n(f.FBuf.begin() + train, at.Group.size(), at.Group.begin());
+  } else {
+    at.BufferAt = files::BufferFilePosition(f);
+    if (at.BufferAt < 0 || !files::ReadDataBytesAt(f, at.BufferAt + train, at.Group.data(), 2 * kRec)) return false;
+  }
   // A trashed click (251) is still its train's click.
-  if (kind != 249 || (clickKind >= 185 && clickKind != 251)) return false;
-  at.Train = static_cast<int32_t>(train);
-  at.Click = static_cast<int32_t>(click);
+  if (at.Group[0] != 249 || (at.Group[kRec] >= 185 && at.Group[kRec] != 251)) return false;
+  at.Train = train;
   return true;
 }
+
+namespace {
+
+// Byte k of the group (0..15 the train record, 16..31 the click record) becomes `value`: in FBuf,
+// written back with it, or, for a byte before the buffer, in the file at once. True when it changed.
+bool SetGroupByte(TFileRec& f, tVn3ClickBytes& at, int k, uint8_t value) {
+  if (at.Group[static_cast<size_t>(k)] == value) return false;
+  const int64_t pos = at.Train + k;
+  if (pos >= std::max<int64_t>(0, f.BufSource.Lead)) {
+    if (!SetByte(f, static_cast<int32_t>(pos), value)) return false;
+  } else {
+    int FN = 1;
+    while (FN < files::MaxFileSlots && &Fs[FN] != &f) ++FN;
+    if (&Fs[FN] != &f || !files::WriteDataBytesAt(FN, at.BufferAt + pos, &value, 1)) return false;
+    if (pos >= 0) f.FBuf[static_cast<size_t>(pos)] = value;
+  }
+  at.Group[static_cast<size_t>(k)] = value;
+  return true;
+}
+
+}  // namespace
 
 bool ChangeVn3Click(TFileRec& f, tTrainChangeType change, int32_t typeNumber) {
   tVn3ClickBytes at;
@@ -287,13 +315,13 @@ bool ChangeVn3Click(TFileRec& f, tTrainChangeType change, int32_t typeNumber) {
     case tSetSpeciesToDolphin:
     case tRemoveSpClass:
     case tSetSpeciesToSonar: {
-      const uint8_t flag = f.FBuf[static_cast<size_t>(at.Train + 14)];
-      return SetByte(f, at.Train + 14, static_cast<uint8_t>((flag & 243) | (4 * change)));
+      const uint8_t flag = at.Group[14];
+      return SetGroupByte(f, at, 14, static_cast<uint8_t>((flag & 243) | (4 * change)));
     }
-    case tSendTrainToTrash: return SetByte(f, at.Click, 251);
+    case tSendTrainToTrash: return SetGroupByte(f, at, kRec, 251);
     case tGiveSpeciesNumber:
       if (typeNumber < 1 || typeNumber > 6) return false;
-      return SetByte(f, at.Train + 13, static_cast<uint8_t>(174 + typeNumber));
+      return SetGroupByte(f, at, 13, static_cast<uint8_t>(174 + typeNumber));
     default: return false;
   }
 }
@@ -301,13 +329,13 @@ bool ChangeVn3Click(TFileRec& f, tTrainChangeType change, int32_t typeNumber) {
 bool MarkVn3Click(TFileRec& f, bool mark) {
   tVn3ClickBytes at;
   if (!Vn3ClickBytes(f, at)) return false;
-  const uint8_t flag = f.FBuf[static_cast<size_t>(at.Train + 14)];
-  return SetByte(f, at.Train + 14, static_cast<uint8_t>(mark ? flag | 16 : flag & ~16));
+  const uint8_t flag = at.Group[14];
+  return SetGroupByte(f, at, 14, static_cast<uint8_t>(mark ? flag | 16 : flag & ~16));
 }
 
 bool SetVn3ClickSpeciesCode(TFileRec& f, uint8_t code) {
   tVn3ClickBytes at;
-  return Vn3ClickBytes(f, at) && SetByte(f, at.Train + 13, code);
+  return Vn3ClickBytes(f, at) && SetGroupByte(f, at, 13, code);
 }
 
 int32_t Lk3FlagOffset(int32_t version) { return version >= 2 ? 36 : 18; }
@@ -374,7 +402,7 @@ void MarkFtrain(bool Mark, int FN, tRecTime TimeBeforeTrain) {
   }
   const int32_t T = f.NrClk.TrnIDn;
   tVn3ClickBytes at;
-  const uint8_t flag = Vn3ClickBytes(f, at) ? f.FBuf[static_cast<size_t>(at.Train + 14)] : 0;
+  const uint8_t flag = Vn3ClickBytes(f, at) ? at.Group[14] : 0;
   EditLogHeader("\tFile\ttime\tSpecies\tQclass\tTrain ID\tN of clicks\tchange");
   files::AddDataMemoLine("Marked Trains:\t" + f.ShortName + "\t" + TimeText(f) + "\t" +
                          TextOf(kVn3MarkSpecies, (flag >> 2) & 3) + "\t" + TextOf(kVn3MarkQuality, flag & 3) + "\t" +

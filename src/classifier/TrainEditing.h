@@ -6,6 +6,7 @@
 // Routines with F in their names serve VN3 files, those with C LK3 files; the slot's VORN flag
 // chooses.
 
+#include <array>
 #include <cstdint>
 
 #include "files/FileSlot.h"
@@ -26,12 +27,14 @@ enum tTrainChangeType : uint8_t {
 
 // ---- byte edits of the record just read ----
 
-// Byte positions in FBuf of the VN3 train click the slot reader returned last: its train record
-// and raw click record. False when the bytes there are not a train record and a click (damage,
-// or a click of no train), so that nothing is written where it does not belong.
+// The train record and raw click record of the VN3 train click the slot reader returned last,
+// counted from FBuf[0]; a group that began in the block before lies partly before the buffer and is
+// read from the file there. False when the bytes are not a train record and a click (damage, or a
+// click of no train), so that nothing is written where it does not belong.
 struct tVn3ClickBytes {
-  int32_t Train = -1;  // the 249 record
-  int32_t Click = -1;  // the raw click record
+  int64_t Train = -1;  // the 249 record; the click record follows it
+  int64_t BufferAt = -1;  // the file position of FBuf[0]
+  std::array<uint8_t, 32> Group{};  // both records as they stand
 };
 bool Vn3ClickBytes(const files::TFileRec& f, tVn3ClickBytes& at);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "files/FileReports.h"
@@ -672,6 +673,37 @@ tStreamServices& StreamServices() {
 void NoteDataFileWrite() { ++DataWriteCount; }
 
 uint64_t WriteBackFailureCount() { return WriteBackFailures; }
+
+int64_t BufferFilePosition(const TFileRec& f) {
+  return f.BufSource.FileOffset >= 0 ? f.BufSource.FileOffset : -1;
+}
+
+bool ReadDataBytesAt(const TFileRec& f, int64_t pos, uint8_t* data, int32_t n) {
+  if (pos < 0 || n < 0) return false;
+  std::ifstream in(f.Name, std::ios::binary);
+  in.seekg(pos);
+  in.read(reinterpret_cast<char*>(data), n);
+  return in.gcount() == n;
+}
+
+bool WriteDataBytesAt(int FN, int64_t pos, const uint8_t* data, int32_t n) {
+  TFileRec& f = Fs[FN];
+  if (f.OpenedReadOnly || pos < 0) return false;
+  f.Infile.clear();
+  const int64_t back = StreamPos(f);
+  errno = 0;
+  const bool ok = back >= 0 && WriteAt(f.Infile, pos, data, n);
+  const std::string reason = ok ? "" : SystemErrorText();
+  f.Infile.clear();
+  if (back >= 0) f.Infile.seekg(back);
+  ++DataWriteCount;
+  if (!ok) {
+    ++WriteBackFailures;
+    AddErrorsMemoLine("Writeback failed: " + f.Name + ": " + reason);
+    ShowTimedMessage(2000, "Writeback failed");
+  }
+  return ok;
+}
 
 void GoToTimeInAllFiles(int32_t Mn, int32_t FiveMuSec) {
   for (int FN = 1; FN <= MaxFileSlots; ++FN)

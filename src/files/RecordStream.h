@@ -65,6 +65,18 @@ void RefillBuffer(int FN);
 // them); nothing when FBuf starts there already. The slot reads on as before.
 void StartBufferAtSeekTarget(int FN);
 
+// The file position of FBuf[0]: bytes there and after were read from it; -1 when unknown.
+int64_t BufferFilePosition(const TFileRec& f);
+
+// Reads n bytes of the slot's file at `pos` without moving its stream; false when they are not all
+// there.
+bool ReadDataBytesAt(const TFileRec& f, int64_t pos, uint8_t* data, int32_t n);
+
+// Writes n bytes into the slot's file at `pos` at once, for a record the buffer no longer holds; the
+// stream reads on where it stood. A failure is reported and counted as a failed write-back; a slot
+// opened read-only writes nothing (false).
+bool WriteDataBytesAt(int FN, int64_t pos, const uint8_t* data, int32_t n);
+
 // Counts writes that bypass WriteBackBuffer (see above).
 void NoteDataFileWrite();
 

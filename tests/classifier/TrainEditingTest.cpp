@@ -287,6 +287,40 @@ TEST_F(TrainEditingTest, ImportedSpeciesCodesGoIntoOneTrainOfOneMinute) {
   for (const tSeen& s : Clicks()) EXPECT_EQ(s.code, s.mn == 0 && s.train == 2 ? 99 : 0) << s.mn << " " << s.train;
 }
 
+// A click whose train record lies in the reader's block before its own (a long minute of one train
+// crosses several block ends) still takes its code and mark; only those bytes change.
+TEST_F(TrainEditingTest, ClicksAcrossTheReadersBlockEndsTakeTheirCodeAndMark) {
+  ts::VnFile file;
+  file.Type = ts::VnType::VN3;
+  file.Header.FollowingMinValsSet = true;
+  ts::VnMinute m;
+  for (int k = 0; k < 30'000; ++k) {
+    ts::VnTrainClick c;
+    c.Train.TrnIDn = 1;
+    c.Click.Tick = 1000 + k * 300;
+    c.Click.Wave = std::vector<ts::WavePoint>(static_cast<size_t>(7 * (1 + k % 2)), {30, 80});
+    m.Items.push_back(c);
+  }
+  file.Minutes.push_back(m);
+  const fs::path p = ts::WriteVnFile(dir / "long.VN3", file).DataPath;
+  const std::vector<uint8_t> before = ts::ReadBytes(p);
+  OpenSlot(p);
+  const int32_t m0 = files::Fs[1].FirstLoggedMin;
+  TF_SetOrClearFTrainSpEnc(m0, 1, 1, 99);
+  MarkOrClearFminute(true, m0, 1);
+  const std::vector<tSeen> seen = Clicks();
+  ASSERT_EQ(seen.size(), 30'000u);
+  int wrong = 0;
+  for (const tSeen& s : seen) wrong += s.code != 99 || !s.marked;
+  EXPECT_EQ(wrong, 0);
+  files::CloseFileSlot(1);
+  // Two bytes of each train record: the code and the flag with its mark.
+  const std::map<int64_t, int> changed = ts::ChangedBytes(before, ts::ReadBytes(p));
+  EXPECT_EQ(changed.size(), 2u * 30'000u);
+  for (const auto& [at, n] : changed)
+    if (at < 1024 || (at % 16 != 13 && at % 16 != 14)) ADD_FAILURE() << "byte " << at << " changed";
+}
+
 TEST_F(TrainEditingTest, AFailedWriteBackLeavesTheFileAsItWas) {
   const fs::path p = Write("full.VN3", 0, false);
   OpenSlot(p);
