@@ -293,15 +293,7 @@ TEST_F(TrainEditingTest, ClicksAcrossTheReadersBlockEndsTakeTheirCodeAndMark) {
   ts::VnFile file;
   file.Type = ts::VnType::VN3;
   file.Header.FollowingMinValsSet = true;
-  ts::VnMinute m;
-  for (int k = 0; k < 30'000; ++k) {
-    ts::VnTrainClick c;
-    c.Train.TrnIDn = 1;
-    c.Click.Tick = 1000 + k * 300;
-    c.Click.Wave = std::vector<ts::WavePoint>(static_cast<size_t>(7 * (1 + k % 2)), {30, 80});
-    m.Items.push_back(c);
-  }
-  file.Minutes.push_back(m);
+  file.Minutes.push_back(ts::OneTrainAcrossReaderBlocks(30'000));
   const fs::path p = ts::WriteVnFile(dir / "long.VN3", file).DataPath;
   const std::vector<uint8_t> before = ts::ReadBytes(p);
   OpenSlot(p);

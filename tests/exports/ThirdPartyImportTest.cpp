@@ -526,15 +526,7 @@ TEST_F(ThirdPartyImportTest, AClassListInTheTrainTableLayoutFindsItsTrains) {
 TEST_F(ThirdPartyImportTest, ClicksAcrossTheReadersBlockEndsTakeTheirClass) {
   ts::VnFile f;
   f.Type = ts::VnType::VN3;
-  ts::VnMinute m;
-  for (int k = 0; k < 30'000; ++k) {
-    ts::VnTrainClick c;
-    c.Train.TrnIDn = 1;
-    c.Click.Tick = 1000 + k * 300;
-    c.Click.Wave = std::vector<ts::WavePoint>(static_cast<size_t>(7 * (1 + k % 2)), {30, 80});
-    m.Items.push_back(c);
-  }
-  f.Minutes.push_back(m);
+  f.Minutes.push_back(ts::OneTrainAcrossReaderBlocks(30'000));
   const fs::path p = ts::WriteVnFile(dir / "long.VN3", f).DataPath;
   FileRec listed;
   listed.Trns.push_back({.Min = S, .Start5us = 1000, .SpClass = "NBHF", .SpByte = 4});

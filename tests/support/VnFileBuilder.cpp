@@ -417,6 +417,18 @@ BuiltFile BuildVnFile(const VnFile& file) {
       end, 16, file.MapEntries, file.Damage);
 }
 
+VnMinute OneTrainAcrossReaderBlocks(int clicks) {
+  VnMinute m;
+  for (int k = 0; k < clicks; ++k) {
+    VnTrainClick c;
+    c.Train.TrnIDn = 1;
+    c.Click.Tick = 1000 + k * 300;
+    c.Click.Wave = std::vector<WavePoint>(static_cast<size_t>(7 * (1 + k % 2)), {30, 80});
+    m.Items.push_back(c);
+  }
+  return m;
+}
+
 BuiltFile WriteVnFile(const std::filesystem::path& path, const VnFile& file) {
   return WriteBuiltFile(path, BuildVnFile(file), file.Map, VnMapExtension(file.Type));
 }

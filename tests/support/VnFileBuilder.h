@@ -305,6 +305,10 @@ std::optional<int32_t> ItemTick(const VnItem& item);
 std::string_view VnMapExtension(VnType type);  // ".v1m", ".v2m", ".v3m"
 std::array<uint8_t, 1024> VnHeaderBytes(const VnFile& file);
 
+// One minute of `clicks` clicks of train 1, 300 ticks apart, with one or two wave records in turn:
+// a long minute whose record groups cross the reader's block ends.
+VnMinute OneTrainAcrossReaderBlocks(int clicks);
+
 BuiltFile BuildVnFile(const VnFile& file);
 // Writes the data file and, unless the map is omitted, the map beside it.
 BuiltFile WriteVnFile(const std::filesystem::path& path, const VnFile& file);
