@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "classifier/TrainEditing.h"
 #include "files/DataFileChanges.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
@@ -117,29 +118,20 @@ class tMinuteClasses {
   std::array<int16_t, 256> trainCodes_{};
 };
 
-constexpr int kRec = 16;  // one VN record
 constexpr int kCodeByte = 13;  // the encounter-species code in a train record
 
 enum class tTrainCode { Found, NotATrainClick, Unknown };
 
-// The file offset and the value of the code byte of the train record before the click just read.
-// A record group that began in the block before is read from the file: the reader keeps only the
-// click's own block.
-tTrainCode TrainCodeOf(const files::TFileRec& f, int fd, int64_t& at, uint8_t& now) {
+// The file offset and the value of the code byte of the train record before the click just read,
+// wherever the record lies (the editing routines' own view of the record group).
+tTrainCode TrainCodeOf(const files::TFileRec& f, int64_t& at, uint8_t& now) {
   if (f.NrClk.nWavRecs < 0) return tTrainCode::NotATrainClick;
-  if (f.BufSource.FileOffset < 0) return tTrainCode::Unknown;
-  const int64_t train = int64_t{f.BufPosn} - int64_t{kRec} * (f.NrClk.nWavRecs + 2);
-  const int64_t held = std::min<int64_t>(f.NumBytesRead, static_cast<int64_t>(f.FBuf.size()));
-  uint8_t group[2 * kRec];
-  if (train >= 0 && train + 2 * kRec <= held) {
-    std::memcpy(group, f.FBuf.data() + train, sizeof group);
-  } else if (fd < 0 || ::pread(fd, group, sizeof group, f.BufSource.FileOffset + train) != static_cast<ssize_t>(sizeof group)) {
-    return tTrainCode::Unknown;
-  }
-  // A trashed click (251) is still its train's click.
-  if (group[0] != 249 || (group[kRec] >= 185 && group[kRec] != 251)) return tTrainCode::NotATrainClick;
-  at = f.BufSource.FileOffset + train + kCodeByte;
-  now = group[kCodeByte];
+  const int64_t bufferAt = files::BufferFilePosition(f);
+  if (bufferAt < 0) return tTrainCode::Unknown;
+  classifier::tVn3ClickBytes group;
+  if (!classifier::Vn3ClickBytes(f, group)) return tTrainCode::NotATrainClick;
+  at = bufferAt + group.Train + kCodeByte;
+  now = group.Group[kCodeByte];
   return tTrainCode::Found;
 }
 
@@ -203,14 +195,13 @@ tClassPlan GatherClassPatches(int FN, const FileRec& list, std::span<const tImpo
   tMinuteClasses minute(plan, listed, found);
 
   const tAllClicks all;
-  const tReadFd fd(f.Name);
   files::GoToTimeInFile(FN, f.FirstLoggedMin, 0);
   int32_t lastPolled = f.NrTime.Mn;
   for (;;) {
     if (f.NRtypeN < 184 && f.NrClk.TrnIDn > 0) {
       int64_t at = 0;
       uint8_t now = 0;
-      switch (TrainCodeOf(f, fd, at, now)) {
+      switch (TrainCodeOf(f, at, now)) {
         case tTrainCode::Found: minute.Add(f.NrTime.Mn, f.NrTime.FiveMuSec, f.NrClk.TrnIDn, at, now); break;
         case tTrainCode::NotATrainClick: break;
         case tTrainCode::Unknown: plan.Error = f.Name + ": the position of a train record is not known"; return plan;
