@@ -25,17 +25,16 @@
 #include "platform/Headless.h"
 #include "support/LkFileBuilder.h"
 
+#include "BenchEnv.h"
+
 namespace {
 
 using namespace files;
+using benchenv::Seconds;
 namespace ts = testsupport;
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 int Days() {
-  const char* v = std::getenv("VORN_ARRAY_BENCH_DAYS");
-  const int n = v ? std::atoi(v) : 0;
-  return n > 0 ? n : 90;
+  return static_cast<int>(benchenv::EnvCount("VORN_ARRAY_BENCH_DAYS", 90));
 }
 
 struct Window {

@@ -19,17 +19,16 @@
 #include "platform/Headless.h"
 #include "support/SyntheticDeployment.h"
 
+#include "BenchEnv.h"
+
 namespace {
 
 using namespace files;
+using benchenv::Seconds;
 namespace ts = testsupport;
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 int64_t Days() {
-  const char* days = std::getenv("VORN_DIEL_BENCH_DAYS");
-  const int64_t n = days ? std::atoll(days) : 0;
-  return n > 0 ? n : 30;
+  return benchenv::EnvCount("VORN_DIEL_BENCH_DAYS", 30);
 }
 
 struct Month {

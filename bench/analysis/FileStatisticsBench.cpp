@@ -28,20 +28,18 @@
 #include "platform/Headless.h"
 #include "support/SyntheticDeployment.h"
 
+#include "BenchEnv.h"
 #include "BenchRead.h"
 
 namespace {
 
 using namespace files;
+using benchenv::Seconds;
 namespace ts = testsupport;
 
 int64_t MegaBytes(const char* variable, int64_t otherwise) {
-  const char* mb = std::getenv(variable);
-  const int64_t n = mb ? std::atoll(mb) : 0;
-  return n > 0 ? n : otherwise;
+  return benchenv::EnvCount(variable, otherwise);
 }
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // The main window with the Analysis page, made once.
 struct Window {

@@ -23,19 +23,17 @@
 #include "platform/Headless.h"
 #include "support/SyntheticDeployment.h"
 
+#include "BenchEnv.h"
 #include "BenchRead.h"
 
 namespace {
 
 using namespace files;
+using benchenv::Seconds;
 namespace ts = testsupport;
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 int64_t Days() {
-  const char* days = std::getenv("VORN_LANDMARK_BENCH_DAYS");
-  const int64_t n = days ? std::atoll(days) : 0;
-  return n > 0 ? n : 365;
+  return benchenv::EnvCount("VORN_LANDMARK_BENCH_DAYS", 365);
 }
 
 struct Year {

@@ -28,15 +28,16 @@
 #include "BenchRead.h"
 #include "support/VnFileBuilder.h"
 
+#include "BenchEnv.h"
+
 namespace {
 
 using namespace files;
+using benchenv::Seconds;
 namespace ts = testsupport;
 
 int64_t Days() {
-  const char* days = std::getenv("VORN_CLASSIFIER_BENCH_DAYS");
-  const int64_t n = days ? std::atoll(days) : 0;
-  return n > 0 ? n : 30;
+  return benchenv::EnvCount("VORN_CLASSIFIER_BENCH_DAYS", 30);
 }
 
 struct Deployment {
@@ -52,8 +53,6 @@ const Deployment& TheFile() {
   }();
   return *d;
 }
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // MB/s of one ReadNextRecord pass over the whole file without filters.
 double ReadNextRecordMBs(const Deployment& d) {

@@ -23,12 +23,12 @@
 #include "platform/Headless.h"
 #include "support/SyntheticDeployment.h"
 
+#include "BenchEnv.h"
+
 namespace displaybench {
 
 inline int64_t Days() {
-  const char* days = std::getenv("VORN_DISPLAY_BENCH_DAYS");
-  const int64_t n = days ? std::atoll(days) : 0;
-  return n > 0 ? n : 14;
+  return benchenv::EnvCount("VORN_DISPLAY_BENCH_DAYS", 14);
 }
 
 struct Deployments {

@@ -12,15 +12,16 @@
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
 
+#include "BenchEnv.h"
+
 namespace {
 
 using namespace files;
+using benchenv::Seconds;
 namespace ts = testsupport;
 
 int64_t TargetBytes() {
-  const char* mb = std::getenv("VORN_SEEK_BENCH_MB");
-  const int64_t n = mb ? std::atoll(mb) : 0;
-  return (n > 0 ? n : 256) << 20;
+  return benchenv::EnvCount("VORN_SEEK_BENCH_MB", 256) << 20;
 }
 
 struct SeekFile {
@@ -36,8 +37,6 @@ const SeekFile& TheFile() {
   }();
   return *f;
 }
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 struct Window : displaybench::EmptyWindow {
   Window() { OpenFileInSlot(TheFile().file.DataPath.string(), 1, true); }

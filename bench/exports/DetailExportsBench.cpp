@@ -20,14 +20,15 @@
 #include "platform/Headless.h"
 #include "support/SyntheticDeployment.h"
 
+#include "BenchEnv.h"
+
 namespace {
 
+using benchenv::Seconds;
 namespace ts = testsupport;
 
 int64_t FileBytes() {
-  const char* mb = std::getenv("VORN_EXPORTS_BENCH_MB");
-  const int64_t n = mb ? std::atoll(mb) : 0;
-  return (n > 0 ? n : 256) << 20;
+  return benchenv::EnvCount("VORN_EXPORTS_BENCH_MB", 256) << 20;
 }
 
 struct Deployment {
@@ -45,8 +46,6 @@ const Deployment& FileOf(ts::DeploymentFormat format) {
   }
   return *d;
 }
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 bool OpenInSlot1(benchmark::State& st, const Deployment& d) {
   files::BuildLookupTables();

@@ -18,14 +18,15 @@
 #include "platform/Headless.h"
 #include "support/SyntheticDeployment.h"
 
+#include "BenchEnv.h"
+
 namespace {
 
+using benchenv::Seconds;
 namespace ts = testsupport;
 
 int64_t Days() {
-  const char* days = std::getenv("VORN_ENCOUNTER_BENCH_DAYS");
-  const int64_t n = days ? std::atoll(days) : 0;
-  return n > 0 ? n : 30;
+  return benchenv::EnvCount("VORN_ENCOUNTER_BENCH_DAYS", 30);
 }
 
 struct Pair {
@@ -47,8 +48,6 @@ const Pair& ThePair() {
   }();
   return *pair;
 }
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // MB/s of reading both files record by record, the best of a few passes.
 double BarePassMBs() {

@@ -27,14 +27,15 @@
 #include "platform/Headless.h"
 #include "support/SyntheticDeployment.h"
 
+#include "BenchEnv.h"
+
 namespace {
 
+using benchenv::Seconds;
 namespace ts = testsupport;
 
 int64_t FileBytes() {
-  const char* mb = std::getenv("VORN_EXPORTS_BENCH_MB");
-  const int64_t n = mb ? std::atoll(mb) : 0;
-  return (n > 0 ? n : 256) << 20;
+  return benchenv::EnvCount("VORN_EXPORTS_BENCH_MB", 256) << 20;
 }
 
 struct Deployment {
@@ -51,8 +52,6 @@ const Deployment& TheFile() {
   }();
   return *vn3;
 }
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 bool OpenTheFile(benchmark::State& st) {
   files::BuildLookupTables();

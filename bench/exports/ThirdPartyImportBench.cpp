@@ -20,6 +20,8 @@
 #include "platform/Headless.h"
 #include "support/SyntheticDeployment.h"
 
+#include "BenchEnv.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,9 +30,7 @@ namespace ts = testsupport;
 constexpr size_t kListedTrains = 10'000;
 
 int64_t Days() {
-  const char* days = std::getenv("VORN_IMPORT_BENCH_DAYS");
-  const int64_t n = days ? std::atoll(days) : 0;
-  return n > 0 ? n : 30;
+  return benchenv::EnvCount("VORN_IMPORT_BENCH_DAYS", 30);
 }
 
 struct tSource {

@@ -49,15 +49,16 @@
 #include "files/SharedState.h"
 #include "support/SyntheticDeployment.h"
 
+#include "BenchEnv.h"
+
 namespace {
 
 using namespace files;
+using benchenv::Seconds;
 namespace ts = testsupport;
 
 int64_t FileBytes() {
-  const char* mb = std::getenv("VORN_STREAM_BENCH_MB");
-  const int64_t n = mb ? std::atoll(mb) : 0;
-  return (n > 0 ? n : 256) << 20;
+  return benchenv::EnvCount("VORN_STREAM_BENCH_MB", 256) << 20;
 }
 
 struct Deployment {
@@ -90,8 +91,6 @@ int64_t PlainReadOnce(const Deployment& d) {
   }
   return bytes;
 }
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Where the records of a file lie and where each keeps its kind: what the floor loop needs of the
 // header, as the opener found it.

@@ -28,15 +28,15 @@
 #include "platform/Headless.h"
 #include "support/SyntheticDeployment.h"
 
+#include "BenchEnv.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
 
 int64_t FileBytes() {
-  const char* mb = std::getenv("VORN_REPAIR_BENCH_MB");
-  const int64_t n = mb ? std::atoll(mb) : 0;
-  return (n > 0 ? n : 256) << 20;
+  return benchenv::EnvCount("VORN_REPAIR_BENCH_MB", 256) << 20;
 }
 
 struct tDeployment {

@@ -29,15 +29,17 @@
 #include "trends/TrendState.h"
 #include "trends/TrendWindow.h"
 
+#include "BenchEnv.h"
+
 namespace {
+
+using benchenv::Seconds;
 
 using namespace trends;
 namespace ts = testsupport;
 
 constexpr int kSites = 10;
 constexpr int kRuns = 10000;
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 class tSilentSink : public tTrendMessageSink {
  public:
@@ -116,9 +118,7 @@ void BM_TrendRunThroughTheWindowBesideTheEngineAlone(benchmark::State& st) {
 BENCHMARK(BM_TrendRunThroughTheWindowBesideTheEngineAlone)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 int64_t Days() {
-  const char* days = std::getenv("VORN_TREND_BENCH_DAYS");
-  const int64_t n = days ? std::atoll(days) : 0;
-  return n > 0 ? n : 60;
+  return benchenv::EnvCount("VORN_TREND_BENCH_DAYS", 60);
 }
 
 // A VN3 file of `days` days from 1/3/2020: a porpoise train of 12 clicks in one minute of three.
