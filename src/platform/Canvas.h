@@ -54,6 +54,16 @@ struct Font {
   friend bool operator==(const Font&, const Font&) = default;
 };
 
+// Where a text went: what checks of drawn texts compare (whole, inside its area, not over another).
+struct DrawnText {
+  std::string Text;
+  Point At;          // the point the text was drawn from
+  Rect Box;          // the cells of its characters, trailing blanks left out; rotated: the bounding box
+  Rect Clip;         // TextRect's clip rectangle
+  bool Clipped = false;
+  double Degrees = 0;
+};
+
 // The installed face that stands for a Windows face name: DejaVu Sans Mono for fixed-pitch faces,
 // DejaVu Sans for every other.
 std::string MapFontFace(std::string_view windowsFace);
@@ -99,8 +109,15 @@ class Canvas {
 
   virtual const RasterCanvas* AsRaster() const { return nullptr; }
 
+  // While a log is set, every text drawn from then on is added to it; nullptr stops the logging.
+  void SetTextLog(std::vector<DrawnText>* log) { textLog_ = log; }
+
  protected:
+  // Adds a text to the log, if one is set: `Box` from the canvas's own measure of the text.
+  void LogText(Point at, std::string_view text, double degrees, const Rect* clip);
+
   Point penPos_;
+  std::vector<DrawnText>* textLog_ = nullptr;
 };
 
 }  // namespace platform

@@ -258,6 +258,7 @@ void RasterCanvas::TextOut(int x, int y, std::string_view text) {
   p.setPen(ToQColor(Font.Color));
   p.drawText(x, y + fm.ascent(), s);
   penPos_ = {x + w, y};
+  LogText({x, y}, text, 0, nullptr);
   Changed();
 }
 
@@ -271,6 +272,8 @@ void RasterCanvas::TextRect(const Rect& r, int x, int y, std::string_view text) 
   p.setFont(font);
   p.setPen(ToQColor(Font.Color));
   p.drawText(x, y + fm.ascent(), ToQString(text));
+  p.end();
+  LogText({x, y}, text, 0, &r);
   Changed();
 }
 
@@ -285,6 +288,8 @@ void RasterCanvas::TextOutRotated(int x, int y, double degrees, std::string_view
   p.setFont(font);
   p.setPen(ToQColor(Font.Color));
   p.drawText(0, fm.ascent(), s);
+  p.end();
+  LogText({x, y}, text, degrees, nullptr);
   Changed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -24,6 +25,32 @@ void Canvas::Polyline(const std::vector<Point>& points) {
   if (points.empty()) return;
   MoveTo(points[0].X, points[0].Y);
   for (size_t i = 1; i < points.size(); ++i) LineTo(points[i].X, points[i].Y);
+}
+
+void Canvas::LogText(Point at, std::string_view text, double degrees, const Rect* clip) {
+  if (!textLog_) return;
+  std::string_view shown = text;
+  while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
+  const int w = TextWidth(shown), h = TextHeight(text);
+  DrawnText d;
+  d.Text = std::string(text);
+  d.At = at;
+  d.Degrees = degrees;
+  if (degrees == 0) {
+    d.Box = {at.X, at.Y, at.X + w, at.Y + h};
+  } else {
+    // The corners of the turned cell box (counter-clockwise on a screen whose y runs down).
+    const double a = degrees * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a);
+    double l = at.X, t = at.Y, r = at.X, b = at.Y;
+    for (const auto& [px, py] : {std::pair{w, 0}, std::pair{0, h}, std::pair{w, h}}) {
+      const double x = at.X + px * c + py * s, y = at.Y - px * s + py * c;
+      l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+    }
+    d.Box = {static_cast<int>(std::lround(l)), static_cast<int>(std::lround(t)), static_cast<int>(std::lround(r)),
+             static_cast<int>(std::lround(b))};
+  }
+  if (clip) d.Clip = *clip, d.Clipped = true;
+  textLog_->push_back(std::move(d));
 }
 
 namespace {
@@ -100,6 +127,7 @@ void RecordingCanvas::TextOut(int x, int y, std::string_view text) {
   p.From = {x, y};
   p.Text = std::string(text);
   penPos_ = {x + TextWidth(text), y};
+  LogText({x, y}, text, 0, nullptr);
 }
 
 void RecordingCanvas::TextRect(const Rect& r, int x, int y, std::string_view text) {
@@ -107,6 +135,7 @@ void RecordingCanvas::TextRect(const Rect& r, int x, int y, std::string_view tex
   p.Box = r;
   p.From = {x, y};
   p.Text = std::string(text);
+  LogText({x, y}, text, 0, &r);
 }
 
 void RecordingCanvas::TextOutRotated(int x, int y, double degrees, std::string_view text) {
@@ -114,6 +143,7 @@ void RecordingCanvas::TextOutRotated(int x, int y, double degrees, std::string_v
   p.From = {x, y};
   p.Degrees = degrees;
   p.Text = std::string(text);
+  LogText({x, y}, text, degrees, nullptr);
 }
 
 int RecordingCanvas::TextWidth(std::string_view text) {

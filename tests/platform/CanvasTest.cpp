@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "support/DrawnTextCheck.h"
 #include "support/PngRead.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,67 @@ TEST(RasterCanvasTest, TextIsDrawnInTheFontColourOnTheBrush) {
   }
   EXPECT_GT(grey, 20);
   EXPECT_EQ(other, 0) << "no antialiased pixels, nothing outside the text cell";
+}
+
+// Every ink pixel of a logged text lies inside its logged box, and the box is no wider than the text.
+TEST(RasterCanvasTest, TheTextLogHoldsTheBoxOfEveryInkPixel) {
+  struct Case {
+    const char* text;
+    double degrees;
+    bool clipped;
+  } cases[] = {{"in 1hr bins", 0, false}, {"140kHz   ", 0, false}, {"Clicks per min", 90, false},
+               {"clipped here", 0, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    RasterCanvas c(300, 300, clWhite);
+    c.Font.SetHeight(-12);
+    c.Font.Color = clBlack;
+    c.Brush.Style = BrushStyle::Clear;
+    std::vector<DrawnText> log;
+    c.SetTextLog(&log);
+    const Rect clip{100, 100, 150, 130};
+    if (k.clipped) c.TextRect(clip, 100, 105, k.text);
+    else if (k.degrees != 0) c.TextOutRotated(100, 250, k.degrees, k.text);
+    else c.TextOut(100, 100, k.text);
+    c.SetTextLog(nullptr);
+    c.TextOut(0, 0, "not logged");
+    ASSERT_EQ(log.size(), 1u);
+    const DrawnText& t = log[0];
+    EXPECT_EQ(t.Text, k.text);
+    EXPECT_EQ(t.Clipped, k.clipped);
+    const Rect box = testsupport::VisibleBox(t);
+    Rect ink{1000, 1000, -1, -1};
+    for (int y = 20; y < 300; ++y)
+      for (int x = 0; x < 300; ++x)
+        if (c.Pixel(x, y) == clBlack)
+          ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1)};
+    ASSERT_LT(ink.Left, ink.Right) << "the text drew nothing";
+    EXPECT_TRUE(ink.Left >= box.Left && ink.Top >= box.Top && ink.Right <= box.Right && ink.Bottom <= box.Bottom)
+        << "ink " << testsupport::RectText(ink) << " box " << testsupport::RectText(box);
+    if (k.degrees == 0 && !k.clipped) EXPECT_LE(box.Width(), ink.Width() + 4) << "trailing blanks are not measured";
+    if (k.degrees == 90) EXPECT_GT(box.Height(), box.Width()) << "a turned text stands upright";
+  }
+}
+
+TEST(DrawnTextCheckTest, NamesATextOutOfItsAreaAndTextsOverEachOther) {
+  RecordingCanvas c(400, 300);
+  c.Font.SetHeight(-10);
+  std::vector<DrawnText> log;
+  c.SetTextLog(&log);
+  c.TextOut(10, 10, "fits");
+  c.TextOut(90, 10, "runs past its area");
+  c.TextOut(10, 60, "one");
+  c.TextOut(12, 62, "two");
+  c.TextOut(10, 200, "nowhere");
+  c.TextOut(300, 60, "       ");
+  const std::vector<testsupport::TextArea> areas{{"ruler", {0, 0, 100, 40}}, {"scale", {0, 50, 400, 100}}};
+  const auto faults = testsupport::DrawnTextFaults(log, areas, {0, 0, 400, 300});
+  const std::string all = testsupport::JoinFaults(faults);
+  ASSERT_EQ(faults.size(), 3u) << all;
+  EXPECT_NE(faults[1].find("\"nowhere\""), std::string::npos) << all;
+  EXPECT_NE(faults[0].find("\"runs past its area\" at 90,10 .. 198,22 runs out of ruler 0,0 .. 100,40"), std::string::npos)
+      << all;
+  EXPECT_NE(faults[2].find("\"one\" at 10,60 .. 28,72 in scale overlaps \"two\""), std::string::npos) << all;
 }
 
 TEST(RasterCanvasTest, RectanglesCopyToAndFromABitmap) {

@@ -1,0 +1,72 @@
+#include "support/DrawnTextCheck.h"
+
+#include <algorithm>
+
+namespace testsupport {
+namespace {
+
+bool Inside(const platform::Rect& inner, const platform::Rect& outer) {
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right && inner.Bottom <= outer.Bottom;
+}
+
+bool Overlap(const platform::Rect& a, const platform::Rect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+std::string Quoted(const platform::DrawnText& t) { return "\"" + t.Text + "\" at " + RectText(t.Box); }
+
+}  // namespace
+
+std::string RectText(const platform::Rect& r) {
+  return std::to_string(r.Left) + "," + std::to_string(r.Top) + " .. " + std::to_string(r.Right) + "," +
+         std::to_string(r.Bottom);
+}
+
+platform::Rect VisibleBox(const platform::DrawnText& t) {
+  if (!t.Clipped) return t.Box;
+  return {std::max(t.Box.Left, t.Clip.Left), std::max(t.Box.Top, t.Clip.Top), std::min(t.Box.Right, t.Clip.Right),
+          std::min(t.Box.Bottom, t.Clip.Bottom)};
+}
+
+std::vector<std::string> DrawnTextFaults(const std::vector<platform::DrawnText>& texts,
+                                         const std::vector<TextArea>& areas, const platform::Rect& window) {
+  std::vector<std::string> faults;
+  struct Placed {
+    const platform::DrawnText* text;
+    const TextArea* area;
+    platform::Rect box;
+  };
+  std::vector<Placed> placed;
+  for (const platform::DrawnText& t : texts) {
+    if (Blank(t.Text)) continue;  // blanks wipe an old text; nothing of them is read
+    const auto area = std::find_if(areas.begin(), areas.end(), [&](const TextArea& a) { return a.Box.Contains(t.At); });
+    if (area == areas.end()) {
+      faults.push_back(Quoted(t) + " lies in no area");
+      continue;
+    }
+    const platform::Rect box = VisibleBox(t);
+    if (t.Clipped && !area->MayClip && !Inside(t.Box, t.Clip))
+      faults.push_back(Quoted(t) + " is cut by its clip " + RectText(t.Clip) + " in " + area->Name);
+    if (!Inside(box, area->Box))
+      faults.push_back(Quoted(t) + " runs out of " + area->Name + " " + RectText(area->Box));
+    if (!Inside(box, window)) faults.push_back(Quoted(t) + " runs out of the window " + RectText(window));
+    placed.push_back({&t, &*area, box});
+  }
+  for (size_t i = 0; i < placed.size(); ++i)
+    for (size_t j = i + 1; j < placed.size(); ++j) {
+      const Placed &a = placed[i], &b = placed[j];
+      if (a.area->MayOverlap || b.area->MayOverlap || !Overlap(a.box, b.box)) continue;
+      faults.push_back(Quoted(*a.text) + " in " + a.area->Name + " overlaps " + Quoted(*b.text) + " in " + b.area->Name);
+    }
+  return faults;
+}
+
+std::string JoinFaults(const std::vector<std::string>& faults) {
+  std::string out;
+  for (const std::string& f : faults) out += f + "\n";
+  return out;
+}
+
+}  // namespace testsupport

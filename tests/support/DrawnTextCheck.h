@@ -1,0 +1,39 @@
+#pragma once
+// The check of drawn texts: every text a canvas drew lies whole inside the area it belongs to and
+// inside the window, and no two texts overlap. Canvases log their texts (platform::Canvas::SetTextLog);
+// a test names the areas of its picture and asks for the faults:
+//
+//   std::vector<platform::DrawnText> log;
+//   canvas.SetTextLog(&log);
+//   ... paint ...
+//   canvas.SetTextLog(nullptr);
+//   const auto faults = testsupport::DrawnTextFaults(log, {{"ruler", rulerRect}, {"scale 1", scaleRect}}, window);
+//   EXPECT_TRUE(faults.empty()) << testsupport::JoinFaults(faults);
+//
+// A text belongs to the first area that holds the point it was drawn from. A fault names the text,
+// its area and both rectangles (left,top .. right,bottom).
+
+#include "platform/Canvas.h"
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct TextArea {
+  std::string Name;
+  platform::Rect Box;
+  bool MayOverlap = false;  // texts laid over others on purpose (overlays on data)
+  bool MayClip = false;     // a text clipped to its place is not a fault (a last resort of the layout)
+};
+
+std::vector<std::string> DrawnTextFaults(const std::vector<platform::DrawnText>& texts,
+                                         const std::vector<TextArea>& areas, const platform::Rect& window);
+
+// The visible part of a drawn text: its box, cut to its clip rectangle when it was clipped.
+platform::Rect VisibleBox(const platform::DrawnText& t);
+
+std::string RectText(const platform::Rect& r);
+std::string JoinFaults(const std::vector<std::string>& faults);
+
+}  // namespace testsupport
