@@ -37,7 +37,8 @@ std::vector<FoundClick> ReadTrainClicks(const fs::path& vn3) {
   files::GoToTimeInFile(2, files::Fs[2].FirstLoggedMin, 0);
   while (files::Fs[2].InPlay) {
     const files::TFileRec& f = files::Fs[2];
-    if (f.NRtypeN < 184) found.push_back({f.NrTime.Mn, f.NrTime.FiveMuSec, f.NrClk.Qn, f.NrClk.SpClass, f.NrClk.IsEcho});
+    if (f.NRtypeN < 184)
+      found.push_back({f.NrTime.Mn, f.NrTime.FiveMuSec, f.NrClk.Qn, f.NrClk.SpClass, f.NrClk.IsEcho});
     files::ReadNextRecord(2);
   }
   files::CloseFileSlot(2);
@@ -208,7 +209,6 @@ SeaFigures CompareSea(const ts::DeploymentResult& truth, const std::vector<Found
     if (t.Echo) {
       ++f.echoesInGoodTrains;
       f.echoesMarked += c.IsEcho;
-
     } else if (t.Source == ClickSource::Porpoise) {
       ++f.porpoiseGood;
       if (c.SpClass == files::spHP) {
@@ -236,8 +236,8 @@ SeaFigures CompareSea(const ts::DeploymentResult& truth, const std::vector<Found
   return f;
 }
 
-// Three days of each sea, made and classified once for the whole run. The sanitizers' build runs
-// the same days, so its bars are the same.
+// Three days of each sea, made and classified once per process. The sanitizers' build runs the
+// same days, so its bars are the same.
 constexpr int64_t kSeaDays = 3;
 
 class SeaTruthTest : public ClassifierTest {
@@ -267,45 +267,46 @@ class SeaTruthTest : public ClassifierTest {
                 Share(f.porpoiseNBHF, f.porpoiseGood));
     std::printf("  porpoise trains of 15+ clicks: %lld, found %.1f %%\n", static_cast<long long>(f.longPorpoiseTrains),
                 Share(f.longPorpoiseTrainsFound, f.longPorpoiseTrains));
-    std::printf("  echo clicks: %lld, in class 2-3 trains unmarked %.1f %%; of those in class 2-3 trains, marked %.1f %%\n",
+    std::printf("  echo clicks: %lld, unmarked in class 2-3 trains %.1f %%; of those in them, marked %.1f %%\n",
                 static_cast<long long>(f.echoes), Share(f.echoesInGoodTrains - f.echoesMarked, f.echoes),
                 Share(f.echoesMarked, f.echoesInGoodTrains));
   }
 };
 
 // Each bar stands a few points below what the classifier reaches on these days (printed above).
-TEST_F(SeaTruthTest, DetectionPositiveMinutesAreRight) {
+// CTest runs every case in a process of its own, so the sea's bars share one case and one run.
+TEST_F(SeaTruthTest, TheSeaMeetsItsBars) {
   const SeaFigures& f = Figures(ts::DeploymentScene::Sea);
-  const struct {
-    const char* name;
-    const SeaFigures::Minutes& minutes;
-    int64_t atLeast;
-  } cases[] = {{"NBHF", f.nbhf, 150}, {"dolphin", f.dolphin, 150}, {"sonar", f.sonar, 250}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_GE(c.minutes.positive, c.atLeast);
-    EXPECT_GE(Share(c.minutes.right, c.minutes.positive), 95.0);
+  {
+    SCOPED_TRACE("detection-positive minutes are right");
+    const struct {
+      const char* name;
+      const SeaFigures::Minutes& minutes;
+      int64_t atLeast;
+    } cases[] = {{"NBHF", f.nbhf, 150}, {"dolphin", f.dolphin, 150}, {"sonar", f.sonar, 250}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_GE(c.minutes.positive, c.atLeast);
+      EXPECT_GE(Share(c.minutes.right, c.minutes.positive), 95.0);
+    }
   }
-}
-
-// Brief porpoise passes leave a minute one or two trains, which the feedback over the minutes
-// around cannot restore when the classifier loses them.
-TEST_F(SeaTruthTest, PorpoiseMinutesTrainsAndClicksAreFound) {
-  const SeaFigures& f = Figures(ts::DeploymentScene::Sea);
-  EXPECT_GE(f.porpoiseMinutes, 200);
-  EXPECT_GE(Share(f.nbhf.right, f.porpoiseMinutes), 63.0);
-  EXPECT_GE(f.longPorpoiseTrains, 400);
-  EXPECT_GE(Share(f.longPorpoiseTrainsFound, f.longPorpoiseTrains), 64.0);
-  EXPECT_GE(f.porpoiseGood, 15'000);
-  EXPECT_GE(Share(f.porpoiseNBHF, f.porpoiseGood), 67.0);
-}
-
-// Echoes rarely reach class 2-3 trains, and those that do are mostly marked as one of an echo pair.
-TEST_F(SeaTruthTest, EchoesStayOutOfTheEvidenceOrAreMarked) {
-  const SeaFigures& f = Figures(ts::DeploymentScene::Sea);
-  EXPECT_GE(f.echoes, 10'000);
-  EXPECT_LE(Share(f.echoesInGoodTrains - f.echoesMarked, f.echoes), 10.0);
-  EXPECT_GE(Share(f.echoesMarked, f.echoesInGoodTrains), 15.0);
+  {
+    // Brief porpoise passes leave a minute one or two trains, which the feedback over the minutes
+    // around cannot restore when the classifier loses them.
+    SCOPED_TRACE("porpoise minutes, long trains and clicks are found");
+    EXPECT_GE(f.porpoiseMinutes, 200);
+    EXPECT_GE(Share(f.nbhf.right, f.porpoiseMinutes), 63.0);
+    EXPECT_GE(f.longPorpoiseTrains, 400);
+    EXPECT_GE(Share(f.longPorpoiseTrainsFound, f.longPorpoiseTrains), 64.0);
+    EXPECT_GE(f.porpoiseGood, 15'000);
+    EXPECT_GE(Share(f.porpoiseNBHF, f.porpoiseGood), 67.0);
+  }
+  {
+    SCOPED_TRACE("echoes rarely reach class 2-3 trains, and those that do are mostly marked as an echo pair");
+    EXPECT_GE(f.echoes, 10'000);
+    EXPECT_LE(Share(f.echoesInGoodTrains - f.echoesMarked, f.echoes), 10.0);
+    EXPECT_GE(Share(f.echoesMarked, f.echoesInGoodTrains), 15.0);
+  }
 }
 
 // Echo sounders at 120 and 200 kHz, shrimp, boats and dolphins, but no porpoise: no NBHF minute.

@@ -348,8 +348,8 @@ TEST(SyntheticDeployment, SeaSceneHoldsItsHardCasesWithTheirTruth) {
       fixedSounders += std::all_of(intervals.begin(), intervals.end(), [&](int32_t d) { return d % *lo == 0; });
     }
     if (source == ClickSource::Dolphin) {
-      const auto [f0, f1] = std::minmax_element(train.begin(), train.end(),
-                                                [](const KnownClick* a, const KnownClick* b) { return a->Khz < b->Khz; });
+      const auto byKhz = [](const KnownClick* a, const KnownClick* b) { return a->Khz < b->Khz; };
+      const auto [f0, f1] = std::minmax_element(train.begin(), train.end(), byKhz);
       jumpyDolphinTrains += (*f1)->Khz - (*f0)->Khz >= 20;
       dolphinSpans[train.front()->Truth->Minute].push_back({train.front()->Truth->Tick, train.back()->Truth->Tick});
     }
