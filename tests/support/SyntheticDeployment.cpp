@@ -1,11 +1,14 @@
 #include "support/SyntheticDeployment.h"
 
 #include "cards/Content.h"
+#include "cards/SeaContent.h"
 #include "support/ClickTrains.h"
 #include "support/LkFileBuilder.h"
 #include "support/VnFileBuilder.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace testsupport {
@@ -13,15 +16,15 @@ namespace testsupport {
 namespace {
 
 // VN1 clicks of one synthetic minute: sonar pulses carry no end period (the logger's sea-sonar
-// finds); dolphin clicks are transients of a few irregular cycles; other low-frequency clicks are
-// broad-band.
+// finds); dolphin clicks are transients of a few irregular cycles; other low-frequency clicks and
+// the scene's broadband transients are broad-band.
 std::vector<VnClick> VnClicksOf(const cards::SynthMinute& s, double waveShare, cards::Rng& waves) {
   std::vector<VnClick> clicks;
   clicks.reserve(s.Clicks.size());
   for (const cards::SynthClick& c : s.Clicks) {
     VnClick v = c.Source == cards::ClickSource::Dolphin
                     ? TransientAt(c.Tick, c.Khz, c.Ncyc, c.Amp, static_cast<uint64_t>(c.TrainId) << 32 | c.Tick)
-                    : ClickAt(c.Tick, c.Khz, c.Ncyc, c.Amp, !c.Sonar() && c.Khz < 100);
+                    : ClickAt(c.Tick, c.Khz, c.Ncyc, c.Amp, !c.Sonar() && (c.Khz < 100 || c.BroadBand));
     if (c.Sonar()) v.EndIPI = 0;
     if (c.InTrain() && waves.Chance(waveShare)) v.Wave = WaveOf(v);
     clicks.push_back(std::move(v));
@@ -53,10 +56,14 @@ VnMinute Vn3MinuteOf(const cards::SynthMinute& s, std::vector<VnClick> clicks) {
   };
   std::vector<Train> trains;  // in order of start
   std::vector<VnClick> sonar;
+  int sonarKhz = 0;
   for (size_t i = 0; i < clicks.size(); ++i) {
     const cards::SynthClick& c = s.Clicks[i];
-    if (c.Sonar()) sonar.push_back(clicks[i]);
-    if (!c.InTrain()) continue;
+    if (c.Sonar()) {
+      sonar.push_back(clicks[i]);
+      sonarKhz = c.Khz;
+    }
+    if (!c.InTrain() || c.Echo) continue;
     auto it = std::find_if(trains.begin(), trains.end(), [&](const Train& t) { return t.Id == c.TrainId; });
     if (it == trains.end()) it = trains.insert(trains.end(), {c.TrainId, uint8_t(c.Source == cards::ClickSource::Porpoise ? 0 : 1), {}});
     it->Clicks.push_back(clicks[i]);
@@ -75,7 +82,7 @@ VnMinute Vn3MinuteOf(const cards::SynthMinute& s, std::vector<VnClick> clicks) {
   if (!sonar.empty()) {
     const size_t first = items.size();
     add(sonar, 3);
-    if (items.size() > first) items[first].SonarKHZ = 50;
+    if (items.size() > first) items[first].SonarKHZ = static_cast<uint8_t>(sonarKhz);
   }
   m.Items = SortedByTick(Items(items));
   m.Record.NrawClx = static_cast<uint16_t>(std::min<size_t>(clicks.size(), 65'535));
@@ -95,20 +102,31 @@ LkMinute LkMinuteOf(const cards::SynthMinute& s, const std::vector<VnClick>& cli
   return m;
 }
 
+std::function<cards::SynthMinute()> ContentOf(const DeploymentSpec& spec) {
+  if (spec.Scene == DeploymentScene::Plain) {
+    auto content = std::make_shared<cards::ClickContent>(
+        cards::ContentOptions{.Seed = spec.Seed, .ClicksPerMinute = spec.ClicksPerMinute});
+    return [content] { return content->Next(); };
+  }
+  auto content = std::make_shared<cards::SeaContent>(
+      cards::SeaOptions{.Seed = spec.Seed, .Porpoises = spec.Scene == DeploymentScene::Sea});
+  return [content] { return content->Next(); };
+}
+
 template <class Writer, class Convert>
 DeploymentResult Run(const DeploymentSpec& spec, Writer& writer, Convert convert, int64_t endBytes) {
-  cards::ClickContent content({.Seed = spec.Seed, .ClicksPerMinute = spec.ClicksPerMinute});
+  const auto next = ContentOf(spec);
   cards::Rng waves(spec.Seed ^ 0x5741u);
   DeploymentResult result;
   const auto more = [&] {
     return spec.TargetBytes > 0 ? writer.BytesWritten() + endBytes < spec.TargetBytes : result.Minutes < spec.Minutes;
   };
   while (more()) {
-    const cards::SynthMinute s = content.Next();
+    const cards::SynthMinute s = next();
     writer.Add(convert(s, VnClicksOf(s, spec.WaveShare, waves)));
     if (spec.KeepTruth) {
       const auto minute = static_cast<int32_t>(spec.Start + result.Minutes);
-      for (const cards::SynthClick& c : s.Clicks) result.Truth.push_back({minute, c.Tick, c.Source, c.TrainId});
+      for (const cards::SynthClick& c : s.Clicks) result.Truth.push_back({minute, c.Tick, c.Source, c.TrainId, c.Echo});
     }
     result.Clicks += static_cast<int64_t>(s.Clicks.size());
     ++result.Minutes;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 
@@ -270,6 +271,112 @@ TEST(SyntheticDeployment, TruthNamesTheSourceOfEveryClick) {
   }
 }
 
+// The click records of a VN1 file beside their truth, one for one.
+struct KnownClick {
+  const TruthClick* Truth;
+  int Khz, Ncyc, Amp;
+};
+
+std::vector<KnownClick> KnownClicks(const Bytes& b, const DeploymentResult& r) {
+  std::vector<KnownClick> clicks;
+  size_t i = 0;
+  for (size_t at = 1024; at + 16 <= b.size() && b[at] != 255; at += 16) {
+    if (b[at] >= 184) continue;
+    if (i >= r.Truth.size()) break;
+    const TruthClick& t = r.Truth[i++];
+    EXPECT_EQ(t.Tick, BE(b, at, 3)) << i;
+    clicks.push_back({&t, 4000 / (b[at + 6] + 1), b[at + 3], b[at + 10]});
+  }
+  EXPECT_EQ(clicks.size(), r.Truth.size());
+  return clicks;
+}
+
+// The sea scene holds what makes it hard, each with its truth: porpoise clicks whose cycles follow
+// their loudness and trains that end in buzzes; echoes that follow a louder click of their train;
+// dolphins whose kHz jumps within a train and whose trains overlap; echo sounders of five
+// frequencies pinging at fixed intervals; shrimp whose density changes from hour to hour. Without
+// porpoises, the same sea holds none.
+TEST(SyntheticDeployment, SeaSceneHoldsItsHardCasesWithTheirTruth) {
+  ScratchDir dir;
+  using cards::ClickSource;
+  const DeploymentSpec spec{.Seed = 59, .Minutes = 1440, .KeepTruth = true, .Scene = DeploymentScene::Sea};
+  const DeploymentResult r = GenerateDeployment(dir / "sea.VN1", spec);
+  const std::vector<KnownClick> clicks = KnownClicks(ReadBytes(r.DataPath), r);
+
+  std::map<int32_t, std::vector<const KnownClick*>> trains;  // direct clicks by train
+  std::map<int32_t, int64_t> noiseByHour;
+  std::set<int> sounderKhz;
+  int64_t echoes = 0, weakCycles = 0, weak = 0, loudCycles = 0, loud = 0;
+  for (const KnownClick& k : clicks) {
+    const TruthClick& t = *k.Truth;
+    if (t.Source == ClickSource::Noise) ++noiseByHour[(t.Minute - spec.Start) / 60];
+    if (t.Source == ClickSource::Sonar) sounderKhz.insert(k.Khz / 5 * 5);  // the stored period rounds kHz
+    if (t.Source == ClickSource::Porpoise && !t.Echo) {
+      (k.Amp < 20 ? weakCycles : loudCycles) += k.Ncyc;
+      ++(k.Amp < 20 ? weak : loud);
+    }
+    if (!t.Echo && t.TrainId > 0) trains[t.TrainId].push_back(&k);
+  }
+  for (const KnownClick& k : clicks) {
+    if (!k.Truth->Echo) continue;
+    ++echoes;
+    // Its direct click: of the same train, 1 to 10 ms before it and louder.
+    const auto& train = trains[k.Truth->TrainId];
+    const bool direct = std::any_of(train.begin(), train.end(), [&](const KnownClick* d) {
+      const int32_t delay = k.Truth->Tick - d->Truth->Tick;
+      return d->Truth->Minute == k.Truth->Minute && delay >= 200 && delay <= 2000 && d->Amp > k.Amp;
+    });
+    EXPECT_TRUE(direct) << "echo at minute " << k.Truth->Minute << " tick " << k.Truth->Tick;
+  }
+  EXPECT_GT(echoes, 500);
+  ASSERT_GT(weak, 100);
+  ASSERT_GT(loud, 100);
+  EXPECT_GT(loudCycles / loud, weakCycles / weak + 4) << "louder porpoise clicks show more cycles";
+
+  int buzzes = 0, jumpyDolphinTrains = 0, sounders = 0, fixedSounders = 0;
+  std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> dolphinSpans;  // by minute
+  for (const auto& [id, train] : trains) {
+    const ClickSource source = train.front()->Truth->Source;
+    std::vector<int32_t> intervals;
+    for (size_t i = 1; i < train.size(); ++i) intervals.push_back(train[i]->Truth->Tick - train[i - 1]->Truth->Tick);
+    if (intervals.empty()) continue;
+    const auto [lo, hi] = std::minmax_element(intervals.begin(), intervals.end());
+    if (source == ClickSource::Porpoise) buzzes += *lo <= 600 && *hi >= 5000;
+    if (source == ClickSource::Sonar) {
+      ++sounders;
+      // Pings too weak to log leave gaps of whole intervals.
+      fixedSounders += std::all_of(intervals.begin(), intervals.end(), [&](int32_t d) { return d % *lo == 0; });
+    }
+    if (source == ClickSource::Dolphin) {
+      const auto byKhz = [](const KnownClick* a, const KnownClick* b) { return a->Khz < b->Khz; };
+      const auto [f0, f1] = std::minmax_element(train.begin(), train.end(), byKhz);
+      jumpyDolphinTrains += (*f1)->Khz - (*f0)->Khz >= 20;
+      dolphinSpans[train.front()->Truth->Minute].push_back({train.front()->Truth->Tick, train.back()->Truth->Tick});
+    }
+  }
+  int overlaps = 0;
+  for (auto& [minute, spans] : dolphinSpans) {
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i) overlaps += spans[i].first < spans[i - 1].second;
+  }
+  EXPECT_GT(buzzes, 10);
+  EXPECT_GT(jumpyDolphinTrains, 20);
+  EXPECT_GT(overlaps, 10);
+  EXPECT_EQ(sounderKhz, (std::set<int>{35, 50, 75, 120, 200}));
+  EXPECT_GT(sounders, 30);
+  EXPECT_EQ(fixedSounders, sounders);
+  const auto [quiet, busy] = std::minmax_element(noiseByHour.begin(), noiseByHour.end(),
+                                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+  EXPECT_GT(busy->second, 3 * quiet->second) << "hours " << quiet->first << " and " << busy->first;
+
+  DeploymentSpec without = spec;
+  without.Scene = DeploymentScene::SeaWithoutPorpoises;
+  without.Minutes = 360;
+  const DeploymentResult w = GenerateDeployment(dir / "noporpoise.VN1", without);
+  EXPECT_TRUE(std::none_of(w.Truth.begin(), w.Truth.end(),
+                           [](const TruthClick& t) { return t.Source == ClickSource::Porpoise; }));
+}
+
 TEST(SyntheticDeployment, GrowsToTheAskedSize) {
   ScratchDir dir;
   const int64_t target = 3 << 20;
@@ -316,6 +423,11 @@ TEST(SynthTool, SameCommandSameBytesAndClearUsageErrors) {
   };
   ASSERT_EQ(RunSynth("--format vn3 --hours 2 " + (dir / "t.VN3").string()), 0);
   EXPECT_TRUE(std::filesystem::exists(dir / "t.v3m"));
+  // The sea scene is the builder's, byte for byte.
+  ASSERT_EQ(RunSynth("--scene sea --minutes 30 --seed 4 " + (dir / "sea.VN1").string()), 0);
+  EXPECT_EQ(ReadBytes(dir / "sea.VN1"),
+            ReadBytes(GenerateDeployment(dir / "sea2.VN1", {.Seed = 4, .Minutes = 30, .Scene = DeploymentScene::Sea})
+                          .DataPath));
 
   for (const Bad& bad : {Bad{"--days 2 x.txt", "must end in .VN1, .VN3 or .LK1"},
                          Bad{"--format lk1 x.VN1", "does not match"},
@@ -324,6 +436,7 @@ TEST(SynthTool, SameCommandSameBytesAndClearUsageErrors) {
                          Bad{"--start 2023-02-30 x.VN1", "--start"},
                          Bad{"--clicks-per-minute lots x.VN1", "needs a number"},
                          Bad{"--colour red x.VN1", "unknown option"},
+                         Bad{"--scene lake x.VN1", "--scene is plain, sea or sea-without-porpoises"},
                          Bad{"--days 1", "no OUTPUT"}}) {
     SCOPED_TRACE(bad.Args);
     EXPECT_EQ(RunSynth(std::string(bad.Args), &text), 2);

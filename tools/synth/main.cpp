@@ -26,6 +26,13 @@ the same options: its trains as classified train clicks with smoothed intervals 
 slopes, and the sonar of each minute as a sonar train. The same command always writes
 the same bytes; change --seed for other data.
 
+--scene sea writes a harder sea instead: porpoise clicks whose cycles and level follow
+their loudness, trains that drift and end in buzzes, groups of dolphins whose clicks
+change frequency, echo sounders at 38, 50, 75, 120 and 200 kHz on passing boats,
+weaker echoes after some train clicks, snapping shrimp whose density changes by the
+hour, and boat propellers. --scene sea-without-porpoises is the same sea without the
+porpoises.
+
 Options:
   --format vn1|vn3|lk1    file format (default: taken from OUTPUT's extension)
   --days N                length in days (default 7)
@@ -38,7 +45,9 @@ Options:
                           time of the first minute (default 2024-05-01T12:00)
   --site TEXT             location text of the header, at most 31 characters
                           (default "Synthetic Bay")
-  --clicks-per-minute X   mean logged clicks a minute (default 150)
+  --clicks-per-minute X   plain scene: mean logged clicks a minute (default 150)
+  --scene plain|sea|sea-without-porpoises
+                          what the logger hears (default plain)
   -h, --help              show this text
 
 OUTPUT must end in .VN1, .VN3 or .LK1 (any letter case).
@@ -48,6 +57,7 @@ Examples:
   vorn-synth --days 30 --seed 4 month.VN3
   vorn-synth --size 256M bench.VN1
   vorn-synth --format lk1 --days 3 harbour.LK1
+  vorn-synth --scene sea --days 3 --seed 2 sea.VN1
 )";
 
 struct UsageError {
@@ -104,6 +114,14 @@ std::optional<testsupport::DeploymentFormat> FormatOfName(const std::string& upp
   return std::nullopt;
 }
 
+std::optional<testsupport::DeploymentScene> SceneOfName(const std::string& name) {
+  using testsupport::DeploymentScene;
+  if (name == "plain") return DeploymentScene::Plain;
+  if (name == "sea") return DeploymentScene::Sea;
+  if (name == "sea-without-porpoises") return DeploymentScene::SeaWithoutPorpoises;
+  return std::nullopt;
+}
+
 struct Command {
   testsupport::DeploymentSpec Spec;
   std::string Output;
@@ -148,6 +166,10 @@ Command Parse(int argc, char** argv) {
     } else if (arg == "--site") {
       if (value.size() > 31) throw UsageError{"--site takes at most 31 characters"};
       s.Site = value;
+    } else if (arg == "--scene") {
+      const auto scene = SceneOfName(std::string(value));
+      if (!scene) throw UsageError{"--scene is plain, sea or sea-without-porpoises"};
+      s.Scene = *scene;
     } else if (arg == "--clicks-per-minute") {
       s.ClicksPerMinute = Number<double>(arg, value);
     } else {

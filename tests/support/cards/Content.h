@@ -29,6 +29,8 @@ struct SynthClick {
   // The animal train, or the minute of a boat sonar's pulses, that the click belongs to: numbered
   // from 1 through the content; 0 for noise.
   int32_t TrainId = 0;
+  bool Echo = false;       // a surface or bottom echo of the train click before it
+  bool BroadBand = false;  // a transient of spread periods whatever its kHz (shrimp, propellers)
 
   bool InTrain() const { return Source == ClickSource::Porpoise || Source == ClickSource::Dolphin; }
   bool Sonar() const { return Source == ClickSource::Sonar; }
