@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "analysis/ClickRateInflections.h"
 #include "analysis/RateBySlope.h"
 #include "display/DisplayRange.h"
 #include "display/LongJob.h"
@@ -195,10 +196,13 @@ void TF_ExportBatchBtnClick(platform::Object*) {
   }
   SetMainWindowCaption("ExportBatchBtn", kBatchCaption);
   if (group == egInflections) {
-    // This run's inflection lines, as the Results memo holds them.
+    // This run's inflection lines under their header, which the Results memo holds only when it
+    // was empty before the run.
     files::EndProgressBar(kBatchCompleted);
-    std::string text;
-    for (const std::string& line : MemoLinesFrom("DataMemo", firstResultLine)) text += line + "\r\n";
+    const std::string header = analysis::InflectionListingHeader();
+    std::string text = header + "\r\n";
+    for (const std::string& line : MemoLinesFrom("DataMemo", firstResultLine))
+      if (line != header) text += line + "\r\n";
     platform::clipboard().SetText(text);
     files::ShowTimedMessage(2000, "Results on clipboard");
     return;

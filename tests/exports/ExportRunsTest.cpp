@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "ExportsFixture.h"
+#include "analysis/ClickRateInflections.h"
 #include "exports/ExportOptions.h"
 #include "exports/ExportOutput.h"
 #include "exports/ExportState.h"
@@ -303,24 +304,40 @@ TEST_F(ExportRunsTest, BatchOfModalIntervalsAnnotatesItsFiles) {
   EXPECT_TRUE(ClipboardLines().size() >= 2u);
 }
 
-TEST_F(ExportRunsTest, BatchOfInflectionsPutsItsLinesOnTheClipboard) {
+TEST_F(ExportRunsTest, BatchOfInflectionsPutsItsLinesUnderTheirHeaderOnTheClipboard) {
   ts::VnFile file{.Type = ts::VnType::VN3, .Header = {.FollowingMinValsSet = true}};
   file.Minutes.resize(2);
   const auto clicks = ts::PorpoiseTrain({.StartTick = 100'000, .Count = 40, .IntervalTicks = 8'000, .IntervalStep = 150});
   file.Minutes[0].Items = ts::Items(ts::AsTrain(clicks, ts::TrainRecordFor(clicks, 1, 0)));
   const fs::path p = ts::WriteVnFile(dir / "i.VN3", file).DataPath;
-  program.C<platform::Memo>("DataMemo").Lines().Add("an earlier result");
-  program.C<RadioGroup>("ExpWhatRadioGp").SetItemIndex(egInflections);
-  program.env.dialogs.ChooseFiles({p.string()});
-  Click("ExportBatchBtn");
-  auto lines = MemoLines("DataMemo");
-  ASSERT_GT(lines.size(), 1u);
-  lines.erase(lines.begin());
-  EXPECT_EQ(ClipboardLines(), lines);
-  EXPECT_EQ(Messages().back(), "Results on clipboard");
-  EXPECT_FALSE(files::BatchRunning);
-  EXPECT_FALSE(program.env.keepAwake.Awake());
-  EXPECT_EQ(Caption("ExportBatchBtn"), "Export from batch of files");
+  const std::vector<std::string> header = Fields(analysis::InflectionListingHeader());
+  ASSERT_EQ(header.size(), 30u);
+  EXPECT_EQ(header[2], "<5/s");
+  std::vector<ts::tTable> tables;
+  // The header reaches the Results only when they were empty; the clipboard has it either way.
+  for (const bool earlierResult : {false, true}) {
+    SCOPED_TRACE(earlierResult);
+    auto& results = program.C<platform::Memo>("DataMemo");
+    results.Lines().Clear();
+    if (earlierResult) results.Lines().Add("an earlier result");
+    program.C<RadioGroup>("ExpWhatRadioGp").SetItemIndex(egInflections);
+    program.env.dialogs.ChooseFiles({p.string()});
+    Click("ExportBatchBtn");
+    const auto lines = MemoLines("DataMemo");
+    ASSERT_EQ(lines.size(), 3u);
+    const auto clip = ClipboardLines();
+    ASSERT_EQ(clip.size(), 3u);
+    EXPECT_EQ(clip[0], analysis::InflectionListingHeader());
+    EXPECT_EQ(std::vector<std::string>(clip.begin() + 1, clip.end()), std::vector<std::string>(lines.begin() + 1, lines.end()));
+    EXPECT_EQ(Fields(clip[1])[1], "nICIs");
+    tables.push_back({earlierResult ? "after a result" : "into empty Results", program.env.clipboard.Text(), header,
+                      {.Numbers = {"*"}, .Texts = {"file", "param"}}});
+    EXPECT_EQ(Messages().back(), "Results on clipboard");
+    EXPECT_FALSE(files::BatchRunning);
+    EXPECT_FALSE(program.env.keepAwake.Awake());
+    EXPECT_EQ(Caption("ExportBatchBtn"), "Export from batch of files");
+  }
+  EXPECT_TRUE(ts::TablesRead(tables));
 }
 
 TEST_F(ExportRunsTest, SpeciesCodesOfATrainFile) {
