@@ -288,13 +288,16 @@ TEST_F(EncounterExportTest, PickedFilesThatAreNoPairAndPairsPickedTwice) {
   const auto vn3 = VnPair("a", 10, {{.Minute = 2}});
   const auto vn1 = dir / "a.VN1";
   const auto lone = ts::WriteVnFile(dir / "lone.VN3", {.Type = ts::VnType::VN3, .Minutes = {{}}}).DataPath;
+  const auto solo = ts::WriteVnFile(dir / "solo.VN1", {.Type = ts::VnType::VN1, .Minutes = {{}}}).DataPath;
   const auto other = dir / "notes.txt";
   std::ofstream(other) << "x";
-  RunBatch({vn3.string(), other.string(), vn1.string(), lone.string()});
+  RunBatch({vn3.string(), other.string(), vn1.string(), lone.string(), solo.string()});
   EXPECT_EQ(Encounters(), (std::vector<std::pair<int, int>>{{2, 1}})) << "the pair runs once";
+  // The file of the pair that is missing is named, whichever of the two was picked.
   EXPECT_EQ(MemoLines("DataMemo"),
             (std::vector<std::string>{"Wrong file type submitted to Encounter classifiier: " + other.string(),
-                                      lone.string() + " not found"}));
+                                      (dir / "lone.VN1").string() + " not found",
+                                      (dir / "solo.VN3").string() + " not found"}));
 
   program.env.dialogs.CancelNext();
   Click("ExportEncountersBtn");
