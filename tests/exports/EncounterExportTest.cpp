@@ -98,6 +98,9 @@ std::vector<ts::VnClick> Clicks(int count) {
   return c;
 }
 
+const ts::tColumnKinds kTrainKinds{.Numbers = {"*"}, .DatesDMY = {"Start"}, .Texts = {"File"}};
+const ts::tColumnKinds kAllClickKinds{.Numbers = {"*"}};
+
 class EncounterExportTest : public ExportsTest {
  protected:
   EncounterExportTest() {
@@ -203,8 +206,8 @@ TEST_F(EncounterExportTest, RowsOfAVornPairPassTheTableCheck) {
   const auto all = MemoLines("ReportMemo2");
   ASSERT_EQ(train.size(), 3u);
   ASSERT_EQ(all.size(), 3u);
-  EXPECT_TRUE(ts::TableReads(Table(train), kEncounterTrainHeader));
-  EXPECT_TRUE(ts::TableReads(Table(all), kEncounterAllClickHeader));
+  EXPECT_TRUE(ts::TablesRead({{"train clicks", Table(train), kEncounterTrainHeader, kTrainKinds},
+                              {"all clicks", Table(all), kEncounterAllClickHeader, kAllClickKinds}}));
 
   const auto t1 = Fields(train[1]);
   EXPECT_EQ(t1[0], "pier.VN3");
@@ -357,7 +360,8 @@ TEST_F(EncounterExportTest, ALiskPairIsOneEncounterAndCountsItsNoisyMinutes) {
   const auto all = MemoLines("ReportMemo2");
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(Fields(all[1])[0], "24");
-  EXPECT_TRUE(ts::TableReads(Table(all), kEncounterAllClickHeader));
+  EXPECT_TRUE(ts::TablesRead({{"train clicks", Table(MemoLines("ExportListingMemo")), kEncounterTrainHeader, kTrainKinds},
+                              {"all clicks", Table(all), kEncounterAllClickHeader, kAllClickKinds}}));
 }
 
 TEST_F(EncounterExportTest, LiskTrainClicksWeighTheirAmplitudeScaledByTheirKHz) {

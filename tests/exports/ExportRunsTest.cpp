@@ -73,6 +73,7 @@ class ExportRunsTest : public ExportsTest {
     return name + "," + files::Fs[1].YEBset.YebNstr5char + "," + std::to_string(S + m);
   }
   std::vector<std::string> Header() const { return {"File", "yebN", "Minute", "DPM", "MinsOn"}; }
+  static ts::tColumnKinds Kinds() { return {.Numbers = {"*"}, .Texts = {"File", "yebN"}}; }
   std::string Caption(const char* name) const { return program.C<platform::Control>(name).Caption(); }
 };
 
@@ -95,7 +96,7 @@ TEST_F(ExportRunsTest, OpenFilesIntoOneFileThenOneFileEach) {
                                                     "\"a,b.VN3\"," + yeb + "," + std::to_string(S + 19) + ",1,10",
                                                     "c.VN3," + yeb + "," + std::to_string(S + 9) + ",1,10",
                                                     "c.VN3," + yeb + "," + std::to_string(S + 19) + ",1,10"}));
-  EXPECT_TRUE(ts::TableReads(text, Header(), ','));
+  EXPECT_TRUE(ts::TableReads(text, Header(), Kinds(), ','));
   EXPECT_EQ(MemoLines("DataMemo"), (std::vector<std::string>{"File1 exported to ," + one.string(),
                                                              "File3 exported to ," + one.string()}));
   const std::string base = (dir / "a,b").string();
@@ -114,7 +115,7 @@ TEST_F(ExportRunsTest, OpenFilesIntoOneFileThenOneFileEach) {
     ASSERT_TRUE(fs::exists(p));
     const std::string t = ReadText(p);
     EXPECT_EQ(CrLfLines(t).size(), 3u);
-    EXPECT_TRUE(ts::TableReads(t, Header(), ','));
+    EXPECT_TRUE(ts::TableReads(t, Header(), Kinds(), ','));
   }
   for (const std::string& name : Names(dir.Path())) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
 }
@@ -280,7 +281,7 @@ TEST_F(ExportRunsTest, BatchReadsItsFilesWithoutChangingThem) {
   EXPECT_EQ(MemoLines("DataMemo"), (std::vector<std::string>{"a.VN3 exported to \t" + out, "ERROR\t\t" + missing,
                                                              "r.VN1  -  not an VN3 or LK3 file"}));
   EXPECT_EQ(CrLfLines(ReadText(out)).size(), 3u);
-  EXPECT_TRUE(ts::TableReads(ReadText(out), Header()));
+  EXPECT_TRUE(ts::TableReads(ReadText(out), Header(), Kinds()));
   EXPECT_EQ(program.env.dialogs.Records().front().Text, "Select one or more files to process");
   EXPECT_EQ(files::MainOpenDialog().FilterIndex, files::OpenFilterLK3andVN3);
   EXPECT_EQ(Caption("BigLbl"), "Batch export completed      ");
