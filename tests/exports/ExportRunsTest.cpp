@@ -302,7 +302,10 @@ TEST_F(ExportRunsTest, BatchOfModalIntervalsAnnotatesItsFiles) {
   Click("ExportBatchBtn");
   EXPECT_EQ(ts::ReadBytes(b.DataPath)[static_cast<size_t>(b.MinuteOffsets[0] + 13)], 175);
   EXPECT_FALSE(files::BatchRunning);
-  EXPECT_TRUE(ClipboardLines().size() >= 2u);
+  const auto lines = ClipboardLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), Fields(lines[0]),
+                             {.Numbers = {"*"}, .DatesYMDhm = {"Minute"}, .Texts = {"File"}}));
 }
 
 TEST_F(ExportRunsTest, BatchOfInflectionsPutsItsLinesUnderTheirHeaderOnTheClipboard) {
