@@ -43,7 +43,7 @@ TEST(TableCheck, TypedColumnsParseAsTheirKind) {
       {"an hour of one digit where two are due", row("1", "1", "", "2024/2/1 3:05", ""), false, kinds},
       {"a misspelt column", row("1", "1", "", "", ""), false, {.Numbers = {"Rate"}}},
       {"a short row", "a.VN3\t1\r\n", false, kinds},
-      {"a marker and a short row where the Part writes them", row("not opened", "1", "", "", "") + "a.VN3\t1\r\n",
+      {"a marker and a short row where the table has them", row("not opened", "1", "", "", "") + "a.VN3\t1\r\n",
        true, marked},
       {"a text that is no marker", row("not found", "1", "", "", ""), false, marked},
   };

@@ -14,10 +14,10 @@ kinds are
     ymd         every field is empty or a date yyyy/m/d hh:mm
     ymd-hm      every field is empty or a date yyyy/m/d h:m
     text        no check (to keep a column out of "number *")
-    marker      NAME is no column but a text that the table's Part writes in place of values (such
-                as "not opened"): it passes in every typed column
-    rows        NAME "may end early": a row may stop short of the header's last fields, as a
-                table whose Part writes short rows does (pandas reads them as missing)
+    marker      NAME is no column but a text that the table writes in place of values (such as
+                "not opened"): it passes in every typed column
+    rows        NAME "may end early": a row may stop short of the header's last fields, for a
+                table that has always written short rows (pandas reads them as missing)
 
 and the name "*" stands for every column that no other line names. A named column that the header
 lacks fails the check, so that a misspelt name cannot pass unchecked.

@@ -31,9 +31,9 @@ struct tColumnKinds {
   std::vector<std::string> DatesYMD{};   // empty or yyyy/m/d hh:mm
   std::vector<std::string> DatesYMDhm{}; // empty or yyyy/m/d h:m
   std::vector<std::string> Texts{};      // not checked
-  // Texts that the table's Part writes in place of values ("not opened"): they pass in any column.
+  // Texts that the table writes in place of values ("not opened"): they pass in any column.
   std::vector<std::string> Markers{};
-  // The Part writes rows that stop short of the header's last fields.
+  // The table writes rows that stop short of the header's last fields.
   bool RowsMayEndEarly = false;
 };
 
