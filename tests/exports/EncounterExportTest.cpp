@@ -292,15 +292,18 @@ TEST_F(EncounterExportTest, PickedFilesThatAreNoPairAndPairsPickedTwice) {
   const auto vn1 = dir / "a.VN1";
   const auto lone = ts::WriteVnFile(dir / "lone.VN3", {.Type = ts::VnType::VN3, .Minutes = {{}}}).DataPath;
   const auto solo = ts::WriteVnFile(dir / "solo.VN1", {.Type = ts::VnType::VN1, .Minutes = {{}}}).DataPath;
+  const auto broken = ts::WriteVnFile(dir / "broken.VN3", {.Type = ts::VnType::VN3, .Minutes = {{}}}).DataPath;
+  std::ofstream(dir / "broken.VN1") << "not a data file";
   const auto other = dir / "notes.txt";
   std::ofstream(other) << "x";
-  RunBatch({vn3.string(), other.string(), vn1.string(), lone.string(), solo.string()});
+  RunBatch({vn3.string(), other.string(), vn1.string(), lone.string(), solo.string(), broken.string()});
   EXPECT_EQ(Encounters(), (std::vector<std::pair<int, int>>{{2, 1}})) << "the pair runs once";
   // The file of the pair that is missing is named, whichever of the two was picked.
   EXPECT_EQ(MemoLines("DataMemo"),
             (std::vector<std::string>{"Wrong file type submitted to Encounter classifiier: " + other.string(),
                                       (dir / "lone.VN1").string() + " not found",
-                                      (dir / "solo.VN3").string() + " not found"}));
+                                      (dir / "solo.VN3").string() + " not found",
+                                      (dir / "broken.VN1").string() + " not opened"}));
 
   program.env.dialogs.CancelNext();
   Click("ExportEncountersBtn");
