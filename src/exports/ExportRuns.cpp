@@ -197,12 +197,14 @@ void TF_ExportBatchBtnClick(platform::Object*) {
   SetMainWindowCaption("ExportBatchBtn", kBatchCaption);
   if (group == egInflections) {
     // This run's inflection lines under their header, which the Results memo holds only when it
-    // was empty before the run.
+    // was empty before the run; the run's notes on files it could not list stay in the memo.
     files::EndProgressBar(kBatchCompleted);
-    const std::string header = analysis::InflectionListingHeader();
-    std::string text = header + "\r\n";
-    for (const std::string& line : MemoLinesFrom("DataMemo", firstResultLine))
-      if (line != header) text += line + "\r\n";
+    std::string text = analysis::InflectionListingHeader() + "\r\n";
+    for (const std::string& line : MemoLinesFrom("DataMemo", firstResultLine)) {
+      const size_t tab = line.find('\t');
+      const std::string param = tab == std::string::npos ? "" : line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+      if (param == "nICIs" || param == "inflections") text += line + "\r\n";
+    }
     platform::clipboard().SetText(text);
     files::ShowTimedMessage(2000, "Results on clipboard");
     return;

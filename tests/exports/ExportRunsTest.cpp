@@ -318,21 +318,26 @@ TEST_F(ExportRunsTest, BatchOfInflectionsPutsItsLinesUnderTheirHeaderOnTheClipbo
   ASSERT_EQ(header.size(), 30u);
   EXPECT_EQ(header[2], "<5/s");
   std::vector<ts::tTable> tables;
-  // The header reaches the Results only when they were empty; the clipboard has it either way.
+  // The header reaches the Results only when they were empty; the clipboard has it either way, and
+  // only the listing's lines under it.
+  const std::string missing = (dir / "missing.VN3").string();
   for (const bool earlierResult : {false, true}) {
     SCOPED_TRACE(earlierResult);
     auto& results = program.C<platform::Memo>("DataMemo");
     results.Lines().Clear();
     if (earlierResult) results.Lines().Add("an earlier result");
     program.C<RadioGroup>("ExpWhatRadioGp").SetItemIndex(egInflections);
-    program.env.dialogs.ChooseFiles({p.string()});
+    // A file that does not open leaves its note in the Results only.
+    program.env.dialogs.ChooseFiles(earlierResult ? std::vector<std::string>{missing, p.string()}
+                                                  : std::vector<std::string>{p.string()});
     Click("ExportBatchBtn");
     const auto lines = MemoLines("DataMemo");
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), earlierResult ? 4u : 3u);
+    EXPECT_EQ(lines[lines.size() - 3], earlierResult ? "ERROR\t\t" + missing : analysis::InflectionListingHeader());
     const auto clip = ClipboardLines();
     ASSERT_EQ(clip.size(), 3u);
     EXPECT_EQ(clip[0], analysis::InflectionListingHeader());
-    EXPECT_EQ(std::vector<std::string>(clip.begin() + 1, clip.end()), std::vector<std::string>(lines.begin() + 1, lines.end()));
+    EXPECT_EQ(std::vector<std::string>(clip.begin() + 1, clip.end()), std::vector<std::string>(lines.end() - 2, lines.end()));
     EXPECT_EQ(Fields(clip[1])[1], "nICIs");
     tables.push_back({earlierResult ? "after a result" : "into empty Results", program.env.clipboard.Text(), header,
                       {.Numbers = {"*"}, .Texts = {"file", "param"}}});
