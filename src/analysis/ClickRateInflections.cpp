@@ -34,11 +34,7 @@ void ResetTrain(tTrnICIs& t) {
 void ListInflections(const std::string& name, const tRateBinCounts& nICIs, const tRateBinCounts& inflections) {
   auto* memo = files::MainWindowControl<platform::Memo>("DataMemo");
   if (!memo) return;
-  if (memo->Lines().Count() == 0) {
-    std::string header = "file\tparam";
-    for (int b = 1; b <= kRateBinCount; ++b) header += std::string("\t") + RateBinInflectionLabel(b);
-    memo->Lines().Add(header);
-  }
+  if (memo->Lines().Count() == 0) memo->Lines().Add(InflectionListingHeader());
   std::string counts = name + "\tnICIs", rates = name + "\tinflections";
   for (size_t b = 1; b <= kRateBinCount; ++b) {
     counts += "\t" + std::to_string(nICIs[b]);
@@ -52,6 +48,12 @@ void ListInflections(const std::string& name, const tRateBinCounts& nICIs, const
 }
 
 }  // namespace
+
+std::string InflectionListingHeader() {
+  std::string header = "file\tparam";
+  for (int b = 1; b <= kRateBinCount; ++b) header += std::string("\t") + RateBinInflectionLabel(b);
+  return header;
+}
 
 void SmoothTrainICIs(tTrnICIs& train, std::vector<int32_t>& S, tRateBinCounts& nICIs) {
   const int32_t n = train.ClkIndex;

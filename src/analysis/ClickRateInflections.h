@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace analysis {
@@ -20,6 +21,9 @@ struct tTrnICIs {
 
 // Counters by rate bin 1..28 (entries 0 and 29..31 stay 0).
 using tRateBinCounts = std::array<int64_t, 32>;
+
+// The listing's header line: "file", "param" and the 28 inflection labels.
+std::string InflectionListingHeader();
 
 // Smooths the train's intervals into S (grown as needed) and counts each smoothed interval in
 // nICIs by its rate bin. The intervals are I[0..n-1] (n = ClkIndex); as the listing has always done,

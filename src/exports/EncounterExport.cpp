@@ -472,7 +472,9 @@ void RunPairOf(const fs::path& path, bool vorn) {
     else
       TF_RunLiskEncounterExport();
   } else {
-    files::AddDataMemoLine(path.string() + " not found");
+    // Each file of the pair that is missing is named, not the picked one, which may exist.
+    for (const auto& [file, FN] : {std::pair{raw, 1}, std::pair{train, 2}})
+      if (!Fs[FN].Open) files::AddDataMemoLine(file.string() + (fs::exists(file, ec) ? " not opened" : " not found"));
   }
 }
 

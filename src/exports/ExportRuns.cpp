@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "analysis/ClickRateInflections.h"
 #include "analysis/RateBySlope.h"
 #include "display/DisplayRange.h"
 #include "display/LongJob.h"
@@ -195,10 +196,15 @@ void TF_ExportBatchBtnClick(platform::Object*) {
   }
   SetMainWindowCaption("ExportBatchBtn", kBatchCaption);
   if (group == egInflections) {
-    // This run's inflection lines, as the Results memo holds them.
+    // This run's inflection lines under their header, which the Results memo holds only when it
+    // was empty before the run; the run's notes on files it could not list stay in the memo.
     files::EndProgressBar(kBatchCompleted);
-    std::string text;
-    for (const std::string& line : MemoLinesFrom("DataMemo", firstResultLine)) text += line + "\r\n";
+    std::string text = analysis::InflectionListingHeader() + "\r\n";
+    for (const std::string& line : MemoLinesFrom("DataMemo", firstResultLine)) {
+      const size_t tab = line.find('\t');
+      const std::string param = tab == std::string::npos ? "" : line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+      if (param == "nICIs" || param == "inflections") text += line + "\r\n";
+    }
     platform::clipboard().SetText(text);
     files::ShowTimedMessage(2000, "Results on clipboard");
     return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "display/DisplayRange.h"
 #include "display/FilterControls.h"
@@ -38,6 +39,10 @@ constexpr int kBlockLines = 12;
 const char* const kIntervalNames[] = {"Intvl1", "Intvl2", "Intvl3", "Intvl4", "Intvl51",
                                       "Intvl6", "Intvl7", "Intvl81", "Intvl9"};
 constexpr int kMaxPingLimit = 1000;
+const char* const kProtocolHelp =
+    "Type the protocol into the memo on the Trains page: the tag type, ten lines that each start with a number "
+    "(MinKhz, MaxKhz, Min N of cycles in ping, Reporting threshold, TargetFirstGap ms, FirstGapTolerance ms, "
+    "MinGapInPkt ms, MaxGapInPkt ms, MaxPktDuration ms, Limit on N of pings in packet) and END";
 
 const char* const kNotes[] = {
     "\tThe Intvl values are the spacing of the successive tag signals in millisecs",
@@ -269,12 +274,20 @@ void SearchFileForTags(const tTagProtocol& p, int intervalColumns, int fileNumbe
 void TF_FISHTAGexportBtnClick(platform::Object*) {
   if (files::BatchRunning || files::TrainFinderBusy) return;
   // Every block is checked before anything changes, so that a typing error costs nothing.
-  const tTagProtocols protocols = ReadTagProtocols(MemoLines("ReportMemo2"));
-  if (!protocols.Error.empty()) {
-    files::ShowMsg(protocols.Error);
+  const std::vector<std::string> memo = MemoLines("ReportMemo2");
+  // The exports that list into the memo clear it, or leave a table there, which is no protocol.
+  const bool blank = std::all_of(memo.begin(), memo.end(),
+                                 [](const std::string& l) { return l.find_first_not_of(" \t") == std::string::npos; });
+  if (blank) {
+    files::ShowMsg(std::string("No fish tag protocol found. ") + kProtocolHelp);
     return;
   }
-  if (protocols.Blocks.empty()) return;
+  const tTagProtocols protocols = ReadTagProtocols(memo);
+  if (!protocols.Error.empty()) {
+    const bool firstBlockNoNumbers = protocols.Blocks.empty() && protocols.Error.rfind("Number expected", 0) == 0;
+    files::ShowMsg(firstBlockNoNumbers ? protocols.Error + ". " + kProtocolHelp : protocols.Error);
+    return;
+  }
   const std::vector<std::string> list = ChooseTagSearchFiles();
   if (list.empty()) return;
   const int columns = TagIntervalColumns(protocols.Blocks);
@@ -283,7 +296,9 @@ void TF_FISHTAGexportBtnClick(platform::Object*) {
   ClipList.Add(TagSearchHeader(columns));
   platform::desktop().SetCursor(platform::Cursor::HourGlass);
   files::SetMainWindowCaption("DataPosnLbl", "Searching " + std::to_string(list.size()) + " files");
-  int good = 0, all = 0, searched = 0;
+  int good = 0, all = 0;
+  // Each file's logged minutes count once, however many blocks search it.
+  std::set<std::string> searched;
   int64_t loggedMinutes = 0;
   {
     display::TLongJob job({.KeepAwake = true});
@@ -302,8 +317,8 @@ void TF_FISHTAGexportBtnClick(platform::Object*) {
         files::StartProgressBar(good > 0 ? place + " Tags good/all: " + std::to_string(good) + "/" + std::to_string(all)
                                          : place + " Seeking fish tags");
         if (Fs[1].Open) {
-          ++searched;
-          loggedMinutes += int64_t{Fs[1].LastLoggedMin} - Fs[1].FirstLoggedMin + 1;
+          if (searched.insert(list[static_cast<size_t>(i)]).second)
+            loggedMinutes += int64_t{Fs[1].LastLoggedMin} - Fs[1].FirstLoggedMin + 1;
           files::GoToTimeInFile(1, Fs[1].FirstLoggedMin, 0);
           SearchFileForTags(p, columns, i + 1, count, good, all);
           files::CloseFileSlot(1);
@@ -320,7 +335,7 @@ void TF_FISHTAGexportBtnClick(platform::Object*) {
   files::SetMainWindowCaption("CurrentActivityLbl", "FISH TAGS export completed      ");
   files::SetMainWindowCaption("BigLbl", "FISH TAGS export completed      ");
   // The notes always follow the header: whether a file was searched is what tells.
-  if (searched == 0) {
+  if (searched.empty()) {
     files::ShowMsg("No files searched for FISH TAG detections");
   } else {
     platform::clipboard().SetText(ClipList.Text());

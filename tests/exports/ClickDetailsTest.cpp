@@ -90,7 +90,7 @@ TEST_F(ClickDetailsTest, BothGenerationsUnderTheFullHeaderAndSampledMinutes) {
   Click("ExportClickDetailsBtn");
 
   const std::string table = ReadText(dir / "a click details.txt");
-  EXPECT_TRUE(ts::TableReads(table, kFullHeader));
+  EXPECT_TRUE(ts::TableReads(table, kFullHeader, {.Numbers = {"*"}, .Texts = {"File", "SpClass"}}));
   std::vector<std::vector<std::string>> rows;
   for (const auto& line : CrLfLines(table))
     if (!line.empty()) rows.push_back(Fields(line));
@@ -133,7 +133,7 @@ TEST_F(ClickDetailsTest, TheShortSet) {
   const std::string table = ReadText(dir / "s click details.csv");
   EXPECT_TRUE(ts::TableReads(table, {"File", "Minute", "microsec", "ICI", "TrnAvPRF", "Ncyc", "ClkKHZ", "maxPk", "Qn",
                                      "TrnIDn", "SpClass", "Log(PRF)*10"},
-                             ','));
+                             {.Numbers = {"*"}, .Texts = {"File", "SpClass"}}, ','));
   EXPECT_EQ(CrLfLines(table).size(), 3u);  // the header and two rows
 }
 

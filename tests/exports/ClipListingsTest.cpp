@@ -22,6 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The wave rows' file name and minute; every other column holds numbers.
+const ts::tColumnKinds kWaveKinds{.Numbers = {"*"}, .DatesDMY = {"Minute"}, .Texts = {"File"}};
+
 class ClipListingsTest : public ExportsTest {
  protected:
   // Slot 1 on a screen of one second from the file's start, as the display shows it.
@@ -79,6 +82,11 @@ TEST_F(ClipListingsTest, SonarTriggersPerMinute) {
   EXPECT_EQ(m2[5], "1");
   EXPECT_EQ(lines[5], b.string() + "\tSonarFiltering OFF");
   EXPECT_EQ(lines[6], (dir / "x.VN1").string() + "\tnot opened");
+  // Rows end after their last value, and a file's note stands where its first row would (its path
+  // under FileN), as the listing has always written them.
+  EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), Fields(lines[0]),
+                             {.Numbers = {"*"}, .DatesDMY = {"date/time"}, .Texts = {"FileN", "File"},
+                              .Markers = {"not opened", "SonarFiltering OFF"}, .RowsMayEndEarly = true}));
   EXPECT_EQ(program.C<platform::Label>("BigLbl").Caption(), "Sonar triggers on clipboard");
 }
 
@@ -89,7 +97,9 @@ TEST_F(ClipListingsTest, RawClicksAndWaveDataOfTheScreen) {
   EXPECT_TRUE(program.C<platform::CheckBox>("IncludeSpreadsheetHeaders").Checked());
   EXPECT_FALSE(files::Fs[1].PasteClkData);
   const auto raw = ClipboardLines();
-  EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), Fields(raw.at(0))));
+  const auto rawHeader = Fields(raw.at(0));
+  EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), rawHeader,
+                             {.Numbers = {"*"}, .DatesDMY = {"Time.Mn"}, .Texts = {rawHeader.at(0), "TNv1Sp"}}));
 
   program.env.dialogs.ClearRecords();
   MenuClick("Putwavedataintoclipboard1");
@@ -99,7 +109,7 @@ TEST_F(ClipListingsTest, RawClicksAndWaveDataOfTheScreen) {
   const auto header = Fields(wave[0]);
   EXPECT_EQ(header.size(), 40u);
   EXPECT_EQ(header[14], "kHz@PkAmp");
-  EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), header));
+  EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), header, kWaveKinds));
   EXPECT_FALSE(files::Fs[1].PasteWavData);
   EXPECT_TRUE(files::ClipList.Empty());
 }
@@ -121,7 +131,8 @@ TEST_F(ClipListingsTest, WaveDetailsOfTheActionFile) {
   files::FileForAction = 1;
   Click("ExportWaveDetailsBtn");
   EXPECT_EQ(Messages(), std::vector<std::string>{"5 wave details on clipboard"});
-  EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), Fields(ClipboardLines().at(0))));
+  EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), Fields(ClipboardLines().at(0)),
+                             kWaveKinds));
   EXPECT_EQ(program.C<platform::Button>("ExportWaveDetailsBtn").Caption(), "Wave details");
 
   program.env.dialogs.ClearRecords();

@@ -32,6 +32,9 @@ using namespace platform;
 namespace fs = std::filesystem;
 
 // The short names, group by group, as the table's users know them.
+// The file's name, then numbers.
+const testsupport::tColumnKinds kDerivativeKinds{.Numbers = {"*"}, .Texts = {"FileID"}};
+
 std::vector<std::string> ShortNames() {
   std::vector<std::string> names{"FileID", "Minute", "StartTime5musec"};
   for (const auto& [group, count] : std::vector<std::pair<std::string, int>>{
@@ -279,7 +282,7 @@ TEST_F(DerivativesExportTest, AFilePerVn1FileIsPassedOverWhenItExistsUnlessOverw
   EXPECT_GT(lines.size(), 2u);
   EXPECT_TRUE(MemoHas("\tFile 1 of 1 (" + vn1.string() + ") started at "));
   EXPECT_EQ(Messages().back(), "Talvo-F derivitive export finished.");
-  EXPECT_TRUE(testsupport::TableReads(made, ShortNames()));
+  EXPECT_TRUE(testsupport::TableReads(made, ShortNames(), kDerivativeKinds));
 
   // Exists, box clear: passed over, not even classified.
   fs::remove(fs::path(vn1).replace_extension(".VN3"));
@@ -371,7 +374,7 @@ TEST_F(DerivativesExportTest, OneFileHoldsOneHeaderAndEveryTrainOfEveryFileAndIt
   EXPECT_EQ(ids.front(), "a.VN1");
   EXPECT_EQ(ids.back(), "b.VN1");
   EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << "in processing order";
-  EXPECT_TRUE(testsupport::TableReads(text, ShortNames()));
+  EXPECT_TRUE(testsupport::TableReads(text, ShortNames(), kDerivativeKinds));
   EXPECT_EQ(program.env.clipboard.Text(), all.string());
   EXPECT_TRUE(MemoHas("\tTALVO-F derivatives will be saved to: " + all.string()));
   EXPECT_TRUE(MemoHas("\tStarted at "));
@@ -400,7 +403,7 @@ TEST_F(DerivativesExportTest, AdminModeWithThePasswordGivenWritesTheLongHeader) 
     const std::vector<std::string> header = Fields(CrLfLines(text).at(0));
     EXPECT_EQ(header, Fields(BuildDerivativesHeader(true, c.Long))) << c.Password;
     EXPECT_EQ(At(header, 55), c.Long ? "tIPIanyMatchFrac " : "f21");
-    EXPECT_TRUE(testsupport::TableReads(text, header)) << c.Password;
+    EXPECT_TRUE(testsupport::TableReads(text, header, kDerivativeKinds)) << c.Password;
     const std::vector<std::string> messages = Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "Incorrect password, user headers will be used."),
               c.Long ? 0 : 1);

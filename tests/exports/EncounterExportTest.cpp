@@ -98,6 +98,9 @@ std::vector<ts::VnClick> Clicks(int count) {
   return c;
 }
 
+const ts::tColumnKinds kTrainKinds{.Numbers = {"*"}, .DatesDMY = {"Start"}, .Texts = {"File"}};
+const ts::tColumnKinds kAllClickKinds{.Numbers = {"*"}};
+
 class EncounterExportTest : public ExportsTest {
  protected:
   EncounterExportTest() {
@@ -203,8 +206,8 @@ TEST_F(EncounterExportTest, RowsOfAVornPairPassTheTableCheck) {
   const auto all = MemoLines("ReportMemo2");
   ASSERT_EQ(train.size(), 3u);
   ASSERT_EQ(all.size(), 3u);
-  EXPECT_TRUE(ts::TableReads(Table(train), kEncounterTrainHeader));
-  EXPECT_TRUE(ts::TableReads(Table(all), kEncounterAllClickHeader));
+  EXPECT_TRUE(ts::TablesRead({{"train clicks", Table(train), kEncounterTrainHeader, kTrainKinds},
+                              {"all clicks", Table(all), kEncounterAllClickHeader, kAllClickKinds}}));
 
   const auto t1 = Fields(train[1]);
   EXPECT_EQ(t1[0], "pier.VN3");
@@ -288,13 +291,19 @@ TEST_F(EncounterExportTest, PickedFilesThatAreNoPairAndPairsPickedTwice) {
   const auto vn3 = VnPair("a", 10, {{.Minute = 2}});
   const auto vn1 = dir / "a.VN1";
   const auto lone = ts::WriteVnFile(dir / "lone.VN3", {.Type = ts::VnType::VN3, .Minutes = {{}}}).DataPath;
+  const auto solo = ts::WriteVnFile(dir / "solo.VN1", {.Type = ts::VnType::VN1, .Minutes = {{}}}).DataPath;
+  const auto broken = ts::WriteVnFile(dir / "broken.VN3", {.Type = ts::VnType::VN3, .Minutes = {{}}}).DataPath;
+  std::ofstream(dir / "broken.VN1") << "not a data file";
   const auto other = dir / "notes.txt";
   std::ofstream(other) << "x";
-  RunBatch({vn3.string(), other.string(), vn1.string(), lone.string()});
+  RunBatch({vn3.string(), other.string(), vn1.string(), lone.string(), solo.string(), broken.string()});
   EXPECT_EQ(Encounters(), (std::vector<std::pair<int, int>>{{2, 1}})) << "the pair runs once";
+  // The file of the pair that is missing is named, whichever of the two was picked.
   EXPECT_EQ(MemoLines("DataMemo"),
             (std::vector<std::string>{"Wrong file type submitted to Encounter classifiier: " + other.string(),
-                                      lone.string() + " not found"}));
+                                      (dir / "lone.VN1").string() + " not found",
+                                      (dir / "solo.VN3").string() + " not found",
+                                      (dir / "broken.VN1").string() + " not opened"}));
 
   program.env.dialogs.CancelNext();
   Click("ExportEncountersBtn");
@@ -354,7 +363,8 @@ TEST_F(EncounterExportTest, ALiskPairIsOneEncounterAndCountsItsNoisyMinutes) {
   const auto all = MemoLines("ReportMemo2");
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(Fields(all[1])[0], "24");
-  EXPECT_TRUE(ts::TableReads(Table(all), kEncounterAllClickHeader));
+  EXPECT_TRUE(ts::TablesRead({{"train clicks", Table(MemoLines("ExportListingMemo")), kEncounterTrainHeader, kTrainKinds},
+                              {"all clicks", Table(all), kEncounterAllClickHeader, kAllClickKinds}}));
 }
 
 TEST_F(EncounterExportTest, LiskTrainClicksWeighTheirAmplitudeScaledByTheirKHz) {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "ExportsFixture.h"
+#include "analysis/ClickRateInflections.h"
 #include "exports/ExportOptions.h"
 #include "exports/ExportOutput.h"
 #include "exports/ExportState.h"
@@ -72,6 +73,7 @@ class ExportRunsTest : public ExportsTest {
     return name + "," + files::Fs[1].YEBset.YebNstr5char + "," + std::to_string(S + m);
   }
   std::vector<std::string> Header() const { return {"File", "yebN", "Minute", "DPM", "MinsOn"}; }
+  static ts::tColumnKinds Kinds() { return {.Numbers = {"*"}, .Texts = {"File", "yebN"}}; }
   std::string Caption(const char* name) const { return program.C<platform::Control>(name).Caption(); }
 };
 
@@ -94,7 +96,7 @@ TEST_F(ExportRunsTest, OpenFilesIntoOneFileThenOneFileEach) {
                                                     "\"a,b.VN3\"," + yeb + "," + std::to_string(S + 19) + ",1,10",
                                                     "c.VN3," + yeb + "," + std::to_string(S + 9) + ",1,10",
                                                     "c.VN3," + yeb + "," + std::to_string(S + 19) + ",1,10"}));
-  EXPECT_TRUE(ts::TableReads(text, Header(), ','));
+  EXPECT_TRUE(ts::TableReads(text, Header(), Kinds(), ','));
   EXPECT_EQ(MemoLines("DataMemo"), (std::vector<std::string>{"File1 exported to ," + one.string(),
                                                              "File3 exported to ," + one.string()}));
   const std::string base = (dir / "a,b").string();
@@ -113,7 +115,7 @@ TEST_F(ExportRunsTest, OpenFilesIntoOneFileThenOneFileEach) {
     ASSERT_TRUE(fs::exists(p));
     const std::string t = ReadText(p);
     EXPECT_EQ(CrLfLines(t).size(), 3u);
-    EXPECT_TRUE(ts::TableReads(t, Header(), ','));
+    EXPECT_TRUE(ts::TableReads(t, Header(), Kinds(), ','));
   }
   for (const std::string& name : Names(dir.Path())) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
 }
@@ -279,7 +281,7 @@ TEST_F(ExportRunsTest, BatchReadsItsFilesWithoutChangingThem) {
   EXPECT_EQ(MemoLines("DataMemo"), (std::vector<std::string>{"a.VN3 exported to \t" + out, "ERROR\t\t" + missing,
                                                              "r.VN1  -  not an VN3 or LK3 file"}));
   EXPECT_EQ(CrLfLines(ReadText(out)).size(), 3u);
-  EXPECT_TRUE(ts::TableReads(ReadText(out), Header()));
+  EXPECT_TRUE(ts::TableReads(ReadText(out), Header(), Kinds()));
   EXPECT_EQ(program.env.dialogs.Records().front().Text, "Select one or more files to process");
   EXPECT_EQ(files::MainOpenDialog().FilterIndex, files::OpenFilterLK3andVN3);
   EXPECT_EQ(Caption("BigLbl"), "Batch export completed      ");
@@ -300,27 +302,51 @@ TEST_F(ExportRunsTest, BatchOfModalIntervalsAnnotatesItsFiles) {
   Click("ExportBatchBtn");
   EXPECT_EQ(ts::ReadBytes(b.DataPath)[static_cast<size_t>(b.MinuteOffsets[0] + 13)], 175);
   EXPECT_FALSE(files::BatchRunning);
-  EXPECT_TRUE(ClipboardLines().size() >= 2u);
+  const auto lines = ClipboardLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), Fields(lines[0]),
+                             {.Numbers = {"*"}, .DatesYMDhm = {"Minute"}, .Texts = {"File"}}));
 }
 
-TEST_F(ExportRunsTest, BatchOfInflectionsPutsItsLinesOnTheClipboard) {
+TEST_F(ExportRunsTest, BatchOfInflectionsPutsItsLinesUnderTheirHeaderOnTheClipboard) {
   ts::VnFile file{.Type = ts::VnType::VN3, .Header = {.FollowingMinValsSet = true}};
   file.Minutes.resize(2);
   const auto clicks = ts::PorpoiseTrain({.StartTick = 100'000, .Count = 40, .IntervalTicks = 8'000, .IntervalStep = 150});
   file.Minutes[0].Items = ts::Items(ts::AsTrain(clicks, ts::TrainRecordFor(clicks, 1, 0)));
   const fs::path p = ts::WriteVnFile(dir / "i.VN3", file).DataPath;
-  program.C<platform::Memo>("DataMemo").Lines().Add("an earlier result");
-  program.C<RadioGroup>("ExpWhatRadioGp").SetItemIndex(egInflections);
-  program.env.dialogs.ChooseFiles({p.string()});
-  Click("ExportBatchBtn");
-  auto lines = MemoLines("DataMemo");
-  ASSERT_GT(lines.size(), 1u);
-  lines.erase(lines.begin());
-  EXPECT_EQ(ClipboardLines(), lines);
-  EXPECT_EQ(Messages().back(), "Results on clipboard");
-  EXPECT_FALSE(files::BatchRunning);
-  EXPECT_FALSE(program.env.keepAwake.Awake());
-  EXPECT_EQ(Caption("ExportBatchBtn"), "Export from batch of files");
+  const std::vector<std::string> header = Fields(analysis::InflectionListingHeader());
+  ASSERT_EQ(header.size(), 30u);
+  EXPECT_EQ(header[2], "<5/s");
+  std::vector<ts::tTable> tables;
+  // The header reaches the Results only when they were empty; the clipboard has it either way, and
+  // only the listing's lines under it.
+  const std::string missing = (dir / "missing.VN3").string();
+  for (const bool earlierResult : {false, true}) {
+    SCOPED_TRACE(earlierResult);
+    auto& results = program.C<platform::Memo>("DataMemo");
+    results.Lines().Clear();
+    if (earlierResult) results.Lines().Add("an earlier result");
+    program.C<RadioGroup>("ExpWhatRadioGp").SetItemIndex(egInflections);
+    // A file that does not open leaves its note in the Results only.
+    program.env.dialogs.ChooseFiles(earlierResult ? std::vector<std::string>{missing, p.string()}
+                                                  : std::vector<std::string>{p.string()});
+    Click("ExportBatchBtn");
+    const auto lines = MemoLines("DataMemo");
+    ASSERT_EQ(lines.size(), earlierResult ? 4u : 3u);
+    EXPECT_EQ(lines[lines.size() - 3], earlierResult ? "ERROR\t\t" + missing : analysis::InflectionListingHeader());
+    const auto clip = ClipboardLines();
+    ASSERT_EQ(clip.size(), 3u);
+    EXPECT_EQ(clip[0], analysis::InflectionListingHeader());
+    EXPECT_EQ(std::vector<std::string>(clip.begin() + 1, clip.end()), std::vector<std::string>(lines.end() - 2, lines.end()));
+    EXPECT_EQ(Fields(clip[1])[1], "nICIs");
+    tables.push_back({earlierResult ? "after a result" : "into empty Results", program.env.clipboard.Text(), header,
+                      {.Numbers = {"*"}, .Texts = {"file", "param"}}});
+    EXPECT_EQ(Messages().back(), "Results on clipboard");
+    EXPECT_FALSE(files::BatchRunning);
+    EXPECT_FALSE(program.env.keepAwake.Awake());
+    EXPECT_EQ(Caption("ExportBatchBtn"), "Export from batch of files");
+  }
+  EXPECT_TRUE(ts::TablesRead(tables));
 }
 
 TEST_F(ExportRunsTest, SpeciesCodesOfATrainFile) {

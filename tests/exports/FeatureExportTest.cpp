@@ -350,12 +350,18 @@ TEST_F(FeatureExportTest, TablesOfEveryLevelAndDestinationRead) {
   const std::filesystem::path out = dir / "multi";
   std::filesystem::create_directories(out);
   // All features of each level: the columns with the bins expanded, and the lines of the file.
+  // The texts of each level; every other column holds numbers, or "NA" for a missing value.
   const struct {
     const char* Level;
     const char* LongName;
     size_t Columns, Lines;
-  } levels[] = {{"File", "File", 29, 1}, {"Min", "Minute", 36, 3}, {"Enc", "Encounter", 55, 1}, {"Trn", "Train", 66, 5},
-                {"Clk", "Click", 33, 12}};
+    std::vector<std::string> Texts;
+  } levels[] = {{"File", "File", 29, 1, {"File name", "File site code"}},
+                {"Min", "Minute", 36, 3, {}},
+                {"Enc", "Encounter", 55, 1, {}},
+                {"Trn", "Train", 66, 5, {"Trn TNv1 class", "Trn TNv1 quality", "Trn Fragment"}},
+                {"Clk", "Click", 33, 12, {"Clk TNv1 class"}}};
+  std::vector<ts::tTable> tables;
   for (int destination : {0, 1, 2})
     for (size_t level = 0; level < std::size(levels); ++level) {
       const auto& l = levels[level];
@@ -378,10 +384,12 @@ TEST_F(FeatureExportTest, TablesOfEveryLevelAndDestinationRead) {
       for (const auto& row : rows) EXPECT_EQ(row.size(), l.Columns);
       EXPECT_TRUE(table.ends_with("\r\n"));
       EXPECT_EQ(CrLfLines(table).size(), rows.size());
-      // The reading of a spreadsheet user once per level and once per destination at least.
-      if ((level + static_cast<size_t>(destination)) % 3 == 0) EXPECT_TRUE(ts::TableReads(table, rows[0]));
+      ts::tColumnKinds kinds{.Numbers = {"*"}, .Texts = {"Species", "File ID"}, .Markers = {"NA"}};
+      kinds.Texts.insert(kinds.Texts.end(), l.Texts.begin(), l.Texts.end());
+      tables.push_back({std::string(l.Level) + " to " + std::to_string(destination), table, rows[0], kinds});
       ExpectIdle();
     }
+  EXPECT_TRUE(ts::TablesRead(tables));
 }
 
 TEST_F(FeatureExportTest, OneFileNamesAreRefusedOrTrimmed) {

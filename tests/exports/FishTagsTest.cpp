@@ -180,6 +180,47 @@ TEST_F(FishTagSearchTest, ARefusedProtocolChangesNothing) {
   EXPECT_TRUE(program.env.dialogs.ScriptDone());
 }
 
+TEST_F(FishTagSearchTest, AMemoWithoutAProtocolSaysWhereToTypeOne) {
+  const std::string where = "Type the protocol into the memo on the Trains page: ";
+  struct Case {
+    const char* what;
+    std::vector<std::string> memo;
+    std::string message;
+  } const cases[] = {
+      {"cleared", {}, "No fish tag protocol found. "},
+      {"blank lines", {"", "  "}, "No fish tag protocol found. "},
+      // What the encounter export leaves there.
+      {"a table", {"NClx.A\tavNcyc.A", "3\t10"}, "Number expected in line 2. "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.env.dialogs.ClearRecords();
+    SetMemo(c.memo);
+    Click("FISHTAGexportBtn");
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(c.message + where, 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("Limit on N of pings in packet) and END"), std::string::npos);
+    EXPECT_TRUE(program.env.dialogs.ScriptDone()) << "no files are asked for";
+    EXPECT_FALSE(files::BatchRunning);
+  }
+}
+
+TEST_F(FishTagSearchTest, EachFileCountsItsDaysOnceWhateverTheBlocks) {
+  ts::VnFile file{.Type = ts::VnType::VN1};
+  file.Minutes.resize(720);
+  const fs::path path = ts::WriteVnFile(dir / "day.VN1", file).DataPath;
+  std::vector<std::string> two = Designed();
+  const std::vector<std::string> one = Designed();
+  two.insert(two.end(), one.begin(), one.end());
+  SetMemo(two);
+  program.env.dialogs.ChooseFiles({path.string()});
+  Click("FISHTAGexportBtn");
+  const auto lines = ClipboardLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], " Days of data: 0.50");
+}
+
 TEST_F(FishTagSearchTest, SearchesAFileAndLeavesNoFilter) {
   EXPECT_EQ(program.C<platform::Memo>("ReportMemo2").Lines().Count(), 12);
   ts::VnFile file{.Type = ts::VnType::VN1};
@@ -203,7 +244,8 @@ TEST_F(FishTagSearchTest, SearchesAFileAndLeavesNoFilter) {
     table += l + "\r\n";
   }
   // Ten pings and two more: eleven intervals.
-  EXPECT_TRUE(ts::TableReads(table, Fields(exports::TagSearchHeader(11))));
+  EXPECT_TRUE(ts::TableReads(table, Fields(exports::TagSearchHeader(11)),
+                             {.Numbers = {"*"}, .DatesYMDhm = {"Time"}, .Texts = {"Path", "File", "TagType"}}));
   ASSERT_GE(lines.size(), 3u);
   const auto row = Fields(lines[1]);
   EXPECT_EQ(row[0], "1");

@@ -126,7 +126,8 @@ TEST_F(MinuteICImodesTest, AnnotatesTheModalMinutesAndListsThem) {
                                      "PercentInModeBand", "ModePkness"};
   header.insert(header.end(), exports::kICImodeBinNames.begin(), exports::kICImodeBinNames.end());
   header.emplace_back("MinAnnotation");
-  EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), header));
+  EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), header,
+                             {.Numbers = {"*"}, .DatesYMDhm = {"Minute"}, .Texts = {"File"}}));
   EXPECT_EQ(Messages().back(), "Results on clipboard. 1 modal minutes kept the annotation code they had");
 
   // Again: the same minutes, nothing more written.

@@ -76,7 +76,10 @@ TEST_F(MinuteSummariesTest, CurrentGenerationLinesHoldTheirOwnMinutesRecords) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], a + (admin ? "\tTrue" : "") + restA);
     EXPECT_EQ(lines[2], b + (admin ? "\tFalse" : "") + restB);
-    EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), header));
+    ts::tColumnKinds kinds{.Numbers = {"*"}, .DatesDMY = {"Time"},
+                           .Texts = {"File", "MinON", "MinTruncated", "SpSeen", "SedNoiseRisk", "mWUTSrisk"}};
+    if (admin) kinds.Texts.push_back("PriorMinON");
+    EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), header, kinds));
     EXPECT_EQ(Messages().back(), "s.VN3 results are on the Clipboard");
     EXPECT_EQ(program.C<platform::Button>("MinuteSummariesBtn").Caption(), "Summary of displayed minutes");
   }
@@ -137,13 +140,17 @@ TEST_F(MinuteSummariesTest, PreviousGenerationLinesCountEachMinutesClicks) {
                 "p.LK3" + d0 + "\t0\t0\t0\t4\t2\t0\t1\t0\t7\t60\tOther cet\tNBHF\tnil\tnil\tnil\tnil",
                 "p.LK3" + d1 + "\t1\t100\t45\t0\t0\t0\t0\t0\t0\t0\tSonar\tnil\tnil\tnil\tnil\tnil",
                 "p.LK3" + d2 + "\t1\t0\t0\t1\t0\t1\t0\t0\t0\t0\tnil\tnil\tnil\tnil\tnil\tnil"}));
-  EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), Fields(ClipboardLines()[0])));
+  const ts::tColumnKinds kinds{.Numbers = {"*"}, .DatesDMY = {"minute"},
+                               .Texts = {"File", "obs1", "obs2", "obs3", "obs4", "obs5", "obs6"}};
+  std::vector<ts::tTable> tables = {{"LK3", program.env.clipboard.Text(), Fields(ClipboardLines()[0]), kinds}};
 
   files::FileForAction = 3;
   Click("MinuteSummariesBtn");
   EXPECT_EQ(ClipboardLines(), (std::vector<std::string>{"File\tminute\tangle\ttemp\tON", "p.LK1" + d0 + "\t0",
                                                         "p.LK1" + d1 + "\t1", "p.LK1" + d2 + "\t1"}));
-  EXPECT_TRUE(ts::TableReads(program.env.clipboard.Text(), {"File", "minute", "angle", "temp", "ON"}));
+  tables.push_back({"LK1", program.env.clipboard.Text(), {"File", "minute", "angle", "temp", "ON"},
+                    {.Numbers = {"*"}, .DatesDMY = {"minute"}, .Texts = {"File"}}});
+  EXPECT_TRUE(ts::TablesRead(tables));
 }
 
 }  // namespace

@@ -58,7 +58,9 @@ TEST_F(NoiseListingTest, ListsDetectionsNoiseAndLostTimeOfEachFile) {
   EXPECT_EQ(memo[3], "short.LK3\t0.0\t0\t5\t500\t0.0\t0\t0\t0.00\tFile duration too short\t\t\t\t\t\t\t\t");
   std::string table;
   for (const auto& line : memo) table += line + "\r\n";
-  EXPECT_TRUE(ts::TableReads(table, Fields(exports::kNoiseListingHeader)));
+  // Its notes stand in place of a file's values.
+  EXPECT_TRUE(ts::TableReads(table, Fields(exports::kNoiseListingHeader),
+                             {.Numbers = {"*"}, .Texts = {"File"}, .Markers = {"not opened", "File duration too short"}}));
 
   EXPECT_TRUE(program.C<platform::CheckBox>("IgnoreFilters").Checked());
   EXPECT_FALSE(files::BatchRunning);

@@ -124,6 +124,12 @@ class PeriodExportTest : public ExportsTest {
     return L(m) + "\t11.0\t" + angle + "\t" + on + "\t" + counts + "\t" + rest;
   }
 
+  // Every column but the labels' texts holds numbers, or a date in its format.
+  static ts::tColumnKinds Kinds(int group) {
+    if (group == egICIs) return {.Numbers = {"*"}, .Texts = {"SiteCode"}};
+    return {.Numbers = {"*"}, .Texts = {"File", "yebN"}};
+  }
+
   std::filesystem::path path;
   std::string yeb, angle;
 };
@@ -184,6 +190,7 @@ TEST_F(PeriodExportTest, RowsOfEveryGroupAndPeriod) {
         // m121's record says m120 was off (183) and m150 lost 83: 266 / 183 * 100 / 59 = 2.46.
         Group0Row(179, "59", "2\t4\t0\t0\t0\t0", "100.0\t2\t0\t0.00\t0\t0.00")}},
   };
+  std::vector<ts::tTable> tables;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Choose(c.group, c.period, c.dropBlanks);
@@ -192,10 +199,9 @@ TEST_F(PeriodExportTest, RowsOfEveryGroupAndPeriod) {
     EXPECT_EQ(lines[0], Join(c.header));
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.rows);
     for (const std::string& row : lines) EXPECT_EQ(Fields(row).size(), c.header.size()) << row;
-    // The table reader too, where rows have empty fields.
-    if (c.group == egICIs || c.group == egDetectionsAndEnvironment)
-      EXPECT_TRUE(ts::TableReads(program.C<platform::Memo>("DataMemo").Text(), c.header));
+    tables.push_back({c.what, program.C<platform::Memo>("DataMemo").Text(), c.header, Kinds(c.group)});
   }
+  EXPECT_TRUE(ts::TablesRead(tables));
 }
 
 TEST_F(PeriodExportTest, MinuteRowsOfDetectionsAndEnvironment) {
@@ -214,7 +220,8 @@ TEST_F(PeriodExportTest, MinuteRowsOfDetectionsAndEnvironment) {
   // 83 of 183 lost: 45%.
   EXPECT_EQ(row(150), Group0Row(150, "1", "0\t0\t0\t0\t0\t0", "100.0\t45\t0\t0.00\t0\t0.00"));
   EXPECT_EQ(row(5), Group0Row(5, "1", "0\t0\t0\t0\t0\t0", "100.0\t0\t0\t0.00\t0\t6.00"));
-  EXPECT_TRUE(ts::TableReads(program.C<platform::Memo>("DataMemo").Text(), Fields(lines[0])));
+  EXPECT_TRUE(ts::TableReads(program.C<platform::Memo>("DataMemo").Text(), Fields(lines[0]),
+                             Kinds(egDetectionsAndEnvironment)));
 }
 
 TEST_F(PeriodExportTest, LabelsByDateFormatAndDayNumber) {
@@ -225,11 +232,18 @@ TEST_F(PeriodExportTest, LabelsByDateFormatAndDayNumber) {
                        "File\tyebN\tChunkEnd\tJulianDay\tDPH\tMinsOn",
                        "a.VN3\t" + yeb + "\t" + files::MinuteToDateTimeText(S + 179) + "\t" +
                            std::to_string((S + 179) / 1440 + 2'415'018) + "\t3\t179"}));
+  ts::tColumnKinds kinds = Kinds(egDPH);
+  kinds.DatesDMY = {"ChunkEnd"};
+  std::vector<ts::tTable> tables = {{"d/m/y", program.C<platform::Memo>("DataMemo").Text(), Fields(lines[0]), kinds}};
   Choose(egDPH, epAll, false, 1, 2);
   lines = Export();
   EXPECT_EQ(lines, (std::vector<std::string>{"File\tyebN\tChunkEnd\tDPH\tMinsOn",
                                              "a.VN3\t" + yeb + "\t" + files::MinuteToDateTimeTextYMD(S + 179) +
                                                  "\t3\t179"}));
+  kinds.DatesDMY.clear();
+  kinds.DatesYMD = {"ChunkEnd"};
+  tables.push_back({"y-m-d", program.C<platform::Memo>("DataMemo").Text(), Fields(lines[0]), kinds});
+  EXPECT_TRUE(ts::TablesRead(tables));
 }
 
 TEST_F(PeriodExportTest, SpanIsTheSelectionOrTheSavedTimesInsideTheLoggedMinutes) {
@@ -274,6 +288,14 @@ TEST_F(PeriodExportTest, HeaderBlock) {
                                           "Mins in last time period =\t6", "No click filters"};
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), block);
   EXPECT_EQ(lines[9], "DPM Train Detection-positive minutes per 10mins.  Time shown is end of period");
+  // After its block, the table reads like any other.
+  const std::vector<std::string> header = {"File", "yebN", "Minute", "DPM", "MinsOn"};
+  const auto top = std::find(lines.begin(), lines.end(), Join(header));
+  ASSERT_NE(top, lines.end());
+  std::string table;
+  for (auto l = top; l != lines.end(); ++l) table += *l + "\r\n";
+  EXPECT_GE(lines.end() - top, 3);
+  EXPECT_TRUE(ts::TableReads(table, header, Kinds(egDPM)));
   // "all": no period lengths.
   Choose(egDPM, epAll, true);
   lines = Export();
@@ -306,6 +328,7 @@ TEST_F(PeriodExportTest, RawFilesOnlyForClickCounts) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "File\tyebN\tMinute\tNclxVN1\tMinsOn\tOpThreshold");
   EXPECT_EQ(Fields(lines[2])[3], "1");
+  EXPECT_TRUE(ts::TableReads(program.C<platform::Memo>("DataMemo").Text(), Fields(lines[0]), Kinds(egClickCounts)));
 }
 
 // The previous generation: temperatures stored x5, the sightings of each minute as annotations.
@@ -334,7 +357,9 @@ TEST_F(PeriodExportTest, PreviousGenerationTwinWithSightings) {
   EXPECT_EQ(std::vector<std::string>(row.begin() + 18, row.end()),
             (std::vector<std::string>{std::string(files::SpeciesNames[4]), std::string(files::SpeciesNames[1]), "nil",
                                       "nil", "nil", "nil"}));
-  EXPECT_TRUE(ts::TableReads(program.C<platform::Memo>("DataMemo").Text(), header));
+  ts::tColumnKinds kinds = Kinds(egDetectionsAndEnvironment);
+  for (int i = 1; i <= 6; ++i) kinds.Texts.push_back("obs" + std::to_string(i));
+  EXPECT_TRUE(ts::TableReads(program.C<platform::Memo>("DataMemo").Text(), header, kinds));
 }
 
 }  // namespace

@@ -68,6 +68,15 @@ class TrainDetailsTest : public ExportsTest {
   }
 };
 
+// Each generation's texts: names, classes, quality letters and Booleans; its dates; every other
+// column holds numbers.
+ts::tColumnKinds Vn3Kinds(bool full) {
+  ts::tColumnKinds k{.Numbers = {"*"}, .Texts = {"File", "SpClass", "Qn", "EncSpN"}};
+  if (full) k.Texts.emplace_back("Marked");
+  return k;
+}
+const ts::tColumnKinds kLk3Kinds{.Numbers = {"*"}, .DatesDMY = {"Time"}, .Texts = {"File", "SpClass", "TrClass", "ICIgood"}};
+
 TEST_F(TrainDetailsTest, VN3IntervalRulesAndTheClosedMinute) {
   ts::VnFile file{.Type = ts::VnType::VN3};
   file.Minutes.resize(2);
@@ -83,7 +92,7 @@ TEST_F(TrainDetailsTest, VN3IntervalRulesAndTheClosedMinute) {
   const std::string table = ReadText(out);
   const std::vector<std::string> header = Fields(exports::VN3TrainHeader(true));
   ASSERT_EQ(header.size(), 40u);
-  EXPECT_TRUE(ts::TableReads(table, header));
+  EXPECT_TRUE(ts::TableReads(table, header, Vn3Kinds(true)));
 
   const auto lines = CrLfLines(table);
   ASSERT_GE(lines.size(), 6u);
@@ -143,7 +152,7 @@ TEST_F(TrainDetailsTest, SamplingAndLinesPerFileInTheBriefSet) {
   const std::string table = ReadText(Run("ExportBriefDetailsBtn", {a, b}, "brief.txt"));
   const auto header = Fields(exports::VN3TrainHeader(false));
   ASSERT_EQ(header.size(), 18u);
-  EXPECT_TRUE(ts::TableReads(table, header));
+  EXPECT_TRUE(ts::TableReads(table, header, Vn3Kinds(false)));
   std::vector<std::string> expected;
   for (int m = S; m < S + 30; ++m)
     if (m == S || m % 10 == 0) expected.push_back(std::to_string(m));
@@ -201,7 +210,7 @@ TEST_F(TrainDetailsTest, LK3RowsOfATwoTrainMinute) {
   ASSERT_FALSE(lines.empty());
   const auto header = Fields(lines[0]);
   ASSERT_EQ(header.size(), 33u);
-  EXPECT_TRUE(ts::TableReads(table, header));
+  EXPECT_TRUE(ts::TableReads(table, header, kLk3Kinds));
   auto rows = RowsBy(table, "TrnID");
   ASSERT_TRUE(rows.count("5") && rows.count("6"));
   EXPECT_EQ(rows["5"]["Minute"], std::to_string(S));
