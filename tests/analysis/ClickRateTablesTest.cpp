@@ -143,7 +143,8 @@ TEST_F(ClickRateFilesTest, RateBySlopeTableOverABatch) {
   header.insert(header.end(), {"", "Nzeroes"});
   std::string text;
   for (const auto& line : table) text += line + "\r\n";
-  EXPECT_TRUE(ts::TableReads(text, header));
+  // The bin labels and the empty column before Nzeroes are the unnamed ones.
+  EXPECT_TRUE(ts::TableReads(text, header, {.Numbers = {"*"}, .Texts = {""}}));
   // Line of bin b: its label, columns 1..255, an empty field, column 0.
   const auto cell = [&](int bin, int column) {
     const auto f = Fields(table[static_cast<size_t>(bin)]);
@@ -221,7 +222,7 @@ TEST_F(ClickRateFilesTest, InflectionsAgreeWithTheScriptAndTheHeaderComesOnce) {
   EXPECT_EQ(memo[4], memo[2]);
   std::string text;
   for (const auto& line : memo) text += line + "\r\n";
-  EXPECT_TRUE(ts::TableReads(text, Fields(memo[0])));
+  EXPECT_TRUE(ts::TableReads(text, Fields(memo[0]), {.Numbers = {"*"}, .Texts = {"file", "param"}}));
 
   ts::CrossResults mine;
   const auto counts = Fields(memo[1]), roots = Fields(memo[2]);

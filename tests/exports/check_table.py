@@ -78,7 +78,8 @@ def read_kinds(kinds_text):
         if not line:
             continue
         kind, blank, name = line.partition(" ")
-        if kind not in KINDS or not blank or not name:
+        # A column may be unnamed (a table of row labels); a marker or a row rule may not.
+        if kind not in KINDS or not blank or (not name and kind in ("marker", "rows")):
             raise ValueError(f"columns line {n} {line!r} is not 'KIND NAME' with KIND one of {sorted(KINDS)}")
         pairs.append((kind, name))
     return pairs
