@@ -31,7 +31,8 @@ platform::Rect VisibleBox(const platform::DrawnText& t) {
 }
 
 std::vector<std::string> DrawnTextFaults(const std::vector<platform::DrawnText>& texts,
-                                         const std::vector<TextArea>& areas, const platform::Rect& window) {
+                                         const std::vector<TextArea>& areas, const platform::Rect& window,
+                                         const std::vector<std::string>& marks) {
   std::vector<std::string> faults;
   struct Placed {
     const platform::DrawnText* text;
@@ -52,7 +53,7 @@ std::vector<std::string> DrawnTextFaults(const std::vector<platform::DrawnText>&
     if (!Inside(box, area->Box))
       faults.push_back(Quoted(t) + " runs out of " + area->Name + " " + RectText(area->Box));
     if (!Inside(box, window)) faults.push_back(Quoted(t) + " runs out of the window " + RectText(window));
-    placed.push_back({&t, &*area, box});
+    if (std::find(marks.begin(), marks.end(), t.Text) == marks.end()) placed.push_back({&t, &*area, box});
   }
   for (size_t i = 0; i < placed.size(); ++i)
     for (size_t j = i + 1; j < placed.size(); ++j) {
@@ -60,6 +61,43 @@ std::vector<std::string> DrawnTextFaults(const std::vector<platform::DrawnText>&
       if (a.area->MayOverlap || b.area->MayOverlap || !Overlap(a.box, b.box)) continue;
       faults.push_back(Quoted(*a.text) + " in " + a.area->Name + " overlaps " + Quoted(*b.text) + " in " + b.area->Name);
     }
+  return faults;
+}
+
+std::vector<std::string> HiddenTextFaults(const platform::RasterCanvas& image,
+                                          const std::vector<platform::DrawnText>& texts, double mostHidden) {
+  std::vector<std::string> faults;
+  for (const platform::DrawnText& t : texts) {
+    if (Blank(t.Text)) continue;
+    const platform::Rect box = VisibleBox(t);
+    if (box.Width() <= 0 || box.Height() <= 0) continue;
+    // The text alone, on a background unlike its colour, moved by whole pixels to the box's corner.
+    const platform::Color ink = t.Font.Color;
+    const platform::Color paper = platform::RgbHex(~ink.rgb & 0xFFFFFFu);
+    platform::RasterCanvas alone(box.Width(), box.Height(), paper);
+    alone.Font = t.Font;
+    alone.Brush.Style = platform::BrushStyle::Clear;
+    const int x = t.At.X - box.Left, y = t.At.Y - box.Top;
+    if (t.Clipped) {
+      const platform::Rect clip{t.Clip.Left - box.Left, t.Clip.Top - box.Top, t.Clip.Right - box.Left,
+                                t.Clip.Bottom - box.Top};
+      alone.TextRect(clip, x, y, t.Text);
+    } else if (t.Degrees != 0) {
+      alone.TextOutRotated(x, y, t.Degrees, t.Text);
+    } else {
+      alone.TextOut(x, y, t.Text);
+    }
+    int inked = 0, hidden = 0;
+    for (int py = 0; py < box.Height(); ++py)
+      for (int px = 0; px < box.Width(); ++px) {
+        if (alone.Pixel(px, py) == paper) continue;
+        ++inked;
+        hidden += image.Pixel(box.Left + px, box.Top + py) != ink;
+      }
+    if (inked > 0 && hidden > mostHidden * inked)
+      faults.push_back(Quoted(t) + " is hidden by later drawing: " + std::to_string(hidden * 100 / inked) +
+                       "% of its pixels");
+  }
   return faults;
 }
 
