@@ -41,20 +41,38 @@ int Scaled(double v) { return static_cast<int>(files::RoundHalfEven(v * ArrayLay
 
 Button& StartButton() { return Ctl<Button>("StartGridFile"); }
 
-void Relayout() {
-  ArrayLayout = ArrayLayoutFor({display::DisplayLeft, display::DisplayTop, display::DisplayRight, display::DisplayBottom},
-                               files::DisplayScaleFactor, ArrayImage->Cols, ArrayImage->Rows);
-}
-
-void ShowColourKey() {
-  display::TF_ShowColours(ArrayLayout.KeyX, ArrayLayout.KeyY, ArrayLayout.KeyHeight, kArrayKeyWidthFactor);
-}
-
 void TextFont(Canvas& c, int size) {
   c.Font.SetSize(size);
   c.Font.Color = clBlack;
   c.Brush.Color = clBtnFace;
   c.Brush.Style = BrushStyle::Solid;
+}
+
+// Right of the grid: the gap, then the wider of the colour key and the longest legend line, and a
+// margin to the display's edge.
+int LegendColumnWidth() {
+  const double s = files::DisplayScaleFactor;
+  auto scaled = [s](double v) { return static_cast<int>(files::RoundHalfEven(v * s)); };
+  Canvas& c = F->GetCanvas();
+  const Font keep = c.Font;
+  int widest = scaled(kArrayKeyWidthFactor * 220);
+  const std::vector<std::string> lines =
+      ArrayLegendLines(ArraySpSelection, ArrayImage->FirstMin, ArrayImage->LastMin, ArrayFileName);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    c.Font.SetSize(i < 10 ? scaled(10) : scaled(12));
+    widest = std::max(widest, c.TextWidth(lines[i]));
+  }
+  c.Font = keep;
+  return scaled(30) + widest + scaled(10);
+}
+
+void Relayout() {
+  ArrayLayout = ArrayLayoutFor({display::DisplayLeft, display::DisplayTop, display::DisplayRight, display::DisplayBottom},
+                               files::DisplayScaleFactor, ArrayImage->Cols, ArrayImage->Rows, LegendColumnWidth());
+}
+
+void ShowColourKey() {
+  display::TF_ShowColours(ArrayLayout.KeyX, ArrayLayout.KeyY, ArrayLayout.KeyHeight, kArrayKeyWidthFactor);
 }
 
 // The whole file, or nothing with the reason given to the user; a file that cannot be opened is
@@ -264,10 +282,14 @@ void DrawArrayViewLegend() {
     c.TextOut(l.GridLeft - Scaled(25), l.GridTop + l.Cell * col + l.Cell / 2 - 10, std::to_string(col));
   const std::vector<std::string> lines =
       ArrayLegendLines(ArraySpSelection, ArrayImage->FirstMin, ArrayImage->LastMin, ArrayFileName);
-  const int bottom = l.GridTop + l.Cell * ArrayImage->Cols;
-  int y = bottom;
+  auto lineFont = [&](size_t i) { TextFont(c, i < 10 ? Scaled(10) : Scaled(12)); };
+  // Stacked up from the grid's lower edge, or from below the colour key when a short grid would
+  // put the lines over it.
+  int height = 0;
+  for (size_t i = 0; i < lines.size(); ++i) lineFont(i), height += c.TextHeight("bg");
+  int y = std::max(l.GridTop + l.Cell * ArrayImage->Cols, l.KeyY + l.KeyHeight + Scaled(10) + height);
   for (size_t i = 0; i < lines.size(); ++i) {
-    TextFont(c, i < 10 ? Scaled(10) : Scaled(12));
+    lineFont(i);
     if (i == 5) c.Font.Color = kArraySurfaceColour;
     y -= c.TextHeight("bg");
     c.TextOut(l.KeyX, y, lines[i]);

@@ -17,6 +17,14 @@ bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::strin
 
 std::string Quoted(const platform::DrawnText& t) { return "\"" + t.Text + "\" at " + RectText(t.Box); }
 
+// A repaint: the same text drawn again later from the same point stands for this one.
+bool DrawnAgain(const std::vector<platform::DrawnText>& texts, size_t i) {
+  for (size_t j = i + 1; j < texts.size(); ++j)
+    if (texts[j].At == texts[i].At && texts[j].Text == texts[i].Text && texts[j].Degrees == texts[i].Degrees)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 std::string RectText(const platform::Rect& r) {
@@ -40,8 +48,10 @@ std::vector<std::string> DrawnTextFaults(const std::vector<platform::DrawnText>&
     platform::Rect box;
   };
   std::vector<Placed> placed;
-  for (const platform::DrawnText& t : texts) {
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const platform::DrawnText& t = texts[i];
     if (Blank(t.Text)) continue;  // blanks wipe an old text; nothing of them is read
+    if (DrawnAgain(texts, i)) continue;
     const auto area = std::find_if(areas.begin(), areas.end(), [&](const TextArea& a) { return a.Box.Contains(t.At); });
     if (area == areas.end()) {
       faults.push_back(Quoted(t) + " lies in no area");
@@ -67,8 +77,9 @@ std::vector<std::string> DrawnTextFaults(const std::vector<platform::DrawnText>&
 std::vector<std::string> HiddenTextFaults(const platform::RasterCanvas& image,
                                           const std::vector<platform::DrawnText>& texts, double mostHidden) {
   std::vector<std::string> faults;
-  for (const platform::DrawnText& t : texts) {
-    if (Blank(t.Text)) continue;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const platform::DrawnText& t = texts[i];
+    if (Blank(t.Text) || DrawnAgain(texts, i)) continue;
     const platform::Rect box = VisibleBox(t);
     if (box.Width() <= 0 || box.Height() <= 0) continue;
     // The text alone, on a background unlike its colour, moved by whole pixels to the box's corner.

@@ -10,7 +10,8 @@
 //   const auto faults = testsupport::DrawnTextFaults(log, {{"ruler", rulerRect}, {"scale 1", scaleRect}}, window);
 //   EXPECT_TRUE(faults.empty()) << testsupport::JoinFaults(faults);
 //
-// A text belongs to the first area that holds the point it was drawn from. A fault names the text,
+// A text belongs to the first area that holds the point it was drawn from. A text drawn again from
+// the same point (a repaint) counts once. A fault names the text,
 // its area and both rectangles (left,top .. right,bottom).
 
 #include "platform/Canvas.h"
