@@ -48,22 +48,29 @@ void TextFont(Canvas& c, int size) {
   c.Brush.Style = BrushStyle::Solid;
 }
 
+// The legend's lines 0-9 are smaller than its last three.
+int LegendFontSize(size_t line, double scale) {
+  return static_cast<int>(files::RoundHalfEven((line < 10 ? 10 : 12) * scale));
+}
+
+std::vector<std::string> LegendLines() {
+  return ArrayLegendLines(ArraySpSelection, ArrayImage->FirstMin, ArrayImage->LastMin, ArrayFileName);
+}
+
 // Right of the grid: the gap, then the wider of the colour key and the longest legend line, and a
 // margin to the display's edge.
 int LegendColumnWidth() {
   const double s = files::DisplayScaleFactor;
-  auto scaled = [s](double v) { return static_cast<int>(files::RoundHalfEven(v * s)); };
   Canvas& c = F->GetCanvas();
   const Font keep = c.Font;
-  int widest = scaled(kArrayKeyWidthFactor * 220);
-  const std::vector<std::string> lines =
-      ArrayLegendLines(ArraySpSelection, ArrayImage->FirstMin, ArrayImage->LastMin, ArrayFileName);
+  int widest = static_cast<int>(files::RoundHalfEven(kArrayKeyWidthFactor * 220 * s));
+  const std::vector<std::string> lines = LegendLines();
   for (size_t i = 0; i < lines.size(); ++i) {
-    c.Font.SetSize(i < 10 ? scaled(10) : scaled(12));
+    c.Font.SetSize(LegendFontSize(i, s));
     widest = std::max(widest, c.TextWidth(lines[i]));
   }
   c.Font = keep;
-  return scaled(30) + widest + scaled(10);
+  return static_cast<int>(files::RoundHalfEven(40 * s)) + widest;
 }
 
 void Relayout() {
@@ -280,9 +287,8 @@ void DrawArrayViewLegend() {
     c.TextOut(l.GridLeft + l.Cell * r + l.Cell / 2 - 5, l.GridTop - Scaled(30), std::string(1, static_cast<char>('A' + r)));
   for (int col = 0; col < ArrayImage->Cols; ++col)
     c.TextOut(l.GridLeft - Scaled(25), l.GridTop + l.Cell * col + l.Cell / 2 - 10, std::to_string(col));
-  const std::vector<std::string> lines =
-      ArrayLegendLines(ArraySpSelection, ArrayImage->FirstMin, ArrayImage->LastMin, ArrayFileName);
-  auto lineFont = [&](size_t i) { TextFont(c, i < 10 ? Scaled(10) : Scaled(12)); };
+  const std::vector<std::string> lines = LegendLines();
+  auto lineFont = [&](size_t i) { TextFont(c, LegendFontSize(i, l.Scale)); };
   // Stacked up from the grid's lower edge, or from below the colour key when a short grid would
   // put the lines over it.
   int height = 0;
