@@ -165,17 +165,16 @@ std::string ArraySkippedText(int64_t skipped) {
   return std::to_string(skipped) + (skipped == 1 ? " fMin skipped              " : " mins skipped              ");
 }
 
-tArrayLayout ArrayLayoutFor(const Rect& display, double scale, int cols, int rows) {
+tArrayLayout ArrayLayoutFor(const Rect& display, double scale, int cols, int rows, int legendWidth) {
   auto scaled = [scale](int v) { return static_cast<int>(files::RoundHalfEven(v * scale)); };
   tArrayLayout l;
   l.Scale = scale;
   l.GridTop = display.Top + scaled(40);
   l.GridLeft = display.Left + scaled(60);
   const int c = std::max(1, cols), r = std::max(1, rows);
-  // Columns run down the display and rows across it; 400 pixels right of the grid stay free for
-  // the legend and the colour key.
+  // Columns run down the display and rows across it.
   const int down = (display.Bottom - l.GridTop - 40) / 6 / c * 6;
-  const int across = (display.Right - l.GridLeft - 400) / 6 / r * 6;
+  const int across = (display.Right - l.GridLeft - legendWidth) / 6 / r * 6;
   l.Cell = std::max(1, std::min(down, across) + 1);
   l.BarWidth = l.Cell / 6;
   l.HalfBar = l.BarWidth / 2;

@@ -90,7 +90,8 @@ struct tArrayLayout {
   double Scale = 1.0;
 };
 inline constexpr double kArrayKeyWidthFactor = 2.4;
-tArrayLayout ArrayLayoutFor(const platform::Rect& display, double scale, int cols, int rows);
+// `legendWidth`: the pixels kept free right of the grid for the legend and the colour key.
+tArrayLayout ArrayLayoutFor(const platform::Rect& display, double scale, int cols, int rows, int legendWidth = 400);
 
 // The rectangles a minute's grid fills, in drawing order.
 struct tArrayFill {

@@ -41,20 +41,45 @@ int Scaled(double v) { return static_cast<int>(files::RoundHalfEven(v * ArrayLay
 
 Button& StartButton() { return Ctl<Button>("StartGridFile"); }
 
-void Relayout() {
-  ArrayLayout = ArrayLayoutFor({display::DisplayLeft, display::DisplayTop, display::DisplayRight, display::DisplayBottom},
-                               files::DisplayScaleFactor, ArrayImage->Cols, ArrayImage->Rows);
-}
-
-void ShowColourKey() {
-  display::TF_ShowColours(ArrayLayout.KeyX, ArrayLayout.KeyY, ArrayLayout.KeyHeight, kArrayKeyWidthFactor);
-}
-
 void TextFont(Canvas& c, int size) {
   c.Font.SetSize(size);
   c.Font.Color = clBlack;
   c.Brush.Color = clBtnFace;
   c.Brush.Style = BrushStyle::Solid;
+}
+
+// The legend's lines 0-9 are smaller than its last three.
+int LegendFontSize(size_t line, double scale) {
+  return static_cast<int>(files::RoundHalfEven((line < 10 ? 10 : 12) * scale));
+}
+
+std::vector<std::string> LegendLines() {
+  return ArrayLegendLines(ArraySpSelection, ArrayImage->FirstMin, ArrayImage->LastMin, ArrayFileName);
+}
+
+// Right of the grid: the gap, then the wider of the colour key and the longest legend line, and a
+// margin to the display's edge.
+int LegendColumnWidth() {
+  const double s = files::DisplayScaleFactor;
+  Canvas& c = F->GetCanvas();
+  const Font keep = c.Font;
+  int widest = static_cast<int>(files::RoundHalfEven(kArrayKeyWidthFactor * 220 * s));
+  const std::vector<std::string> lines = LegendLines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    c.Font.SetSize(LegendFontSize(i, s));
+    widest = std::max(widest, c.TextWidth(lines[i]));
+  }
+  c.Font = keep;
+  return static_cast<int>(files::RoundHalfEven(40 * s)) + widest;
+}
+
+void Relayout() {
+  ArrayLayout = ArrayLayoutFor({display::DisplayLeft, display::DisplayTop, display::DisplayRight, display::DisplayBottom},
+                               files::DisplayScaleFactor, ArrayImage->Cols, ArrayImage->Rows, LegendColumnWidth());
+}
+
+void ShowColourKey() {
+  display::TF_ShowColours(ArrayLayout.KeyX, ArrayLayout.KeyY, ArrayLayout.KeyHeight, kArrayKeyWidthFactor);
 }
 
 // The whole file, or nothing with the reason given to the user; a file that cannot be opened is
@@ -262,12 +287,15 @@ void DrawArrayViewLegend() {
     c.TextOut(l.GridLeft + l.Cell * r + l.Cell / 2 - 5, l.GridTop - Scaled(30), std::string(1, static_cast<char>('A' + r)));
   for (int col = 0; col < ArrayImage->Cols; ++col)
     c.TextOut(l.GridLeft - Scaled(25), l.GridTop + l.Cell * col + l.Cell / 2 - 10, std::to_string(col));
-  const std::vector<std::string> lines =
-      ArrayLegendLines(ArraySpSelection, ArrayImage->FirstMin, ArrayImage->LastMin, ArrayFileName);
-  const int bottom = l.GridTop + l.Cell * ArrayImage->Cols;
-  int y = bottom;
+  const std::vector<std::string> lines = LegendLines();
+  auto lineFont = [&](size_t i) { TextFont(c, LegendFontSize(i, l.Scale)); };
+  // Stacked up from the grid's lower edge, or from below the colour key when a short grid would
+  // put the lines over it.
+  int height = 0;
+  for (size_t i = 0; i < lines.size(); ++i) lineFont(i), height += c.TextHeight("bg");
+  int y = std::max(l.GridTop + l.Cell * ArrayImage->Cols, l.KeyY + l.KeyHeight + Scaled(10) + height);
   for (size_t i = 0; i < lines.size(); ++i) {
-    TextFont(c, i < 10 ? Scaled(10) : Scaled(12));
+    lineFont(i);
     if (i == 5) c.Font.Color = kArraySurfaceColour;
     y -= c.TextHeight("bg");
     c.TextOut(l.KeyX, y, lines[i]);

@@ -19,9 +19,11 @@
 #include "files/TimeTexts.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace analysis {
 
@@ -113,6 +115,12 @@ constexpr tGridRule kGridRules[] = {
     {60, 24, 24, 24, "d"}, {93, 4, 8, 4, "t"}, {360, 4, 4, 4, "d"},
 };
 
+// The first row that the status panel under the display covers.
+int ShownBottom() {
+  const Panel& status = Ctl<Panel>("StatusPanel");
+  return status.Visible() ? status.Top() : display::F->ClientHeight();
+}
+
 // The grid of lags: `lagAt(i)` is the lag at step i, `x(i)` its x; pens by `penOf(lag)`.
 void DrawLagGrid(int32_t bin, int steps, const std::function<int(int)>& lagAt, const std::function<int(int)>& x,
                  const std::function<Color(int)>& penOf) {
@@ -121,6 +129,10 @@ void DrawLagGrid(int32_t bin, int steps, const std::function<int(int)>& lagAt, c
     if (r.Bin == bin) rule = &r;
   if (!rule) return;
   Canvas& cv = Cv();
+  // Labels stand above the status panel, and a label that would run into the one before it is left
+  // out: at 4 or 5 pixels a lag, ten lags are narrower than "-120m".
+  const int labelY = std::min(DisplayBottom, ShownBottom() - cv.TextHeight("0m"));
+  int labelsEnd = INT_MIN;
   for (int i = 0; i < steps; ++i) {
     const int lag = lagAt(i);
     if (lag % rule->LineEvery == 0) {
@@ -128,10 +140,25 @@ void DrawLagGrid(int32_t bin, int steps, const std::function<int(int)>& lagAt, c
       cv.MoveTo(x(i), DisplayBottom);
       cv.LineTo(x(i), DisplayTop);
     }
-    if (lag % rule->LabelEvery == 0) {
+    if (lag % rule->LabelEvery == 0 && x(i) >= labelsEnd) {
+      const std::string label = std::to_string(lag / rule->LabelDiv) + rule->Suffix;
       cv.Brush.Color = kSilver;
-      cv.TextOut(x(i), DisplayBottom, std::to_string(lag / rule->LabelDiv) + rule->Suffix);
+      cv.TextOut(x(i), labelY, label);
+      labelsEnd = x(i) + cv.TextWidth(label + " ");
     }
+  }
+}
+
+// Five lines of text whose last stands 30 pixels above the display's bottom, 20 pixels apart or as
+// far as the font's lines need.
+void DrawTextBlock(int x, const std::vector<std::string>& lines) {
+  Canvas& cv = Cv();
+  cv.Font.SetHeight(20);
+  const int row = std::max(20, cv.TextHeight("Ag"));
+  int y = DisplayBottom - 30 - row * (static_cast<int>(lines.size()) - 1);
+  for (const std::string& line : lines) {
+    cv.TextOut(x, y, line);
+    y += row;
   }
 }
 
@@ -143,6 +170,15 @@ struct tAxis {
 
 tAxis CorrelationAxis() { return {(DisplayBottom - DisplayTop) / 2, (DisplayBottom + DisplayTop) / 2}; }
 
+// The widest text of the correlation axis at the labels' font.
+int YLabelsWidth() {
+  Canvas& cv = Cv();
+  cv.Font.SetHeight(20);
+  int widest = cv.TextWidth("1.0");
+  for (int k = 0; k <= 9; ++k) widest = std::max(widest, cv.TextWidth("-0." + std::to_string(k)));
+  return widest;
+}
+
 void DrawYLabels(const tAxis& a, int labelX) {
   Canvas& cv = Cv();
   cv.Font.SetHeight(20);
@@ -152,7 +188,8 @@ void DrawYLabels(const tAxis& a, int labelX) {
     cv.TextOut(labelX, a.m - k * tenth - 6, "0." + std::to_string(k));
     cv.TextOut(labelX, a.m + k * tenth - 6, "-0." + std::to_string(k));
   }
-  cv.TextOut(labelX, DisplayTop - 6, "1.0");
+  // Its top would lie under the slider above the display.
+  cv.TextOut(labelX, DisplayTop, "1.0");
   cv.Pen.Color = kSilver;
   for (int y : {DisplayBottom, a.m}) {
     cv.MoveTo(DisplayLeft, y);
@@ -204,8 +241,9 @@ void DrawCross(const tCrossCorrelation& r, int32_t bin) {
               [](int lag) { return lag < 0 ? kSilver : clBlack; });
   cv.Brush.Color = clWhite;
   cv.Font.SetHeight(27);
-  cv.TextOut(24, DisplayTop + 10, std::to_string(Fs[2].YEBset.YEBID) + " earlier");
-  cv.TextOut(888, DisplayTop + 10, std::to_string(Fs[1].YEBset.YEBID) + " earlier");
+  // From the display's left edge: the control panel stays shown left of it.
+  cv.TextOut(DisplayLeft + 24, DisplayTop + 10, std::to_string(Fs[2].YEBset.YEBID) + " earlier");
+  cv.TextOut(DisplayLeft + 888, DisplayTop + 10, std::to_string(Fs[1].YEBset.YEBID) + " earlier");
   DrawYLabels(a, DisplayLeft - 16);
   const double s = 2 / std::sqrt(static_cast<double>(r.L));
   DrawSignificance(a, s, 978, 930, 930);
@@ -232,14 +270,14 @@ void DrawCross(const tCrossCorrelation& r, int32_t bin) {
   if (!curve.empty()) curve.push_back(curve.back());
   cv.Polyline(curve);
 
-  cv.Font.SetHeight(20);
-  const int tx = DisplayLeft + 22;
-  cv.TextOut(tx, DisplayBottom - 110, "Cross-correlation of " + Fs[2].ShortName + " and " + Fs[1].ShortName);
-  // The lag in minutes takes the bin used (93 minutes at the tides unit).
-  cv.TextOut(tx, DisplayBottom - 90, "Peak correlation at " + std::to_string(r.PeakLag() * bin) + "mins");
-  cv.TextOut(tx, DisplayBottom - 70, "Y axis = correlation,  X axis = time offset");
-  cv.TextOut(tx, DisplayBottom - 50, "bin size   " + std::to_string(bin) + "Min,  3 bin rolling average used");
-  cv.TextOut(tx, DisplayBottom - 30, "N (length) " + std::to_string(r.L));
+  // Right of the axis labels at DisplayLeft - 16, whose lower ones stand beside these lines. The
+  // lag in minutes takes the bin used (93 minutes at the tides unit).
+  DrawTextBlock(std::max(DisplayLeft + 22, DisplayLeft - 16 + YLabelsWidth() + 6),
+                {"Cross-correlation of " + Fs[2].ShortName + " and " + Fs[1].ShortName,
+                 "Peak correlation at " + std::to_string(r.PeakLag() * bin) + "mins",
+                 "Y axis = correlation,  X axis = time offset",
+                 "bin size   " + std::to_string(bin) + "Min,  3 bin rolling average used",
+                 "N (length) " + std::to_string(r.L)});
 }
 
 void DrawAuto(int FN, const tAutoCorrelation& r, int32_t bin) {
@@ -276,12 +314,11 @@ void DrawAuto(int FN, const tAutoCorrelation& r, int32_t bin) {
   cv.MoveTo(DisplayLeft, a.Y(r.R[0]));
   for (int32_t l = 0; l < r.L && l < shown; ++l) cv.LineTo(DisplayLeft + 5 * l, a.Y(r.R[static_cast<size_t>(l)]));
 
-  cv.Font.SetHeight(20);
-  cv.TextOut(40, DisplayBottom - 110, f.ShortName);
-  cv.TextOut(40, DisplayBottom - 90, "X axis = time lag,  Y axis = correlation");
-  cv.TextOut(40, DisplayBottom - 70, "Encounter duration \t" + std::to_string(r.Crossing * bin) + "mins");
-  cv.TextOut(40, DisplayBottom - 50, "bin size   " + std::to_string(bin) + "minutes");
-  cv.TextOut(40, DisplayBottom - 30, "N (length) " + std::to_string(r.L));
+  // Right of the axis labels at x = 2, whose lower ones stand beside these lines.
+  DrawTextBlock(std::max(40, 2 + YLabelsWidth() + 6),
+                {f.ShortName, "X axis = time lag,  Y axis = correlation",
+                 "Encounter duration \t" + std::to_string(r.Crossing * bin) + "mins",
+                 "bin size   " + std::to_string(bin) + "minutes", "N (length) " + std::to_string(r.L)});
 }
 
 // The caption of a button while its correlation runs, and back afterwards.

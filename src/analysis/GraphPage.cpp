@@ -77,6 +77,16 @@ void AddGraphControls(Form& f) {
 
 int BandHeight() { return display::BandHeight; }
 
+// Where the graphs' area ends on the right: the scale column right of the display, or the window's
+// edge on a narrow screen.
+int GraphRightEdge() { return std::min(display::DisplayRight + 55, display::F->ClientWidth()); }
+
+// An axis label, left out where it would run past the graphs' area (bins beyond a narrow display).
+void AxisLabel(int x, int y, const std::string& label) {
+  Canvas& cv = Cv();
+  if (x + cv.TextWidth(label) <= GraphRightEdge()) cv.TextOut(x, y, label);
+}
+
 std::string PointerText(int FN, int dx) {
   const files::TFileRec& f = Fs[FN];
   const int type = EffectiveGraphType(GraphTypeOfSlot(FN), FN, f.VORN);
@@ -140,12 +150,14 @@ void DrawIPItrendProfile(int FN, const tIpiTrendTable& table) {
   cv.MoveTo(left, f.FileYTop - 1);
   cv.LineTo(display::DisplayRight, f.FileYTop - 1);
   const int d80 = static_cast<int>(files::RoundHalfEven(80 * s2));
-  cv.TextOut(left + 1020, centre + d80, "-100 = 25us more than IPI of Peak");
-  cv.TextOut(left + 1020, centre - d80, "+100 = 25us less than IPI of Peak");
+  const std::string below = "-100 = 25us more than IPI of Peak", above = "+100 = 25us less than IPI of Peak";
+  // On a narrow display they keep to its right edge rather than run off the window.
+  const int tx = std::min(left + 1020, GraphRightEdge() - std::max(cv.TextWidth(below), cv.TextWidth(above)));
+  cv.TextOut(tx, centre + d80, below);
+  cv.TextOut(tx, centre - d80, above);
   cv.Font.SetSize(7);
   for (int k = 16; k <= 224; k += 8)
-    cv.TextOut(left + 4 * k - 1, f.FileYbottom - 15,
-               "| " + std::to_string(k) + (k == 224 ? " = IPI in units of 250ns" : ""));
+    AxisLabel(left + 4 * k - 1, f.FileYbottom - 15, "| " + std::to_string(k) + (k == 224 ? " = IPI in units of 250ns" : ""));
 }
 
 void DrawDistribution(int FN, int type, const std::string& title, const tDistributionRead& read) {
@@ -164,12 +176,15 @@ void DrawDistribution(int FN, int type, const std::string& title, const tDistrib
   if (type == 3 && Ctl<RadioGroup>("AmplitudeDisplayRadioGp").ItemIndex() == 1)
     modeText = files::FormatFixed(mode.Bin / 25.0, 15, 1);
 
-  cv.Font.SetSize(10);
-  SetGraphColours();
-  const int x = left + row.XOffset;
-  cv.TextOut(x, f.FileYTop + 50, title + "    " + f.ShortName);
-  cv.TextOut(x, f.FileYTop + 80, "n= " + files::IntToStrThousands(read.D.N));
-  if (mode.Count >= 11) cv.TextOut(x, f.FileYTop + 110, "Mode @ " + modeText);
+  // The IPI-trend profile writes its own title and count at these places.
+  if (type != kIpiTrendType) {
+    cv.Font.SetSize(10);
+    SetGraphColours();
+    const int x = left + row.XOffset;
+    cv.TextOut(x, f.FileYTop + 50, title + "    " + f.ShortName);
+    cv.TextOut(x, f.FileYTop + 80, "n= " + files::IntToStrThousands(read.D.N));
+    if (mode.Count >= 11) cv.TextOut(x, f.FileYTop + 110, "Mode @ " + modeText);
+  }
 
   const double s = std::min(400, BandHeight() - 50) / static_cast<double>(mode.Count);
   cv.MoveTo(left, f.FileYbottom);
@@ -200,12 +215,13 @@ void DrawDistribution(int FN, int type, const std::string& title, const tDistrib
   if (type == 1 || type == 3) {
     for (int32_t i = 0; i <= L; i = i < 100 ? i + 25 : i + 50) {
       const std::string label = type == 1 ? "|" + std::to_string(RateOfBin(i, logBins)) + "/s" : "| " + std::to_string(i);
+      if (left + 2 * i - 1 + cv.TextWidth(label) > GraphRightEdge()) break;
       cv.TextOut(left + 2 * i - 1, f.FileYbottom + 4, label);
       cv.TextOut(left + 2 * i - 1, f.FileYbottom + 2, "|");
     }
   } else {
     for (int32_t i = 0; i <= L; i = i < 150 ? i + 10 : i + 25)
-      cv.TextOut(left + 4 * i - 1, f.FileYbottom + 2, "| " + std::to_string(i));
+      AxisLabel(left + 4 * i - 1, f.FileYbottom + 2, "| " + std::to_string(i));
   }
   files::ScreenDrawn = true;
 }
@@ -226,8 +242,6 @@ void DrawDiel(int FN, int type, const tDielValues& v, int32_t StartMin, int32_t 
       files::AddDataMemoLine(std::to_string(i) + "\t" + std::to_string(v.Values[i]));
   }
   const double perUnit = (BandHeight() - 100) / static_cast<double>(v.FullScale);
-  cv.Font.SetSize(10);
-  cv.TextOut(left + 5, f.FileYTop + 40, f.ShortName + "   n = " + files::IntToStrThousands(v.Total));
   const bool white = Ticked("WhiteScreen");
   const int width = v.Hourly ? 30 : 5;
   for (size_t i = 0; i < v.Values.size(); ++i) {
@@ -238,6 +252,10 @@ void DrawDiel(int FN, int type, const tDielValues& v, int32_t StartMin, int32_t 
     const int bx = left + width * static_cast<int>(i);
     cv.FillRect({bx, f.FileYbottom - height, bx + width - 1, f.FileYbottom});
   }
+  // After the bars, which reach up to the band's top at full scale.
+  cv.Font.SetSize(10);
+  SetGraphColours();
+  cv.TextOut(left + 5, f.FileYTop + 40, f.ShortName + "   n = " + files::IntToStrThousands(v.Total));
   cv.Font.SetSize(9);
   SetGraphColours();
   cv.Pen.Width = 1;
@@ -359,7 +377,8 @@ bool TF_GraphDisplayedData(int FN, const files::tRecTime& StartTime, const files
   cv.LineTo(display::DisplayRight, f.FileYbottom + 1);
   cv.MoveTo(DisplayLeft, f.FileYbottom);
   cv.LineTo(DisplayLeft, f.FileYTop + 60);
-  display::TF_RotatedTextOut(90, DisplayLeft - 24, f.FileYbottom + 2, 8, title);
+  // The IPI-trend profile writes a title of its own there.
+  if (type != kIpiTrendType) display::TF_RotatedTextOut(90, DisplayLeft - 24, f.FileYbottom + 2, 8, title);
   files::StartProgressBar("Graphing " + title);
 
   // At least a minute, so that a short screen does not pump at every record.

@@ -84,8 +84,12 @@ void TF_ShowColours(int Xposn, int Yposn, int Height, double WidthMultiplier) {
   const int y = Yposn != 0 ? Yposn : files::RoundHalfEven32(f * 230);
   if (Ctl<platform::PageControl>("pp").Visible()) TF_MenuBtnClick(F);
   platform::Canvas& canvas = F->GetCanvas();
-  canvas.Font.SetHeight(static_cast<int>(std::floor(f * 6 * w)));
   auto xAt = [&](int i) { return x0 + files::RoundHalfEven32(w * f * i); };
+  // A label fits its ten kHz of the key, else the next one's box would cut it: a face wider than
+  // the desktop's takes a smaller height.
+  int height = static_cast<int>(std::floor(f * 6 * w));
+  canvas.Font.SetHeight(height);
+  while (height > 1 && 1 + canvas.TextWidth("220") > xAt(10) - xAt(0)) canvas.Font.SetHeight(--height);
   canvas.Brush.Style = platform::BrushStyle::Solid;
   for (int i = 0; i <= 200; ++i) {
     canvas.Brush.Color = files::KhzColours[i + 20];

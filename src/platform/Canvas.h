@@ -62,6 +62,7 @@ struct DrawnText {
   Rect Clip;         // TextRect's clip rectangle
   bool Clipped = false;
   double Degrees = 0;
+  platform::Font Font;  // as it was drawn, so that a check can draw the text again alone
 };
 
 // The installed face that stands for a Windows face name: DejaVu Sans Mono for fixed-pitch faces,
@@ -80,8 +81,14 @@ class Canvas {
   virtual int Height() const = 0;
 
   Point PenPos() const { return penPos_; }
-  void MoveTo(int x, int y) { penPos_ = {x, y}; }
-  // Line from the pen position to (x, y), (x, y) itself excluded; the pen position moves there.
+  // Also starts a dotted or dashed pen's pattern afresh at the next line.
+  void MoveTo(int x, int y) {
+    penPos_ = {x, y};
+    patternBroken_ = true;
+  }
+  // Line from the pen position to (x, y), (x, y) itself excluded; the pen position moves there. A
+  // one-pixel dotted or dashed line that goes on from where the last one ended, in the same style
+  // and colour, goes on with its pattern, so that a curve of short steps still shows its style.
   virtual void LineTo(int x, int y) = 0;
   // Lines through the points, the last point excluded.
   void Polyline(const std::vector<Point>& points);
@@ -117,6 +124,7 @@ class Canvas {
   void LogText(Point at, std::string_view text, double degrees, const Rect* clip);
 
   Point penPos_;
+  bool patternBroken_ = true;  // a MoveTo since the last line
   std::vector<DrawnText>* textLog_ = nullptr;
 };
 

@@ -155,6 +155,12 @@ void RasterCanvas::SetSize(int width, int height, platform::Color fill) {
 void RasterCanvas::LineTo(int x, int y) {
   const Point from = penPos_;
   penPos_ = {x, y};
+  const bool broken = patternBroken_;
+  patternBroken_ = false;
+  const std::vector<int> pattern = Pen.Width > 1 ? std::vector<int>{} : DashPattern(Pen.Style);
+  const bool goesOn = phase_.Valid && !broken && phase_.Style == Pen.Style && phase_.Colour == Pen.Color &&
+                      phase_.End == from;
+  phase_.Valid = false;
   if (Pen.Style == PenStyle::Clear) return;
   QImage& img = impl_->image;
   if (Pen.Width > 1) {
@@ -163,9 +169,8 @@ void RasterCanvas::LineTo(int x, int y) {
     return;
   }
   // One-pixel lines are stepped here so that the end point is left out exactly as the desktop does.
-  const std::vector<int> pattern = DashPattern(Pen.Style);
-  size_t run = 0;
-  int left = pattern.empty() ? 0 : pattern[0];
+  size_t run = goesOn && !pattern.empty() ? phase_.Run : 0;
+  int left = goesOn && !pattern.empty() ? phase_.Left : pattern.empty() ? 0 : pattern[0];
   int dx = std::abs(x - from.X), dy = -std::abs(y - from.Y);
   int sx = from.X < x ? 1 : -1, sy = from.Y < y ? 1 : -1;
   int err = dx + dy;
@@ -184,6 +189,7 @@ void RasterCanvas::LineTo(int x, int y) {
     if (e2 >= dy) err += dy, cx += sx;
     if (e2 <= dx) err += dx, cy += sy;
   }
+  if (!pattern.empty()) phase_ = {true, Pen.Style, Pen.Color, {x, y}, run, left};
   Changed();
 }
 
@@ -208,6 +214,7 @@ void RasterCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     const Point keep = penPos_;
     MoveTo(l, t), LineTo(r, t), LineTo(r, b), LineTo(l, b), LineTo(l, t);
     penPos_ = keep;
+    patternBroken_ = true;
     return;
   }
   p.fillRect(QRect(l - lo, t - lo, r - l + w, w), pen);

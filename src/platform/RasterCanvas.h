@@ -52,6 +52,16 @@ class RasterCanvas : public Canvas {
   void Changed() {
     if (hook_) hook_();
   }
+  // Where the pattern of the last one-pixel styled line stopped.
+  struct tPatternPhase {
+    bool Valid = false;
+    PenStyle Style = PenStyle::Solid;
+    platform::Color Colour;
+    Point End;
+    size_t Run = 0;   // index into the on/off runs
+    int Left = 0;     // pixels left in that run
+  };
+  tPatternPhase phase_;
   std::unique_ptr<Impl> impl_;
   std::function<void()> hook_;
 };

@@ -36,6 +36,7 @@ void Canvas::LogText(Point at, std::string_view text, double degrees, const Rect
   d.Text = std::string(text);
   d.At = at;
   d.Degrees = degrees;
+  d.Font = Font;
   if (degrees == 0) {
     d.Box = {at.X, at.Y, at.X + w, at.Y + h};
   } else {

@@ -13,6 +13,8 @@ using namespace platform;
 
 namespace {
 
+constexpr const char* kListButtons[] = {"UncheckAllSitesToPlotBtn", "CheckAllSitesToPlotBtn",
+                                       "SelectSitesWithDataToPlotBtn"};
 constexpr const char* kColumn[] = {"UncheckAllSitesToPlotBtn", "CheckAllSitesToPlotBtn", "SelectSitesWithDataToPlotBtn",
                                    "SitesToPlotCheckBoxList", "SitestoPlotLblBackgroundShape"};
 
@@ -94,6 +96,13 @@ void FillSitesToPlotList() {
   list.Show();
   list.SetEnabled(true);
   Canvas& canvas = PyraF->GetCanvas();
+  // The buttons above the list show their captions whole, with the frame and margins of a button.
+  constexpr int kButtonMargins = 16;
+  for (const char* name : kListButtons) {
+    const Button& button = Pyra<Button>(name);
+    canvas.Font = button.GetFont();
+    width = std::max(width, canvas.TextWidth(button.Caption()) + kButtonMargins);
+  }
   canvas.Font = list.GetFont();
   for (const tSiteRec& site : Trend.SiteArr) {
     // The code, and the tick in front of it with the list's margins: the tick keeps its size

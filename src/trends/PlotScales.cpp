@@ -79,11 +79,15 @@ double SpreadRight(const std::string& toXText) {
   return static_cast<float>(files::StrToFloatAnySep(toXText) / 100 + 1);
 }
 
-std::vector<tBinLabel> SpreadXLabels(double xMax) {
-  constexpr int kLabelStep = 20;  // 1 % bins: every 20th bin
+std::vector<tBinLabel> SpreadXLabels(double xMax, const std::function<bool(int32_t step)>& fits) {
+  // 1 % bins: every 20th bin, else steps that still label -100 %.
+  constexpr int32_t kSteps[] = {20, 50, 100, 200, 500, 1000};
+  int32_t step = kSteps[0];
+  for (int32_t s : kSteps)
+    if (step = s; !fits || fits(s)) break;
   std::vector<tBinLabel> labels;
   for (int32_t i = 0; i <= xMax * 100; ++i)
-    if ((i - 100) % kLabelStep == 0) labels.push_back({i, files::FormatFixed(i - 100, 3, 0) + "%"});
+    if ((i - 100) % step == 0) labels.push_back({i, files::FormatFixed(i - 100, 3, 0) + "%"});
   return labels;
 }
 

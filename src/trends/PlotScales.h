@@ -5,6 +5,7 @@
 // their gaps. The drawing routines only place these on the window canvas.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,12 +48,14 @@ std::vector<tGridLine> TrendLinesGrid(double yTop);
 
 // The "to x" edit of the spread plot as a ratio: per cent / 100 + 1; no number counts as 0.
 double SpreadRight(const std::string& toXText);
-// The x labels of the spread plot: bin positions i (0 .. xMax x 100) and their texts.
+// The x labels of the spread plot: bin positions i (0 .. xMax x 100) and their texts, every 20 %
+// from no change. `fits(step)` tells whether labels that many bins apart stand clear of each other;
+// where 20 does not, the labels step by 50, 100, 200, 500 or 1000, the first that fits.
 struct tBinLabel {
   int32_t Bin;
   std::string Label;
 };
-std::vector<tBinLabel> SpreadXLabels(double xMax);
+std::vector<tBinLabel> SpreadXLabels(double xMax, const std::function<bool(int32_t step)>& fits = {});
 
 // The day positions 0 .. last that carry a date label: multiples of Ceil(count / nLabels), with
 // nLabels = width / labelWidth and at least 1.

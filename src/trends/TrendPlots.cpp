@@ -321,7 +321,11 @@ void DrawResampledGlobalTrendsGraph() {
   Line(L - 1, B, R + 1, B);
   const std::string xTitle = "Trend bins (%)";
   Text(L + PlotRound(PW / 2.0) - PlotRound(TW(xTitle) / 2.0), B + 2 * TW("bg"), xTitle);
-  for (const tBinLabel& l : SpreadXLabels(xMax)) {
+  // Labels a blank apart at least: narrow plots and wide "to x" ranges label fewer steps.
+  int widest = 0;
+  for (const tBinLabel& l : SpreadXLabels(xMax)) widest = std::max(widest, TW(l.Label));
+  const auto fits = [&](int32_t step) { return step * xPerPct >= widest + TW(" "); };
+  for (const tBinLabel& l : SpreadXLabels(xMax, fits)) {
     const int x = L + PlotRound(l.Bin * xPerPct);
     Text(x - PlotRound(TW(l.Label) / 2.0), B + S(10), l.Label);
     Line(x - 1, B + S(8), x - 1, B);
@@ -644,19 +648,26 @@ void DrawDetectionHistoryGraph() {
     if (t == 0) UsePen(PlotPenColour);
     else UsePen(kGridColour, 1, PenStyle::Dot);
     Line(L - S(8), y, R, y);
-    if (!dayLabels[static_cast<size_t>(t)].empty()) {
-      PlotFont(kYellow);
-      Text(L + S(10), y - TH(label), dayLabels[static_cast<size_t>(t)]);
-    }
     UsePen(PlotPenColour);
     Line(L - S(8), y, L, y);
   }
+  // The day counts go over the bars, which would hide them.
+  const auto DayCountLabels = [&] {
+    PlotFont(kYellow);
+    for (int t = 0; t <= 5; ++t) {
+      if (dayLabels[static_cast<size_t>(t)].empty()) continue;
+      const int y = B - PlotRound(static_cast<double>(yMax) / 5 * t * yScale);
+      Text(L + S(10), y - TH(labels[static_cast<size_t>(t)]), dayLabels[static_cast<size_t>(t)]);
+    }
+  };
   PlotFont(PlotFontColour);
   Line(L, B, R, B);
   const std::string xTitle = "Date at start of " + nText + " day bin";
   Text(L + PW / 2 - TW(xTitle) / 2, B + 2 * TH("bg"), xTitle);
   if (shownDays <= 0 || shownBins <= 0) {
     // Less data than one whole bin: the frame alone, and why.
+    DayCountLabels();
+    PlotFont(PlotFontColour);
     files::ShowMsg("The data span fewer days than one bar of " + nText + " days: there is no bar to draw.");
     return;
   }
@@ -728,6 +739,7 @@ void DrawDetectionHistoryGraph() {
     prevY = yd;
   }
   C().Brush.Color = PlotBrushColour;
+  DayCountLabels();
   UsePen(PlotPenColour);
   PlotFont(PlotFontColour);
   CheckLegend("DetectionHist", overflowed);

@@ -68,6 +68,45 @@ TEST(RasterCanvasTest, LinesLeaveOutTheirEndPointAndDotsFollowTheDesktopPattern)
   EXPECT_EQ(c.Pixel(0, 8), clWhite);
 }
 
+// A curve drawn in steps of a pixel or two keeps the pattern of its pen across the steps, also when
+// each step sets the pen again; a move, another colour or another style starts the pattern afresh.
+TEST(LinePatternTest, GoesOnAcrossShortStepsAndRestartsAfterAMoveOrAnotherPen) {
+  struct Case {
+    const char* name;
+    PenStyle style;
+    int step;
+    int moveAt = -1;    // MoveTo the pen's own position before this x
+    int redFrom = -1;   // the colour turns red from this x
+    int solidFrom = -1, solidTo = -1;  // solid over [from, to)
+    const char* expected;
+  } cases[] = {
+      {"dots in steps of 1", PenStyle::Dot, 1, -1, -1, -1, -1, "###...###...###...###..."},
+      {"dots in steps of 2", PenStyle::Dot, 2, -1, -1, -1, -1, "###...###...###...###..."},
+      {"dashes in steps of 2", PenStyle::Dash, 2, -1, -1, -1, -1, "##################......"},
+      {"a move restarts", PenStyle::Dot, 1, 4, -1, -1, -1, "###.###...###...###...##"},
+      {"another colour restarts", PenStyle::Dot, 1, -1, 4, -1, -1, "###.+++...+++...+++...++"},
+      {"a solid stretch between", PenStyle::Dot, 1, -1, -1, 6, 12, "###...#########...###..."},
+      {"a solid pen stays solid", PenStyle::Solid, 1, -1, -1, -1, -1, "########################"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    RasterCanvas c(30, 5, clWhite);
+    c.MoveTo(0, 2);
+    for (int x = 0; x < 24; x += k.step) {
+      if (x == k.moveAt) c.MoveTo(x, 2);
+      const bool solid = x >= k.solidFrom && x < k.solidTo;
+      c.Pen = Pen{k.redFrom >= 0 && x >= k.redFrom ? clRed : clBlue, 1, solid ? PenStyle::Solid : k.style};
+      c.LineTo(x + k.step, 2);
+    }
+    std::string drawn;
+    for (int x = 0; x < 24; ++x) {
+      const Color p = c.Pixel(x, 2);
+      drawn += p == clBlue ? '#' : p == clRed ? '+' : '.';
+    }
+    EXPECT_EQ(drawn, k.expected);
+  }
+}
+
 // Wide pens: every pixel whose centre lies closer to the segment than half the width, the segment
 // running through the end pixels' centres for odd widths and their top left corners for even ones.
 // Checked pixel by pixel against that rule on seeded random segments.
@@ -214,6 +253,39 @@ TEST(DrawnTextCheckTest, NamesATextOutOfItsAreaAndTextsOverEachOther) {
   EXPECT_NE(faults[0].find("\"runs past its area\" at 90,10 .. 198,22 runs out of ruler 0,0 .. 100,40"), std::string::npos)
       << all;
   EXPECT_NE(faults[2].find("\"one\" at 10,60 .. 28,72 in scale overlaps \"two\""), std::string::npos) << all;
+}
+
+// A text under a later bar is hidden, one crossed by a line is not; a tick mark may lie over its
+// label, though it must lie in its area.
+TEST(DrawnTextCheckTest, NamesTextsThatLaterDrawingHidesAndLetsMarksOverlap) {
+  RasterCanvas c(300, 200, clBlack);
+  c.Font.SetHeight(-14);
+  c.Font.Color = clWhite;
+  c.Brush.Color = clBlack;
+  std::vector<DrawnText> log;
+  c.SetTextLog(&log);
+  c.TextOut(10, 10, "under a bar");
+  c.TextOut(10, 60, "crossed by a line");
+  c.TextOut(10, 110, "|100/s");
+  c.TextOut(10, 108, "|");
+  c.SetTextLog(nullptr);
+  c.Brush.Color = clYellow;
+  c.FillRect({30, 0, 60, 40});
+  c.Pen.Color = clRed;
+  c.MoveTo(0, 66);
+  c.LineTo(300, 66);
+  const auto hidden = testsupport::HiddenTextFaults(c, log);
+  ASSERT_EQ(hidden.size(), 1u) << testsupport::JoinFaults(hidden);
+  EXPECT_NE(hidden[0].find("\"under a bar\""), std::string::npos) << hidden[0];
+
+  const std::vector<testsupport::TextArea> areas{{"axis", {0, 100, 300, 130}}, {"top", {0, 0, 300, 100}}};
+  EXPECT_TRUE(testsupport::DrawnTextFaults(log, areas, {0, 0, 300, 200}, {"|"}).empty());
+  EXPECT_EQ(testsupport::DrawnTextFaults(log, areas, {0, 0, 300, 200}).size(), 1u) << "the mark over its label";
+  EXPECT_EQ(testsupport::DrawnTextFaults(log, {{"axis", {0, 100, 40, 130}}, {"top", {0, 0, 300, 100}}},
+                                         {0, 0, 300, 200}, {"|"})
+                .size(),
+            1u)
+      << "the label out of its area";
 }
 
 TEST(RasterCanvasTest, RectanglesCopyToAndFromABitmap) {

@@ -91,6 +91,11 @@ TEST_P(QtTrendPlotsTest, EachPlotShowsWholeInTheWindow) {
     EXPECT_GT(drawn, 2000) << "axes, labels and lines";
     EXPECT_TRUE(pyra.Get<Button>("ShowTrendPanelBtn").Visible());
   }
+  // The buttons of the sites-to-plot column show their captions whole.
+  for (const char* name : {"CheckAllSitesToPlotBtn", "UncheckAllSitesToPlotBtn", "SelectSitesWithDataToPlotBtn"}) {
+    const std::vector<std::string> faults = testsupport::QtLayoutFaults(*backend, pyra.Get<Button>(name));
+    EXPECT_TRUE(faults.empty()) << faults.front();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, QtTrendPlotsTest, ::testing::ValuesIn(testsupport::kCheckedScreens),

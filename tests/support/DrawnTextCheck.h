@@ -10,10 +10,12 @@
 //   const auto faults = testsupport::DrawnTextFaults(log, {{"ruler", rulerRect}, {"scale 1", scaleRect}}, window);
 //   EXPECT_TRUE(faults.empty()) << testsupport::JoinFaults(faults);
 //
-// A text belongs to the first area that holds the point it was drawn from. A fault names the text,
+// A text belongs to the first area that holds the point it was drawn from. A text drawn again from
+// the same point (a repaint) counts once. A fault names the text,
 // its area and both rectangles (left,top .. right,bottom).
 
 #include "platform/Canvas.h"
+#include "platform/RasterCanvas.h"
 
 #include <string>
 #include <vector>
@@ -27,8 +29,17 @@ struct TextArea {
   bool MayClip = false;     // a text clipped to its place is not a fault (a last resort of the layout)
 };
 
+// `marks`: texts that stand for strokes (a "|" that lengthens the tick of the label drawn across
+// it) and may lie over other texts; they must still lie in their areas.
 std::vector<std::string> DrawnTextFaults(const std::vector<platform::DrawnText>& texts,
-                                         const std::vector<TextArea>& areas, const platform::Rect& window);
+                                         const std::vector<TextArea>& areas, const platform::Rect& window,
+                                         const std::vector<std::string>& marks = {});
+
+// Texts that later drawing covered: a text whose ink shows in the final image less than whole
+// (more than `mostHidden` of its pixels gone, a line crossing it is no fault) is named with the
+// share that is hidden. Each text is drawn again alone to find its ink.
+std::vector<std::string> HiddenTextFaults(const platform::RasterCanvas& image,
+                                          const std::vector<platform::DrawnText>& texts, double mostHidden = 0.25);
 
 // The visible part of a drawn text: its box, cut to its clip rectangle when it was clipped.
 platform::Rect VisibleBox(const platform::DrawnText& t);

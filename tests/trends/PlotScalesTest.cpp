@@ -81,6 +81,11 @@ TEST(PlotScales, SpreadLabelsFollowTheToXEdit) {
   EXPECT_EQ(labels.back().Bin, 300);
   EXPECT_EQ(labels.back().Label, "200%");
   EXPECT_EQ(SpreadXLabels(1.0).back().Label, "0%");
+  // Labels too wide for 20 bins step by 50, which still labels -100 %; a step of 1000 is the last.
+  std::vector<std::string> texts;
+  for (const tBinLabel& l : SpreadXLabels(3.0, [](int32_t step) { return step >= 30; })) texts.push_back(l.Label);
+  EXPECT_EQ(texts, (std::vector<std::string>{"-100%", "-50%", "0%", "50%", "100%", "150%", "200%"}));
+  EXPECT_EQ(SpreadXLabels(10.0, [](int32_t) { return false; }).size(), 1u) << "0% alone";
 }
 
 TEST(PlotScales, DateLabelsStepSoThatTheyFit) {

@@ -27,6 +27,8 @@ class TrendPlotsTest : public test::TrendWindowTest {
   void SetUp() override {
     testsupport::FillSmallTrendResult(Trend);
     FillSitesToPlotList();
+    // The layouts below are worked out for a list column of 112 pixels.
+    P<CheckListBox>("SitesToPlotCheckBoxList").SetWidth(112);
     PyraF->SetClientSize(1000, 700);
     auto canvas = std::make_unique<RecordingCanvas>(1000, 700);
     rec = canvas.get();

@@ -339,12 +339,18 @@ TEST_F(TrendRunTest, EachPlotFromTheRunAndItsSavedImage) {
   const double xScale = static_cast<double>(PlotWidth) / Trend.NTrend;
   const auto year1 = lines(clRed, 2);
   ASSERT_FALSE(year1.empty());
+  // The segments in the order of the trend values from j = 2 on, each ending at its value's point
+  // (under a pixel a trend value, several values share an x).
+  const auto pointOf = [&](int j) {
+    return Point{PlotLeft + files::RoundHalfEven32((j + 1) * xScale),
+                 std::clamp(PlotBottom - files::RoundHalfEven32(static_cast<double>(years[static_cast<size_t>(j)].RawYr1Sum) * yearScale),
+                            PlotTop, PlotBottom)};
+  };
+  int j = 2;
   for (const Primitive* p : year1) {
-    const int j = files::RoundHalfEven32((p->To.X - PlotLeft) / xScale) - 1;
-    ASSERT_GE(j, 2);
-    EXPECT_EQ(p->To.Y, std::clamp(PlotBottom - files::RoundHalfEven32(static_cast<double>(years[static_cast<size_t>(j)].RawYr1Sum) * yearScale),
-                                  PlotTop, PlotBottom))
-        << j;
+    while (j < Trend.NTrend && pointOf(j) != p->To) ++j;
+    ASSERT_LT(j, Trend.NTrend) << "a segment ends at no trend value's point: " << p->Describe();
+    ++j;
   }
 
   // Trend value lines: the overall line and the sites' lines.
