@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -158,7 +159,9 @@ TEST_P(DrawnTextTest, DrawnTextOfTheFrameIsWholeInItsAreaAndApart) {
       for (const char* unit : kUnitLabels) {
         SCOPED_TRACE(std::string(set.What) + ", " + unit + (panels ? ", panels shown" : ", panels hidden"));
         const std::vector<DrawnText> frame = FrameTexts(ShowFromStart(unit));
-        ASSERT_FALSE(frame.empty());
+        const auto legends =
+            std::count_if(frame.begin(), frame.end(), [](const DrawnText& t) { return t.Text.rfind("(f", 0) == 0; });
+        EXPECT_GE(legends, set.Bands) << "every band has its legend";
         const std::vector<std::string> faults = ts::DrawnTextFaults(frame, FrameAreas(F()), Window());
         EXPECT_TRUE(faults.empty()) << faults.size() << " fault(s):\n" << ts::JoinFaults(faults);
       }
