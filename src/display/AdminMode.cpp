@@ -32,7 +32,7 @@ namespace {
 
 // Shown in admin mode only; those of subsystems that have not made them are passed over.
 constexpr const char* kAdminControls[] = {
-    "ShowTopLineMean", "TargetCalibAmpEdit", "ExportScores", "CreateHydrophoneReportBtn", "TempEditLbl",
+    "ShowTopLineMean", "TargetCalibAmpEdit", "TargetCalibAmpLbl", "ExportScores", "CreateHydrophoneReportBtn", "TempEditLbl",
     "YebTempEdit",     "CalibGainLbl",       "CalibGainEdit", "MeanSplLbl",                "LoadShortBtn",
     "LoadFullBtn",     "CetBtn",             "NoiseBtn",     "LoopBtn",
 };

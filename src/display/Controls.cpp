@@ -129,7 +129,9 @@ void BuildButtonRow(Form& f) {
 
 void BuildStatusPanel(Form& f) {
   auto* status = Put<Panel>(f, "StatusPanel", 2, 1049 - kStatusHeight, 1900, kStatusHeight);
-  auto* hide = Put<Button>(*status, "HideStatusPanelBtn", 4, 8, 50, 24);
+  // In the second row, left of the filter texts: the first row's screen-start time moves to the
+  // panel's left edge when the control panel is hidden.
+  auto* hide = Put<Button>(*status, "HideStatusPanelBtn", 4, 34, 50, 24);
   hide->SetCaption("hide");
   hide->OnClick = TF_HideStatusPanelBtnClick;
   Put<Label>(*status, "ScreenStartTimeLbl", 300, 10, 190, 20);

@@ -98,7 +98,7 @@ void BuildDisplayPage(Form& f) {
   scales.AddButton("HidePPbtn", "return to display", 200)->OnClick = TF_HidePPbtnClick;
   scales.AddLabel("LineWidthLbl", "Display line width + 0")->OnClick = TF_LineWidthLblClick;
   AddScaleEdits(scales);
-  scales.AddEdit("TargetCalibAmpEdit", "25", "mean amplitude from")->SetHint(
+  scales.AddEdit("TargetCalibAmpEdit", "25", "mean amplitude from", 70, "TargetCalibAmpLbl")->SetHint(
       "amplitudes below this value are excluded from the mean");
   F->Get<Edit>("TargetCalibAmpEdit").OnChange = TF_TargetCalibAmpEditChange;
   scales.AddEdit("MinCycForWavDisplayEdit", "3", "waveforms from cycles")->OnChange = TF_MinCycForWavDisplayEditChange;

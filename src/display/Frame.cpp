@@ -10,6 +10,9 @@
 #include "files/TextHelpers.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace display {
 
@@ -17,6 +20,9 @@ using namespace files;
 using platform::Canvas;
 
 namespace {
+
+constexpr int kScaleInset = 6;          // the scale numbers' distance from the display's right edge
+constexpr int kSmallestTitlePixels = 8;  // a band title's font is never made smaller
 
 bool IsTrainFile(const TFileRec& f) { return f.FileType == ftLK3 || f.FileType == ftVN3; }
 
@@ -36,22 +42,13 @@ double ScaleOf(const TFileRec& f) {
   return CountScale;
 }
 
-// The number at height h (label i) of a band; empty when the band shows none.
-std::string ScaleLabel(const TFileRec& f, int i, int h) {
-  const int64_t step = YScaleLabelStep;
-  if (!IsClickUnit(DisplayTimeUnit)) {
-    if (IsTrainFile(f) && f.FileYaxisType != tyQClass && f.FileYaxisType != tySpClass) return "";
-    if (CountScale <= 0) return "";
-    const int64_t v = (RoundHalfEven(h / CountScale + step / 2) / step) * step;
-    return std::to_string(v);
-  }
-  const int64_t v = i * step;
-  if (IsAmplitudeType(f.FileYaxisType)) {
-    const bool pascals = AmpDisplayType == taPascals;
+// A click unit's number v of a band of type t; empty for battery bands.
+std::string ClickScaleText(TYaxisType t, bool vorn, bool pascals, int64_t v) {
+  if (IsAmplitudeType(t)) {
     const int64_t divisor = pascals ? 10 : 1;
-    return std::to_string((f.VORN ? 2 * v : v) / divisor) + (pascals ? " Pa" : "SPL");
+    return std::to_string((vorn ? 2 * v : v) / divisor) + (pascals ? " Pa" : "SPL");
   }
-  switch (f.FileYaxisType) {
+  switch (t) {
     case tyAvFreq: case tyFreqProfile: return std::to_string(v) + "kHz";
     case tyNcyc: case tySpClass: return std::to_string(v) + "cyc";
     case tyNBHFi: return std::to_string(RoundHalfEven(v * 0.5)) + "NBHFi";
@@ -63,8 +60,49 @@ std::string ScaleLabel(const TFileRec& f, int i, int h) {
   }
 }
 
+// The number at height h (label i) of a band; empty when the band shows none.
+std::string ScaleLabel(const TFileRec& f, int i, int h) {
+  const int64_t step = YScaleLabelStep;
+  if (!IsClickUnit(DisplayTimeUnit)) {
+    if (IsTrainFile(f) && f.FileYaxisType != tyQClass && f.FileYaxisType != tySpClass) return "";
+    if (CountScale <= 0) return "";
+    const int64_t v = (RoundHalfEven(h / CountScale + step / 2) / step) * step;
+    return std::to_string(v);
+  }
+  return ClickScaleText(f.FileYaxisType, f.VORN, AmpDisplayType == taPascals, i * step);
+}
+
+// The font of the ruler and the scale column.
+void UseFrameFont(Canvas& canvas) { canvas.Font.SetHeight(18); }
+
+// Draws texts left to right from the ruler's top edge, each clipped where the next one begins
+// (the last at the window's edge), so that a label wider than the mark spacing cannot run into the
+// next; `tick` also marks each x.
+void DrawRulerLabels(Canvas& canvas, const std::vector<std::pair<int, std::string>>& labels, bool tick) {
+  for (size_t k = 0; k < labels.size(); ++k) {
+    const auto& [x, text] = labels[k];
+    const int right = k + 1 < labels.size() ? labels[k + 1].first - 1 : F->ClientWidth();
+    canvas.TextRect({x - 1, DisplayBottom, right, RulerBottom}, x - 1, DisplayBottom, text);
+    if (!tick) continue;
+    canvas.MoveTo(x, DisplayBottom);
+    canvas.LineTo(x, DisplayBottom + 4);
+  }
+}
+
+// The widest of the numbers that a band of type t writes while its scale edit holds its design text.
+int WidestClickScaleText(Canvas& canvas, TYaxisType t) {
+  const int32_t n = DesignYScaleMax(t);
+  if (n < 1) return 0;
+  const int32_t step = LabelStepFor(n, 1);
+  const int64_t top = (n - 1) / step * step;  // labels stay below the band's top
+  int widest = 0;
+  for (const bool vorn : {false, true})
+    for (const bool pascals : {false, true}) widest = std::max(widest, canvas.TextWidth(ClickScaleText(t, vorn, pascals, top)));
+  return widest;
+}
+
 void DrawScaleColumn(Canvas& canvas) {
-  const int x = DisplayRight + 6;
+  const int x = DisplayRight + kScaleInset;
   canvas.Pen.Width = 1;
   canvas.Font.Color = platform::clBlack;
   for (int FN = 1; FN <= MaxFileSlots; ++FN) {
@@ -162,6 +200,16 @@ int32_t LabelStepFor(int64_t n, int32_t previous) {
   return previous;
 }
 
+int ScaleColumnWidth() {
+  Canvas& canvas = F->GetCanvas();
+  const platform::Font font = canvas.Font;
+  UseFrameFont(canvas);
+  int widest = canvas.TextWidth(std::to_string(DesignCountYScaleMax()));  // the minute units' counts
+  for (int t = tyAvFreq; t <= tyBatteryVoltage; ++t) widest = std::max(widest, WidestClickScaleText(canvas, TYaxisType(t)));
+  canvas.Font = font;
+  return kScaleInset + widest;
+}
+
 void RedrawScales() {
   RecomputeYScales();
   DrawYAxisTitles();
@@ -188,39 +236,33 @@ void RedrawDisplayFrame() {
 void DrawTimeRuler(int32_t a) {
   Canvas& canvas = F->GetCanvas();
   canvas.Pen = {platform::clBlack, 1, platform::PenStyle::Solid};
-  canvas.Font.SetHeight(18);
+  UseFrameFont(canvas);
   const TDisplayTimeUnit u = DisplayTimeUnit;
-  auto label = [&](int x, const std::string& text, bool tick) {
-    canvas.TextOut(x - 1, DisplayBottom, text);
-    if (!tick) return;
-    canvas.MoveTo(x, DisplayBottom);
-    canvas.LineTo(x, DisplayBottom + 4);
-  };
   a = std::max(1, a);
+  std::vector<std::pair<int, std::string>> labels;
   if (u <= td500us) {
     // Times or distances along the finest units; labels only where the display reaches.
     const int64_t tpp = TicksPerPixel;
     const auto* distances = F->Find<platform::RadioButton>("AsDistances");
     if (distances && distances->Checked()) {
-      canvas.TextOut(DisplayLeft - 1, DisplayBottom, "I   0 metres");
+      labels.emplace_back(DisplayLeft, "I   0 metres");
       for (int64_t k = 1; k <= DisplayWidth * 3 / a / 2; ++k)
-        canvas.TextOut(static_cast<int>(DisplayLeft - 1 + 2 * a * k / 3), DisplayBottom,
-                       "I   " + std::to_string(k * tpp / 2) + "m");
+        labels.emplace_back(static_cast<int>(DisplayLeft + 2 * a * k / 3), "I   " + std::to_string(k * tpp / 2) + "m");
     } else {
-      canvas.TextOut(DisplayLeft - 1, DisplayBottom, "I   0 msecs");
+      labels.emplace_back(DisplayLeft, "I   0 msecs");
       for (int64_t k = 1; k <= DisplayWidth / a; ++k)
-        canvas.TextOut(static_cast<int>(DisplayLeft + a * k - 1), DisplayBottom,
-                       "I   " + std::to_string(a * k * tpp / 200) + "ms");
+        labels.emplace_back(static_cast<int>(DisplayLeft + a * k), "I   " + std::to_string(a * k * tpp / 200) + "ms");
     }
   } else {
     for (int i = 0; i <= DisplayWidth / a; ++i) {
       const int x = DisplayLeft + a * i;
       const int64_t v = static_cast<int64_t>(a) * i * TicksPerPixel;
-      if (u <= td5Ms) label(x, "I " + FormatFixed(v / 200'000.0, 1) + "s", true);
-      else if (u <= td100Ms) label(x, "I " + FormatFixed(v / 200'000.0, 0) + "s", true);
-      else label(x, "I " + std::to_string(static_cast<int64_t>(UnitRow(u).RulerStep) * i) + UnitRow(u).RulerSuffix, true);
+      if (u <= td5Ms) labels.emplace_back(x, "I " + FormatFixed(v / 200'000.0, 1) + "s");
+      else if (u <= td100Ms) labels.emplace_back(x, "I " + FormatFixed(v / 200'000.0, 0) + "s");
+      else labels.emplace_back(x, "I " + std::to_string(static_cast<int64_t>(UnitRow(u).RulerStep) * i) + UnitRow(u).RulerSuffix);
     }
   }
+  DrawRulerLabels(canvas, labels, u > td500us);
   if (!ScreenGrabActive) {
     const int x = (DisplayLeft + DisplayRight - 1) / 2;
     canvas.Pen = {platform::Rgb(0, 128, 0), 3, platform::PenStyle::Solid};
@@ -233,6 +275,7 @@ void DrawYAxisTitles() {
   Canvas& canvas = F->GetCanvas();
   canvas.Brush.Style = platform::BrushStyle::Solid;
   canvas.Brush.Color = platform::clWhite;
+  // Titles stay inside their bands, which lie inside the display's height.
   canvas.FillRect({DisplayLeft - 36, DisplayTop - 1, DisplayLeft, DisplayBottom});
   canvas.Font.Name = "Microsoft Sans Serif";
   canvas.Font.Color = platform::clBlack;
@@ -241,7 +284,15 @@ void DrawYAxisTitles() {
     const TFileRec& f = Fs[FN];
     if (!f.Open) continue;
     const std::string title = AxisTitle(f);
-    if (!title.empty()) TF_RotatedTextOut(90, DisplayLeft - 24, f.FileYbottom - 2, -9, title + bins);
+    if (title.empty()) continue;
+    const std::string text = title + bins;
+    const int x = DisplayLeft - 24, y = f.FileYbottom - 2;
+    // A title too long for a low band takes a smaller font, down to the smallest that still reads,
+    // and is cut at the band's top beyond that.
+    canvas.Font.SetSize(-9);
+    while (canvas.Font.PixelSize > kSmallestTitlePixels && canvas.TextWidth(text) > y - f.FileYTop)
+      --canvas.Font.PixelSize;
+    canvas.TextRectRotated({DisplayLeft - 36, f.FileYTop, DisplayLeft, f.FileYbottom}, x, y, 90, text);
   }
 }
 

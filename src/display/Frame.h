@@ -14,6 +14,9 @@ inline int32_t YScaleLabelStep = 1;
 
 // Scales from their edits, titles and frame; the painters call it when ScalesNeedRedraw is set.
 void RedrawScales();
+// The width of the column of Y-scale numbers right of the display: the widest number it writes
+// with the scale edits at their design texts, in its font, and the inset before it.
+int ScaleColumnWidth();
 // Ruler, scale column and the unit labels' colours (nothing while a graph or a batch runs).
 void RedrawDisplayFrame();
 void DrawTimeRuler(int32_t LabelSpacing);

@@ -1,6 +1,7 @@
 #include "display/Layout.h"
 
 #include "display/Bands.h"
+#include "display/Frame.h"
 #include "display/MenuPage.h"
 #include "display/Navigation.h"
 #include "display/State.h"
@@ -9,6 +10,7 @@
 #include "files/SharedState.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace display {
 
@@ -84,8 +86,9 @@ void TF_OnResizeMainForm(platform::Object*) {
   LastFormWidth = F->Width();
   const Panel& controls = Ctl<Panel>("ControlPanel");
   DisplayLeft = controls.Visible() ? controls.Width() + 36 : 36;
-  // A window narrower than the panels leaves no display rather than a negative one.
-  const int room = F->ClientWidth() - DisplayLeft - Ctl<Label>("LblUsedForScaling").Width();
+  // A window narrower than the panels leaves no display rather than a negative one. The column of
+  // Y-scale numbers right of the display is as wide as its widest number.
+  const int room = F->ClientWidth() - DisplayLeft - ScaleColumnWidth();
   DisplayWidth = std::max(0, room / 9 * 9);
   DisplayRight = DisplayLeft + DisplayWidth;
   ColumnCount = DisplayWidth / 3;
@@ -105,11 +108,33 @@ void TF_OnResizeMainForm(platform::Object*) {
 
 namespace {
 
-// After a panel changed: lay out again although the size did not change, and redraw a click
-// screen (minute screens keep their picture).
+// Where the display draws on every screen: titles, plot, scale column and ruler.
+platform::Rect DrawnDisplayArea() { return {DisplayLeft - 36, DisplayTop - 3, F->ClientWidth(), RulerBottom}; }
+
+// The parts of `was` that `now` does not cover, as at most four rectangles.
+std::vector<platform::Rect> GivenUp(const platform::Rect& was, const platform::Rect& now) {
+  std::vector<platform::Rect> parts;
+  auto add = [&](platform::Rect r) {
+    if (r.Left < r.Right && r.Top < r.Bottom) parts.push_back(r);
+  };
+  const int top = std::max(was.Top, now.Top), bottom = std::min(was.Bottom, now.Bottom);
+  add({was.Left, was.Top, was.Right, std::min(was.Bottom, now.Top)});
+  add({was.Left, std::max(was.Top, now.Bottom), was.Right, was.Bottom});
+  add({was.Left, top, std::min(was.Right, now.Left), bottom});
+  add({std::max(was.Left, now.Right), top, was.Right, bottom});
+  return parts;
+}
+
+// After a panel changed: lay out again although the size did not change, erase what the display
+// drew where it no longer lies (under and below a panel shown again), and redraw a click screen
+// (minute screens keep their picture until the user asks for one).
 void Relayout(int32_t& nudge) {
+  const platform::Rect was = DrawnDisplayArea();
   nudge += 1;
   TF_OnResizeMainForm(F);
+  platform::Canvas& canvas = F->GetCanvas();
+  canvas.Brush = {F->GetColor(), platform::BrushStyle::Solid};
+  for (const platform::Rect& r : GivenUp(was, DrawnDisplayArea())) canvas.FillRect(r);
   if (IsClickUnit(DisplayTimeUnit)) TF_RefreshBtnClick(F);
 }
 

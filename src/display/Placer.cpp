@@ -23,10 +23,11 @@ platform::Label* PutLabel(platform::Control& parent, std::string name, std::stri
   return label;
 }
 
-platform::Edit* Placer::AddEdit(std::string name, std::string text, std::string caption, int width) {
+platform::Edit* Placer::AddEdit(std::string name, std::string text, std::string caption, int width,
+                                std::string captionName) {
   int left = x_;
   if (!caption.empty()) {
-    auto* label = parent_.Add<platform::Label>("");
+    auto* label = parent_.Add<platform::Label>(std::move(captionName));
     label->SetCaption(std::move(caption));
     label->SetBounds(x_, y_ + 3, labelWidth_, kControlHeight - 4);
     left += labelWidth_ + 4;

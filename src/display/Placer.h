@@ -28,8 +28,10 @@ class Placer {
   Placer(platform::Control& parent, int left, int top, int columnWidth = 300, int rowHeight = 30)
       : parent_(parent), top_(top), x_(left), y_(top), columnWidth_(columnWidth), rowHeight_(rowHeight) {}
 
-  // An edit with its design text, right of a caption label (none when the caption is empty).
-  platform::Edit* AddEdit(std::string name, std::string text, std::string caption, int width = 70);
+  // An edit with its design text, right of a caption label (none when the caption is empty), which
+  // gets `captionName` when code must reach it.
+  platform::Edit* AddEdit(std::string name, std::string text, std::string caption, int width = 70,
+                          std::string captionName = "");
   platform::Label* AddLabel(std::string name, std::string caption, int width = 0);
   platform::Button* AddButton(std::string name, std::string caption, int width = 0);
   platform::CheckBox* AddCheckBox(std::string name, std::string caption, bool checked = false);

@@ -28,7 +28,27 @@ namespace {
 constexpr int kMifWidth = 160, kMifHeight = 42, kMifLabelHeight = 13;
 constexpr const char* kMifLabels[3] = {"MobileParamValLbl", "MobileTimeLbl", "MobileAngleLbl"};
 
+// How much wider than designed the read-out is, to hold its longest time: it moves that much
+// further from the pointer when it stands on the pointer's left.
+int gMifGrowth = 0;
+
 platform::Panel& Mif() { return Ctl<platform::Panel>("MIF"); }
+
+// The widest time text a click unit can show: every digit of the longest date and time, the
+// microseconds untrimmed, as the widest digit, and the centre mark's " *|* ".
+int LongestTimeTextWidth(const platform::Font& font) {
+  platform::Canvas& canvas = F->GetCanvas();
+  const platform::Font kept = canvas.Font;
+  canvas.Font = font;
+  char widest = '0';
+  for (char d = '1'; d <= '9'; ++d)
+    if (canvas.TextWidth(std::string(1, d)) > canvas.TextWidth(std::string(1, widest))) widest = d;
+  std::string text = " 00/00/0000 00:00:00.000000 *|* ";
+  std::replace(text.begin(), text.end(), '0', widest);
+  const int width = canvas.TextWidth(text);
+  canvas.Font = kept;
+  return width;
+}
 Label& MifLabel(const char* name) { return Ctl<Label>(name); }
 
 // " " + round(h / scale) + unit; nothing for a scale that holds no value.
@@ -72,7 +92,7 @@ void PlaceOverlay(int X, int Y) {
     mif.Hide();
     return;
   }
-  mif.SetLeft(X + 170 < DisplayRight ? X + 40 : X - 150);
+  mif.SetLeft(X + 170 + gMifGrowth < DisplayRight ? X + 40 : X - 150 - gMifGrowth);
   mif.SetTop(Y + 70 < DisplayBottom ? Y + 50 : Y - 40);
   auto& timer = F->Get<platform::Timer>("FormOnShowTimer");
   timer.SetEnabled(false);  // counts again from this showing
@@ -200,13 +220,16 @@ void TMIF_FormCreate() {
   const double factor = ScreenRescaled ? std::min(1.0, DisplayScaleFactor) : 1.0;
   auto scaled = [factor](int v) { return static_cast<int>(v * factor + 0.5); };
   platform::Panel& mif = Mif();
-  mif.SetBounds(mif.Left(), mif.Top(), scaled(kMifWidth), scaled(kMifHeight));
+  platform::Font font = MifLabel(kMifLabels[0]).GetFont();
+  font.PixelSize = std::max(1, scaled(11));
+  // A cut time reads as another time: the window is as wide as its longest one.
+  const int width = std::max(scaled(kMifWidth), LongestTimeTextWidth(font) + 2);
+  gMifGrowth = width - scaled(kMifWidth);
+  mif.SetBounds(mif.Left(), mif.Top(), width, scaled(kMifHeight));
   for (int i = 0; i < 3; ++i) {
     Label& label = MifLabel(kMifLabels[i]);
     const int top = scaled(i * 14);
-    label.SetBounds(0, top, scaled(kMifWidth), scaled(i * 14 + kMifLabelHeight) - top);
-    platform::Font font = label.GetFont();
-    font.PixelSize = std::max(1, scaled(11));
+    label.SetBounds(0, top, width, scaled(i * 14 + kMifLabelHeight) - top);
     label.SetFont(font);
   }
 }

@@ -318,9 +318,8 @@ void SetTitleAndVersionLabels() {
   app().SetTitle("Vorn.exe");
   F->SetCaption("Vorn.exe");
   Ctl<Label>("BigLbl").SetCaption("Clicking here shows or hides the menu");
-  // The labels keep the texts the filter edits' handlers built.
-  ClickFilterText.clear();
-  TrainFilterText.clear();
+  // ClickFilterText and TrainFilterText keep the texts that the filter edits' handlers built: every
+  // show writes them into the status panel and the pages again, and listings print them.
   constexpr const char* kVersions[][2] = {
       {"ExportVersionLbl", "3.2"},     {"ErrorEstimatorLbl", "2"},      {"DisplayVersionLbl", "2.13"},
       {"TNversionLbl", "1"},           {"PYRAVersionLbl", "1.0"},       {"VersionDateLbl", "3 Mar 2025"},

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace display {
 
@@ -21,20 +22,22 @@ struct tScaleEdit {
   const char* Name;
   int32_t Fallback;  // for a text that is not a whole number
   double* Scale;
+  int32_t Design;  // the number of its design text
 };
 
 // The amplitude edit falls back to its design text: its scale is read in every frame redraw.
 constexpr tScaleEdit kScaleEdits[] = {
-    {"CountYscaleMaxEdit", 200, &CountScale}, {"NcycYscaleMaxEdit", 20, &NcycScale},
-    {"PRFYscaleMaxEdit", 100, &PRFScale},     {"ICIYscaleMaxEdit", 2048, &ICIScale},
-    {"SPLYscaleMaxEdit", 256, &SPLScale},     {"KHZYscaleMaxEdit", 150, &KHZScale},
+    {"CountYscaleMaxEdit", 200, &CountScale, 200}, {"NcycYscaleMaxEdit", 20, &NcycScale, 32},
+    {"PRFYscaleMaxEdit", 100, &PRFScale, 100},     {"ICIYscaleMaxEdit", 2048, &ICIScale, 2148},
+    {"SPLYscaleMaxEdit", 256, &SPLScale, 256},     {"KHZYscaleMaxEdit", 150, &KHZScale, 150},
 };
 
-const tScaleEdit& SpecOf(const Edit& edit) {
+const tScaleEdit& SpecOf(std::string_view name) {
   for (const tScaleEdit& s : kScaleEdits)
-    if (edit.Name() == s.Name) return s;
-  throw std::logic_error("No Y scale for " + edit.Name());
+    if (name == s.Name) return s;
+  throw std::logic_error("No Y scale for " + std::string(name));
 }
+const tScaleEdit& SpecOf(const Edit& edit) { return SpecOf(edit.Name()); }
 
 void Recompute(const char* name) {
   const Edit& edit = Ctl<Edit>(name);
@@ -68,6 +71,13 @@ void RedrawScreen() {
 }
 
 }  // namespace
+
+int32_t DesignYScaleMax(files::TYaxisType T) {
+  const char* name = ClickUnitEditOf(T);
+  return name ? SpecOf(name).Design : 0;
+}
+
+int32_t DesignCountYScaleMax() { return SpecOf("CountYscaleMaxEdit").Design; }
 
 int32_t YScaleMax(const Edit& edit) { return std::max(1, files::StrToIntDef(edit.Text(), SpecOf(edit).Fallback)); }
 

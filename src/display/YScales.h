@@ -2,6 +2,7 @@
 // The six Y scales (pixels per unit of value: BandHeight over the whole number in each Y-scale
 // edit), their edits' handlers and the keyboard steps of the scale under the pointer.
 
+#include "files/SlotTypes.h"
 #include "platform/Platform.h"
 
 #include <cstdint>
@@ -21,6 +22,11 @@ inline constexpr int32_t kMaxYScaleValue = 99'999'999;
 // The whole number of a Y-scale edit as its scale reads it: the edit's fallback for a text that is
 // not a whole number, and never below 1.
 int32_t YScaleMax(const platform::Edit& edit);
+// The number that scales a band of type T at click units while its edit holds its design text; 0
+// for battery bands, which have no scale.
+int32_t DesignYScaleMax(files::TYaxisType T);
+// The same of the count scale of the minute units.
+int32_t DesignCountYScaleMax();
 
 void TF_CountYscaleMaxEditChange(platform::Object* Sender);
 void TF_NcycYscaleMaxEditChange(platform::Object* Sender);

@@ -90,6 +90,8 @@ void StepProgressBar() {
 
 void EndProgressBar(const std::string& text) {
   const tBarParts p = Parts();
+  // The bar is painted on the window, not on the shape: hiding the shape leaves it standing.
+  if (p.form && p.shape) FillBar(p, gStepCount, p.form->GetColor());
   if (p.value) {
     p.value->SetCaption("");
     if (p.form) {

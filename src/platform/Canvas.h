@@ -37,7 +37,9 @@ struct Brush {
 };
 
 // Face names are the program's own (Windows) names; drawing maps them with MapFontFace.
-// Size is in points at 96 pixels per inch; PixelSize is the character height in pixels.
+// Size is in points at 96 pixels per inch; PixelSize is the character height in pixels. A negative
+// size, like a positive height, asks for a cell height (ascent + descent): the font takes the largest
+// pixel size whose cell is no higher, in the face and style it has when the height is set.
 struct Font {
   std::string Name = "Microsoft Sans Serif";
   int PixelSize = 11;
@@ -50,6 +52,7 @@ struct Font {
   void SetSize(int points);
   // The desktop's Height: negative is the character height, positive the cell height.
   int Height() const { return -PixelSize; }
+  void SetCellHeight(int cellHeight);
   void SetHeight(int height);
   friend bool operator==(const Font&, const Font&) = default;
 };
@@ -68,6 +71,10 @@ struct DrawnText {
 // The installed face that stands for a Windows face name: DejaVu Sans Mono for fixed-pitch faces,
 // DejaVu Sans for every other.
 std::string MapFontFace(std::string_view windowsFace);
+
+// The largest pixel size (at least 1) at which the font's ascent + descent is at most `cellHeight`,
+// measured in the installed face.
+int PixelSizeForCellHeight(const Font& font, int cellHeight);
 
 class Canvas {
  public:
@@ -104,6 +111,8 @@ class Canvas {
   virtual void TextRect(const Rect& r, int x, int y, std::string_view text) = 0;
   // Text turned counter-clockwise by `degrees` about its top left corner (x, y).
   virtual void TextOutRotated(int x, int y, double degrees, std::string_view text) = 0;
+  // The same, clipped to r (r is not filled: with a solid brush the text's own cells are).
+  virtual void TextRectRotated(const Rect& r, int x, int y, double degrees, std::string_view text) = 0;
   virtual int TextWidth(std::string_view text) = 0;
   virtual int TextHeight(std::string_view text) = 0;
 

@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <string>
+#include <tuple>
 #include <utility>
 
 namespace platform {
@@ -117,6 +120,25 @@ void WideLine(QImage& img, Point a, Point b, int width, QRgb rgb) {
 }
 
 }  // namespace
+
+int PixelSizeForCellHeight(const Font& font, int cellHeight) {
+  // Painters set heights for every text they draw: the answers are kept per face and style.
+  using tKey = std::tuple<std::string, bool, bool, int>;
+  static std::map<tKey, int> known;
+  const tKey key{MapFontFace(font.Name), font.Bold, font.Italic, cellHeight};
+  if (const auto it = known.find(key); it != known.end()) return it->second;
+  Font probe = font;
+  auto cell = [&](int pixels) {
+    probe.PixelSize = pixels;
+    return QFontMetrics(ToQFont(probe)).height();
+  };
+  // The cell grows with the pixel size, though not always by one pixel a step.
+  int size = std::max(1, cellHeight);
+  while (size > 1 && cell(size) > cellHeight) --size;
+  while (cell(size + 1) <= cellHeight) ++size;
+  known.emplace(key, size);
+  return size;
+}
 
 RasterCanvas::RasterCanvas(int width, int height, platform::Color fill) : impl_(std::make_unique<Impl>()) {
   impl_->image = QImage(std::max(0, width), std::max(0, height), QImage::Format_RGB32);
@@ -285,10 +307,19 @@ void RasterCanvas::TextRect(const Rect& r, int x, int y, std::string_view text) 
 }
 
 void RasterCanvas::TextOutRotated(int x, int y, double degrees, std::string_view text) {
+  DrawRotated(nullptr, x, y, degrees, text);
+}
+
+void RasterCanvas::TextRectRotated(const Rect& r, int x, int y, double degrees, std::string_view text) {
+  DrawRotated(&r, x, y, degrees, text);
+}
+
+void RasterCanvas::DrawRotated(const Rect* clip, int x, int y, double degrees, std::string_view text) {
   const QFont font = ToQFont(Font);
   const QFontMetrics fm(font);
   const QString s = ToQString(text);
   QPainter p(&impl_->image);
+  if (clip) p.setClipRect(QRect(clip->Left, clip->Top, clip->Width(), clip->Height()));
   p.translate(x, y);
   p.rotate(-degrees);
   if (Brush.Style == BrushStyle::Solid) p.fillRect(QRect(0, 0, fm.horizontalAdvance(s), fm.height()), ToQColor(Brush.Color));
@@ -296,7 +327,7 @@ void RasterCanvas::TextOutRotated(int x, int y, double degrees, std::string_view
   p.setPen(ToQColor(Font.Color));
   p.drawText(0, fm.ascent(), s);
   p.end();
-  LogText({x, y}, text, degrees, nullptr);
+  LogText({x, y}, text, degrees, clip);
   Changed();
 }
 

@@ -30,6 +30,7 @@ class RasterCanvas : public Canvas {
   void TextOut(int x, int y, std::string_view text) override;
   void TextRect(const Rect& r, int x, int y, std::string_view text) override;
   void TextOutRotated(int x, int y, double degrees, std::string_view text) override;
+  void TextRectRotated(const Rect& r, int x, int y, double degrees, std::string_view text) override;
   int TextWidth(std::string_view text) override;
   int TextHeight(std::string_view text) override;
   platform::Color Pixel(int x, int y) const override;
@@ -49,6 +50,7 @@ class RasterCanvas : public Canvas {
   Impl& impl() const { return *impl_; }
 
  private:
+  void DrawRotated(const Rect* clip, int x, int y, double degrees, std::string_view text);
   void Changed() {
     if (hook_) hook_();
   }

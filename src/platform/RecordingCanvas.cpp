@@ -9,8 +9,16 @@
 namespace platform {
 
 int Font::Size() const { return static_cast<int>(std::lround(PixelSize * 72.0 / 96.0)); }
-void Font::SetSize(int points) { PixelSize = static_cast<int>(std::lround(std::abs(points) * 96.0 / 72.0)); }
-void Font::SetHeight(int height) { PixelSize = std::abs(height); }
+void Font::SetSize(int points) {
+  const int height = static_cast<int>(std::lround(points * 96.0 / 72.0));
+  if (points < 0) SetCellHeight(-height);
+  else PixelSize = height;
+}
+void Font::SetHeight(int height) {
+  if (height > 0) SetCellHeight(height);
+  else PixelSize = -height;
+}
+void Font::SetCellHeight(int cellHeight) { PixelSize = PixelSizeForCellHeight(*this, cellHeight); }
 
 std::string MapFontFace(std::string_view windowsFace) {
   static const char* const kFixedPitch[] = {"courier", "courier new", "consolas", "lucida console", "fixedsys",
@@ -94,8 +102,9 @@ std::string Primitive::Describe() const {
     case Op::RotatedText: {
       char deg[32];
       std::snprintf(deg, sizeof deg, "%g", Degrees);
+      const std::string clip = Box == Rect{} ? "" : " clip " + RectText(Box);
       return "RotatedText " + PointText(From) + " " + deg + "deg \"" + Text + "\" " + FontText(Font) + " " +
-             BrushText(Brush);
+             BrushText(Brush) + clip;
     }
     case Op::SetPixel: return "Pixel " + PointText(From) + " " + ToHex(PixelColor);
     case Op::CopyRect: return "CopyRect " + RectText(Box) + " from " + RectText(SourceBox);
@@ -145,6 +154,15 @@ void RecordingCanvas::TextOutRotated(int x, int y, double degrees, std::string_v
   p.Degrees = degrees;
   p.Text = std::string(text);
   LogText({x, y}, text, degrees, nullptr);
+}
+
+void RecordingCanvas::TextRectRotated(const Rect& r, int x, int y, double degrees, std::string_view text) {
+  Primitive& p = Record(Primitive::Op::RotatedText);
+  p.From = {x, y};
+  p.Degrees = degrees;
+  p.Text = std::string(text);
+  p.Box = r;
+  LogText({x, y}, text, degrees, &r);
 }
 
 int RecordingCanvas::TextWidth(std::string_view text) {

@@ -13,7 +13,8 @@ struct Primitive {
   Op Kind = Op::Line;
   Point From;         // Line: start; texts and pixels: position
   Point To;           // Line: end (not drawn)
-  Rect Box;           // Rectangle, FillRect, Ellipse, TextRect clip, CopyRect destination
+  Rect Box;           // Rectangle, FillRect, Ellipse, TextRect clip, CopyRect destination,
+                      // a clipped RotatedText's clip (else empty)
   Rect SourceBox;     // CopyRect source
   std::string Text;   // texts
   double Degrees = 0; // RotatedText
@@ -42,6 +43,8 @@ class RecordingCanvas : public Canvas {
   void TextOut(int x, int y, std::string_view text) override;
   void TextRect(const Rect& r, int x, int y, std::string_view text) override;
   void TextOutRotated(int x, int y, double degrees, std::string_view text) override;
+  // Recorded as a RotatedText whose Box is the clip.
+  void TextRectRotated(const Rect& r, int x, int y, double degrees, std::string_view text) override;
   // A fixed-pitch model: every character is 0.6 of the pixel size wide, rounded up; lines are
   // 1.2 of the pixel size high.
   int TextWidth(std::string_view text) override;

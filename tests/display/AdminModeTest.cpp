@@ -64,7 +64,8 @@ TEST_F(AdminModeTest, SwitchingOnShowsTheTestControlsAndSwitchingOffLeavesTheSpe
   EXPECT_FALSE(files::AdminMode) << "the program starts outside admin mode";
   EXPECT_EQ(title.Caption(), "App: Vorn.exe");
   const char* const shown[] = {"LoopBtn", "LoadShortBtn", "CetBtn", "NoiseBtn", "LoadFullBtn", "ShowTopLineMean",
-                               "TargetCalibAmpEdit", "MeanSplLbl", "CreateHydrophoneReportBtn", "ExportScores"};
+                               "TargetCalibAmpEdit", "TargetCalibAmpLbl", "MeanSplLbl", "CreateHydrophoneReportBtn",
+                               "ExportScores"};
   for (const char* name : shown) EXPECT_FALSE(C<Control>(name).Visible()) << name;
   C<CheckBox>("SonarBox").SetChecked(false);
   C<CheckBox>("UnclassedSpBox").SetChecked(false);

@@ -19,9 +19,9 @@ namespace {
 constexpr const char* kStartTrainText = "Train filters: Q: Hi,Mod,Species: NBHF,'Dolphins',sonar, Good Sp ID only";
 
 TEST_F(FilterTest, TextsAfterStartUpAndWhereTheyAreShown) {
-  // Start-up empties the texts once the edits' handlers have shown them.
-  EXPECT_EQ(ClickFilterText, "");
-  EXPECT_EQ(TrainFilterText, "");
+  // Start-up keeps the texts that the edits' handlers built and showed.
+  EXPECT_EQ(ClickFilterText, "No click filters");
+  EXPECT_EQ(TrainFilterText, kStartTrainText);
   const std::pair<const char*, const char*> shown[] = {
       {"ClickFiltersLbl", "No click filters"}, {"ExportClkFilterLbl", "No click filters"},
       {"TrainFiltersLbl", kStartTrainText},    {"ExportTrnFilterLbl", kStartTrainText}};

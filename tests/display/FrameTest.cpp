@@ -47,6 +47,11 @@ class FrameTest : public DisplayWindowTest {
     tf->MouseMove(ssNone, X, Y);
   }
   const std::string& Caption(const char* label) { return C<Label>(label).Caption(); }
+  // The read-out's designed width, as start-up scaled it with the window.
+  static int DesignedMifWidth() {
+    const double factor = ScreenRescaled ? std::min(1.0, files::DisplayScaleFactor) : 1.0;
+    return static_cast<int>(160 * factor + 0.5);
+  }
 };
 
 // ---- Ruler
@@ -71,8 +76,15 @@ TEST_F(FrameTest, RulerTextsOfEachKindOfUnit) {
     RecordingCanvas& rec = Record();
     Unit(c.unit);
     DrawTimeRuler(SetTimeScale());
-    const auto texts = Texts(rec);
+    const auto texts = Texts(rec, Primitive::Op::TextRect);
     ASSERT_GE(texts.size(), 3u) << c.unit;
+    // Each label is cut where the next begins, so that a wide one cannot run into it.
+    std::vector<Rect> clips;
+    for (const Primitive& p : rec.Primitives())
+      if (p.Kind == Primitive::Op::TextRect) clips.push_back(p.Box);
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+      EXPECT_EQ(clips[i], (Rect{texts[i].At.X, DisplayBottom, texts[i + 1].At.X, RulerBottom})) << texts[i].Text;
+    EXPECT_EQ(clips.back().Right, tf->ClientWidth());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(texts[i].Text, c.first[i]) << c.unit;
     EXPECT_EQ(texts[0].At, (Point{DisplayLeft - 1, DisplayBottom})) << c.unit;
     EXPECT_NEAR(texts[2].At.X - texts[1].At.X, c.spacing, 1) << c.unit;
@@ -179,6 +191,38 @@ TEST_F(FrameTest, AxisTitlesByBandAndFileType) {
     EXPECT_DOUBLE_EQ(rec.Primitives().back().Degrees, 90);
     files::ResetFileSlot(2);
     files::NofOpenFiles = 0;
+  }
+}
+
+// A title longer than its band takes a smaller font, down to 8 pixels, and is cut at the band's
+// top beyond that; one that fits keeps the font of its size.
+TEST_F(FrameTest, ALongTitleStepsItsFontDownThenIsCutAtItsBand) {
+  Open(1, files::ftVN3, files::tySpClass);
+  Unit(tdTides);
+  const std::string title = "SpClass / Ncycles / Pk posn  in 1/4 tide bins";
+  struct Case {
+    int bandHeight;
+    bool smaller;  // than the font of size -9
+    bool cut;
+  } const cases[] = {{800, false, false}, {230, true, false}, {120, true, true}};
+  Font start;
+  start.SetSize(-9);
+  for (const Case& c : cases) {
+    files::TFileRec& f = files::Fs[1];
+    f.FileYbottom = DisplayBottom - 2;
+    f.FileYTop = f.FileYbottom - c.bandHeight;
+    RecordingCanvas& rec = Record();
+    DrawYAxisTitles();
+    const Primitive& p = rec.Primitives().back();
+    ASSERT_EQ(p.Kind, Primitive::Op::RotatedText);
+    EXPECT_EQ(p.Text, title);
+    EXPECT_EQ(p.From, (Point{DisplayLeft - 24, f.FileYbottom - 2}));
+    EXPECT_EQ(p.Box, (Rect{DisplayLeft - 36, f.FileYTop, DisplayLeft, f.FileYbottom})) << c.bandHeight;
+    EXPECT_EQ(p.Font.PixelSize < start.PixelSize, c.smaller) << c.bandHeight;
+    EXPECT_GE(p.Font.PixelSize, 8) << c.bandHeight;
+    RecordingCanvas measure;
+    measure.Font = p.Font;
+    EXPECT_EQ(measure.TextWidth(title) > f.FileYbottom - 2 - f.FileYTop, c.cut) << c.bandHeight;
   }
 }
 
@@ -431,8 +475,11 @@ TEST_F(FrameTest, TheOverlayFollowsThePointerAndHidesFourSecondsAfterItLastShowe
   MoveTo(DisplayLeft + 100, DisplayTop + 100);
   EXPECT_EQ(mif.Left(), DisplayLeft + 140);
   EXPECT_EQ(mif.Top(), DisplayTop + 150);
-  MoveTo(DisplayRight - 100, DisplayBottom - 30);  // near the right and bottom edges: left of and above it
-  EXPECT_EQ(mif.Left(), DisplayRight - 250);
+  // Near the right and bottom edges: left of and above it, further left by what the window grew to
+  // hold its longest time.
+  const int growth = mif.Width() - DesignedMifWidth();
+  MoveTo(DisplayRight - 100, DisplayBottom - 30);
+  EXPECT_EQ(mif.Left(), DisplayRight - 250 - growth);
   EXPECT_EQ(mif.Top(), DisplayBottom - 70);
 
   WaitMs(3000);
@@ -446,6 +493,39 @@ TEST_F(FrameTest, TheOverlayFollowsThePointerAndHidesFourSecondsAfterItLastShowe
   MoveTo(DisplayLeft + 100, DisplayTop + 100);
   MoveTo(DisplayLeft + 100, DisplayBottom + 5);
   EXPECT_FALSE(mif.Visible());
+}
+
+// A cut time reads as another time: the read-out holds the longest one whole, the centre mark's
+// " *|* " included, keeps its rows, and so moves further left of the pointer near the right edge.
+TEST_F(FrameTest, TheReadOutHoldsItsLongestTimeWhole) {
+  tf.reset();  // a window of the designed height, which start-up does not scale
+  ResetMainWindowRegistry();
+  files::ResetSharedState();
+  Create(1920, 1110);
+  ASSERT_FALSE(ScreenRescaled);
+  Open(1, files::ftVN1, files::tyAvFreq);
+  Unit(td10us);
+  Panel& mif = C<Panel>("MIF");
+  Canvas& canvas = tf->GetCanvas();
+  canvas.Font = C<Label>("MobileTimeLbl").GetFont();
+  const int longest = canvas.TextWidth(" 28/12/2024 23:59:59.999995 *|* ");
+  EXPECT_GE(mif.Width(), longest);
+  EXPECT_EQ(mif.Height(), 42);
+  for (const char* name : {"MobileParamValLbl", "MobileTimeLbl", "MobileAngleLbl"}) {
+    EXPECT_EQ(C<Label>(name).Width(), mif.Width()) << name;
+    EXPECT_EQ(C<Label>(name).Height(), 13) << name;
+  }
+  const int centre = (DisplayLeft + DisplayRight) / 2;
+  files::ScreenEndTime = {60'000'000, 11'999'999};
+  MoveTo(centre, DisplayTop + 100);
+  EXPECT_LE(canvas.TextWidth(Caption("MobileTimeLbl")), mif.Width()) << Caption("MobileTimeLbl");
+
+  const int growth = mif.Width() - 160;
+  ASSERT_GT(growth, 0) << "the designed 160 pixels hold it already";
+  MoveTo(DisplayRight - 170 - growth, DisplayTop + 100);  // right of the pointer it would leave the display
+  EXPECT_EQ(mif.Left(), DisplayRight - 170 - growth - 150 - growth);
+  MoveTo(DisplayRight - 171 - growth, DisplayTop + 100);
+  EXPECT_EQ(mif.Left(), DisplayRight - 171 - growth + 40);
 }
 
 TEST_F(FrameTest, TheTopEdgeTogglesTheMenuOncePerVisit) {

@@ -2,6 +2,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "display/Frame.h"
 #include "display/Hooks.h"
 #include "display/Layout.h"
 
@@ -14,10 +15,10 @@ namespace {
 class LayoutTest : public MainWindowTest {
  protected:
   void SetUp() override { Create(); }
-  // Resizes the window so that `room` pixels lie right of DisplayLeft and the scaling label.
+  // Resizes the window so that `room` pixels lie right of DisplayLeft and the scale column.
   void ResizeForRoom(int room) {
     const int left = C<Panel>("ControlPanel").Visible() ? C<Panel>("ControlPanel").Width() + 36 : 36;
-    tf->SetClientSize(left + C<Label>("LblUsedForScaling").Width() + room, tf->ClientHeight());
+    tf->SetClientSize(left + ScaleColumnWidth() + room, tf->ClientHeight());
   }
   Panel& StatusPanel() { return C<Panel>("StatusPanel"); }
   Label& L(const char* name) { return C<Label>(name); }
@@ -109,6 +110,52 @@ TEST_F(LayoutTest, PanelTogglesRedrawClickScreensOnly) {
   C<Label>("ShowDisplayStatusPanelLbl").Click();
   C<Button>("HideControlPanelBtn").Click();
   EXPECT_EQ(ClickScreensDrawn(), 2);
+}
+
+// The scale column holds the widest number it writes at the design scales: a Vorn file's
+// amplitude, the cluster size, the click rate, in the frame's font, after its inset.
+TEST_F(LayoutTest, TheScaleColumnHoldsItsWidestNumber) {
+  tf->SetClientSize(1800, 1000);
+  Canvas& canvas = tf->GetCanvas();
+  canvas.Font.SetHeight(18);
+  for (const char* number : {"480SPL", "30 in Clstr", "90Clx/s", "2000ms", "140kHz", "15WUTSx", "48 Pa"})
+    EXPECT_LE(DisplayRight + 6 + canvas.TextWidth(number), tf->ClientWidth()) << number;
+}
+
+// Hiding the control panel brings the screen-start time to the status panel's left edge, where
+// the status panel's own "hide" button must not stand; showing it again covers and leaves window
+// that the display drew on, which is erased (a minute screen is not drawn again).
+TEST_F(LayoutTest, PanelTogglesKeepTheStatusRowClearAndEraseWhatTheDisplayGaveUp) {
+  tf->SetClientSize(1800, 1000);
+  OpenVn1(1);
+  DisplayTimeUnit = td30Mins;
+  Panel& controls = C<Panel>("ControlPanel");
+  C<Button>("HideControlPanelBtn").Click();
+  const Rect hide = C<Button>("HideStatusPanelBtn").BoundsRect(), start = L("ScreenStartTimeLbl").BoundsRect();
+  EXPECT_TRUE(hide.Right <= start.Left || start.Right <= hide.Left || hide.Bottom <= start.Top ||
+              start.Bottom <= hide.Top)
+      << "the hide button stands over the screen-start time";
+
+  Canvas& canvas = tf->GetCanvas();
+  const Color painted = Rgb(200, 0, 0);
+  canvas.Brush = {painted, BrushStyle::Solid};
+  canvas.FillRect({0, DisplayTop - 3, tf->ClientWidth(), RulerBottom});
+  controls.SetHeight(900);  // the window shows below it
+  C<Label>("ShowControlsLbl").Click();
+  ASSERT_TRUE(controls.Visible());
+  const Color window = tf->GetColor();
+  EXPECT_EQ(canvas.Pixel(5, 950), window);                    // below the panel: the old ruler and titles
+  EXPECT_EQ(canvas.Pixel(controls.Width() - 1, 200), window);  // under it
+  EXPECT_EQ(canvas.Pixel(DisplayLeft - 36, 200), painted);     // the minute screen stays till asked for
+  EXPECT_EQ(canvas.Pixel(DisplayLeft + 5, DisplayBottom + 5), painted);
+
+  C<Label>("ShowDisplayStatusPanelLbl").Click();  // hidden: the display reaches lower
+  const int lowRuler = RulerBottom;
+  canvas.Brush = {painted, BrushStyle::Solid};
+  canvas.FillRect({0, DisplayTop - 3, tf->ClientWidth(), lowRuler});
+  C<Label>("ShowDisplayStatusPanelLbl").Click();
+  for (const int y : {RulerBottom, lowRuler - 3}) EXPECT_EQ(canvas.Pixel(DisplayLeft + 5, y), window) << y;
+  EXPECT_EQ(canvas.Pixel(DisplayLeft + 5, RulerBottom - 1), painted);
 }
 
 TEST_F(LayoutTest, ReturnToDisplay) {

@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, StateAfterStartUp) {
   EXPECT_FALSE(EncSpBoxes[3]->Enabled());
   EXPECT_EQ(files::LocalSp[0].LocalSpStr, "unclassed");
 
-  // The filters take their edits' design texts; the texts are shown, and emptied afterwards.
+  // The filters take their edits' design texts; the texts they describe them with are kept.
   EXPECT_EQ(files::Filters, files::tFilterState{});
   EXPECT_FALSE(files::SkipClickFilters);
   EXPECT_FALSE(ClickFiltersBlockAll);
@@ -150,8 +150,8 @@ TEST_F(MainWindowTest, StateAfterStartUp) {
   EXPECT_EQ(C<Label>("ClickFiltersLbl").Caption(), "No click filters");
   EXPECT_EQ(C<Label>("TrainFiltersLbl").Caption(),
             "Train filters: Q: Hi,Mod,Species: NBHF,'Dolphins',sonar, Good Sp ID only");
-  EXPECT_EQ(ClickFilterText, "");
-  EXPECT_EQ(TrainFilterText, "");
+  EXPECT_EQ(ClickFilterText, "No click filters");
+  EXPECT_EQ(TrainFilterText, "Train filters: Q: Hi,Mod,Species: NBHF,'Dolphins',sonar, Good Sp ID only");
   EXPECT_EQ(C<Label>("MarkedTrainLbl").Caption(), "marked trains included");
   EXPECT_EQ(C<Label>("ExcludeIncludeLbl").Caption(), "exclude minutes with:");
   EXPECT_EQ(files::WarningRiskTexts[11], "YEB often far from vertical");

@@ -13,6 +13,7 @@
 #include "support/CrossCheck.h"
 #include "support/FileImage.h"
 #include "files/SharedState.h"
+#include "platform/RasterCanvas.h"
 #include "platform/RecordingCanvas.h"
 
 namespace exports {
@@ -180,13 +181,15 @@ TEST(EncounterSpectrum, EachGraphKindHasItsPlaces) {
     TEncounterRunKind run;
     TEncounterGraphKind graph;
     int bottom;
-    int pixelSize, labelY, base, finalStartY, passCountY, valleyFrom, valleyTo;
+    // font: the labels' font as the desktop's Height, a cell (ascent + descent) when positive, else
+    // the character height, the pixel size.
+    int font, labelY, base, finalStartY, passCountY, valleyFrom, valleyTo;
   };
   // Display 100..1300 x 40..bottom; the baseline is bottom - 50.
   const Case cases[] = {
       {"Vorn trains", TEncounterRunKind::Vorn, TEncounterGraphKind::TrainClicks, 740, 20, 690, 690, 690, 712, 690, 490},
-      {"Lisk trains", TEncounterRunKind::Lisk, TEncounterGraphKind::TrainClicks, 740, 12, 690, 622, 690, 662, 622, 572},
-      {"Lisk trains, short display", TEncounterRunKind::Lisk, TEncounterGraphKind::TrainClicks, 500, 12, 450, 450, 450,
+      {"Lisk trains", TEncounterRunKind::Lisk, TEncounterGraphKind::TrainClicks, 740, -12, 690, 622, 690, 662, 622, 572},
+      {"Lisk trains, short display", TEncounterRunKind::Lisk, TEncounterGraphKind::TrainClicks, 500, -12, 450, 450, 450,
        490, 450, 400},
       {"Vorn clicks", TEncounterRunKind::Vorn, TEncounterGraphKind::AllClicks, 740, 12, 612, 690, 690, 640, 690, 550},
       {"Lisk clicks", TEncounterRunKind::Lisk, TEncounterGraphKind::AllClicks, 740, 20, 612, 690, 690, 640, 690, 550},
@@ -203,7 +206,16 @@ TEST(EncounterSpectrum, EachGraphKindHasItsPlaces) {
       if (p.Kind == platform::Primitive::Op::Text) texts.push_back(&p);
     ASSERT_EQ(texts.size(), 14u + 1 + 1);
     EXPECT_EQ(texts[0]->From, (platform::Point{102, c.labelY}));
-    EXPECT_EQ(texts[0]->Font.PixelSize, c.pixelSize);
+    // A cell asked for gives the largest font whose cell fits it.
+    platform::RasterCanvas measure(1, 1);
+    measure.Font = texts[0]->Font;
+    if (c.font < 0) {
+      EXPECT_EQ(measure.Font.PixelSize, -c.font);
+    } else {
+      EXPECT_LE(measure.TextHeight("10"), c.font);
+      ++measure.Font.PixelSize;
+      EXPECT_GT(measure.TextHeight("10"), c.font);
+    }
     EXPECT_EQ(texts[14]->From, (platform::Point{102, c.passCountY}));
     const auto lines = t.Lines();
     ASSERT_EQ(lines.size(), 2u * 139 + 2 + 1);

@@ -13,6 +13,18 @@ namespace {
 
 using platform::Primitive;
 
+// The font is the largest whose cell (ascent + descent) fits `cell` pixels.
+::testing::AssertionResult LargestFontInCell(platform::Font font, int cell) {
+  platform::RasterCanvas measure(1, 1);
+  measure.Font = font;
+  const int fits = measure.TextHeight("141");
+  ++measure.Font.PixelSize;
+  const int next = measure.TextHeight("141");
+  if (fits <= cell && next > cell) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel size " << font.PixelSize << " has a cell of " << fits
+                                       << ", one more of " << next << ", for " << cell;
+}
+
 // A main window with the bar's shape and labels, painting into a recording canvas.
 class ProgressBarTest : public testing::Test {
  protected:
@@ -55,7 +67,7 @@ TEST_F(ProgressBarTest, ABarOf120StepsFillsTheShapeInTheColourOfEachStep) {
   EXPECT_EQ(big->Caption(), "Reading 3 files");
   EXPECT_EQ(value->Left(), 102);
   EXPECT_EQ(value->Top(), 902);
-  EXPECT_EQ(value->GetFont().PixelSize, 16);
+  EXPECT_TRUE(LargestFontInCell(value->GetFont(), 16));  // the shape's height less twice the inset
   EXPECT_EQ(value->GetFont().Color, platform::clBtnFace);
 
   int pumped = 0;
@@ -84,10 +96,14 @@ TEST_F(ProgressBarTest, ABarOf120StepsFillsTheShapeInTheColourOfEachStep) {
   EXPECT_EQ(big->Caption(), "");
 }
 
-TEST_F(ProgressBarTest, EndShowsTheClosingTextAndTheNextStartErasesTheOldBar) {
+TEST_F(ProgressBarTest, EndErasesTheBarAndShowsTheClosingTextAndTheNextStartErasesTheOldBar) {
   StartProgressBar("");
   for (int k = 0; k < 30; ++k) StepProgressBar();
+  rec->Clear();
   EndProgressBar("completed          ");
+  // The bar is painted on the window, so hiding its shape alone would leave it standing.
+  EXPECT_EQ(LastFill().Box, (platform::Rect{102, 902, 158, 918}));
+  EXPECT_EQ(LastFill().Brush.Color, platform::clBtnFace);
   EXPECT_FALSE(shape->Visible());
   EXPECT_EQ(big->Caption(), "completed          ");
   EXPECT_EQ(value->GetColor(), platform::clBtnFace);
@@ -106,7 +122,7 @@ TEST_F(ProgressBarTest, InsetsFollowTheDisplayScale) {
   StartProgressBar("");
   StepProgressBar();
   EXPECT_EQ(LastFill().Box, (platform::Rect{103, 903, 100 + 2 - 3, 917}));
-  EXPECT_EQ(value->GetFont().PixelSize, 14);
+  EXPECT_TRUE(LargestFontInCell(value->GetFont(), 14));
 }
 
 TEST(ProgressBarWithoutMainWindow, StepsStillCountAndPump) {

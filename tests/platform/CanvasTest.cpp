@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <unistd.h>
 
@@ -345,6 +346,43 @@ TEST(RasterCanvasTest, AFileThatIsNotAPictureIsRefusedAndThePictureKept) {
   EXPECT_EQ(c.Width(), 3);
   EXPECT_EQ(c.Pixel(1, 1), clRed);
   std::filesystem::remove(path);
+}
+
+// A positive height, and a negative size, ask for the cell (ascent + descent, what TextHeight
+// measures) and get the largest font whose cell is no higher; a negative height and a positive
+// size ask for the character height, the pixel size itself.
+TEST(FontTest, HeightsAndSizesChooseTheCellOrTheCharacterHeight) {
+  struct tCase {
+    const char* What;
+    std::function<void(Font&)> Set;
+    int Cell;       // the cell asked for, 0 for none
+    int PixelSize;  // the character height asked for, 0 for none
+  };
+  const tCase cases[] = {
+      {"height 18", [](Font& f) { f.SetHeight(18); }, 18, 0},
+      {"height 12", [](Font& f) { f.SetHeight(12); }, 12, 0},
+      {"height 24, bold", [](Font& f) { f.Bold = true, f.SetHeight(24); }, 24, 0},
+      {"height 20, fixed pitch", [](Font& f) { f.Name = "Courier New", f.SetHeight(20); }, 20, 0},
+      {"size -9", [](Font& f) { f.SetSize(-9); }, 12, 0},
+      {"height -18", [](Font& f) { f.SetHeight(-18); }, 0, 18},
+      {"size 9", [](Font& f) { f.SetSize(9); }, 0, 12},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    RasterCanvas canvas(10, 10);
+    c.Set(canvas.Font);
+    if (c.PixelSize) {
+      EXPECT_EQ(canvas.Font.PixelSize, c.PixelSize);
+      continue;
+    }
+    EXPECT_LE(canvas.TextHeight("Xg"), c.Cell);
+    const int chosen = canvas.Font.PixelSize;
+    ++canvas.Font.PixelSize;
+    EXPECT_GT(canvas.TextHeight("Xg"), c.Cell) << "pixel size " << chosen << " is not the largest that fits";
+  }
+  RasterCanvas canvas(10, 10);
+  canvas.Font.SetHeight(18);
+  EXPECT_EQ(canvas.TextHeight("Xg"), 18) << "the frame's font has a cell of exactly its height";
 }
 
 TEST(FontTest, WindowsFacesMapToDejaVu) {

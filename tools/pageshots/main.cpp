@@ -2,6 +2,13 @@
 // every page of the menu and saves a picture of the window for each, so that a reviewer sees every
 // page without clicking. Runs under Xvfb or with QT_QPA_PLATFORM=offscreen.
 
+#include "display/Keys.h"
+#include "display/PointerReadout.h"
+#include "display/State.h"
+#include "files/FileSets.h"
+#include "files/FileSlot.h"
+#include "files/SharedState.h"
+#include "platform/Headless.h"
 #include "qtui/Backend.h"
 #include "support/QtLayoutCheck.h"
 
@@ -14,10 +21,11 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr const char* kHelp = R"(Usage: vorn-pageshots [--size WIDTHxHEIGHT] [--out FOLDER]
+constexpr const char* kHelp = R"(Usage: vorn-pageshots [--size WIDTHxHEIGHT] [--out FOLDER] [--open FILE...]
 
 Starts Vorn's main window as it starts on a screen of the given size (default 1920x1080),
 shows the menu, visits every page and saves one PNG picture of the window per page into
@@ -29,14 +37,23 @@ welcome window). Start-up messages (the small-screen
 warning) are printed instead of shown, and so is every control whose widget leaves its
 parent or cuts its text. Opens no file.
 
+With --open, it opens the files instead, as the open dialogs do (one file: "open file set",
+which also opens the data file's train file; more: "open up to 6 unrelated files"), and saves
+pictures of the display rather than of the pages: after "show from start" at a click unit, a
+minute unit and the coarsest unit (display-1ms.png, display-1hr.png, display-10d.png), after
+each of Shift+F12, Shift+F12, F12 and F12 (panels-1-shift-F12.png ... panels-4-F12.png), and the
+pointer read-out with the pointer on the ruler's centre mark at the click unit (readout.png).
+
 Run it with QT_QPA_PLATFORM=offscreen, or under Xvfb:
   xvfb-run -s "-screen 0 1920x1080x24" build/tools/pageshots/vorn-pageshots --out shots
+  QT_QPA_PLATFORM=offscreen build/tools/pageshots/vorn-pageshots --open demo.VN1 --out shots
 )";
 
 struct tOptions {
   int Width = 1920;
   int Height = 1080;
   std::string Out = "pageshots";
+  std::vector<std::string> Open;
 };
 
 bool ParseSize(const char* text, tOptions& o) {
@@ -60,6 +77,8 @@ tParsed ParseOptions(int argc, char** argv, tOptions& o) {
       }
     } else if (!std::strcmp(a, "--out") && hasValue) {
       o.Out = argv[++i];
+    } else if (!std::strcmp(a, "--open") && hasValue) {
+      while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.Open.push_back(argv[++i]);
     } else {
       std::fprintf(stderr, "vorn-pageshots: unknown or incomplete option %s\n%s", a, kHelp);
       return tParsed::Error;
@@ -83,6 +102,87 @@ void ReportFaults(const qtui::Backend& backend, const platform::Form& f, std::se
     if (reported.insert(fault).second) std::printf("  layout: %s\n", fault.c_str());
 }
 
+// The display with the files open, as a user sees it step by step.
+class tDisplayShots {
+ public:
+  tDisplayShots(const qtui::Backend& backend, display::TF& f, const QDir& out) : backend_(backend), f_(f), out_(out) {}
+
+  bool Open(const std::vector<std::string>& names) {
+    platform::Services scripted;
+    auto dialogs = std::make_unique<platform::HeadlessDialogs>();
+    platform::HeadlessDialogs& said = *dialogs;
+    dialogs->ChooseFiles(names);
+    scripted.dialogs = std::move(dialogs);
+    platform::Services qt = platform::InstallServices(std::move(scripted));
+    if (names.size() == 1)
+      files::TF_OpenFileSetBtnClick(&f_);
+    else
+      files::TF_OpenUnrelatedFilesBtnClick(&f_);
+    for (const std::string& m : said.Messages()) std::printf("opening says: %s\n", m.c_str());
+    platform::InstallServices(std::move(qt));
+    testsupport::Settle();
+    std::printf("%d file(s) open\n", static_cast<int>(files::NofOpenFiles));
+    return files::NofOpenFiles > 0;
+  }
+
+  bool ShowFromStart(const char* unitLabel, const char* picture) {
+    f_.Get<platform::Label>(unitLabel).Click();
+    f_.Get<platform::Button>("StartBtn").Click();
+    return Save(picture);
+  }
+
+  bool Key(int key, platform::ShiftState shift, const char* picture) {
+    display::TF_FormKeyUp(&f_, key, shift);
+    return Save(picture);
+  }
+
+  // The read-out as the pointer on the centre mark of the ruler, over the lowest band, shows it.
+  bool Readout(const char* picture) {
+    const int x = (display::DisplayLeft + display::DisplayRight) / 2;
+    int FN = 1;
+    while (FN < files::MaxFileSlots && !files::Fs[FN].Open) ++FN;
+    const int y = files::Fs[FN].FileYbottom - 20;
+    platform::Services placed;
+    auto desktop = std::make_unique<platform::HeadlessDesktop>();
+    desktop->pointer = f_.ClientToScreen({x, y});
+    placed.desktop = std::move(desktop);
+    platform::Services qt = platform::InstallServices(std::move(placed));
+    display::TF_FormMouseMove(&f_, platform::ssNone, x, y);
+    platform::InstallServices(std::move(qt));
+    testsupport::Settle();
+    QWidget* mif = backend_.WidgetOf(f_.Get<platform::Panel>("MIF"));
+    return mif && mif->isVisible() && ::Save(*mif, out_.filePath(picture));
+  }
+
+ private:
+  bool Save(const char* picture) {
+    testsupport::Settle();
+    QWidget* window = backend_.WidgetOf(f_);
+    return window && ::Save(*window, out_.filePath(picture));
+  }
+
+  const qtui::Backend& backend_;
+  display::TF& f_;
+  const QDir& out_;
+};
+
+bool SaveDisplayShots(const qtui::Backend& backend, display::TF& f, const QDir& out, const tOptions& o) {
+  tDisplayShots shots(backend, f, out);
+  if (!shots.Open(o.Open)) {
+    std::fprintf(stderr, "vorn-pageshots: no file opened\n");
+    return false;
+  }
+  bool ok = shots.ShowFromStart("Lbl1Ms", "display-1ms.png");
+  ok = shots.ShowFromStart("Lbl1h", "display-1hr.png") && ok;
+  ok = shots.ShowFromStart("Lbl10days", "display-10d.png") && ok;
+  ok = shots.Key(platform::vkF12, platform::ssShift, "panels-1-shift-F12.png") && ok;
+  ok = shots.Key(platform::vkF12, platform::ssShift, "panels-2-shift-F12.png") && ok;
+  ok = shots.Key(platform::vkF12, platform::ssNone, "panels-3-F12.png") && ok;
+  ok = shots.Key(platform::vkF12, platform::ssNone, "panels-4-F12.png") && ok;
+  ok = shots.ShowFromStart("Lbl1Ms", "display-1ms-again.png") && ok;
+  return shots.Readout("readout.png") && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +203,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QDir out(QString::fromStdString(o.Out));
+  if (!o.Open.empty()) return SaveDisplayShots(backend, *windows->F, out, o) ? 0 : 1;
   std::set<std::string> reported;
   bool ok = Save(*window, out.filePath("00-window.png"));
   ReportFaults(backend, f, reported);
