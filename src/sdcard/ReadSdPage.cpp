@@ -8,6 +8,7 @@
 #include "files/BatchFileEdits.h"
 #include "files/FileDetails.h"
 #include "files/MainWindowControls.h"
+#include "files/Messages.h"
 #include "sdcard/LiskCardPage.h"
 #include "sdcard/RadialReport.h"
 #include "sdcard/VornCardPage.h"
@@ -60,6 +61,12 @@ void AddSiteCodeButton(Form& f) {
 
 void AddUploadLine(const std::string& line) {
   if (auto* memo = files::MainWindowControl<platform::Memo>("UploadMemo")) memo->Lines().Add(line);
+}
+
+void ReportIncompleteConversion(const std::string& path, const std::string& reason) {
+  AddUploadLine("Error\t" + path + "\t" + reason);
+  AddUploadLine("Conversion incomplete");
+  files::ShowMsg("The conversion is incomplete: " + path + ": " + reason);
 }
 
 tSiteFields ReadSiteFields(const Form& f) {
