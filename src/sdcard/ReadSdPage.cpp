@@ -120,7 +120,10 @@ void AddReadSdControls(Form& f) {
   }
   if (!Has<platform::CheckBox>(f, "OpenFileAfterDownload")) p.AddCheckBox("OpenFileAfterDownload", "open file after reading");
   if (!Has<platform::Label>(f, "MinutesReadLbl")) p.AddLabel("MinutesReadLbl", "");
-  if (!Has<platform::Memo>(f, "UploadMemo")) p.AddMemo("UploadMemo", 400, 300);
+  // Its lines are long (tabs, paths): a wide box across the foot of the page, which
+  // scrolls sideways instead of wrapping every line.
+  if (!Has<platform::Memo>(f, "UploadMemo")) display::Put<platform::Memo>(page, "UploadMemo", 10, 540, 1550, 230);
+  f.Get<platform::Memo>("UploadMemo").SetWordWrap(false);
 }
 
 void RegisterReadSdPage() {
