@@ -32,7 +32,7 @@ using Handler = void (*)(Object*);
 // of the classifier's 32-bit arithmetic runs over.
 constexpr int32_t kLargest = 99'999;
 
-// One edit of the page: its caption (the Part's own where it has one, else its key in the
+// One edit of the page: its caption (the program's own where it has one, else its key in the
 // settings file), design text, hint, handlers and what the batch run accepts. A text that is not a
 // whole number gives the fallback where there is one; without one it is refused.
 struct tSettingEdit {

@@ -263,7 +263,7 @@ void AddClassifierControls(Form& f) {
 void AddSdCardControls(Form& f) {
   TabSheet& upload = Page(f, "UploadSheet");
   Placer listing(upload, 10, 10, 620);
-  listing.AddMemo("SDMemo", 600, 500);
+  listing.AddMemo("SDMemo", 600, 470);  // the upload log runs under it
   listing.AddButton("ClearListBoxBtn", "clear", 80)->OnClick = TF_ClearListBoxBtnClick;
   auto* lisk = Put<Panel>(upload, "ReadLiskpanel", 630, 130, 400, 330);
   auto* hide = Put<Button>(*lisk, "HideReadLiskBtn", 330, 6, 60, 24);

@@ -1,6 +1,7 @@
 // Where the filter controls stand: the selections on the control panel, the filter edits, minute
 // filters and clear buttons on the "Files" page that "more" leads to, and the description labels.
 
+#include "display/ActivityLabel.h"
 #include "display/FilterControls.h"
 #include "display/FilterTexts.h"
 #include "display/Placer.h"
@@ -193,9 +194,10 @@ void BuildFilterPage(Form& f) {
 void BuildFilterLabels(Form& f) {
   Panel& status = f.Get<Panel>("StatusPanel");
   PutLabel(status, "ClickFiltersLbl", "", 60, 36, 400);
-  // CurrentActivityLbl stands at 510 (ClickFiltersLbl's right edge + 50); the train filters
-  // take the rest of the row (Layout.cpp).
+  // CurrentActivityLbl stands at 510 (ClickFiltersLbl's right edge + 50) and reaches up to the
+  // train filters, which take the rest of the row (Layout.cpp).
   PutLabel(status, "TrainFiltersLbl", "", 900, 36, 730);
+  FitActivityLabel(f);
 
   TabSheet& exports = f.Get<TabSheet>("ExportPage");
   PutLabel(exports, "ExportClkFilterLbl", "", 10, 764, 1500);

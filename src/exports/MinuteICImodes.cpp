@@ -81,7 +81,7 @@ void Refuse(const std::string& text) {
   files::ShowTimedMessage(3000, text);
 }
 
-// A write into the data file that failed: the Part's short notice, and the file and the system's
+// A write into the data file that failed: a short timed notice, and the file and the system's
 // reason in the errors memo.
 void WriteFailed(const TFileRec& f, const std::string& notice, const std::string& reason) {
   files::AddErrorsMemoLine(notice + ": " + f.Name + ": " + reason);

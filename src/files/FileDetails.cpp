@@ -112,6 +112,22 @@ void ShowDegrees(platform::Object* Sender, bool latitude) {
   SetCaption(stem + "ErrorLbl", report.Errors);
 }
 
+// The slot's site texts as its header now holds them, so that the page and the listings show
+// what a save wrote (a text cut to its field, a depth kept to 16 bits) and a refresh does not put
+// the old texts back. HeaderBuf is left as it was.
+void DecodeSiteTextsAgain(int FN) {
+  const auto kept = HeaderBuf;
+  TFileRec& f = Fs[FN];
+  ReadHeaderIntoBuf(FN, f.VORN ? vnhdr::BytesRead : lkhdr::MinSize);
+  if (f.VORN) {
+    DecodeVNSiteTexts(FN);
+  } else {
+    DecodeLKDepths(FN);
+    DecodeLKSiteTexts(FN);
+  }
+  HeaderBuf = kept;
+}
+
 }  // namespace
 
 void UpdateRangeLabels() {
@@ -197,6 +213,7 @@ void TF_SaveTextBtnClick(platform::Object*) {
   const std::vector<tBytePatch> lkPatches = anyOpen(false) ? SiteTextPatches(texts, false) : std::vector<tBytePatch>{};
 
   std::vector<std::string> failures;
+  std::string lkNotesLost;
   for (int FN = 1; FN <= MaxFileSlots; ++FN) {
     TFileRec& f = Fs[FN];
     if (!f.Open || !f.ThisFileNotaRepeat) continue;
@@ -205,8 +222,13 @@ void TF_SaveTextBtnClick(platform::Object*) {
     if (!r.Ok) {
       AddErrorsMemoLine("Text not saved: " + r.Error);
       failures.push_back(r.Error);
+      continue;
     }
+    for (int holder : SlotsHoldingFile(f.Name)) DecodeSiteTextsAgain(holder);
+    if (!f.VORN && !texts.Notes.empty()) lkNotesLost += (lkNotesLost.empty() ? "" : ", ") + f.ShortName;
   }
+  RefreshFileDetailsPage();
+  if (!lkNotesLost.empty()) ShowTimedMessage(5000, "Notes are not saved in LK files: " + lkNotesLost);
   auto* button = MainWindowControl<platform::Control>("SaveTextBtn");
   if (button) button->SetCaption(">>> SAVING >>> ");
   WaitMs(600);

@@ -139,7 +139,7 @@ TFileType LkType(const std::string& ext) {
 
 constexpr const char* kEarlyVN3 =
     "This VN3 file was produced using an early temporary version of the TALVO-F classifier. The VN1 file "
-    "should be reprocessed using the current version, available free on";
+    "should be reprocessed using the current version, available free on Quarnell's website";
 
 bool DecodeAndSetUpVN(int FN) {
   TFileRec& f = Fs[FN];

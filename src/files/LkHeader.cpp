@@ -232,8 +232,7 @@ bool ReadLKHeaderStart(int FN) {
     if (B(lkhdr::nLandmarks) < 255) f.nLandmarks = B(lkhdr::nLandmarks);
   }
   DecodeHardware(y);
-  y.DeploymentDepth = BE(lkhdr::DeploymentDepth, 2);
-  y.WaterDepth = BE(lkhdr::WaterDepth, 2);
+  DecodeLKDepths(FN);
   y.SiteCodeText = SiteCode(f);
   DecodeLoggedSpan(f);
   return true;
@@ -261,6 +260,12 @@ void DecodeLKHeaderRest(int FN) {
   f.UserSpByteCode.fill(0);
   if (f.FileType == ftLK3) DecodeLK3Species(FN);
   if (f.nAllClxPerMin == 0) f.nAllClxPerMin = EstimateClicksPerMinute(f);
+}
+
+void DecodeLKDepths(int FN) {
+  tYEBset& y = Fs[FN].YEBset;
+  y.DeploymentDepth = BE(lkhdr::DeploymentDepth, 2);
+  y.WaterDepth = BE(lkhdr::WaterDepth, 2);
 }
 
 void DecodeLKSiteTexts(int FN) {

@@ -107,5 +107,7 @@ void DecodeLKHeaderRest(int FN);
 
 // The site texts (latitude, longitude, location, time zone); not during a batch run.
 void DecodeLKSiteTexts(int FN);
+// The deployment and water depths.
+void DecodeLKDepths(int FN);
 
 }  // namespace files

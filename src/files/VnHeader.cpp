@@ -254,6 +254,8 @@ void DecodeVNHeader(int FN) {
   DecodeSpecies(FN);
 }
 
+void DecodeVNSiteTexts(int FN) { DecodeTexts(Fs[FN]); }
+
 void PutVNClassifierSettings(std::span<uint8_t> header, const tYEBset& set) {
   if (header.size() < static_cast<std::size_t>(vnhdr::Size)) RaiseRangeError("VN header length");
   for (SetField field : kClassifierBytes)

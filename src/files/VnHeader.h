@@ -86,6 +86,10 @@ void DecodeVNLoggerNumber(int FN);
 // files). Names and FileType must be set first (the site code falls back to the short name).
 void DecodeVNHeader(int FN);
 
+// The site texts of HeaderBuf (depths, latitude, longitude, location, notes, time zone, site
+// code) into slot FN's YEBset, as DecodeVNHeader takes them.
+void DecodeVNSiteTexts(int FN);
+
 // The classifier's settings into bytes 461..483 of a VN header, in the order of the table; the
 // good-rate threshold goes into both 466 and 476. A value outside 0..255 raises ERangeError.
 void PutVNClassifierSettings(std::span<uint8_t> header, const tYEBset& set);

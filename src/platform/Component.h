@@ -21,7 +21,7 @@ enum class Prop {
   ReadOnly, MaxLength, NumbersOnly, Alignment, WordWrap, Transparent, Columns, Style, ActivePage,
   TabVisible, Picture, ShapeKind, Pen, Brush, Bevel, WindowState, KeyPreview, Canvas, Position,
   Focus, ZOrder, Repaint,  // actions rather than values
-  Modal, MouseTransparent, ItemHeight, BorderStyle
+  Modal, MouseTransparent, ItemHeight, BorderStyle, ElideMiddle
 };
 
 class Observer {

@@ -23,6 +23,10 @@ void Label::SetTransparent(bool on) {
   Change(transparent_, on, Prop::Transparent);
 }
 
+void Label::SetElideMiddle(bool on) {
+  Change(elideMiddle_, on, Prop::ElideMiddle);
+}
+
 // ---- CheckBox, RadioButton
 
 void CheckBox::SetChecked(bool on) {

@@ -24,11 +24,16 @@ class Label : public Control {
   // A transparent label shows its parent's background; SetColor makes it opaque.
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool on);
+  // A caption wider than the label shows shortened from its middle ("abc...xyz"), so that both of
+  // its ends stay in sight; Caption() keeps the whole text.
+  bool ElideMiddle() const { return elideMiddle_; }
+  void SetElideMiddle(bool on);
 
  private:
   platform::Alignment alignment_ = platform::Alignment::Left;
   bool wordWrap_ = false;
   bool transparent_ = true;
+  bool elideMiddle_ = false;
 };
 
 class Button : public Control {

@@ -88,7 +88,7 @@ void Mirror::SyncAll() {
                  Prop::WordWrap, Prop::Transparent, Prop::Columns, Prop::Style, Prop::ActivePage, Prop::TabVisible,
                  Prop::Picture, Prop::ShapeKind, Prop::Bevel, Prop::Hint, Prop::Enabled, Prop::KeyPreview,
                  Prop::Canvas, Prop::WindowState, Prop::MouseTransparent, Prop::ItemHeight, Prop::BorderStyle,
-                 Prop::Visible})
+                 Prop::ElideMiddle, Prop::Visible})
     Sync(p);
 }
 
@@ -364,7 +364,13 @@ class LabelMirror : public Mirror {
     auto* w = static_cast<QLabel*>(widget());
     if (!w) return;
     switch (p) {
-      case Prop::Caption: w->setText(Q(label_.Caption())); break;
+      case Prop::Caption:
+      case Prop::ElideMiddle: ShowCaption(*w); break;
+      case Prop::Bounds:
+      case Prop::Font:
+        Mirror::Sync(p);
+        if (label_.ElideMiddle()) ShowCaption(*w);
+        break;
       case Prop::Alignment: w->setAlignment(ToQAlign(label_.Alignment())); break;
       case Prop::WordWrap: w->setWordWrap(label_.WordWrap()); break;
       case Prop::Transparent:
@@ -377,6 +383,11 @@ class LabelMirror : public Mirror {
   }
 
  private:
+  void ShowCaption(QLabel& w) {
+    const QString text = Q(label_.Caption());
+    w.setText(label_.ElideMiddle() ? w.fontMetrics().elidedText(text, Qt::ElideMiddle, w.contentsRect().width()) : text);
+  }
+
   platform::Label& label_;
 };
 

@@ -355,7 +355,7 @@ class tLiskConversion {
       if (!Lk1.Append(Minute.data(), static_cast<size_t>(Fill))) {
         Host.ErrorsLine("Writing one minute of data to .LK1 file IO error " + FileError(Lk1));
         --MinutesInFile;
-        OutputFailed();
+        OutputFailed(Lk1);
       } else {
         MapEntry(BytesWritten);
         BytesWritten += Fill;
@@ -368,9 +368,12 @@ class tLiskConversion {
     if (End || BytesWritten > Job.SizeLimit) CloseOutput();
   }
 
-  void OutputFailed() {
+  void OutputFailed(const files::tPartFile& f) {
     End = true;
+    if (Result.OutputFailed) return;
     Result.OutputFailed = true;
+    Result.FailedPath = f.Path();
+    Result.FailureText = f.Error();
   }
 
   void MapEntry(int64_t position) {
@@ -380,7 +383,7 @@ class tLiskConversion {
     if (Map.Append(entry, 8)) return;
     Host.ErrorsLine("ReadSD1 IO error " + FileError(Map));
     MapBroken = true;
-    OutputFailed();
+    OutputFailed(Map);
   }
 
   // Creates an LK1 file with its header and its map. On a failure the conversion ends and what
@@ -399,26 +402,25 @@ class tLiskConversion {
         Host.UploadLine("Error\tFailed to create LK1 file\tI/O error\t" + FileError(Lk1));
       else
         Host.ErrorsLine("Creation of next .LK1 file IO error " + FileError(Lk1));
-      OutputFailed();
+      OutputFailed(Lk1);
       return false;
     }
     Host.FileCreated(path);
-    bool ok = Lk1.WriteAt(0, Header.data(), LK1HeaderBytes);
-    if (!ok) {
+    if (!Lk1.WriteAt(0, Header.data(), LK1HeaderBytes)) {
       if (first)
         Host.UploadLine("Error\tFailed to write header to first .LK1 file\tI/O error\t" + FileError(Lk1));
       else
         Host.ErrorsLine("Creation of next .LK1 file IO error " + FileError(Lk1));
+      OutputFailed(Lk1);
     } else if (!Map.Create(MapPath)) {
       Host.ErrorsLine((first ? "ReadSD3 " : "ReadSD1 IO error ") + FileError(Map));
       MapBroken = true;
-      ok = false;
+      OutputFailed(Map);
+    } else {
+      return true;
     }
-    if (!ok) {
-      OutputFailed();
-      CloseOutput();
-    }
-    return ok;
+    CloseOutput();
+    return false;
   }
 
   // Closes the LK1 file: map end entry, terminator, header; a file without a minute is removed.
@@ -430,13 +432,13 @@ class tLiskConversion {
     if (!Lk1.WriteAt(BytesWritten, terminator.data(), kTerminatorBytes)) {
       Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error writing terminator to.LK1 file: " + "\t" +
                       FileError(Lk1));
-      OutputFailed();
+      OutputFailed(Lk1);
     }
     const int32_t lastMinute = FirstMinute + MinutesInFile - 1;
     SetLK1Closing(Header, ClicksInFile, lastMinute, SwitchMinutes);
     if (!Lk1.WriteAt(0, Header.data(), LK1HeaderBytes)) {
       Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error writing header to.LK1 file: " + "\t" + FileError(Lk1));
-      OutputFailed();
+      OutputFailed(Lk1);
     }
     const int64_t size = Lk1.Size();
     if (size < kSmallestKeptFile) {
@@ -448,7 +450,7 @@ class tLiskConversion {
     } else {
       if (!Lk1.Finish()) {
         Host.UploadLine("error\t" + Job.Summary + "\t" + "IO error closing .LK1 file: " + "\t" + FileError(Lk1));
-        OutputFailed();
+        OutputFailed(Lk1);
       }
       CloseMap(size);
       Host.UploadLine("file\t" + Job.Summary + "\t" + OutPath.string() + "\t" + std::to_string(MinutesInFile) + "\t" +
@@ -464,7 +466,7 @@ class tLiskConversion {
     if (lk1Size >= files::MapFileThreshold && !MapBroken && Map.IsOpen()) {
       if (Map.Finish()) return;
       Host.ErrorsLine("ReadSD1 IO error " + FileError(Map));
-      OutputFailed();
+      OutputFailed(Map);
     }
     Map.Abandon();  // also a map that could not take its name: the opener builds a new one
     if (std::string removeError; !files::RemoveSiblingFiles(MapPath, ".l1m", removeError))

@@ -59,6 +59,9 @@ struct tLiskResult {
   int32_t LongestBlankRun = 0;
   bool Stopped = false;
   bool OutputFailed = false;  // an LK1 file or map could not be created or written
+  // The first output that failed and the system's reason.
+  std::filesystem::path FailedPath;
+  std::string FailureText;
 };
 
 // The record loop from the first block of the open series to its end.

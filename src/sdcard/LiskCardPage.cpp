@@ -179,6 +179,8 @@ void ConvertLiskSDdata(tLiskCardSeries& series) {
     Ctl<Label>("ClickCountLbl").SetCaption(files::IntToStrThousands(result.Clicks) + " clicks written to file");
   if (files::AdminMode)
     Ctl<Label>("MinutesReadLbl").SetCaption("Max blanks " + files::IntToStrThousands(result.LongestBlankRun));
+  // The card holds more than was written: the user must not take the card for converted.
+  if (result.OutputFailed) ReportIncompleteConversion(result.FailedPath.string(), result.FailureText);
   // Only a file this conversion made: one of that name may be left from an earlier run.
   const bool made = std::find(result.Files.begin(), result.Files.end(), job->FirstLK1) != result.Files.end();
   if (made && Ctl<CheckBox>("OpenFileAfterDownload").Checked()) files::OpenFileInSlot(job->FirstLK1.string(), 1, false);

@@ -8,6 +8,7 @@
 #include "files/BatchFileEdits.h"
 #include "files/FileDetails.h"
 #include "files/MainWindowControls.h"
+#include "files/Messages.h"
 #include "sdcard/LiskCardPage.h"
 #include "sdcard/RadialReport.h"
 #include "sdcard/VornCardPage.h"
@@ -62,6 +63,12 @@ void AddUploadLine(const std::string& line) {
   if (auto* memo = files::MainWindowControl<platform::Memo>("UploadMemo")) memo->Lines().Add(line);
 }
 
+void ReportIncompleteConversion(const std::string& path, const std::string& reason) {
+  AddUploadLine("Error\t" + path + "\t" + reason);
+  AddUploadLine("Conversion incomplete");
+  files::ShowMsg("The conversion is incomplete: " + path + ": " + reason);
+}
+
 tSiteFields ReadSiteFields(const Form& f) {
   tSiteFields s;
   s.DeploymentDepth = EditText(f, "DeploymentDepthEdit");
@@ -113,7 +120,10 @@ void AddReadSdControls(Form& f) {
   }
   if (!Has<platform::CheckBox>(f, "OpenFileAfterDownload")) p.AddCheckBox("OpenFileAfterDownload", "open file after reading");
   if (!Has<platform::Label>(f, "MinutesReadLbl")) p.AddLabel("MinutesReadLbl", "");
-  if (!Has<platform::Memo>(f, "UploadMemo")) p.AddMemo("UploadMemo", 400, 300);
+  // Its lines are long (tabs, paths): a wide box across the foot of the page, which
+  // scrolls sideways instead of wrapping every line.
+  if (!Has<platform::Memo>(f, "UploadMemo")) display::Put<platform::Memo>(page, "UploadMemo", 10, 540, 1550, 230);
+  f.Get<platform::Memo>("UploadMemo").SetWordWrap(false);
 }
 
 void RegisterReadSdPage() {

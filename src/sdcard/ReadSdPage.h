@@ -19,6 +19,10 @@ inline std::string SDCardFolder;
 // A line of the upload log (UploadMemo); nothing before the main window exists.
 void AddUploadLine(const std::string& line);
 
+// A conversion that could not write or read a file: the upload log names the file and the
+// system's reason and says that the conversion is incomplete, and a message tells the user.
+void ReportIncompleteConversion(const std::string& path, const std::string& reason);
+
 // The site texts of the page as typed.
 tSiteFields ReadSiteFields(const platform::Form& f);
 

@@ -226,10 +226,12 @@ void tConversion::ConvertCardFile(const tCardSeries& series, const tCardFileRef&
     return;
   }
   tCardHeader card{};
+  // A card file whose blank header started no VN1 file has its own line in the log instead of a row.
+  bool row = true;
   if (Reader.ReadAt(0, card.data(), card.size()) == card.size()) {
     bool read = true;
     if (NeedNewVn1) {
-      read = StartVn1FromCard(card, series, file);
+      read = row = StartVn1FromCard(card, series, file);
     } else if (Out.IsOpen() && Out.Size() >= Opt.SizeLimitBytes) {
       // The next file starts at the next minute record, which is this card file's first record
       // when the file starts on a minute: a minute is never cut in two across files.
@@ -250,7 +252,7 @@ void tConversion::ConvertCardFile(const tCardSeries& series, const tCardFileRef&
   Progress.BytesDone = doneBefore + file.Size;
   if (Layout == tVornLayout::VData)
     Host.Log("    closed\t" + CardPath.string());
-  else
+  else if (row)
     Host.Log(ShortName + "\t" + CardPath.string() + "\t" + std::to_string(Clicks / std::max(1, OnMinutes)));
 }
 
@@ -584,7 +586,7 @@ void tConversion::CloseVn1(bool afterFailure) {
   if (Layout == tVornLayout::VData) {
     // After a failure the minutes read may run past those written; the opener maps such a file.
     if (!afterFailure && !error && bytes >= files::MapFileThreshold) WriteMap(path, endRecordIndex);
-    Host.Log("Closed\t" + path.string() + "\t" + files::MinutesToDurationText(last - FirstMin));
+    Host.Log("Closed\t" + path.string() + "\t" + files::MinutesToDurationText(MinutesWritten));
   } else {
     files::AddDataMemoLineIfFewer(100, path.string() + "\t" + "created");
   }
@@ -616,9 +618,11 @@ void tConversion::WriteMap(const std::filesystem::path& vn1, int64_t endRecordIn
 void tConversion::WriteReleaseReport() {
   const std::string stem = ShortName.size() > 4 ? ShortName.substr(0, ShortName.size() - 4) : ShortName;
   const std::filesystem::path path = std::filesystem::path(OutputFolder) / ("SendTo Quarnell " + stem + " AR.txt");
-  std::string text =
-      "This is a performance report on the Acoustic Release function of this Vorn. Please email it to \r\n"
-      "Thank you!  It will enable Quarnell to train the release function of this specific Vorn\r\n";
+  // The maker's address is not known here: the texts name it as the program's other links do.
+  constexpr const char* kAddress = "Quarnell's support e-mail address";
+  std::string text = std::string("This is a performance report on the Acoustic Release function of this Vorn. ") +
+                     "Please email it to " + kAddress + "\r\n" +
+                     "Thank you!  It will enable Quarnell to train the release function of this specific Vorn\r\n";
   for (const std::string& line : ReleaseLines) text += line + "\r\n";
   try {
     platform::WriteWholeFile(path.string(), text);
@@ -626,7 +630,7 @@ void tConversion::WriteReleaseReport() {
     Host.Log(std::string("Error\t") + e.what());
     return;
   }
-  files::ShowMsg("Please email the 'SendTo Quarnell... ' acoustic release report file to ");
+  files::ShowMsg(std::string("Please email the 'SendTo Quarnell... ' acoustic release report file to ") + kAddress);
   files::ShowMsg("Thank you!  It will enable Quarnell to train the release function of this specific Vorn");
 }
 

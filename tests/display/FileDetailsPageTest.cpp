@@ -84,7 +84,7 @@ TEST_F(FileDetailsPageTest, SavedTextsGoIntoTheirFieldsOfEveryOpenFile) {
   Type("Notes1Edit", "moved");
   Type("GMT1Edit", "+01");
   Click("SaveTextBtn");
-  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Notes are not saved in LK files: harbour.LK1"});
   EXPECT_EQ(Caption("SaveTextBtn"), "Save text in File 1 boxes into the file");
   EXPECT_TRUE(C<PageControl>("pp").Visible());
 
@@ -130,6 +130,49 @@ TEST_F(FileDetailsPageTest, SavedTextsGoIntoTheirFieldsOfEveryOpenFile) {
   EXPECT_EQ(Text("GMT6Edit"), "+01");
   EXPECT_EQ(Text("Notes6Edit"), "harbour") << "LK notes are not written";
   EXPECT_EQ(Caption("SiteCodeLbl6"), "HB1");
+}
+
+// After a save every slot holding a saved file keeps what the file now holds, so that the page's
+// next refresh and the listings show the saved texts as the file keeps them (a time-zone text
+// cut to two characters in a VN header). Notes typed while LK files are open are not saved in
+// them, and the user is told which.
+TEST_F(FileDetailsPageTest, SavedTextsStayAfterTheNextRefresh) {
+  VnFile vn;
+  vn.Header.LocationText = "old place";
+  vn.Header.NotesText = "old notes";
+  const auto first = Vn("first.VN1", vn);
+  LkFile lk;
+  lk.Header.NotesText = testsupport::SpacedText("harbour");
+  const auto lisk = Lk("harbour.LK1", lk), other = Lk("bay.LK1", lk);
+  const struct {
+    const char* Notes;
+    std::vector<std::string> Messages;
+  } cases[] = {{"moved", {"Notes are not saved in LK files: harbour.LK1, bay.LK1"}}, {"", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Notes);
+    files::CloseAllFileSlots();
+    env.dialogs.ClearRecords();
+    Open(first, 1);
+    Open(lisk, 2);
+    Open(other, 3);
+    Open(first, 5);
+    Type("Location1Edit", "Outer bank");
+    Type("Notes1Edit", c.Notes);
+    Type("GMT1Edit", "+01");
+    Type("Depth1Edit", "25");
+    Click("SaveTextBtn");
+    EXPECT_EQ(Messages(), c.Messages);
+
+    files::RefreshFileDetailsPage();
+    for (const char* name : {"Location1Edit", "Location2Edit", "Location3Edit", "Location5Edit"})
+      EXPECT_EQ(Text(name), "Outer bank") << name;
+    EXPECT_EQ(Text("GMT1Edit"), "+0");
+    EXPECT_EQ(Text("GMT2Edit"), "+01");
+    EXPECT_EQ(Text("Depth5Edit"), "25");
+    EXPECT_EQ(Text("Notes1Edit"), c.Notes);
+    EXPECT_EQ(Text("Notes2Edit"), "harbour");
+    EXPECT_EQ(files::Fs[5].YEBset.NotesText, c.Notes) << "what the listings read";
+  }
 }
 
 // Texts no header can hold stop the save before any file is touched; a file that cannot be written

@@ -96,8 +96,8 @@ class AppendTest : public SlotTest {
   std::vector<std::string> Results() const { return Lines(window.dataMemo); }
 };
 
-// The Part's example: File 1 ends at its third minute, the next file starts ten minutes later:
-// nine empty minutes come between, and File 1 ends where that file ends.
+// File 1 ends at its third minute, the next file starts ten minutes later: nine empty minutes
+// come between, and File 1 ends where that file ends.
 TEST_F(AppendTest, KeepingGapsPutsEmptyMinutesBetweenTheFiles) {
   const fs::path one = Vn("one.VN1", S, VnMinutes(3, 1000));
   const fs::path two = Vn("two.VN1", S + 12, VnMinutes(2, 2000));

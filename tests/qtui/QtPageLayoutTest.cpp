@@ -4,8 +4,13 @@
 #include "display/Hooks.h"
 #include "files/FileSlot.h"
 #include "support/HeadlessProgram.h"
+#include "support/LayoutCheck.h"
 #include "support/QtLayoutCheck.h"
 
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -74,6 +79,50 @@ TEST_P(QtPageLayoutTest, EveryOtherWindowShowsWholeOnTheScreen) {
     EXPECT_TRUE(faults.empty()) << window->Name() << ": " << faults.size() << " fault(s):" << all;
     window->Hide();
   }
+}
+
+// A file's name in the activity label shows whole, shortened from its middle where the row has
+// no room for it, and leaves the filter labels of its row uncovered.
+TEST_P(QtPageLayoutTest, TheActivityLabelShowsALongNameWholeBesideTheFilterLabels) {
+  const qtui::Backend* backend = qtui::Backend::Instance();
+  ASSERT_NE(backend, nullptr);
+  auto windows = testsupport::StartOnScreen(GetParam().Width, GetParam().Height);
+  display::TF& f = *windows->F;
+  auto& activity = f.Get<Label>("CurrentActivityLbl");
+  activity.SetCaption("opening Site not known 2024 06 04 VORN_2345 file1.VN1");
+  testsupport::Settle();
+  const auto& status = f.Get<Panel>("StatusPanel");
+  std::vector<std::string> faults = testsupport::QtLayoutFaults(*backend, status);
+  for (const std::string& fault : testsupport::LayoutFaults(status)) faults.push_back(fault);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  const auto* widget = qobject_cast<const QLabel*>(backend->WidgetOf(activity));
+  ASSERT_NE(widget, nullptr);
+  const QString shown = widget->text();
+  EXPECT_TRUE(shown.startsWith("opening ")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(" file1.VN1")) << shown.toStdString();
+}
+
+// The upload log keeps each of its long lines on one row, in a box wider than the block dump's,
+// and scrolls sideways to the rest.
+TEST_P(QtPageLayoutTest, TheUploadLogScrollsSidewaysInsteadOfWrapping) {
+  const qtui::Backend* backend = qtui::Backend::Instance();
+  ASSERT_NE(backend, nullptr);
+  auto windows = testsupport::StartOnScreen(GetParam().Width, GetParam().Height);
+  display::TF& f = *windows->F;
+  testsupport::ShowMenuPage(f, 0);
+  auto& upload = f.Get<Memo>("UploadMemo");
+  const std::string line = "file\t123\t20m\t0\t0\tno OFF\tYES\t/home/someone/LISK data/" + std::string(80, 'x') +
+                           " file01.LK1\t20\t3.45 KB";
+  upload.Lines().Add(line);
+  upload.Lines().Add("Conversion incomplete");
+  testsupport::Settle();
+  auto* widget = qobject_cast<QPlainTextEdit*>(backend->WidgetOf(upload));
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(widget->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(widget->document()->lineCount(), 2) << "one row a line";
+  EXPECT_GT(widget->horizontalScrollBar()->maximum(), 0);
+  EXPECT_GT(upload.Width(), f.Get<Memo>("SDMemo").Width());
+  EXPECT_TRUE(testsupport::QtLayoutFaults(*backend, f.Get<TabSheet>("UploadSheet")).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, QtPageLayoutTest, ::testing::ValuesIn(testsupport::kCheckedScreens),

@@ -4,14 +4,18 @@
 #include <gmock/gmock.h>
 
 #include "cards/CardSeries.h"
+#include "cards/Content.h"
 #include "cards/LiskCard.h"
 #include "display/LongJob.h"
 #include "display/MainWindowFixture.h"
+#include "files/HeaderInts.h"
+#include "files/PartFile.h"
 #include "files/TextHelpers.h"
 #include "platform/TextCodec.h"
 #include "sdcard/LiskCardHeader.h"
 #include "sdcard/LiskCardPage.h"
 #include "sdcard/ReadSdPage.h"
+#include "FileImage.h"
 #include "TestFolder.h"
 
 namespace sdcard {
@@ -155,6 +159,75 @@ TEST_F(LiskPageTest, NoFileMadeNoFileOpened) {
   EXPECT_TRUE(env.dialogs.ScriptDone());
   EXPECT_THAT(Lines("UploadMemo").back(), testing::EndsWith("\tno data\tdeleted"));
   EXPECT_FALSE(files::Fs[1].Open);
+}
+
+// The disk fills while the LK1 file is written: the conversion ends, and the page says so in the
+// upload log, naming the file and the reason, and in a message. The file is closed with a header
+// that counts the minutes and clicks it holds.
+TEST_F(LiskPageTest, FullDiskShowsTheConversionIncomplete) {
+  constexpr int kKept = 7;      // minutes that fit
+  constexpr int kMinute = 60;   // a minute record and five clicks
+  WriteCard(20);
+  env.dialogs.ChooseFiles({Data0.string()});
+  env.dialogs.Answer(mrYes);
+  env.dialogs.ChooseFiles({Lk1().string()});
+  {
+    const testsupport::FileSizeLimit disk(LK1HeaderBytes + kKept * kMinute + 30);
+    C<Button>("ReadSDdataBtn").Click();
+  }
+  const auto lines = Lines("UploadMemo");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_THAT(lines[1], testing::StartsWith("file\t123\t"));
+  const std::string reason = files::ErrnoText(EFBIG);
+  EXPECT_EQ(lines[2], "Error\t" + Lk1().string() + "\t" + reason);
+  EXPECT_EQ(lines[3], "Conversion incomplete");
+  EXPECT_THAT(env.dialogs.Messages(),
+              testing::Contains("The conversion is incomplete: " + Lk1().string() + ": " + reason));
+  ExpectWindowGivenBack();
+
+  const auto bytes = cards::ReadFileBytes(Lk1());
+  int32_t minutes = 0, clicks = 0;
+  size_t at = LK1HeaderBytes;
+  for (; at + 10 <= bytes.size() && bytes[at + 9] != 255; at += 10) (bytes[at + 9] == 254 ? minutes : clicks) += 1;
+  EXPECT_EQ(minutes, kKept);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + static_cast<ptrdiff_t>(at), bytes.end()),
+            std::vector<uint8_t>(20, 255)) << "the terminator ends the file";
+  const int32_t first = testsupport::MinuteOf(2012, 3, 5, 9, 1);
+  EXPECT_EQ(files::ReadBigEndian(bytes, 256, 4), first);
+  EXPECT_EQ(files::ReadBigEndian(bytes, 260, 4), first + minutes - 1);
+  EXPECT_EQ(files::ReadBigEndian(bytes, 276, 4), first + minutes - 1);
+  EXPECT_EQ(files::ReadBigEndian(bytes, 128, 4), clicks);
+}
+
+// A card of realistic content converts into a file that "Verify File 1" finds sound: the times of
+// its clicks, taken back to their starts as the readers take them, never run backwards within a
+// minute, and the header's span is the minutes the file holds.
+TEST_F(LiskPageTest, ConvertedSyntheticCardVerifiesWithoutTimeReversals) {
+  cards::LiskCard card;
+  cards::LiskContent content({.Seed = 5, .ClicksPerMinute = 150});
+  for (int i = 0; i < 40; ++i) card.Minutes.push_back(content.Next());
+  Data0 = cards::WriteLiskCard(card, CardDir()).Files[0].Path;
+  C<CheckBox>("OpenFileAfterDownload").SetChecked(true);
+  env.dialogs.ChooseFiles({Data0.string()});
+  env.dialogs.Answer(mrYes);
+  env.dialogs.ChooseFiles({Lk1().string()});
+  C<Button>("ReadSDdataBtn").Click();
+  ASSERT_TRUE(files::Fs[1].Open);
+  C<Button>("VerifyBtn").Click();
+  EXPECT_THAT(env.dialogs.Messages(), testing::Contains("No errors found. Detailed report in Results"));
+  const std::string line = Lines("DataMemo").back();
+  std::vector<std::string> row(1);
+  for (char c : line) {
+    if (c == '\t')
+      row.emplace_back();
+    else
+      row.back().push_back(c);
+  }
+  ASSERT_EQ(row.size(), 13u);
+  EXPECT_EQ(row[0], Lk1().filename().string());
+  EXPECT_EQ(row[9], "40") << "minute records";
+  EXPECT_EQ(row[11], "0") << "time reversals";
+  EXPECT_EQ(row[12], "1") << "found minutes less the logged span (last minute - first): a sound header";
 }
 
 TEST_F(LiskPageTest, EarlyEndGivesTheWindowBackAndWritesNothing) {

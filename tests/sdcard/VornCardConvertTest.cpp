@@ -154,7 +154,7 @@ TEST_F(VornConvertTest, EveryRecordComesThroughInItsMinute) {
     } else {
       log = {"action\tFile name\tDuration", "Opened\t" + vn1};
       for (const auto& f : written[0].Files) log.push_back("    closed\t" + f.Path.string());
-      log.push_back("Closed\t" + vn1 + "\t4m");
+      log.push_back("Closed\t" + vn1 + "\t5m");
     }
     EXPECT_EQ(Host.Lines, log);
     EXPECT_FALSE(fs::exists(Out / "first.v1m")) << "small files keep no map";
@@ -640,11 +640,13 @@ TEST_F(VornConvertTest, AcousticReleaseReport) {
   Convert();
   const auto text = cards::ReadFileBytes(Out / "SendTo Quarnell first AR.txt");
   EXPECT_EQ(std::string(text.begin(), text.end()),
-            "This is a performance report on the Acoustic Release function of this Vorn. Please email it to \r\n"
+            "This is a performance report on the Acoustic Release function of this Vorn. Please email it to "
+            "Quarnell's support e-mail address\r\n"
             "Thank you!  It will enable Quarnell to train the release function of this specific Vorn\r\n"
             "2\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\t\r\n"
             "3\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t255\t\r\n");
-  EXPECT_THAT(Messages(), testing::ElementsAre("Please email the 'SendTo Quarnell... ' acoustic release report file to ",
+  EXPECT_THAT(Messages(), testing::ElementsAre("Please email the 'SendTo Quarnell... ' acoustic release report file to "
+                                               "Quarnell's support e-mail address",
                                                "Thank you!  It will enable Quarnell to train the release function of "
                                                "this specific Vorn"));
 }

@@ -177,6 +177,66 @@ TEST_F(VornCardPageTest, StopButtonEndsTheConversion) {
   EXPECT_EQ(files::ReadBigEndian(bytes, 260, 4), written[0].FirstMinute + minutes - 1);
 }
 
+// A card file whose blank header starts no VN1 file gets no row naming a VN1 file: its "header
+// blank" line stands for it, and the next card file starts the series' file.
+TEST_F(VornCardPageTest, CardFileWithBlankHeaderGetsNoRow) {
+  cards::VornCard c;
+  cards::VornSeries s;
+  s.RecordsPerFile = 5;
+  for (int m = 0; m < 6; ++m) s.Minutes.push_back(cards::VornMinute{}.Clicks(3));
+  c.Series.push_back(s);
+  s.Start = {2024, 6, 1, 0, 0};
+  s.Damage = {cards::PatchFile(0, 0, std::vector<uint8_t>(512, 0))};
+  c.Series.push_back(s);
+  cards::WriteVornCard(c, card);
+  C<platform::Edit>("PlaceEdit").SetText("North Bay");
+  env.dialogs.ChooseFiles({(card / "0VORN000.QZE").string()});
+  env.dialogs.ChooseFiles({(out / "mine.VN1").string()});
+  C<Button>("ReadVorn_SD").Click();
+
+  const std::string blank = (card / "1VORN000.QZE").string();
+  const auto lines = Upload();
+  EXPECT_THAT(lines, testing::Contains(blank + " header blank, no file created"));
+  EXPECT_THAT(lines, testing::Not(testing::Contains(testing::HasSubstr("\t" + blank + "\t"))));
+  EXPECT_THAT(lines, testing::Contains(testing::StartsWith("North Bay 2024 06 01 VORN_2345 file1.VN1\t" +
+                                                           (card / "1VORN001.QZE").string() + "\t")));
+}
+
+// The "Closed" line of the older card layout gives the duration of the minutes the file holds.
+TEST_F(VornCardPageTest, ClosedLineGivesTheMinutesWritten) {
+  cards::VornCard c;
+  c.Layout = cards::VornLayout::VData;
+  cards::VornSeries s;
+  s.RecordsPerFile = 40;
+  for (int m = 0; m < 61; ++m) s.Minutes.push_back(cards::VornMinute{}.Clicks(1));
+  c.Series.push_back(s);
+  cards::WriteVornCard(c, card);
+  env.dialogs.ChooseFiles({(card / "V_DATA0.QZE").string()});
+  env.dialogs.ChooseFiles({(out / "mine.VN1").string()});
+  C<Button>("ReadVorn_SD").Click();
+  EXPECT_THAT(Upload(), testing::Contains("Closed\t" + (out / "mine.VN1").string() + "\t1h 1m"));
+}
+
+// The acoustic-release report and the message about it end with the address they name.
+TEST_F(VornCardPageTest, ReleaseReportNamesWhereToSendIt) {
+  cards::VornCard c;
+  cards::VornSeries s;
+  s.Minutes = {cards::VornMinute{}.Clicks(1),
+               cards::VornMinute{}.Release({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})};
+  c.Series.push_back(s);
+  cards::WriteVornCard(c, card);
+  env.dialogs.ChooseFiles({(card / "0VORN000.QZE").string()});
+  env.dialogs.ChooseFiles({(out / "mine.VN1").string()});
+  C<Button>("ReadVorn_SD").Click();
+  const auto text = cards::ReadFileBytes(out / "SendTo Quarnell mine AR.txt");
+  EXPECT_THAT(std::string(text.begin(), text.end()),
+              testing::StartsWith("This is a performance report on the Acoustic Release function of this Vorn. "
+                                  "Please email it to Quarnell's support e-mail address\r\n"));
+  EXPECT_THAT(env.dialogs.Messages(),
+              testing::Contains("Please email the 'SendTo Quarnell... ' acoustic release report file to "
+                                "Quarnell's support e-mail address"));
+}
+
 // Labels change at most once per interval; the progress bar follows the bytes read.
 TEST_F(VornCardPageTest, LabelsAreThrottled) {
   tVornCardPageHost host(200);

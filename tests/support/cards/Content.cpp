@@ -146,7 +146,12 @@ LiskMinute LiskContent::Next() {
   m.Temp = std::clamp(s.DegC * 5, 0, 255);
   m.Tilt = s.Tilt;
   m.Items.reserve(s.Clicks.size());
-  for (const auto& c : s.Clicks) m.Add({c.Tick, c.Khz, c.Ncyc, c.Amp, c.Amp / 4, c.Amp / 2, c.Ncyc & 31});
+  for (const auto& c : s.Clicks) {
+    LiskClick click{c.Tick, c.Khz, c.Ncyc, c.Amp, c.Amp / 4, c.Amp / 2, c.Ncyc & 31};
+    // The logger stamps a click at its end; one that would end after the minute is left out.
+    click.Tick += LiskClickTicks(click);
+    if (click.Tick < kTicksPerMinute) m.Add(click);
+  }
   return m;
 }
 

@@ -172,8 +172,21 @@ class LiskSeriesWriter {
 
 int LiskSettingsLayout(int logger) { return (logger >= 1 && logger <= 103) || (logger >= 105 && logger <= 124) ? 0 : 1; }
 
+namespace {
+// One period in 0.2 microsecond units, as the logger stores it (less 24).
+int StoredPeriod(const LiskClick& c) {
+  return std::clamp(static_cast<int>(std::lround(5000.0 / std::max(c.Khz, 1))), 24, 279);
+}
+}  // namespace
+
+int32_t LiskClickTicks(const LiskClick& c) {
+  const int khz = 5000 / StoredPeriod(c);
+  const int x8 = khz >= 16 && khz <= 199 ? 1600 / khz : 0;
+  return std::min(std::clamp(c.Cycles, 1, 256), 255) * x8 / 8;
+}
+
 std::array<uint8_t, 10> LiskClickBytes(const LiskClick& c) {
-  const int period = std::clamp(static_cast<int>(std::lround(5000.0 / std::max(c.Khz, 1))), 24, 279);
+  const int period = StoredPeriod(c);
   const int cycles = std::clamp(c.Cycles, 1, 256);
   const int n = std::min(8, cycles - 2);
   const int sum = n > 0 ? std::min(2047, n * (period - 24)) : 0;

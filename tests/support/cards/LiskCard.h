@@ -47,6 +47,11 @@ struct LiskClick {
 // 4..0, the rest in byte 5), one period less 24, the amplitude and the two envelope bytes.
 std::array<uint8_t, 10> LiskClickBytes(const LiskClick& click);
 
+// 5-microsecond ticks from the start of a click to its end, as an LK1 file's readers take them
+// from the file's cycles and kHz (5000 div the stored period): 1600 / kHz ticks x 8 a cycle, for
+// 16..199 kHz. The logger stamps a click at its end: its start plus these ticks.
+int32_t LiskClickTicks(const LiskClick& click);
+
 struct LiskItem {
   enum class Type { Click, Bytes, Blanks, Garbage };
   Type What = Type::Click;

@@ -1,0 +1,53 @@
+#include "display/ActivityLabel.h"
+
+#include <algorithm>
+
+namespace display {
+
+namespace {
+
+using platform::Label;
+
+constexpr int kGap = 10;  // between the activity label and the train-filter label
+
+// Either label may move or scale (start-up scaling, the filter texts, the status panel's layout).
+class tActivityWidth : public platform::Observer {
+ public:
+  void Watch(Label& activity, Label& trains) {
+    activity_ = &activity;
+    trains_ = &trains;
+    activity.AddObserver(this);
+    trains.AddObserver(this);
+    Fit();
+  }
+
+  void PropertyChanged(platform::Component& c, platform::Prop p) override {
+    if (p == platform::Prop::Bounds && (&c == activity_ || &c == trains_)) Fit();
+  }
+  // The window goes: nothing is left to fit.
+  void Destroying(platform::Component& c) override {
+    if (&c == activity_ || &c == trains_) activity_ = trains_ = nullptr;
+  }
+
+ private:
+  void Fit() {
+    if (activity_ && trains_ && trains_->Parent() == activity_->Parent())
+      activity_->SetWidth(std::max(0, trains_->Left() - kGap - activity_->Left()));
+  }
+
+  Label* activity_ = nullptr;
+  Label* trains_ = nullptr;
+};
+
+// One main window at a time; each new one is watched afresh.
+tActivityWidth gActivityWidth;
+
+}  // namespace
+
+void FitActivityLabel(platform::Form& f) {
+  auto& activity = f.Get<Label>("CurrentActivityLbl");
+  activity.SetElideMiddle(true);
+  gActivityWidth.Watch(activity, f.Get<Label>("TrainFiltersLbl"));
+}
+
+}  // namespace display
