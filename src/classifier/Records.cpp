@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "classifier/SharedClicks.h"
+
 namespace classifier {
 
 void SizeClassifierArrays(int32_t minuteLimit, int32_t minutes) {
@@ -47,6 +49,7 @@ void CopyTrainSlot(tFtrainRec& to, const tFtrainRec& from) {
 
 void VacateTrainSlot(int32_t Slot) {
   tFtrainRec& t = Trains[Slot];
+  ForgetTrainClicks(Slot);
   tFtrainRec& origin = Trains[t.SameStartAsTrn];
   if (origin.StartTime5musec != 0 && origin.StartTime5musec == t.StartTime5musec) origin.SameStartAsTrn = 0;
   CopyTrainSlot(t, Trains[0]);

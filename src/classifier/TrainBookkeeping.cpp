@@ -6,6 +6,7 @@
 
 #include "classifier/DerivativesExport.h"
 #include "classifier/Records.h"
+#include "classifier/SharedClicks.h"
 #include "classifier/Shifts.h"
 #include "classifier/TrainArithmetic.h"
 #include "classifier/TrainFeatures.h"
@@ -28,6 +29,7 @@ int32_t RingBefore(int32_t k) { return k == 0 ? 3 : k - 1; }
 // totals as the ring held them after ring entry k.
 void TakeBackTail(int32_t Slot, int32_t k) {
   tFtrainRec& t = Trains[Slot];
+  FollowTrainClicks(Slot);
   t.TrnLastClkN = TrainClick(Slot, t.Nin);
   t.TrnEndTime5musec = ClickTime(t.TrnLastClkN);
   t.tDuration5musec = TrainValue(int64_t{t.TrnEndTime5musec} - t.StartTime5musec);

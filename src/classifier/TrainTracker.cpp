@@ -8,6 +8,7 @@
 #include "classifier/MinuteStatistics.h"
 #include "classifier/QualityGrading.h"
 #include "classifier/Records.h"
+#include "classifier/SharedClicks.h"
 #include "classifier/Shifts.h"
 #include "classifier/SpeciesDecision.h"
 #include "classifier/TrainArithmetic.h"
@@ -52,6 +53,7 @@ void TakeSecondClick(int32_t i, int32_t ClkN, int32_t T, int32_t A) {
   t.IntervalType = tSingle;
   TrnClkList[i][2] = ClkN;
   TrnFitList[i][2] = 0;
+  FollowTrainClicks(i);
   t.TrnLastClkN = ClkN;
   t.TrnLastAmp = A;
   t.tFminSoFar = std::min(t.tFminSoFar, click.Clstr.cFmin);
@@ -89,6 +91,7 @@ void OfferToOneClickTrain(int32_t i, int32_t ClkN, int32_t T, int32_t A) {
       copy.SameStartAsTrn = i;
       TrnClkList[s][1] = Trains[i].FirstClkN;
       TrnFitList[s][1] = 0;
+      FollowTrainClicks(s);
       copy.MadeAtClkN = ClkN;
       copy.SingleEarly = T + kMinInterval;
     }
@@ -120,9 +123,10 @@ void CloseActiveTrains() {
 void ResolveSharedClicksAfterPass() {
   const int32_t n = NTrnSlotsUsed - 1;
   for (int32_t i = 1; i <= n; ++i) {
-    if (Trains[i].Nin <= 0) continue;
+    // Vacating the weaker of a pair frees clicks and never makes a new sharer.
+    if (Trains[i].Nin <= 0 || !MayShareClicks(i)) continue;
     const int32_t m = NTrnSlotsUsed;
-    for (int32_t j = i + 1; j <= m && Trains[i].Nin > 0; ++j)
+    for (int32_t j = NextPossibleSharer(i, i); j <= m && Trains[i].Nin > 0; j = NextPossibleSharer(i, j))
       if (Trains[j].Nin > 0 && Overlap(Trains[i], Trains[j])) ResolveSharedClicks(i, j, true);
   }
 }
@@ -183,6 +187,14 @@ void RunTrackerPasses() {
   PassNumber = 0;
   NTrnSlotsUsed = 0;
   const tCurMinuteRec& m = CurMinute;
+  OpenSharedClicks();
+  // A failure ends the file's run; the index is then left to be cleared by the next minute.
+  struct tAbandonOnFailure {
+    bool done = false;
+    ~tAbandonOnFailure() {
+      if (!done) AbandonSharedClicks();
+    }
+  } guard;
   do {
     ++PassNumber;
     if (PassNumber == 2) MaxTrnSlots = TrainSlots;
@@ -196,6 +208,8 @@ void RunTrackerPasses() {
     ResolveSharedClicksAfterPass();
     AllocateEndedTrains();
   } while (PassNumber < kPasses && PassBestQcomposite >= kGoodPassQcomposite);
+  CloseSharedClicks();
+  guard.done = true;
   FileResults.MaxNofPassesInAnyMinute = std::max(FileResults.MaxNofPassesInAnyMinute, PassNumber);
 }
 
@@ -240,6 +254,7 @@ void StartNewTrain(int32_t ClkN) {
   t.DoubleLate = t.SingleLate;
   TrnClkList[slot][1] = ClkN;
   TrnFitList[slot][1] = 0;
+  FollowTrainClicks(slot);
 }
 
 int32_t FindFreeTrainSlot() {
@@ -285,26 +300,14 @@ void CheckBranchAndSharedClicks(int32_t Slot) {
     VacateTrainSlot(Slot);
     return;
   }
-  if (t.Nin <= 6 || t.Nin % 2 == 0) return;
+  if (t.Nin <= 6 || t.Nin % 2 == 0 || !MayShareClicks(Slot)) return;
   const int32_t n = NTrnSlotsUsed;
-  for (int32_t j = 1; j <= n; ++j)
+  for (int32_t j = NextPossibleSharer(Slot, 0); j <= n; j = NextPossibleSharer(Slot, j))
     if (j != Slot && Trains[j].Nin > 6 && Overlap(Trains[Slot], Trains[j])) ResolveSharedClicks(Slot, j, false);
 }
 
 void ResolveSharedClicks(int32_t A, int32_t B, bool AfterPass) {
-  const int32_t na = Trains[A].Nin;
-  const int32_t nb = Trains[B].Nin;
-  int32_t a = 1;
-  int32_t b = 1;
-  while (a <= na && b <= nb) {
-    const int32_t ca = TrainClick(A, a);
-    const int32_t cb = TrainClick(B, b);
-    // One shared click is enough to decide.
-    if (ca == cb) break;
-    if (ca < cb) ++a;
-    else ++b;
-  }
-  if (a <= na && b <= nb) DropWeakerSharer(A, B, AfterPass);
+  if (ShareAClick(A, B)) DropWeakerSharer(A, B, AfterPass);
 }
 
 void DropWeakerSharer(int32_t A, int32_t B, bool AfterPass) {
