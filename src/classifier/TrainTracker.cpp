@@ -28,6 +28,7 @@ constexpr int32_t kPasses = 4;
 constexpr int32_t kGoodPassQcomposite = 10;  // a pass whose best train is below this is the last
 constexpr int32_t kKeptSlots = 8;            // after culling, the top slots stay free
 constexpr int32_t kLastCullLimit = 6;        // culling takes four steps, from trains of 3 clicks to 6
+constexpr int32_t kSharerClicks = 7;         // while clicks are offered, trains this long resolve shared clicks
 
 bool Overlap(const tFtrainRec& a, const tFtrainRec& b) {
   return a.TrnEndTime5musec >= b.StartTime5musec && b.TrnEndTime5musec >= a.StartTime5musec;
@@ -124,9 +125,10 @@ void ResolveSharedClicksAfterPass() {
   const int32_t n = NTrnSlotsUsed - 1;
   for (int32_t i = 1; i <= n; ++i) {
     // Vacating the weaker of a pair frees clicks and never makes a new sharer.
-    if (Trains[i].Nin <= 0 || !MayShareClicks(i)) continue;
+    if (Trains[i].Nin <= 0 || !MayShareClicks(i, 1)) continue;
     const int32_t m = NTrnSlotsUsed;
-    for (int32_t j = NextPossibleSharer(i, i); j <= m && Trains[i].Nin > 0; j = NextPossibleSharer(i, j))
+    NoteSharerSteps(m - i);
+    for (int32_t j = NextPossibleSharer(i, i, 1); j <= m && Trains[i].Nin > 0; j = NextPossibleSharer(i, j, 1))
       if (Trains[j].Nin > 0 && Overlap(Trains[i], Trains[j])) ResolveSharedClicks(i, j, true);
   }
 }
@@ -187,7 +189,7 @@ void RunTrackerPasses() {
   PassNumber = 0;
   NTrnSlotsUsed = 0;
   const tCurMinuteRec& m = CurMinute;
-  OpenSharedClicks();
+  BeginSharedClickSearch();
   // A failure ends the file's run; the index is then left to be cleared by the next minute.
   struct tAbandonOnFailure {
     bool done = false;
@@ -208,7 +210,7 @@ void RunTrackerPasses() {
     ResolveSharedClicksAfterPass();
     AllocateEndedTrains();
   } while (PassNumber < kPasses && PassBestQcomposite >= kGoodPassQcomposite);
-  CloseSharedClicks();
+  EndSharedClickSearch();
   guard.done = true;
   FileResults.MaxNofPassesInAnyMinute = std::max(FileResults.MaxNofPassesInAnyMinute, PassNumber);
 }
@@ -300,10 +302,11 @@ void CheckBranchAndSharedClicks(int32_t Slot) {
     VacateTrainSlot(Slot);
     return;
   }
-  if (t.Nin <= 6 || t.Nin % 2 == 0 || !MayShareClicks(Slot)) return;
+  if (t.Nin < kSharerClicks || t.Nin % 2 == 0 || !MayShareClicks(Slot, kSharerClicks)) return;
   const int32_t n = NTrnSlotsUsed;
-  for (int32_t j = NextPossibleSharer(Slot, 0); j <= n; j = NextPossibleSharer(Slot, j))
-    if (j != Slot && Trains[j].Nin > 6 && Overlap(Trains[Slot], Trains[j])) ResolveSharedClicks(Slot, j, false);
+  NoteSharerSteps(n);
+  for (int32_t j = NextPossibleSharer(Slot, 0, kSharerClicks); j <= n; j = NextPossibleSharer(Slot, j, kSharerClicks))
+    if (j != Slot && Trains[j].Nin >= kSharerClicks && Overlap(Trains[Slot], Trains[j])) ResolveSharedClicks(Slot, j, false);
 }
 
 void ResolveSharedClicks(int32_t A, int32_t B, bool AfterPass) {
