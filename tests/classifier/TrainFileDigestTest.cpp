@@ -5,7 +5,8 @@
 //
 // Each file is small so that the set stays quick under the sanitizers, but dense where the tracker
 // works hardest: crowded, overlapping and echoed trains in noise, a minute of 300 trains, and the
-// limits of a minute's clicks and of a train's click list.
+// limits of a minute's clicks and of a train's click list; and a day long enough that the
+// detection feedback walks a minute across the end of the read buffer.
 
 #include <algorithm>
 #include <cstdint>
@@ -172,6 +173,9 @@ const std::vector<Scene>& Scenes() {
        },
        0x8397c8435e150e06u},
       {"300 trains", [](const ts::ScratchDir& d) { return Minutes(d, "many.VN1", ThreeHundredTrains()); }, 0x92cbecba76b807ffu},
+      {"a day across buffers",
+       [](const ts::ScratchDir& d) { return ts::GenerateDeployment(d / "day.VN1", {.Seed = 15, .Minutes = 1440}).DataPath; },
+       0x7d85a1e6dbb586dfu},
       {"limits", [](const ts::ScratchDir& d) { return Written(d, "limits.VN1", Limits()); }, 0x045f746faef37c03u},
   };
   return scenes;
@@ -189,7 +193,7 @@ TEST_P(TrainFileDigest, TrainFileIsAsPinned) {
   EXPECT_EQ(Fnv1a(bytes), s.digest) << s.name << ": 0x" << std::hex << Fnv1a(bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, TrainFileDigest, ::testing::Range<std::size_t>(0, 6),
+INSTANTIATE_TEST_SUITE_P(Scenes, TrainFileDigest, ::testing::Range<std::size_t>(0, 7),
                          [](const ::testing::TestParamInfo<std::size_t>& p) {
                            std::string name = Scenes()[p.param].name;
                            std::replace(name.begin(), name.end(), ' ', '_');
