@@ -43,7 +43,17 @@ void BuildAmpExpand() {
 
 void CopyTrainSlot(tFtrainRec& to, const tFtrainRec& from) {
   const bool bulk = to.BulkChanged || from.BulkChanged;
-  static_cast<tFtrainHead&>(to) = from;
+  if (TrackerPartCopies && !to.RestChanged && !from.RestChanged) {
+#ifndef NDEBUG
+    // A field written outside the tracker part without the mark would be left behind here.
+    const auto& rest = static_cast<const tFtrainRest&>(Trains[0]);
+    if (!(static_cast<const tFtrainRest&>(to) == rest) || !(static_cast<const tFtrainRest&>(from) == rest))
+      files::RaiseRangeError("train slot written outside its tracker part");
+#endif
+    static_cast<tFtrainTrack&>(to) = from;
+  } else {
+    static_cast<tFtrainHead&>(to) = from;
+  }
   if (bulk) static_cast<tFtrainBulk&>(to) = from;
 }
 

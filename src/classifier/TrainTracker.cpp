@@ -140,6 +140,7 @@ void AllocateEndedTrains() {
     tFtrainRec& t = Trains[s];
     if (t.TrnStatus != tEnded || t.Nin <= 0) continue;
     AllocateTrainClicks(s);
+    MarkRestChanged(t);
     t.UsePass2and3bonus = PassNumber == 2 || PassNumber == 3;
     PassBestQcomposite = std::max(PassBestQcomposite, t.Qcomposite);
   }
@@ -190,10 +191,12 @@ void RunTrackerPasses() {
   NTrnSlotsUsed = 0;
   const tCurMinuteRec& m = CurMinute;
   BeginSharedClickSearch();
+  TrackerPartCopies = true;
   // A failure ends the file's run; the index is then left to be cleared by the next minute.
   struct tAbandonOnFailure {
     bool done = false;
     ~tAbandonOnFailure() {
+      TrackerPartCopies = false;
       if (!done) AbandonSharedClicks();
     }
   } guard;
@@ -314,6 +317,8 @@ void ResolveSharedClicks(int32_t A, int32_t B, bool AfterPass) {
 }
 
 void DropWeakerSharer(int32_t A, int32_t B, bool AfterPass) {
+  MarkRestChanged(Trains[A]);
+  MarkRestChanged(Trains[B]);
   if (AfterPass) {
     VacateTrainSlot(Weaker(A, B, [](const tFtrainRec& t) { return t.Qcomposite; }));
     return;
@@ -333,6 +338,7 @@ void DropWeakerSharer(int32_t A, int32_t B, bool AfterPass) {
 
 void CutAtOtherTrainStart(int32_t Slot, int32_t Other) {
   tFtrainRec& t = Trains[Slot];
+  MarkRestChanged(t);
   int32_t k = t.Nin - 1;
   while (k > 9 && Trains[Other].FirstClkN < TrainClick(Slot, k)) --k;
   const int32_t removed = t.Nin - k;

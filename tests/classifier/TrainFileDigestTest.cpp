@@ -186,7 +186,7 @@ class TrainFileDigest : public ClassifierTest, public ::testing::WithParamInterf
 TEST_P(TrainFileDigest, TrainFileIsAsPinned) {
   const Scene& s = Scenes()[GetParam()];
   const fs::path vn1 = s.write(dir);
-  ASSERT_TRUE(Classify(vn1)) << s.name;
+  ASSERT_TRUE(Classify(vn1)) << s.name << (Results().empty() ? "" : Results().back());
   fs::path vn3 = vn1;
   vn3.replace_extension(".VN3");
   const std::vector<uint8_t> bytes = ts::ReadBytes(vn3);
