@@ -729,6 +729,14 @@ TEST_F(RecordStreamTest, WriteBackFindsTheChangedSpanWhereverItLies) {
       {7, FBufBytes - 1}, {100'000, 300'001}};
   Filters.IgnoreFilters = true;
   TFileRec& f = Fs[1];
+  // The process's first write to the file may bring writes of its own (a sanitized build's); it is
+  // made before the counts are taken.
+  Open(1, b);
+  GoToTimeInFile(1, S, 0);
+  f.FBuf[0] ^= 1;
+  f.WriteBackChangesRequired = true;
+  WriteBackBuffer(1);
+  CloseFileSlot(1);
   for (const auto& edits : cases) {
     SCOPED_TRACE(testing::PrintToString(edits));
     ts::WriteBytes(b.DataPath, b.Bytes);
