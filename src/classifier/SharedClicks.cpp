@@ -35,7 +35,9 @@ struct tIndex {
   files::CheckedArray<int32_t, 0, TrainSlots> indexedNin{};  // entries of the slot's list indexed
   tHolders shortTrains{};  // slots of 1 to kIndexedFrom - 1 clicks
 
-  int32_t& Pair(int32_t a, int32_t b) { return shared[static_cast<std::size_t>(a) * kSlots + static_cast<std::size_t>(b)]; }
+  int32_t& Pair(int32_t a, int32_t b) {
+    return shared[static_cast<std::size_t>(a) * kSlots + static_cast<std::size_t>(b)];
+  }
 
   tHolders& HoldersOf(int32_t click) {
     if (click < 0 || static_cast<std::size_t>(click) >= holders.size()) files::RaiseRangeError("click of a train");
@@ -111,7 +113,8 @@ bool Indexed(int32_t Slot) { return gIndex.kept && gIndex.indexedNin[Slot] > 0; 
 void OpenSharedClicks() {
   tIndex& x = gIndex;
   if (x.abandoned || x.kept) x.Clear();
-  if (x.holders.size() < static_cast<std::size_t>(Clks.Length())) x.holders.resize(static_cast<std::size_t>(Clks.Length()));
+  const auto clicks = static_cast<std::size_t>(Clks.Length());
+  if (x.holders.size() < clicks) x.holders.resize(clicks);
   x.kept = SharedClicksIndexed = true;
   const int32_t slots = static_cast<int32_t>(std::min<int64_t>(Trains.Length() - 1, TrainSlots));
   for (int32_t s = 1; s <= slots; ++s) FollowTrainClicks(s);

@@ -309,7 +309,8 @@ void CheckBranchAndSharedClicks(int32_t Slot) {
   const int32_t n = NTrnSlotsUsed;
   NoteSharerSteps(n);
   for (int32_t j = NextPossibleSharer(Slot, 0, kSharerClicks); j <= n; j = NextPossibleSharer(Slot, j, kSharerClicks))
-    if (j != Slot && Trains[j].Nin >= kSharerClicks && Overlap(Trains[Slot], Trains[j])) ResolveSharedClicks(Slot, j, false);
+    if (j != Slot && Trains[j].Nin >= kSharerClicks && Overlap(Trains[Slot], Trains[j]))
+      ResolveSharedClicks(Slot, j, false);
 }
 
 void ResolveSharedClicks(int32_t A, int32_t B, bool AfterPass) {

@@ -9,6 +9,7 @@
 // detection feedback walks a minute across the end of the read buffer.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -124,7 +125,8 @@ ts::VnFile Limits() {
     r = r * 1'664'525u + 1'013'904'223u;
     dense.push_back(ts::ClickAt(tick, 60 + static_cast<int>(r >> 28), 2, 12 + static_cast<int>(r >> 27), true));
   }
-  const auto late = ts::PorpoiseTrain({.StartTick = 11'790'000, .Count = 16, .IntervalTicks = 12'000, .IntervalStep = 50});
+  const auto late =
+      ts::PorpoiseTrain({.StartTick = 11'790'000, .Count = 16, .IntervalTicks = 12'000, .IntervalStep = 50});
   file.Minutes.push_back({.Items = ts::ByTick(dense, late)});
   return file;
 }
@@ -146,37 +148,35 @@ fs::path Minutes(const ts::ScratchDir& dir, const char* name, std::vector<ts::Vn
   return Written(dir, name, std::move(file));
 }
 
+// `count` crowded minutes from seed `seed` on.
+fs::path CrowdedMinutes(const ts::ScratchDir& dir, const char* name, uint64_t seed, int count, int maxTrains,
+                        int maxNoise) {
+  std::vector<ts::VnMinute> minutes;
+  for (int m = 0; m < count; ++m)
+    minutes.push_back(CrowdedMinute(seed + static_cast<uint64_t>(m), maxTrains, maxNoise));
+  return Minutes(dir, name, std::move(minutes));
+}
+
+fs::path Deployment(const ts::ScratchDir& dir, const char* name, const ts::DeploymentSpec& spec) {
+  return ts::GenerateDeployment(dir / name, spec).DataPath;
+}
+
 const std::vector<Scene>& Scenes() {
+  using D = const ts::ScratchDir&;
   static const std::vector<Scene> scenes = {
       {"quiet deployment",
-       [](const ts::ScratchDir& d) {
-         return ts::GenerateDeployment(d / "quiet.VN1", {.Seed = 41, .Minutes = 720, .ClicksPerMinute = 12}).DataPath;
-       },
+       [](D d) { return Deployment(d, "quiet.VN1", {.Seed = 41, .Minutes = 720, .ClicksPerMinute = 12}); },
        0x2c115c347cf22b93u},
       {"busy deployment",
-       [](const ts::ScratchDir& d) {
-         return ts::GenerateDeployment(d / "busy.VN1", {.Seed = 15, .Minutes = 120, .ClicksPerMinute = 400}).DataPath;
-       },
+       [](D d) { return Deployment(d, "busy.VN1", {.Seed = 15, .Minutes = 120, .ClicksPerMinute = 400}); },
        0xfaa036cdb9494bd6u},
-      {"dense noise",
-       [](const ts::ScratchDir& d) {
-         std::vector<ts::VnMinute> minutes;
-         for (uint64_t m = 0; m < 2; ++m) minutes.push_back(CrowdedMinute(100 + m, 12, 15'000));
-         return Minutes(d, "noise.VN1", minutes);
-       },
-       0x5761406f55fb184cu},
-      {"crowded and overlapping trains",
-       [](const ts::ScratchDir& d) {
-         std::vector<ts::VnMinute> minutes;
-         for (uint64_t m = 0; m < 12; ++m) minutes.push_back(CrowdedMinute(200 + m, 70, 1'500));
-         return Minutes(d, "crowded.VN1", minutes);
-       },
+      {"dense noise", [](D d) { return CrowdedMinutes(d, "noise.VN1", 100, 2, 12, 15'000); }, 0x5761406f55fb184cu},
+      {"crowded and overlapping trains", [](D d) { return CrowdedMinutes(d, "crowded.VN1", 200, 12, 70, 1'500); },
        0x8397c8435e150e06u},
-      {"300 trains", [](const ts::ScratchDir& d) { return Minutes(d, "many.VN1", ThreeHundredTrains()); }, 0x92cbecba76b807ffu},
-      {"a day across buffers",
-       [](const ts::ScratchDir& d) { return ts::GenerateDeployment(d / "day.VN1", {.Seed = 15, .Minutes = 1440}).DataPath; },
+      {"300 trains", [](D d) { return Minutes(d, "many.VN1", ThreeHundredTrains()); }, 0x92cbecba76b807ffu},
+      {"a day across buffers", [](D d) { return Deployment(d, "day.VN1", {.Seed = 15, .Minutes = 1440}); },
        0x7d85a1e6dbb586dfu},
-      {"limits", [](const ts::ScratchDir& d) { return Written(d, "limits.VN1", Limits()); }, 0x045f746faef37c03u},
+      {"limits", [](D d) { return Written(d, "limits.VN1", Limits()); }, 0x045f746faef37c03u},
   };
   return scenes;
 }
@@ -193,13 +193,16 @@ TEST_P(TrainFileDigest, TrainFileIsAsPinned) {
   EXPECT_EQ(Fnv1a(bytes), s.digest) << s.name << ": 0x" << std::hex << Fnv1a(bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, TrainFileDigest, ::testing::Range<std::size_t>(0, 7),
-                         [](const ::testing::TestParamInfo<std::size_t>& p) {
-                           std::string name = Scenes()[p.param].name;
-                           std::replace(name.begin(), name.end(), ' ', '_');
-                           std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '_'; });
-                           return name;
-                         });
+// The scene's name as a test name: letters and digits, words joined by '_'.
+std::string SceneName(const ::testing::TestParamInfo<std::size_t>& p) {
+  std::string name;
+  for (const char c : std::string(Scenes()[p.param].name))
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    else if (c == ' ') name += '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, TrainFileDigest, ::testing::Range<std::size_t>(0, Scenes().size()), SceneName);
 
 }  // namespace
 }  // namespace classifier
