@@ -140,7 +140,6 @@ void AllocateEndedTrains() {
     tFtrainRec& t = Trains[s];
     if (t.TrnStatus != tEnded || t.Nin <= 0) continue;
     AllocateTrainClicks(s);
-    MarkRestChanged(t);
     t.UsePass2and3bonus = PassNumber == 2 || PassNumber == 3;
     PassBestQcomposite = std::max(PassBestQcomposite, t.Qcomposite);
   }
