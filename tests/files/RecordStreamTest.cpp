@@ -744,10 +744,11 @@ TEST_F(RecordStreamTest, WriteBackFindsTheChangedSpanWhereverItLies) {
     f.WriteBackChangesRequired = true;
     const IoCounts before = ProcessIo();
     WriteBackBuffer(1);
-    // The process's count takes in the odd line that a library writes to the terminal.
+    // The process's count takes in the odd line of its own that a sanitized build writes; a block
+    // more than the span would show.
     const int64_t written = ProcessIo().wchar - before.wchar;
     EXPECT_GE(written, edits.back() - edits.front() + 1);
-    EXPECT_LT(written, edits.back() - edits.front() + 1 + 64);
+    EXPECT_LT(written, edits.back() - edits.front() + 1 + 128);
     EXPECT_EQ(OnDisk(), expected);
     CloseFileSlot(1);
   }
