@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "classifier/ClassifierRun.h"
+#include "classifier/RateClasses.h"
 #include "classifier/Records.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
@@ -54,6 +55,19 @@ const Deployment& TheFile() {
   return *d;
 }
 
+// The tables and settings that the program's start-up and the batch run fill before the first file:
+// the readers' lookup tables, the click-rate classes, the classifier's default settings.
+void StartUp() {
+  BuildLookupTables();
+  classifier::InitRateClassTable();
+  ResetSharedState();
+  SetNBHFranges();
+  InitFileSlots();
+  classifier::Settings = classifier::tClassifierSettings{};
+  classifier::MinSpRecTemplate = classifier::tMinSpRec{};
+  classifier::BeginClassifierRun();
+}
+
 // MB/s of one ReadNextRecord pass over the whole file without filters.
 double ReadNextRecordMBs(const Deployment& d) {
   OpenFileInSlot(d.file.DataPath.string(), 1, false);
@@ -68,11 +82,7 @@ double ReadNextRecordMBs(const Deployment& d) {
 
 void BM_ClassifyVN1(benchmark::State& st) {
   const Deployment& d = TheFile();
-  BuildLookupTables();
-  ResetSharedState();
-  InitFileSlots();
-  classifier::Settings = classifier::tClassifierSettings{};
-  classifier::BeginClassifierRun();
+  StartUp();
   const double plainMBs = benchread::PlainReadMBs(d.file.DataPath);
   const double streamMBs = ReadNextRecordMBs(d);
   int64_t files = 0;
@@ -141,11 +151,7 @@ ts::VnMinute ThreeHundredTrains() {
 void ClassifyMinutes(benchmark::State& st, const ts::VnMinute& minute) {
   constexpr int kCopies = 20;
   const auto file = WriteMinutes(minute, kCopies);
-  BuildLookupTables();
-  ResetSharedState();
-  InitFileSlots();
-  classifier::Settings = classifier::tClassifierSettings{};
-  classifier::BeginClassifierRun();
+  StartUp();
   int64_t minutes = 0;
   for (auto _ : st) {
     OpenFileInSlot(file->path.string(), 1, false);

@@ -29,7 +29,8 @@ int UpgradeCode(const uint8_t* r) { return r[8] & 15; }
 // The pass over the minute being judged.
 struct tMinuteWalk {
   int32_t Minute = 0;     // minute number
-  bool Sought = false;    // slot 1's buffer starts with the minute's record
+  bool Sought = false;    // slot 1's buffer holds the minute's record
+  int32_t Start = 0;      // where, while Sought
   bool Taken = false;     // a record of the buffer in hand was taken
   int32_t PendingHP = 0;  // counts of the buffer in hand until the file holds it
   int32_t PendingDOL = 0;
@@ -60,24 +61,37 @@ void WalkMinute(Take take) {
   files::TFileRec& f = files::Fs[1];
   if (!gWalk.Sought) {
     WriteBackTaken();
+    // A minute inside the buffer in hand is walked where it lies: the bytes before it stay until
+    // the minute runs past the buffer's end.
     files::GoToTimeInFile(1, gWalk.Minute, 0);
-    files::StartBufferAtSeekTarget(1);
+    gWalk.Start = std::clamp(f.BufSource.Lead, 0, std::max(0, f.NumBytesRead));
     gWalk.Sought = true;
   }
-  for (bool first = true;; first = false) {
+  int32_t pos = gWalk.Start;
+  bool atMinuteRecord = true;
+  for (;;) {
     const auto n = static_cast<int32_t>(std::min<int64_t>(f.NumBytesRead, static_cast<int64_t>(f.FBuf.size())));
-    for (int32_t pos = 0; pos + kRecord <= n; pos += kRecord) {
+    for (; pos + kRecord <= n; pos += kRecord) {
       uint8_t* r = &f.FBuf[static_cast<size_t>(pos)];
-      if ((pos > 0 || !first) && r[0] > 253) return;
+      if (!atMinuteRecord && r[0] > 253) return;
+      atMinuteRecord = false;
       if (r[0] == 249 && take(r)) {
         gWalk.Taken = true;
         f.WriteBackChangesRequired = true;
       }
     }
     if (n < files::FBufBytes) return;  // the file ends in this buffer
+    if (gWalk.Start > 0) {
+      // The block is completed from the minute on, and the walk goes on where it was.
+      pos -= gWalk.Start;
+      gWalk.Start = 0;
+      files::StartBufferAtSeekTarget(1);
+      continue;
+    }
     WriteBackTaken();
     files::RefillBuffer(1);
-    gWalk.Sought = false;  // the buffer in hand no longer starts with the minute
+    gWalk.Sought = false;  // the buffer in hand no longer holds the minute's record
+    pos = 0;
     if (f.NumBytesRead <= 0) return;
   }
 }

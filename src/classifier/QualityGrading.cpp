@@ -1,6 +1,7 @@
 #include "classifier/QualityGrading.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "classifier/Narrow.h"
@@ -298,7 +299,7 @@ constexpr tRule BadQualityRules[] = {
 };
 
 // Negative points speak for a real train, positive ones for sediment noise. R1 and R2 round halves
-// to even.
+// to even. SedimentInputs lists every value these rules read.
 constexpr tRule SedimentNoiseRules[] = {
     {VORN_VALUE("tClstrMtchWtdCount - 2 tClstrMtchWtdFrac", L(s.t.tClstrMtchWtdCount) - 2 * L(s.t.tClstrMtchWtdFrac)),
      {Out(0, 0, -1)}},
@@ -341,10 +342,39 @@ constexpr tRule QualityOffsetRules[] = {
 
 }  // namespace
 
+namespace {
+
+// Every value the sediment-noise rules read. The score is recomputed for every train each time any
+// train is described, while most trains have not changed since: a train whose values are as at its
+// slot's last scoring takes that score again.
+using tSedimentInputs = std::array<int32_t, 26>;
+
+tSedimentInputs SedimentInputs(const tFtrainRec& t, const tCurMinuteRec& m) {
+  return {t.tClstrMtchWtdCount, t.tClstrMtchWtdFrac, t.NofClstrs, t.BestsFitSum, t.Nin, t.NinClstrs,
+          t.nPossSentWtd, t.CleanClstrsScore, t.tStrongClstrVal, t.tIPIExactMatchFrac, t.nUpSteps,
+          t.NinClstrNwithinMetric, t.tWithinsDivAvAmpDivNin, t.tClearSpaceFrac, t.tMinPrePostDivDur,
+          t.tAMPshapeMatchFrac, t.tSecondLoudestAmp, t.tAvAmp, m.NSent, m.AmpP80, m.SumClkAmp, m.NClks,
+          m.MeanClkAmp, m.SedNoiseScore, m.AmpMedian, m.NClstrSpan};
+}
+
+struct tSedimentScoring {
+  bool known = false;
+  tSedimentInputs inputs{};
+  int32_t score = 0;
+};
+files::CheckedArray<tSedimentScoring, 0, TrainSlots> gLastSedimentScoring{};
+
+}  // namespace
+
 void ScoreSedimentNoise() {
   for (int32_t s = 1; s <= NTrnSlotsUsed; ++s) {
     tFtrainRec& t = Trains[s];
-    if (t.Nin >= 2) t.tSedNoiseScore = Narrow(SumOfVotes(SedimentNoiseRules, {t, CurMinute}));
+    if (t.Nin < 2) continue;
+    tSedimentScoring& last = gLastSedimentScoring[s];
+    const tSedimentInputs inputs = SedimentInputs(t, CurMinute);
+    if (!last.known || last.inputs != inputs)
+      last = {true, inputs, Narrow(SumOfVotes(SedimentNoiseRules, {t, CurMinute}))};
+    t.tSedNoiseScore = last.score;
   }
 }
 

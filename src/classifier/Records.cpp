@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "classifier/SharedClicks.h"
+
 namespace classifier {
 
 void SizeClassifierArrays(int32_t minuteLimit, int32_t minutes) {
@@ -41,12 +43,23 @@ void BuildAmpExpand() {
 
 void CopyTrainSlot(tFtrainRec& to, const tFtrainRec& from) {
   const bool bulk = to.BulkChanged || from.BulkChanged;
-  static_cast<tFtrainHead&>(to) = from;
+  if (TrackerPartCopies && !to.RestChanged && !from.RestChanged) {
+#ifndef NDEBUG
+    // A field written outside the tracker part without the mark would be left behind here.
+    const auto& rest = static_cast<const tFtrainRest&>(Trains[0]);
+    if (!(static_cast<const tFtrainRest&>(to) == rest) || !(static_cast<const tFtrainRest&>(from) == rest))
+      files::RaiseRangeError("train slot written outside its tracker part");
+#endif
+    static_cast<tFtrainTrack&>(to) = from;
+  } else {
+    static_cast<tFtrainHead&>(to) = from;
+  }
   if (bulk) static_cast<tFtrainBulk&>(to) = from;
 }
 
 void VacateTrainSlot(int32_t Slot) {
   tFtrainRec& t = Trains[Slot];
+  ForgetTrainClicks(Slot);
   tFtrainRec& origin = Trains[t.SameStartAsTrn];
   if (origin.StartTime5musec != 0 && origin.StartTime5musec == t.StartTime5musec) origin.SameStartAsTrn = 0;
   CopyTrainSlot(t, Trains[0]);

@@ -55,7 +55,12 @@ enum tTrainStatus : uint8_t { tVacant = 0, tActive, tEnded, tAllocated };
 // Only grading writes the bulk, and every writer sets BulkChanged; a slot whose flag is clear holds
 // the template's bulk, so that vacating a slot or copying a one-click train, which the tracker
 // does for nearly every click it offers, copies the head alone (CopyTrainSlot).
-struct alignas(64) tFtrainHead {
+
+// The part of the head that the tracker writes while a train is young: opening it, offering it
+// clicks, judging and taking them. Ending a train (or rating it for a shared click) sets
+// RestChanged; a slot without it holds the template's values in the rest of its head, so that
+// while the passes run, vacating it or copying it as a branch copies this part alone.
+struct tFtrainTrack {
   // Read for every slot at every click offered: kept together at the start of the record.
   tTrainStatus TrnStatus = tVacant;  // slot state
   int32_t Nin = 0;  // clicks in the train
@@ -65,79 +70,108 @@ struct alignas(64) tFtrainHead {
   int32_t StartTime5musec = 0;  // time of the first click in the minute, 5-us ticks
   int32_t TrnEndTime5musec = 0;  // time of the last click, 5-us ticks
   int32_t FirstClkN = 0;  // click number (in Clks) of the first click
-  int32_t avNinClstr = 0;
-  int32_t BadQN = 0;
   tClkFitToTrainSlotRec BestDfit = EmptyFit;
   tClkFitToTrainSlotRec BestHfit = EmptyFit;
   tClkFitToTrainSlotRec BestSfit = EmptyFit;
   int32_t BestsFitSum = 0;
-  int32_t BoostQcompositeBy = 0;
-  int32_t CleanClstrsScore = 0;
-  int32_t CleanClstrsScoreNin9 = 0;
   files::CheckedArray<int32_t, 0, 3> ClstrNarr{};
   tSequenceRec tClstrSeq{};
-  int32_t ClxOtherTrn = 0;
   int32_t DoubleLate = 0;
   int32_t DoubleTarget = 0;
-  int32_t EncSpN = 0;
   int32_t FirstInterval = 0;
   files::CheckedArray<int32_t, 0, 3> FitScoreArr{};
-  bool FalseFastRisk = false;
-  bool PossEcho = false;
-  int32_t tFracICIcloseMatch = 0;
-  int32_t tFracICItightMatch = 0;
-  int32_t tICIcloseMatchCount = 0;
-  int32_t tICItightMatchCount = 0;
   int32_t HalfEarly = 0;
   int32_t HalfLate = 0;
   int32_t HalfTarget = 0;
-  bool ICIrising = true;
   int32_t INTERVAL = 0;  // current predicted inter-click interval
-  int32_t IntervalDfFrac = 0;
-  int32_t IntervalDfSum = 0;
   tIntervalType IntervalType = tSingle;  // kind of the last interval
-  int32_t InterveningClickRate = 0;
-  bool Joined = false;  // another train was appended to it
   int32_t LargestInterval = 0;
-  bool MarkThisTrain = false;  // user mark; the classifier leaves it clear
-  bool TrnCouldBeHP = false;
-  int32_t tUpgradeCode = 0;  // copied to byte 8 of every 249 record
-  int32_t MaxNin1Clstr = 0;
   int32_t MaxSfitHiciPre = 0;
   int32_t MinAmpNxtClk = 0;
-  int32_t nAllClksWithin = 0;
   int32_t nDblIntvls = 0;
   files::CheckedArray<int32_t, 0, 3> nDoublesArr{};
   files::CheckedArray<int32_t, 0, 3> nEarlySentArr{};
   int32_t nEarlySentWtd = 0;
   int32_t Next4slot = 0;
-  int32_t NfallingAmpsAtEnd = 0;
-  int32_t nFused = 0;
   int32_t nHalfIntvls = 0;
-  int32_t NinClstrNwithinMetric = 0;
-  int32_t NinClstrs = 0;
-  int32_t NinIncGaps = 0;  // clicks counting the places of missed ones (249 bytes 1-2)
   int32_t NinLastClstr = 0;
-  int32_t NinUncut = 0;
   int32_t NnrHalf = 0;
   int32_t NnrHalfInSeq = 0;
   files::CheckedArray<int32_t, 0, 3> NofBestsArr{};
-  int32_t NofClstrs = 0;
-  int32_t NofGaps = 0;
-  int32_t NofSimilarWithins = 0;
   files::CheckedArray<int32_t, 0, 3> nPossSentArr{};
   int32_t nPossSentWtd = 0;
-  int32_t NrisingAmpsAtStart = 0;
   int32_t NSentWithin = 0;
-  int32_t nUpSteps = 0;
-  int32_t OldInterval = 0;
-  int32_t P2aboveP0frac = 0;
   files::CheckedArray<int32_t, 0, 3> PreICIarr{};
   int32_t PreLastAmp = 0;
   int32_t PrePreviousInterval = 0;
   tIntervalType PrePreviousIntervalType = tSingle;
   int32_t PreviousInterval = 0;
   tIntervalType PreviousIntervalType = tSingle;
+  int32_t RollingFit = 0;
+  int32_t SingleEarly = 0;
+  int32_t SingleLate = 0;
+  int32_t SingleTarget = 0;
+  int32_t SlotNofBests = 0;
+  int32_t SmallestInterval = INT32_MAX;
+  int32_t StartICI = 0;
+  int32_t tMinute = 0;  // minute number of the train
+  int32_t SumLast4PreICI = 0;
+  int32_t SumOfTimeFits = 0;
+  files::CheckedArray<int32_t, 0, 3> SumOfTimeFitsArr{};
+  int32_t tClstrCompare = 0;
+  int32_t tClstrMtchWtdCount = 0;
+  int32_t tFmaxSoFar = 0;
+  int32_t tFminSoFar = 255;
+  int32_t TotalNofBests = 2;
+  int32_t tPassN = 0;
+  int32_t TrnLastAmp = 0;
+  int32_t TrnLastClkN = 0;  // click number of the last click
+  int32_t tSumMaxFitHHpreICIs = 0;
+  // Scored anew for every train of two or more clicks whenever any train is described.
+  int32_t tSedNoiseScore = 0;
+  bool RestChanged = false;  // a field outside this part was written
+
+  bool operator==(const tFtrainTrack&) const = default;
+};
+
+// The rest of the head: what ending, describing, grading and classifying a train write.
+struct tFtrainRest {
+  int32_t avNinClstr = 0;
+  int32_t BadQN = 0;
+  int32_t BoostQcompositeBy = 0;
+  int32_t CleanClstrsScore = 0;
+  int32_t CleanClstrsScoreNin9 = 0;
+  int32_t ClxOtherTrn = 0;
+  int32_t EncSpN = 0;
+  bool FalseFastRisk = false;
+  bool PossEcho = false;
+  int32_t tFracICIcloseMatch = 0;
+  int32_t tFracICItightMatch = 0;
+  int32_t tICIcloseMatchCount = 0;
+  int32_t tICItightMatchCount = 0;
+  bool ICIrising = true;
+  int32_t IntervalDfFrac = 0;
+  int32_t IntervalDfSum = 0;
+  int32_t InterveningClickRate = 0;
+  bool Joined = false;  // another train was appended to it
+  bool MarkThisTrain = false;  // user mark; the classifier leaves it clear
+  bool TrnCouldBeHP = false;
+  int32_t tUpgradeCode = 0;  // copied to byte 8 of every 249 record
+  int32_t MaxNin1Clstr = 0;
+  int32_t nAllClksWithin = 0;
+  int32_t NfallingAmpsAtEnd = 0;
+  int32_t nFused = 0;
+  int32_t NinClstrNwithinMetric = 0;
+  int32_t NinClstrs = 0;
+  int32_t NinIncGaps = 0;  // clicks counting the places of missed ones (249 bytes 1-2)
+  int32_t NinUncut = 0;
+  int32_t NofClstrs = 0;
+  int32_t NofGaps = 0;
+  int32_t NofSimilarWithins = 0;
+  int32_t NrisingAmpsAtStart = 0;
+  int32_t nUpSteps = 0;
+  int32_t OldInterval = 0;
+  int32_t P2aboveP0frac = 0;
   int32_t Qclass3Hi = -9;  // quality class 0..3; -9 before grading
   int32_t Qcomposite = -99;  // composite quality score
   int32_t Qdecon = 0;
@@ -154,24 +188,13 @@ struct alignas(64) tFtrainHead {
   int32_t tHPkhzBlock = 0;
   int32_t QscoreUpTo = 0;
   int32_t Qtemp = 0;
-  int32_t RollingFit = 0;
-  int32_t SingleEarly = 0;
-  int32_t SingleLate = 0;
-  int32_t SingleTarget = 0;
-  int32_t SlotNofBests = 0;
-  int32_t SmallestInterval = INT32_MAX;
   int32_t tSonarPkPRF = 0;
   int32_t tSonarPkness = 0;
   int32_t tPRFmatchCount = 0;
   int32_t tICI100Pkness = 0;
   int32_t tICI100PRF = 0;
   files::tSpClass SpClass = files::spUNX;  // species class
-  int32_t StartICI = 0;
-  int32_t tMinute = 0;  // minute number of the train
-  int32_t SumLast4PreICI = 0;
   int32_t SumOfClstrPreICIs = 0;
-  int32_t SumOfTimeFits = 0;
-  files::CheckedArray<int32_t, 0, 3> SumOfTimeFitsArr{};
   int32_t t200KhzCount = 0;
   int32_t t200KhzFrac = 0;
   int32_t tAmpMed_MinMedianDiff = 0;
@@ -222,8 +245,6 @@ struct alignas(64) tFtrainHead {
   int32_t tPossSpN = 4;
   int32_t tHPscore = 0;
   int32_t tNotHPscore = 0;
-  int32_t tClstrCompare = 0;
-  int32_t tClstrMtchWtdCount = 0;
   int32_t tClstrMtchWtdFrac = 0;
   int32_t tDuration5musec = 0;  // train duration, 5-us ticks
   int32_t tEndFavOffset = 0;
@@ -232,8 +253,6 @@ struct alignas(64) tFtrainHead {
   int32_t tWUTSscore = 0;
   int32_t tHPisWUTSscore = 0;
   int32_t tFmatchFrac = 0;
-  int32_t tFmaxSoFar = 0;
-  int32_t tFminSoFar = 255;
   int32_t tFtrend = 0;
   int32_t tHHpreICIfrac = 0;
   int32_t tICItrendFrac = -9;
@@ -255,9 +274,7 @@ struct alignas(64) tFtrainHead {
   int32_t tNcycMatchFrac = 0;
   int32_t tNsub80KHZwithin = 0;
   int32_t tNsub80KHZWithinFrac = 0;
-  int32_t TotalNofBests = 2;
   int32_t tOtherClkCount = 0;
-  int32_t tPassN = 0;
   int32_t tPkAtDiffFrac = 0;
   int32_t tPkAtMatchCases = 0;
   int32_t tPkAtMatchFrac = 0;
@@ -274,17 +291,13 @@ struct alignas(64) tFtrainHead {
   int32_t TrnDolCompo = 0;
   int32_t TrnDolposSonarNegScore = 0;
   int32_t TrnIsEchoOfTrN = 0;  // slot of the train this one echoes
-  int32_t TrnLastAmp = 0;
-  int32_t TrnLastClkN = 0;  // click number of the last click
   bool TrnSpGood = true;  // the species call is good
   int32_t TrNumberInVN3 = 0;  // number of the train in its minute of the VN3 file, 1..255
   bool Truncated = false;  // the train lost its tail
   int32_t tSecondClstrFrange = 0;
   int32_t tSecondLoudestAmp = 0;
-  int32_t tSedNoiseScore = 0;
   int32_t tStrongClstrVal = 0;
   int32_t tsub30KhzCount = 0;
-  int32_t tSumMaxFitHHpreICIs = 0;
   int32_t tSumOfClkEndFoffsets = 0;
   int32_t tSumOfSoftScores = 0;
   int32_t tSumOfGoodScores = 0;
@@ -314,6 +327,10 @@ struct alignas(64) tFtrainHead {
 
   bool BulkChanged = false;  // the bulk differs from the template's
 
+  bool operator==(const tFtrainRest&) const = default;
+};
+
+struct alignas(64) tFtrainHead : tFtrainTrack, tFtrainRest {
   bool operator==(const tFtrainHead&) const = default;
 };
 
@@ -748,8 +765,13 @@ void FreeClassifierArrays();
 void BuildAmpExpand();
 
 // to := from, every field; the bulk is copied only when one of the two holds a bulk other than
-// the template's.
+// the template's, and, while TrackerPartCopies is set, the head's tracker part alone when neither
+// has RestChanged.
 void CopyTrainSlot(tFtrainRec& to, const tFtrainRec& from);
+// Set while the tracker's passes run: every slot whose rest is written is marked then (MarkRestChanged).
+inline bool TrackerPartCopies = false;
+// The train's head is about to take values outside its tracker part.
+inline void MarkRestChanged(tFtrainRec& t) { t.RestChanged = true; }
 
 // Puts train slot `Slot` back to the template: a copy of slot 0. A branch copy's origin forgets
 // it; click lists grown past 512 entries are cut back; NTrnSlotsUsed drops to the highest slot

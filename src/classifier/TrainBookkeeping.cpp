@@ -6,6 +6,7 @@
 
 #include "classifier/DerivativesExport.h"
 #include "classifier/Records.h"
+#include "classifier/SharedClicks.h"
 #include "classifier/Shifts.h"
 #include "classifier/TrainArithmetic.h"
 #include "classifier/TrainFeatures.h"
@@ -28,6 +29,8 @@ int32_t RingBefore(int32_t k) { return k == 0 ? 3 : k - 1; }
 // totals as the ring held them after ring entry k.
 void TakeBackTail(int32_t Slot, int32_t k) {
   tFtrainRec& t = Trains[Slot];
+  MarkRestChanged(t);
+  FollowTrainClicks(Slot);
   t.TrnLastClkN = TrainClick(Slot, t.Nin);
   t.TrnEndTime5musec = ClickTime(t.TrnLastClkN);
   t.tDuration5musec = TrainValue(int64_t{t.TrnEndTime5musec} - t.StartTime5musec);
@@ -130,6 +133,7 @@ void ForEachTrainClick(int32_t Slot, F f) {
 void EndTrain(int32_t Slot) {
   const uint64_t mark = ++EndTrainCalls;
   tFtrainRec& t = Trains[Slot];
+  MarkRestChanged(t);
   if (t.RollingFit > kWeakTailFit && !t.Truncated) TrimWeakTail(Slot);
   else if (t.BestSfit.Score < kPendingSingleFit && t.IntervalType == tSingle) ExtendTrain(Slot, tSingle, false);
   // A nested EndTrain has ended what was left; measuring it again would count its gaps twice.
@@ -201,6 +205,7 @@ void CutTrainTail(int32_t Slot, int32_t N) {
 
 void TrimWeakTail(int32_t Slot) {
   tFtrainRec& t = Trains[Slot];
+  MarkRestChanged(t);
   // The cut starts at the newest of the last four clicks from which the fits were good.
   int32_t c = t.Next4slot;
   int32_t s = t.FitScoreArr[c];
@@ -299,6 +304,7 @@ void ResolveOverlappingTrains() {
 
 void AllocateTrainClicks(int32_t Slot) {
   tFtrainRec& t = Trains[Slot];
+  MarkRestChanged(t);
   t.TrnStatus = tAllocated;
   for (int32_t k = 1; k <= t.Nin; ++k) {
     const int32_t entry = TrnClkList[Slot][k];

@@ -446,6 +446,7 @@ void TallyRecurrentICI(tIntervalBins& trainBins, int32_t I) {
 
 void ComputeTrainFeatures(int32_t T) {
   tFtrainRec& t = Trains[T];
+  MarkRestChanged(t);
   t.tPRF = ClickRate(t);
   t.QscoreUpTo = t.Nin;
   tTrainWork w;
@@ -460,6 +461,7 @@ void ComputeTrainFeatures(int32_t T) {
 
 void ComputeQdecon(int32_t T) {
   tFtrainRec& t = Trains[T];
+  MarkRestChanged(t);
   t.QdeconUpTo = t.Nin;
   // Too short to rate: the score divides by Nin - 2.
   if (t.Nin < 3) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "classifier/SharedClicks.h"
 #include "classifier/Shifts.h"
 #include "classifier/TrainArithmetic.h"
 #include "classifier/TrainBookkeeping.h"
@@ -99,6 +100,7 @@ void AddClickToTrain(int32_t Slot, tIntervalType IT, const tClkFitToTrainSlotRec
   if (C.ClkArrN < 1 || C.ClkArrN >= kMissedClickMark) files::RaiseRangeError("click number of a train click");
   TrnClkList[Slot][t.Nin] = C.ClkArrN;
   TrnFitList[Slot][t.Nin] = PackFit(F, IT);
+  FollowTrainClicks(Slot);
 
   AddTo(t.SumOfTimeFits, F.TimeFit);
   AddTo(t.SumOfFitScores, F.Score);

@@ -8,6 +8,7 @@
 #include "classifier/MinuteStatistics.h"
 #include "classifier/QualityGrading.h"
 #include "classifier/Records.h"
+#include "classifier/SharedClicks.h"
 #include "classifier/Shifts.h"
 #include "classifier/SpeciesDecision.h"
 #include "classifier/TrainArithmetic.h"
@@ -27,6 +28,7 @@ constexpr int32_t kPasses = 4;
 constexpr int32_t kGoodPassQcomposite = 10;  // a pass whose best train is below this is the last
 constexpr int32_t kKeptSlots = 8;            // after culling, the top slots stay free
 constexpr int32_t kLastCullLimit = 6;        // culling takes four steps, from trains of 3 clicks to 6
+constexpr int32_t kSharerClicks = 7;         // while clicks are offered, trains this long resolve shared clicks
 
 bool Overlap(const tFtrainRec& a, const tFtrainRec& b) {
   return a.TrnEndTime5musec >= b.StartTime5musec && b.TrnEndTime5musec >= a.StartTime5musec;
@@ -52,6 +54,7 @@ void TakeSecondClick(int32_t i, int32_t ClkN, int32_t T, int32_t A) {
   t.IntervalType = tSingle;
   TrnClkList[i][2] = ClkN;
   TrnFitList[i][2] = 0;
+  FollowTrainClicks(i);
   t.TrnLastClkN = ClkN;
   t.TrnLastAmp = A;
   t.tFminSoFar = std::min(t.tFminSoFar, click.Clstr.cFmin);
@@ -89,6 +92,7 @@ void OfferToOneClickTrain(int32_t i, int32_t ClkN, int32_t T, int32_t A) {
       copy.SameStartAsTrn = i;
       TrnClkList[s][1] = Trains[i].FirstClkN;
       TrnFitList[s][1] = 0;
+      FollowTrainClicks(s);
       copy.MadeAtClkN = ClkN;
       copy.SingleEarly = T + kMinInterval;
     }
@@ -120,9 +124,11 @@ void CloseActiveTrains() {
 void ResolveSharedClicksAfterPass() {
   const int32_t n = NTrnSlotsUsed - 1;
   for (int32_t i = 1; i <= n; ++i) {
-    if (Trains[i].Nin <= 0) continue;
+    // Vacating the weaker of a pair frees clicks and never makes a new sharer.
+    if (Trains[i].Nin <= 0 || !MayShareClicks(i, 1)) continue;
     const int32_t m = NTrnSlotsUsed;
-    for (int32_t j = i + 1; j <= m && Trains[i].Nin > 0; ++j)
+    NoteSharerSteps(m - i);
+    for (int32_t j = NextPossibleSharer(i, i, 1); j <= m && Trains[i].Nin > 0; j = NextPossibleSharer(i, j, 1))
       if (Trains[j].Nin > 0 && Overlap(Trains[i], Trains[j])) ResolveSharedClicks(i, j, true);
   }
 }
@@ -183,6 +189,16 @@ void RunTrackerPasses() {
   PassNumber = 0;
   NTrnSlotsUsed = 0;
   const tCurMinuteRec& m = CurMinute;
+  BeginSharedClickSearch();
+  TrackerPartCopies = true;
+  // A failure ends the file's run; the index is then left to be cleared by the next minute.
+  struct tAbandonOnFailure {
+    bool done = false;
+    ~tAbandonOnFailure() {
+      TrackerPartCopies = false;
+      if (!done) AbandonSharedClicks();
+    }
+  } guard;
   do {
     ++PassNumber;
     if (PassNumber == 2) MaxTrnSlots = TrainSlots;
@@ -196,6 +212,8 @@ void RunTrackerPasses() {
     ResolveSharedClicksAfterPass();
     AllocateEndedTrains();
   } while (PassNumber < kPasses && PassBestQcomposite >= kGoodPassQcomposite);
+  EndSharedClickSearch();
+  guard.done = true;
   FileResults.MaxNofPassesInAnyMinute = std::max(FileResults.MaxNofPassesInAnyMinute, PassNumber);
 }
 
@@ -240,6 +258,7 @@ void StartNewTrain(int32_t ClkN) {
   t.DoubleLate = t.SingleLate;
   TrnClkList[slot][1] = ClkN;
   TrnFitList[slot][1] = 0;
+  FollowTrainClicks(slot);
 }
 
 int32_t FindFreeTrainSlot() {
@@ -285,29 +304,21 @@ void CheckBranchAndSharedClicks(int32_t Slot) {
     VacateTrainSlot(Slot);
     return;
   }
-  if (t.Nin <= 6 || t.Nin % 2 == 0) return;
+  if (t.Nin < kSharerClicks || t.Nin % 2 == 0 || !MayShareClicks(Slot, kSharerClicks)) return;
   const int32_t n = NTrnSlotsUsed;
-  for (int32_t j = 1; j <= n; ++j)
-    if (j != Slot && Trains[j].Nin > 6 && Overlap(Trains[Slot], Trains[j])) ResolveSharedClicks(Slot, j, false);
+  NoteSharerSteps(n);
+  for (int32_t j = NextPossibleSharer(Slot, 0, kSharerClicks); j <= n; j = NextPossibleSharer(Slot, j, kSharerClicks))
+    if (j != Slot && Trains[j].Nin >= kSharerClicks && Overlap(Trains[Slot], Trains[j]))
+      ResolveSharedClicks(Slot, j, false);
 }
 
 void ResolveSharedClicks(int32_t A, int32_t B, bool AfterPass) {
-  const int32_t na = Trains[A].Nin;
-  const int32_t nb = Trains[B].Nin;
-  int32_t a = 1;
-  int32_t b = 1;
-  while (a <= na && b <= nb) {
-    const int32_t ca = TrainClick(A, a);
-    const int32_t cb = TrainClick(B, b);
-    // One shared click is enough to decide.
-    if (ca == cb) break;
-    if (ca < cb) ++a;
-    else ++b;
-  }
-  if (a <= na && b <= nb) DropWeakerSharer(A, B, AfterPass);
+  if (ShareAClick(A, B)) DropWeakerSharer(A, B, AfterPass);
 }
 
 void DropWeakerSharer(int32_t A, int32_t B, bool AfterPass) {
+  MarkRestChanged(Trains[A]);
+  MarkRestChanged(Trains[B]);
   if (AfterPass) {
     VacateTrainSlot(Weaker(A, B, [](const tFtrainRec& t) { return t.Qcomposite; }));
     return;
@@ -327,6 +338,7 @@ void DropWeakerSharer(int32_t A, int32_t B, bool AfterPass) {
 
 void CutAtOtherTrainStart(int32_t Slot, int32_t Other) {
   tFtrainRec& t = Trains[Slot];
+  MarkRestChanged(t);
   int32_t k = t.Nin - 1;
   while (k > 9 && Trains[Other].FirstClkN < TrainClick(Slot, k)) --k;
   const int32_t removed = t.Nin - k;

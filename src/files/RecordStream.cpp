@@ -61,6 +61,25 @@ void StopPlaying(TFileRec& f) {
   f.NrClk.Ncyc = 0;
 }
 
+// Buffers are compared a block at a time: an edit is a few bytes in 460,800.
+constexpr int32_t kCompareBlock = 512;
+
+// The first index from `from` below `to` where a and b differ; `to` when none.
+int32_t FirstDifference(const uint8_t* a, const uint8_t* b, int32_t from, int32_t to) {
+  while (to - from >= kCompareBlock && std::memcmp(a + from, b + from, kCompareBlock) == 0) from += kCompareBlock;
+  while (from < to && a[from] == b[from]) ++from;
+  return from;
+}
+
+// The last index from `to` down to `from` where a and b differ; from - 1 when none.
+int32_t LastDifference(const uint8_t* a, const uint8_t* b, int32_t from, int32_t to) {
+  while (to + 1 - from >= kCompareBlock &&
+         std::memcmp(a + to + 1 - kCompareBlock, b + to + 1 - kCompareBlock, kCompareBlock) == 0)
+    to -= kCompareBlock;
+  while (to >= from && a[to] == b[to]) --to;
+  return to;
+}
+
 void WriteBack(TFileRec& f) {
   f.WriteBackChangesRequired = false;
   f.NumBytesWritten = 0;
@@ -83,9 +102,9 @@ void WriteBack(TFileRec& f) {
     f.Infile.read(reinterpret_cast<char*>(onDisk.data()), n);
     const auto got = static_cast<int32_t>(f.Infile.gcount());
     f.Infile.clear();
-    int32_t first = lead, last = n - 1;
-    while (first < got && onDisk[first] == f.FBuf[first]) ++first;
-    while (last >= first && last < got && onDisk[last] == f.FBuf[last]) --last;
+    // Bytes the read did not return count as changed.
+    const int32_t first = lead < got ? FirstDifference(onDisk.data(), f.FBuf.data(), lead, got) : lead;
+    const int32_t last = n - 1 < got ? LastDifference(onDisk.data(), f.FBuf.data(), first, n - 1) : n - 1;
     if (first <= last) {
       f.Infile.seekp(start + first);
       f.Infile.write(reinterpret_cast<const char*>(f.FBuf.data() + first), last - first + 1);

@@ -720,6 +720,40 @@ TEST_F(RecordStreamTest, WriteBackWritesOnlyTheChangedBytes) {
   EXPECT_TRUE(env.dialogs.Records().empty());
 }
 
+// The changed span is found wherever its ends fall, at the edges of the buffer and of the blocks
+// it is compared in: the bytes from the first change to the last are written, and no block more.
+TEST_F(RecordStreamTest, WriteBackFindsTheChangedSpanWhereverItLies) {
+  const auto b = Write("span.VN3", {.Type = ts::VnType::VN3, .Minutes = WavyMinutes(60, 300)});
+  const std::vector<std::vector<int32_t>> cases = {
+      {0}, {511}, {512}, {513}, {1023, 1024}, {FBufBytes - 1}, {FBufBytes - 512}, {7, FBufBytes - 513},
+      {7, FBufBytes - 1}, {100'000, 300'001}};
+  Filters.IgnoreFilters = true;
+  TFileRec& f = Fs[1];
+  for (const auto& edits : cases) {
+    SCOPED_TRACE(testing::PrintToString(edits));
+    ts::WriteBytes(b.DataPath, b.Bytes);
+    Open(1, b);
+    GoToTimeInFile(1, S, 0);
+    ASSERT_EQ(f.NumBytesRead, FBufBytes);
+    const int64_t start = b.MinuteOffsets[0];
+    auto expected = b.Bytes;
+    for (const int32_t at : edits) {
+      f.FBuf[static_cast<size_t>(at)] ^= 0x5a;
+      expected[static_cast<size_t>(start + at)] ^= 0x5a;
+    }
+    f.WriteBackChangesRequired = true;
+    const IoCounts before = ProcessIo();
+    WriteBackBuffer(1);
+    // The process's count takes in the odd line of its own that a sanitized build writes; a block
+    // more than the span would show.
+    const int64_t written = ProcessIo().wchar - before.wchar;
+    EXPECT_GE(written, edits.back() - edits.front() + 1);
+    EXPECT_LT(written, edits.back() - edits.front() + 1 + 128);
+    EXPECT_EQ(OnDisk(), expected);
+    CloseFileSlot(1);
+  }
+}
+
 TEST_F(RecordStreamTest, AWriteBackThatFailsSaysSo) {
   const auto b = Write("ro.VN1", {.Minutes = WavyMinutes(2, 10)});
   // A stream that cannot write, in a slot that believes it can.
