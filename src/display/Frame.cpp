@@ -22,7 +22,7 @@ using platform::Canvas;
 namespace {
 
 constexpr int kScaleInset = 6;          // the scale numbers' distance from the display's right edge
-constexpr int kSmallestTitlePixels = 8;  // a band title's font is never made smaller
+constexpr int kSmallestTitlePixels = 8;  // a band title or scale number is never drawn smaller
 
 bool IsTrainFile(const TFileRec& f) { return f.FileType == ftLK3 || f.FileType == ftVN3; }
 
@@ -101,6 +101,16 @@ int WidestClickScaleText(Canvas& canvas, TYaxisType t) {
   return widest;
 }
 
+// The column is as wide as its numbers at the design scales; a number of a scale typed far beyond
+// them takes a smaller font rather than losing its last digits at the window's edge, where it would
+// read as another number.
+void DrawScaleLabel(Canvas& canvas, int x, int y, const std::string& text) {
+  const int room = F->ClientWidth() - x;
+  while (canvas.Font.PixelSize > kSmallestTitlePixels && canvas.TextWidth(text) > room) --canvas.Font.PixelSize;
+  canvas.TextOut(x, y, text);
+  UseFrameFont(canvas);
+}
+
 void DrawScaleColumn(Canvas& canvas) {
   const int x = DisplayRight + kScaleInset;
   canvas.Pen.Width = 1;
@@ -115,7 +125,7 @@ void DrawScaleColumn(Canvas& canvas) {
     while (h < BandHeight - 12 && i < 60) {
       if (i >= 1 && h - 19 > last) {
         const std::string text = ScaleLabel(f, i, h);
-        if (!text.empty()) canvas.TextOut(x, f.FileYbottom - h - 5, text);
+        if (!text.empty()) DrawScaleLabel(canvas, x, f.FileYbottom - h - 5, text);
         last = h;
       }
       ++i;

@@ -155,6 +155,35 @@ TEST_F(FrameTest, ScaleLabelsAreTwentyPixelsApartAndClearOfTheBandTop) {
   }
 }
 
+// The column is sized for the design scales; a scale typed far beyond them must not lose the last
+// digits of its numbers at the window's edge.
+TEST_F(FrameTest, ScaleNumbersOfAnyScaleStayWholeInTheWindow) {
+  Open(1, files::ftVN3, files::tyClstrN);
+  Unit(td1Ms);
+  struct Case {
+    const char* max;
+    bool smaller;
+  } const cases[] = {{"32", false}, {"500000", true}};  // the widest numbers: "450000 in Clstr"
+  Font frame;
+  frame.SetHeight(18);
+  for (const Case& c : cases) {
+    C<Edit>("NcycYscaleMaxEdit").SetText(c.max);
+    Canvas& canvas = tf->GetCanvas();  // the window's own, measuring in the installed face
+    std::vector<DrawnText> log;
+    canvas.SetTextLog(&log);
+    RedrawScales();
+    canvas.SetTextLog(nullptr);
+    int labels = 0;
+    for (const DrawnText& t : log) {
+      if (t.At.X != DisplayRight + 6) continue;
+      ++labels;
+      EXPECT_LE(t.Box.Right, tf->ClientWidth()) << c.max << ": \"" << t.Text << "\" is cut";
+      EXPECT_EQ(t.Font.PixelSize < frame.PixelSize, c.smaller) << c.max << ": \"" << t.Text << "\"";
+    }
+    EXPECT_GT(labels, 3) << c.max;
+  }
+}
+
 TEST_F(FrameTest, BatteryBandsHaveNoNumbersAtClickUnits) {
   Open(1, files::ftVN1, files::tyBatteryVoltage);
   Unit(td1Ms);
