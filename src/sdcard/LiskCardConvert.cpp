@@ -31,6 +31,7 @@ constexpr int kMarkSearchSteps = 100'000;
 constexpr int32_t kMarkSearchWindow = 30;
 constexpr int32_t kConfirmRecords = 1000;
 constexpr uint8_t kLastTickByte = 183;  // 11,999,999 ticks: the last of a minute
+constexpr int kMinuteTiltByte = 4;      // of an LK1 minute record: the mark's byte 5
 
 class tLiskConversion {
  public:
@@ -123,9 +124,7 @@ class tLiskConversion {
     Consumed += LiskMarkBytes;
     if (Fill > 0) WriteMinute();
     ++TotalMinutes;
-    ++MinutesInFile;
-    const uint8_t tilt = In.At(In.Pos + 5);
-    if (tilt >= Job.Settings.SwitchLow && tilt <= Job.Settings.SwitchHigh) ++SwitchMinutes;
+    ++MarksInFile;
     const int32_t counter = CounterAt(In.Pos);
     Expected = Expected == 0 ? counter : Expected + 1;
     if (std::abs(Expected - counter) < 3) {
@@ -161,7 +160,7 @@ class tLiskConversion {
     if (LinesLogged >= kMaxJumpLines || Skipped != 0) return;
     Host.UploadLine("error\t" + Job.Summary + "\t" + "Minute counter jumped by " + "\t" +
                     std::to_string(counter - Expected) + "\t" + " at " + "\t" +
-                    files::MinuteToDateTimeText(FirstMinute + MinutesInFile) + "\t" + " to " + "\t" +
+                    files::MinuteToDateTimeText(FirstMinute + MarksInFile) + "\t" + " to " + "\t" +
                     std::to_string(counter) + "\t" + "FilePosn " + "\t" + std::to_string(Consumed));
     ++LinesLogged;
   }
@@ -333,7 +332,7 @@ class tLiskConversion {
       End = true;
       Result.Stopped = true;
       if (Job.Admin) files::ShowTimedMessage(5000, "Global stop");
-      Host.UploadLine("STOP\t" + Job.Summary + "\t" + OutName() + "\t" + files::MinutesToDurationText(MinutesInFile) +
+      Host.UploadLine("STOP\t" + Job.Summary + "\t" + OutName() + "\t" + files::MinutesToDurationText(MarksInFile) +
                       "\t" + std::to_string(BytesWritten / 1'048'576) + "\t" + "Upload terminated by STOP button:");
     }
     if (Job.Admin) {
@@ -341,7 +340,7 @@ class tLiskConversion {
         if (LinesLogged < kMaxSeqErrorLines)
           Host.UploadLine("error\t" + std::to_string(Job.Yeb) + "\t" + std::to_string(SeqErrors) +
                           " TimeSeqErrors from" + "\t" + std::to_string(FirstSeqError) + "\t\t\t\t" + OutName() + "\t" +
-                          files::MinuteToDateTimeText(FirstMinute + MinutesInFile));
+                          files::MinuteToDateTimeText(FirstMinute + MarksInFile));
         ++LinesLogged;
       }
       SeqErrors = 0;
@@ -354,12 +353,16 @@ class tLiskConversion {
       // file ends on whole records.
       if (!Lk1.Append(Minute.data(), static_cast<size_t>(Fill))) {
         Host.ErrorsLine("Writing one minute of data to .LK1 file IO error " + FileError(Lk1));
-        --MinutesInFile;
         OutputFailed(Lk1);
       } else {
-        MapEntry(BytesWritten);
+        // The counts follow the file before anything else can fail or throw: the header that
+        // closes it, however the conversion ends, counts exactly the minutes it holds.
+        const int64_t at = BytesWritten;
         BytesWritten += Fill;
         ClicksInFile += MinuteClicks;
+        ++MinutesInFile;
+        if (InSwitchRange(Minute[kMinuteTiltByte])) ++SwitchMinutes;
+        MapEntry(at);
       }
     }
     Fill = 0;
@@ -367,6 +370,10 @@ class tLiskConversion {
     MinuteFull = false;
     if (End || BytesWritten > Job.SizeLimit) CloseOutput();
   }
+
+  // Tested on the minute record written, which holds the tilt of the mark taken: after a
+  // resynchronisation that is not the jumped mark.
+  bool InSwitchRange(uint8_t tilt) const { return tilt >= Job.Settings.SwitchLow && tilt <= Job.Settings.SwitchHigh; }
 
   void OutputFailed(const files::tPartFile& f) {
     End = true;
@@ -394,6 +401,7 @@ class tLiskConversion {
     BytesWritten = LK1HeaderBytes;
     ClicksInFile = 0;
     MinutesInFile = 0;
+    MarksInFile = 0;
     SwitchMinutes = 0;
     LinesLogged = 0;
     MapBroken = false;
@@ -406,6 +414,9 @@ class tLiskConversion {
       return false;
     }
     Host.FileCreated(path);
+    // Counts of an empty file until the closing header replaces them: a file whose closing header
+    // cannot be written says it holds nothing, not what the card header or the file before held.
+    SetLK1Closing(Header, 0, FirstMinute - 1, 0);
     if (!Lk1.WriteAt(0, Header.data(), LK1HeaderBytes)) {
       if (first)
         Host.UploadLine("Error\tFailed to write header to first .LK1 file\tI/O error\t" + FileError(Lk1));
@@ -501,8 +512,9 @@ class tLiskConversion {
   std::string Stem;
   int OutNumber = 1;
   int32_t FirstMinute = 0;
-  int32_t MinutesInFile = 0;
-  int32_t SwitchMinutes = 0;
+  int32_t MinutesInFile = 0;  // minute records the file holds
+  int32_t MarksInFile = 0;    // minute marks read for the file, the minute in hand included
+  int32_t SwitchMinutes = 0;  // of the minutes the file holds
   int64_t ClicksInFile = 0;
   int64_t BytesWritten = 0;
   bool MapBroken = false;

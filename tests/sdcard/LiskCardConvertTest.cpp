@@ -6,6 +6,7 @@
 
 #include "cards/CardTool.h"
 #include "cards/LiskCard.h"
+#include "FileImage.h"
 #include "files/FileOpen.h"
 #include "files/LookupTables.h"
 #include "files/MinuteMaps.h"
@@ -57,6 +58,32 @@ struct Lk1Image {
   int64_t Clicks = 0;
   int32_t Minutes() const { return static_cast<int32_t>(MinuteOffsets.size()); }
 };
+
+// What an LK1 file holds before its terminator (or its end), counted as the LK mapper counts it:
+// minute records, clicks, and minute records whose tilt byte lies in the switch range.
+struct Lk1Content {
+  std::vector<uint8_t> Records;
+  int32_t Minutes = 0;
+  int32_t SwitchMinutes = 0;
+  int32_t Clicks = 0;
+};
+
+Lk1Content ContentOf(const std::vector<uint8_t>& bytes, const tLiskSettings& s) {
+  Lk1Content c;
+  for (size_t at = LK1HeaderBytes; at + LiskRecordBytes <= bytes.size(); at += LiskRecordBytes) {
+    const uint8_t kind = bytes[at + LiskRecordBytes - 1];
+    if (kind == 255) break;
+    if (kind == LiskMarkKind) {
+      ++c.Minutes;
+      c.SwitchMinutes += bytes[at + 4] >= s.SwitchLow && bytes[at + 4] <= s.SwitchHigh;
+    } else if (kind < 184) {
+      ++c.Clicks;
+    }
+    c.Records.insert(c.Records.end(), bytes.begin() + static_cast<ptrdiff_t>(at),
+                     bytes.begin() + static_cast<ptrdiff_t>(at + LiskRecordBytes));
+  }
+  return c;
+}
 
 // A reader finds whole in the file before the records that the damage of a join marked, when
 // they start before the overlap.
@@ -152,6 +179,7 @@ class LiskConvertTest : public files::SlotTest {
     EXPECT_EQ(BigEndianAt(bytes, 260, 4), firstMinute + want.Minutes() - 1);
     EXPECT_EQ(BigEndianAt(bytes, 276, 4), firstMinute + want.Minutes() - 1);
     EXPECT_EQ(BigEndianAt(bytes, 128, 4), want.Clicks);
+    EXPECT_EQ(BigEndianAt(bytes, 340, 3), ContentOf(bytes, Job.Settings).SwitchMinutes) << "minutes in the switch range";
   }
 
   // The data-file layer opens the file and finds every minute where the records put it.
@@ -883,6 +911,121 @@ TEST_F(LiskConvertTest, FailedCreationOfTheFirstFileIsLogged) {
   ASSERT_EQ(Host.Upload.size(), 1u);
   EXPECT_THAT(Host.Upload[0], testing::StartsWith("Error\tFailed to create LK1 file\tI/O error\t"));
   EXPECT_EQ(Host.Polls, 0);
+}
+
+struct EndCase {
+  const char* What;
+  std::vector<int32_t> Minutes;  // minute records in file01, file02 ...
+  int64_t Disk = 0;              // bytes a file may grow to; 0: no limit
+  int64_t SizeLimit = LK1SizeLimit;
+  int StopAt = 0, MapFailsAt = 0, FileFailsAt = 0, ThrowAt = 0, FolderGoesAt = 0;  // at that poll
+  std::function<void(LiskCard&)> Card = nullptr;
+  std::function<bool(const WrittenRecord&)> Keep = nullptr;  // records of the card that the files hold
+};
+
+// However a conversion ends (a full disk at each point of a minute, a map or a file that takes no
+// more writes, a folder that goes away, a stop, an error raised in the loop, damaged minute
+// counters, a card that ends on a minute mark), the header of each LK1 file counts exactly the
+// minute records, clicks and switched-on minutes that the file holds before its terminator, as
+// the LK mapper counts them. A file whose closing header cannot be written says it holds nothing,
+// so that opening it counts again.
+TEST_F(LiskConvertTest, HeaderCountsWhatTheFileHolds) {
+  // Minutes 0..3 take 40 bytes (a minute record and 3 clicks), minute 5 130, the others 70; even
+  // minutes lie in the switch range, odd ones not.
+  constexpr int64_t kFour = LK1HeaderBytes + 4 * 40;
+  const EndCase cases[] = {
+      {.What = "the disk fills at a minute record's first byte", .Minutes = {4}, .Disk = kFour},
+      {.What = "the disk fills within a minute's clicks", .Minutes = {4}, .Disk = kFour + 25},
+      {.What = "the disk fills within the terminator", .Minutes = {4}, .Disk = kFour + 10},
+      {.What = "the disk fills at the terminator's end", .Minutes = {4}, .Disk = kFour + 20},
+      {.What = "the map takes no more writes", .Minutes = {5}, .MapFailsAt = 5},
+      {.What = "the file takes no more writes, its header neither", .Minutes = {4}, .FileFailsAt = 5},
+      {.What = "the folder goes away", .Minutes = {10}, .FolderGoesAt = 3},
+      {.What = "a stop", .Minutes = {5}, .StopAt = 5},
+      {.What = "a stop as the disk fills", .Minutes = {4}, .Disk = kFour, .StopAt = 5},
+      {.What = "an error raised in the loop", .Minutes = {4}, .ThrowAt = 5},
+      {.What = "the second file fills", .Minutes = {4, 1}, .Disk = kFour + 20, .SizeLimit = kFour - 40},
+      {.What = "a jumped minute counter, the jumped mark's tilt in the switch range",
+       .Minutes = {9},
+       .Card = [](LiskCard& card) { card.Minutes[2].RawMark = std::array<uint8_t, 6>{254, 0, 0, 40, 60, 80}; },
+       .Keep = [](const WrittenRecord& r) { return r.Minute != 2; }},
+      {.What = "the card ends on a minute mark",
+       .Minutes = {10},
+       .Card =
+           [](LiskCard& card) {
+             card.Minutes.emplace_back();
+             card.TrailingBlanks = 0;
+             card.FileBytes = LiskCardHeaderBytes;
+             for (const LiskMinute& m : card.Minutes)
+               card.FileBytes += LiskMarkBytes + LiskRecordBytes * static_cast<int64_t>(m.Items.size());
+           },
+       .Keep = [](const WrittenRecord& r) { return r.Minute != 10; }},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    StartAfresh();
+    fs::remove_all(OutDir);
+    fs::remove_all(dir / "moved");
+    fs::create_directories(OutDir);
+    LiskCard card;
+    card.Settings.SwitchLow = 50;
+    card.Settings.SwitchHigh = 100;
+    for (int i = 0; i < 10; ++i) {
+      LiskMinute m = LiskMinute{}.Clicks(i < 4 ? 3 : i == 5 ? 12 : 6);
+      m.Tilt = i % 2 == 0 ? 80 : 30;
+      card.Minutes.push_back(m);
+    }
+    if (c.Card) c.Card(card);
+    Write(card);
+    Job.SizeLimit = c.SizeLimit;
+    Host.StopAt = c.StopAt;
+    Host.OnPoll = [&](int poll) {
+      if (poll == c.MapFailsAt) BreakWritesTo(fs::path(Lk1Path(1)).replace_extension(".l1m") += ".part");
+      if (poll == c.FileFailsAt) BreakWritesTo(fs::path(Lk1Path(1)) += ".part");
+      if (poll == c.FolderGoesAt) fs::rename(OutDir, dir / "moved");
+      if (poll == c.ThrowAt) throw std::runtime_error("raised in the loop");
+    };
+    {
+      std::optional<testsupport::FileSizeLimit> disk;
+      if (c.Disk > 0) disk.emplace(c.Disk);
+      if (c.ThrowAt > 0)
+        EXPECT_THROW(Convert(), std::runtime_error);
+      else
+        Convert();
+    }
+    // A file that could not take its name keeps its data under its temporary one.
+    const fs::path folder = c.FolderGoesAt > 0 ? dir / "moved" : OutDir;
+    for (int n = 1; c.FolderGoesAt > 0 && n <= static_cast<int>(c.Minutes.size()); ++n)
+      fs::rename(folder / (Lk1Path(n).filename().string() + ".part"), folder / Lk1Path(n).filename());
+    const auto pathOf = [&](int n) { return folder / Lk1Path(n).filename(); };
+
+    const Lk1Image want = Expected(Written, 0, c.Keep);
+    std::vector<uint8_t> records;
+    int32_t first = kFirst;
+    for (size_t n = 1; n <= c.Minutes.size(); ++n) {
+      SCOPED_TRACE(n);
+      const fs::path path = pathOf(static_cast<int>(n));
+      const auto bytes = cards::ReadFileBytes(path);
+      ASSERT_GT(bytes.size(), LK1HeaderBytes);
+      const Lk1Content held = ContentOf(bytes, Job.Settings);
+      EXPECT_EQ(held.Minutes, c.Minutes[n - 1]);
+      const Lk1Content said = c.FileFailsAt > 0 ? Lk1Content{} : held;
+      EXPECT_EQ(BigEndianAt(bytes, 256, 4), first);
+      EXPECT_EQ(BigEndianAt(bytes, 260, 4), first + said.Minutes - 1) << "last minute";
+      EXPECT_EQ(BigEndianAt(bytes, 276, 4), first + said.Minutes - 1) << "last minute of the stored selection";
+      EXPECT_EQ(BigEndianAt(bytes, 128, 4), said.Clicks) << "clicks";
+      EXPECT_EQ(BigEndianAt(bytes, 340, 3), said.SwitchMinutes) << "minutes in the switch range";
+      ASSERT_TRUE(files::OpenFileInSlot(path.string(), 1, true));
+      files::MapLKFile(1, false);
+      EXPECT_EQ(files::Fs[1].MinStartsWritten, held.Minutes) << "minutes the LK mapper finds";
+      files::CloseFileSlot(1);
+      records.insert(records.end(), held.Records.begin(), held.Records.end());
+      first += held.Minutes;
+    }
+    EXPECT_FALSE(fs::exists(pathOf(static_cast<int>(c.Minutes.size()) + 1)));
+    ASSERT_LE(records.size(), want.Records.size());
+    EXPECT_EQ(records, Slice(want.Records, 0, records.size())) << "the records of the card, in order";
+  }
 }
 
 }  // namespace

@@ -197,6 +197,7 @@ TEST_F(LiskPageTest, FullDiskShowsTheConversionIncomplete) {
   EXPECT_EQ(files::ReadBigEndian(bytes, 260, 4), first + minutes - 1);
   EXPECT_EQ(files::ReadBigEndian(bytes, 276, 4), first + minutes - 1);
   EXPECT_EQ(files::ReadBigEndian(bytes, 128, 4), clicks);
+  EXPECT_EQ(files::ReadBigEndian(bytes, 340, 3), minutes) << "every minute of this card lies in the switch range";
 }
 
 // A card of realistic content converts into a file that "Verify File 1" finds sound: the times of
