@@ -137,17 +137,20 @@ void MoveWindowsTo(tFtrainRec& t, int32_t Tn, int32_t W) {
 int32_t AdvanceRing(tFtrainRec& t, const tClkFitToTrainSlotRec& F, const tTDAClkRec& C) {
   t.Next4slot = t.Next4slot == 3 ? 0 : t.Next4slot + 1;
   const int32_t k = t.Next4slot;
+  // The ring's eight arrays share the index: tested once here.
+  if (k < 0 || k > 3) files::RaiseRangeError("ring entry of a train");
+  const auto at = [k](auto& ring) -> int32_t& { return ring.data()[k]; };
   const int32_t oldRF = t.RollingFit;
-  const int32_t oldScore = t.FitScoreArr[k];
-  const int32_t oldPre = t.PreICIarr[k];
-  t.PreICIarr[k] = C.Clstr.HHiciPre;
-  t.ClstrNarr[k] = C.Clstr.cNall;
-  t.FitScoreArr[k] = F.Score;
-  t.SumOfTimeFitsArr[k] = t.SumOfTimeFits;
-  t.nDoublesArr[k] = t.nDblIntvls;
-  t.NofBestsArr[k] = t.TotalNofBests;
-  t.nEarlySentArr[k] = t.nEarlySentWtd;
-  t.nPossSentArr[k] = t.nPossSentWtd;
+  const int32_t oldScore = at(t.FitScoreArr);
+  const int32_t oldPre = at(t.PreICIarr);
+  at(t.PreICIarr) = C.Clstr.HHiciPre;
+  at(t.ClstrNarr) = C.Clstr.cNall;
+  at(t.FitScoreArr) = F.Score;
+  at(t.SumOfTimeFitsArr) = t.SumOfTimeFits;
+  at(t.nDoublesArr) = t.nDblIntvls;
+  at(t.NofBestsArr) = t.TotalNofBests;
+  at(t.nEarlySentArr) = t.nEarlySentWtd;
+  at(t.nPossSentArr) = t.nPossSentWtd;
   AddTo(t.SumLast4PreICI, int64_t{C.Clstr.HHiciPre} - oldPre);
   AddTo(t.RollingFit, int64_t{F.Score} - oldScore);
   return oldRF;
