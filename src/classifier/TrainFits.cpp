@@ -36,8 +36,19 @@ int32_t FrequencyRule(const tFtrainRec& t, int32_t khz, int32_t score) {
   return score;
 }
 
-void CountIfLoudCluster(int32_t Slot, int32_t ClkN, int32_t A) {
-  if (Clks[ClkN].Clstr.cNall + 2 >= Shr(Trains[Slot].NinLastClstr, 1)) CountPossibleSentinel(Slot, A);
+void CountPossible(tFtrainRec& t, int32_t A) {
+  const int64_t L = t.TrnLastAmp;
+  if (A <= L - Shr(t.TrnLastAmp, 2)) return;
+  AddTo(t.nPossSentWtd, A > 2 * L ? 4 : A > L ? 3 : 2);
+}
+
+void CountEarly(tFtrainRec& t, int32_t A) {
+  const int64_t L = t.TrnLastAmp;
+  AddTo(t.nEarlySentWtd, A > 4 * L ? 5 : A > 2 * L ? 4 : A > L ? 3 : A > Shr(t.TrnLastAmp, 1) ? 1 : 0);
+}
+
+void CountIfLoudCluster(tFtrainRec& t, const tTDAClkRec& click, int32_t A) {
+  if (click.Clstr.cNall + 2 >= Shr(t.NinLastClstr, 1)) CountPossible(t, A);
 }
 
 void Accept(tFtrainRec& t, tClkFitToTrainSlotRec& best, int32_t cap, const tClkFitToTrainSlotRec& fit) {
@@ -168,23 +179,14 @@ bool FitsTurnedPoor(int32_t Slot, int32_t oldRF) {
 
 }  // namespace
 
-void CountPossibleSentinel(int32_t Slot, int32_t A) {
-  tFtrainRec& t = Trains[Slot];
-  const int64_t L = t.TrnLastAmp;
-  if (A <= L - Shr(t.TrnLastAmp, 2)) return;
-  AddTo(t.nPossSentWtd, A > 2 * L ? 4 : A > L ? 3 : 2);
-}
+void CountPossibleSentinel(int32_t Slot, int32_t A) { CountPossible(Trains[Slot], A); }
 
-void CountEarlySentinel(int32_t Slot, int32_t A) {
-  tFtrainRec& t = Trains[Slot];
-  const int64_t L = t.TrnLastAmp;
-  AddTo(t.nEarlySentWtd, A > 4 * L ? 5 : A > 2 * L ? 4 : A > L ? 3 : A > Shr(t.TrnLastAmp, 1) ? 1 : 0);
-}
+void CountEarlySentinel(int32_t Slot, int32_t A) { CountEarly(Trains[Slot], A); }
 
 void FitSingle(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
-  CountIfLoudCluster(Slot, ClkN, A);
-  tFtrainRec& t = Trains[Slot];
   tTDAClkRec& click = Clks[ClkN];
+  tFtrainRec& t = Trains[Slot];
+  CountIfLoudCluster(t, click, A);
   int32_t ampFit = AmpMisfit(t, A);
   if (CurMinute.SedNoiseMinute && A < CurMinute.AmpMedian) ampFit += 10;
   int32_t timeFit = TrainValue((Abs(int64_t{T} - t.SingleTarget) + 10) * 128 / std::max(1, t.INTERVAL));
@@ -211,9 +213,9 @@ void FitSingle(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
 }
 
 void FitHalf(int32_t Slot, int32_t A, int32_t T, int32_t ClkN, bool Lenient) {
-  CountIfLoudCluster(Slot, ClkN, A);
-  tFtrainRec& t = Trains[Slot];
   const tTDAClkRec& click = Clks[ClkN];
+  tFtrainRec& t = Trains[Slot];
+  CountIfLoudCluster(t, click, A);
   AddTo(t.NnrHalf, 1);
   AddTo(t.NnrHalfInSeq, 1);
   const int32_t ampFit = AmpMisfit(t, A);
@@ -224,9 +226,9 @@ void FitHalf(int32_t Slot, int32_t A, int32_t T, int32_t ClkN, bool Lenient) {
 }
 
 void FitDouble(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
-  CountIfLoudCluster(Slot, ClkN, A);
-  tFtrainRec& t = Trains[Slot];
   const tTDAClkRec& click = Clks[ClkN];
+  tFtrainRec& t = Trains[Slot];
+  CountIfLoudCluster(t, click, A);
   const int32_t ampFit = AmpMisfit(t, A);
   const int32_t timeFit = TrainValue(TrainDiv(Abs(int64_t{T} - t.DoubleTarget) * 128, t.INTERVAL));
   int32_t score = FrequencyRule(t, click.KHZ, TrainValue(int64_t{ampFit} + timeFit));
@@ -276,7 +278,7 @@ void FitClickToTrain(int32_t Slot, int32_t ClkN, int32_t T, int32_t A) {
   }
 
   const tTDAClkRec& click = Clks[ClkN];
-  if (T < t.SingleEarly && click.Clstr.cNall + 2 >= Shr(t.NinLastClstr, 1)) CountEarlySentinel(Slot, A);
+  if (T < t.SingleEarly && click.Clstr.cNall + 2 >= Shr(t.NinLastClstr, 1)) CountEarly(t, A);
   if (A <= t.MinAmpNxtClk) return;
   // The half and single windows overlap at their ends: a click may be scored against both.
   if (t.HalfEarly < T && T < t.HalfLate && t.IntervalType != tHalf) FitHalf(Slot, A, T, ClkN, false);
@@ -293,7 +295,7 @@ bool RescanGapClicks(int32_t Slot, int32_t From, int32_t UpTo) {
     ++k;
     const int32_t Tk = ClickTime(k);
     const int32_t Ak = Clks[k].MaxPk;
-    if (Tk < t.SingleEarly) CountEarlySentinel(Slot, Ak);
+    if (Tk < t.SingleEarly) CountEarly(t, Ak);
     if (Tk > t.SingleLate && t.BestSfit.ClkN > 0) {
       ExtendTrain(Slot, tSingle, true);
       if (TrainLetGo(Slot, mark)) return extended;
