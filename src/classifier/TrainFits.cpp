@@ -36,8 +36,19 @@ int32_t FrequencyRule(const tFtrainRec& t, int32_t khz, int32_t score) {
   return score;
 }
 
-void CountIfLoudCluster(int32_t Slot, int32_t ClkN, int32_t A) {
-  if (Clks[ClkN].Clstr.cNall + 2 >= Shr(Trains[Slot].NinLastClstr, 1)) CountPossibleSentinel(Slot, A);
+void CountPossible(tFtrainRec& t, int32_t A) {
+  const int64_t L = t.TrnLastAmp;
+  if (A <= L - Shr(t.TrnLastAmp, 2)) return;
+  AddTo(t.nPossSentWtd, A > 2 * L ? 4 : A > L ? 3 : 2);
+}
+
+void CountEarly(tFtrainRec& t, int32_t A) {
+  const int64_t L = t.TrnLastAmp;
+  AddTo(t.nEarlySentWtd, A > 4 * L ? 5 : A > 2 * L ? 4 : A > L ? 3 : A > Shr(t.TrnLastAmp, 1) ? 1 : 0);
+}
+
+void CountIfLoudCluster(tFtrainRec& t, const tTDAClkRec& click, int32_t A) {
+  if (click.Clstr.cNall + 2 >= Shr(t.NinLastClstr, 1)) CountPossible(t, A);
 }
 
 void Accept(tFtrainRec& t, tClkFitToTrainSlotRec& best, int32_t cap, const tClkFitToTrainSlotRec& fit) {
@@ -137,17 +148,20 @@ void MoveWindowsTo(tFtrainRec& t, int32_t Tn, int32_t W) {
 int32_t AdvanceRing(tFtrainRec& t, const tClkFitToTrainSlotRec& F, const tTDAClkRec& C) {
   t.Next4slot = t.Next4slot == 3 ? 0 : t.Next4slot + 1;
   const int32_t k = t.Next4slot;
+  // The ring's eight arrays share the index: tested once here.
+  if (k < 0 || k > 3) files::RaiseRangeError("ring entry of a train");
+  const auto at = [k](auto& ring) -> int32_t& { return ring.data()[k]; };
   const int32_t oldRF = t.RollingFit;
-  const int32_t oldScore = t.FitScoreArr[k];
-  const int32_t oldPre = t.PreICIarr[k];
-  t.PreICIarr[k] = C.Clstr.HHiciPre;
-  t.ClstrNarr[k] = C.Clstr.cNall;
-  t.FitScoreArr[k] = F.Score;
-  t.SumOfTimeFitsArr[k] = t.SumOfTimeFits;
-  t.nDoublesArr[k] = t.nDblIntvls;
-  t.NofBestsArr[k] = t.TotalNofBests;
-  t.nEarlySentArr[k] = t.nEarlySentWtd;
-  t.nPossSentArr[k] = t.nPossSentWtd;
+  const int32_t oldScore = at(t.FitScoreArr);
+  const int32_t oldPre = at(t.PreICIarr);
+  at(t.PreICIarr) = C.Clstr.HHiciPre;
+  at(t.ClstrNarr) = C.Clstr.cNall;
+  at(t.FitScoreArr) = F.Score;
+  at(t.SumOfTimeFitsArr) = t.SumOfTimeFits;
+  at(t.nDoublesArr) = t.nDblIntvls;
+  at(t.NofBestsArr) = t.TotalNofBests;
+  at(t.nEarlySentArr) = t.nEarlySentWtd;
+  at(t.nPossSentArr) = t.nPossSentWtd;
   AddTo(t.SumLast4PreICI, int64_t{C.Clstr.HHiciPre} - oldPre);
   AddTo(t.RollingFit, int64_t{F.Score} - oldScore);
   return oldRF;
@@ -165,23 +179,14 @@ bool FitsTurnedPoor(int32_t Slot, int32_t oldRF) {
 
 }  // namespace
 
-void CountPossibleSentinel(int32_t Slot, int32_t A) {
-  tFtrainRec& t = Trains[Slot];
-  const int64_t L = t.TrnLastAmp;
-  if (A <= L - Shr(t.TrnLastAmp, 2)) return;
-  AddTo(t.nPossSentWtd, A > 2 * L ? 4 : A > L ? 3 : 2);
-}
+void CountPossibleSentinel(int32_t Slot, int32_t A) { CountPossible(Trains[Slot], A); }
 
-void CountEarlySentinel(int32_t Slot, int32_t A) {
-  tFtrainRec& t = Trains[Slot];
-  const int64_t L = t.TrnLastAmp;
-  AddTo(t.nEarlySentWtd, A > 4 * L ? 5 : A > 2 * L ? 4 : A > L ? 3 : A > Shr(t.TrnLastAmp, 1) ? 1 : 0);
-}
+void CountEarlySentinel(int32_t Slot, int32_t A) { CountEarly(Trains[Slot], A); }
 
 void FitSingle(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
-  CountIfLoudCluster(Slot, ClkN, A);
-  tFtrainRec& t = Trains[Slot];
   tTDAClkRec& click = Clks[ClkN];
+  tFtrainRec& t = Trains[Slot];
+  CountIfLoudCluster(t, click, A);
   int32_t ampFit = AmpMisfit(t, A);
   if (CurMinute.SedNoiseMinute && A < CurMinute.AmpMedian) ampFit += 10;
   int32_t timeFit = TrainValue((Abs(int64_t{T} - t.SingleTarget) + 10) * 128 / std::max(1, t.INTERVAL));
@@ -208,9 +213,9 @@ void FitSingle(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
 }
 
 void FitHalf(int32_t Slot, int32_t A, int32_t T, int32_t ClkN, bool Lenient) {
-  CountIfLoudCluster(Slot, ClkN, A);
-  tFtrainRec& t = Trains[Slot];
   const tTDAClkRec& click = Clks[ClkN];
+  tFtrainRec& t = Trains[Slot];
+  CountIfLoudCluster(t, click, A);
   AddTo(t.NnrHalf, 1);
   AddTo(t.NnrHalfInSeq, 1);
   const int32_t ampFit = AmpMisfit(t, A);
@@ -221,9 +226,9 @@ void FitHalf(int32_t Slot, int32_t A, int32_t T, int32_t ClkN, bool Lenient) {
 }
 
 void FitDouble(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
-  CountIfLoudCluster(Slot, ClkN, A);
-  tFtrainRec& t = Trains[Slot];
   const tTDAClkRec& click = Clks[ClkN];
+  tFtrainRec& t = Trains[Slot];
+  CountIfLoudCluster(t, click, A);
   const int32_t ampFit = AmpMisfit(t, A);
   const int32_t timeFit = TrainValue(TrainDiv(Abs(int64_t{T} - t.DoubleTarget) * 128, t.INTERVAL));
   int32_t score = FrequencyRule(t, click.KHZ, TrainValue(int64_t{ampFit} + timeFit));
@@ -273,7 +278,7 @@ void FitClickToTrain(int32_t Slot, int32_t ClkN, int32_t T, int32_t A) {
   }
 
   const tTDAClkRec& click = Clks[ClkN];
-  if (T < t.SingleEarly && click.Clstr.cNall + 2 >= Shr(t.NinLastClstr, 1)) CountEarlySentinel(Slot, A);
+  if (T < t.SingleEarly && click.Clstr.cNall + 2 >= Shr(t.NinLastClstr, 1)) CountEarly(t, A);
   if (A <= t.MinAmpNxtClk) return;
   // The half and single windows overlap at their ends: a click may be scored against both.
   if (t.HalfEarly < T && T < t.HalfLate && t.IntervalType != tHalf) FitHalf(Slot, A, T, ClkN, false);
@@ -290,7 +295,7 @@ bool RescanGapClicks(int32_t Slot, int32_t From, int32_t UpTo) {
     ++k;
     const int32_t Tk = ClickTime(k);
     const int32_t Ak = Clks[k].MaxPk;
-    if (Tk < t.SingleEarly) CountEarlySentinel(Slot, Ak);
+    if (Tk < t.SingleEarly) CountEarly(t, Ak);
     if (Tk > t.SingleLate && t.BestSfit.ClkN > 0) {
       ExtendTrain(Slot, tSingle, true);
       if (TrainLetGo(Slot, mark)) return extended;

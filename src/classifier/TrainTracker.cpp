@@ -220,9 +220,12 @@ void RunTrackerPasses() {
 void OfferClickToTrains(int32_t ClkN) {
   const int32_t T = ClickTime(ClkN);
   const int32_t A = Clks[ClkN].MaxPk;
+  // The slots the scans visit are range-tested once: offering a click vacates and copies slots but
+  // never resizes Trains.
   const int32_t n = NTrnSlotsUsed;
+  tFtrainRec* const slots = Trains.At(0, int64_t{n} + 1);
   for (int32_t i = 1; i <= n; ++i) {
-    tFtrainRec& t = Trains[i];
+    tFtrainRec& t = slots[i];
     // A train is never offered the click it was opened or branched at.
     if (t.TrnStatus != tActive || t.MadeAtClkN == ClkN) continue;
     AddTo(t.NSentWithin, 1);
@@ -230,8 +233,9 @@ void OfferClickToTrains(int32_t ClkN) {
     else OfferToOneClickTrain(i, ClkN, T, A);
   }
   const int32_t below = NTrnSlotsUsed - 1;
+  const tFtrainRec* const checked = Trains.At(0, std::max(below, 0) + int64_t{1});
   for (int32_t i = 1; i <= below; ++i)
-    if (Trains[i].Nin > 4) CheckBranchAndSharedClicks(i);
+    if (checked[i].Nin > 4) CheckBranchAndSharedClicks(i);
   const tTDAClkRec& click = Clks[ClkN];
   if (click.GoodStart && click.ClkStatus < tAllocatedClk) StartNewTrain(ClkN);
 }
@@ -307,9 +311,9 @@ void CheckBranchAndSharedClicks(int32_t Slot) {
   if (t.Nin < kSharerClicks || t.Nin % 2 == 0 || !MayShareClicks(Slot, kSharerClicks)) return;
   const int32_t n = NTrnSlotsUsed;
   NoteSharerSteps(n);
+  const tFtrainRec* const slots = Trains.At(0, int64_t{std::max(n, Slot)} + 1);
   for (int32_t j = NextPossibleSharer(Slot, 0, kSharerClicks); j <= n; j = NextPossibleSharer(Slot, j, kSharerClicks))
-    if (j != Slot && Trains[j].Nin >= kSharerClicks && Overlap(Trains[Slot], Trains[j]))
-      ResolveSharedClicks(Slot, j, false);
+    if (j != Slot && slots[j].Nin >= kSharerClicks && Overlap(slots[Slot], slots[j])) ResolveSharedClicks(Slot, j, false);
 }
 
 void ResolveSharedClicks(int32_t A, int32_t B, bool AfterPass) {
