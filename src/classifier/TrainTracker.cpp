@@ -230,8 +230,12 @@ void OfferClickToTrains(int32_t ClkN) {
     else OfferToOneClickTrain(i, ClkN, T, A);
   }
   const int32_t below = NTrnSlotsUsed - 1;
-  for (int32_t i = 1; i <= below; ++i)
-    if (Trains[i].Nin > 4) CheckBranchAndSharedClicks(i);
+  for (int32_t i = 1; i <= below; ++i) {
+    // Most trains are neither branch copies nor at a click count that looks for sharers.
+    const tFtrainRec& t = Trains[i];
+    if (t.Nin > 4 && (t.SameStartAsTrn > 0 || (t.Nin >= kSharerClicks && t.Nin % 2 != 0)))
+      CheckBranchAndSharedClicks(i);
+  }
   const tTDAClkRec& click = Clks[ClkN];
   if (click.GoodStart && click.ClkStatus < tAllocatedClk) StartNewTrain(ClkN);
 }
