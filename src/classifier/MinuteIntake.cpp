@@ -268,6 +268,8 @@ void SetMinuteAmpPercentiles() {
     if (m.AmpP20 == 1 && c >= p20) m.AmpP20 = a;
     if (m.AmpMedian == 1 && c >= half) m.AmpMedian = a;
     if (m.AmpP80 == 1 && c >= p80) m.AmpP80 = a;
+    // Once all four are found, the levels above change none of them.
+    if (m.AmpLevel800 != 0 && m.AmpP20 != 1 && m.AmpMedian != 1 && m.AmpP80 != 1) break;
   }
   const int32_t spl = Settings.TdaSPLmin;
   if (n > 16'000)
