@@ -452,7 +452,8 @@ void ComputeTrainFeatures(int32_t T) {
   tTrainWork w;
   ProfileTrainClicks(T, w);
   ComputeClusterStats(T, w);
-  ScoreSedimentNoise();
+  if (SedimentScoresOwed) ScoreSedimentNoiseOwing(T);
+  else ScoreSedimentNoise();
   ScoreBadQuality(T);
   ComputeQualityFeatures(T, Narrow(w.SumClkAmpRevCount));
   GradeQualityVotes(T);
