@@ -385,7 +385,7 @@ void NoteSedimentInputs(tFtrainRec& t, tSedimentScoring& last, bool now) {
   const tSedimentInputs inputs = SedimentInputs(t, CurMinute);
   if (!last.known || last.inputs != inputs) last = {true, false, inputs, 0};
   if (now && !last.scored) {
-    last.score = Narrow(SumOfVotes(SedimentNoiseRules, {t, CurMinute}));
+    last.score = Narrow(SumOfVotes<SedimentNoiseRules>({t, CurMinute}));
     last.scored = true;
   }
   t.tSedNoiseScore = last.scored ? last.score : kSedimentOwed;
@@ -399,7 +399,7 @@ int32_t SedimentScoreOf(const tSedimentInputs& inputs) {
   std::size_t k = 0;
   for (const auto f : kSedimentTrainFields) t.*f = inputs[k++];
   for (const auto f : kSedimentMinuteFields) m.*f = inputs[k++];
-  return Narrow(SumOfVotes(SedimentNoiseRules, {t, m}));
+  return Narrow(SumOfVotes<SedimentNoiseRules>({t, m}));
 }
 
 }  // namespace
@@ -433,7 +433,7 @@ void SettleSedimentNoise() {
 
 void ScoreBadQuality(int32_t T) {
   tFtrainRec& t = Trains[T];
-  int64_t score = std::min<int64_t>(32, SumOfVotes(BadQualityRules, {t, CurMinute}));
+  int64_t score = std::min<int64_t>(32, SumOfVotes<BadQualityRules>({t, CurMinute}));
   // A fast train with a bad score for its rate may be a false one.
   if (t.tPRF > 40 && std::max<int64_t>(15, 2800 - 128 * L(t.tPRF)) < score) {
     ++score;
@@ -482,7 +482,7 @@ void ComputeQcomposite(int32_t T) {
 }
 
 void AssignQualityClass() {
-  const int64_t offset = SumOfVotes(QualityOffsetRules, {Trains[0], CurMinute});
+  const int64_t offset = SumOfVotes<QualityOffsetRules>({Trains[0], CurMinute});
   const tClassifierSettings& s = Settings;
   const int32_t used = NTrnSlotsUsed;
   for (int32_t slot = 1; slot <= used; ++slot) {
