@@ -299,7 +299,7 @@ constexpr tRule BadQualityRules[] = {
 };
 
 // Negative points speak for a real train, positive ones for sediment noise. R1 and R2 round halves
-// to even. SedimentInputs lists every value these rules read.
+// to even.
 constexpr tRule SedimentNoiseRules[] = {
     {VORN_VALUE("tClstrMtchWtdCount - 2 tClstrMtchWtdFrac", L(s.t.tClstrMtchWtdCount) - 2 * L(s.t.tClstrMtchWtdFrac)),
      {Out(0, 0, -1)}},
@@ -342,92 +342,12 @@ constexpr tRule QualityOffsetRules[] = {
 
 }  // namespace
 
-namespace {
-
-// Every value the sediment-noise rules read. The score is recomputed for every train each time any
-// train is described, while most trains have not changed since: a train whose values are as at its
-// slot's last scoring takes that score again.
-constexpr std::array<int32_t tFtrainRec::*, 18> kSedimentTrainFields = {
-    &tFtrainRec::tClstrMtchWtdCount, &tFtrainRec::tClstrMtchWtdFrac, &tFtrainRec::NofClstrs,
-    &tFtrainRec::BestsFitSum, &tFtrainRec::Nin, &tFtrainRec::NinClstrs, &tFtrainRec::nPossSentWtd,
-    &tFtrainRec::CleanClstrsScore, &tFtrainRec::tStrongClstrVal, &tFtrainRec::tIPIExactMatchFrac,
-    &tFtrainRec::nUpSteps, &tFtrainRec::NinClstrNwithinMetric, &tFtrainRec::tWithinsDivAvAmpDivNin,
-    &tFtrainRec::tClearSpaceFrac, &tFtrainRec::tMinPrePostDivDur, &tFtrainRec::tAMPshapeMatchFrac,
-    &tFtrainRec::tSecondLoudestAmp, &tFtrainRec::tAvAmp};
-constexpr std::array<int32_t tCurMinuteRec::*, 8> kSedimentMinuteFields = {
-    &tCurMinuteRec::NSent,         &tCurMinuteRec::AmpP80,         &tCurMinuteRec::SumClkAmp,
-    &tCurMinuteRec::NClks,         &tCurMinuteRec::MeanClkAmp,     &tCurMinuteRec::SedNoiseScore,
-    &tCurMinuteRec::AmpMedian,     &tCurMinuteRec::NClstrSpan};
-using tSedimentInputs = std::array<int32_t, kSedimentTrainFields.size() + kSedimentMinuteFields.size()>;
-
-tSedimentInputs SedimentInputs(const tFtrainRec& t, const tCurMinuteRec& m) {
-  tSedimentInputs v{};
-  std::size_t k = 0;
-  for (const auto f : kSedimentTrainFields) v[k++] = t.*f;
-  for (const auto f : kSedimentMinuteFields) v[k++] = m.*f;
-  return v;
-}
-
-struct tSedimentScoring {
-  bool known = false;   // inputs hold the slot's values at its last scoring
-  bool scored = false;  // score is the rules' sum for those inputs
-  tSedimentInputs inputs{};
-  int32_t score = 0;
-};
-files::CheckedArray<tSedimentScoring, 0, TrainSlots> gLastSedimentScoring{};
-
-// Marks a slot whose score is owed: its inputs are kept, its sum is made when it is settled.
-constexpr int32_t kSedimentOwed = INT32_MIN;
-
-// The slot's inputs as they are now: a train whose values changed since the slot's last scoring
-// is scored afresh, now when `now`, else when settled.
-void NoteSedimentInputs(tFtrainRec& t, tSedimentScoring& last, bool now) {
-  const tSedimentInputs inputs = SedimentInputs(t, CurMinute);
-  if (!last.known || last.inputs != inputs) last = {true, false, inputs, 0};
-  if (now && !last.scored) {
-    last.score = Narrow(SumOfVotes<SedimentNoiseRules>({t, CurMinute}));
-    last.scored = true;
-  }
-  t.tSedNoiseScore = last.scored ? last.score : kSedimentOwed;
-}
-
-// The rules' sum for inputs kept earlier: read from a record that holds them, as the train's own
-// values may have moved on since.
-int32_t SedimentScoreOf(const tSedimentInputs& inputs) {
-  static tFtrainRec t;
-  static tCurMinuteRec m;
-  std::size_t k = 0;
-  for (const auto f : kSedimentTrainFields) t.*f = inputs[k++];
-  for (const auto f : kSedimentMinuteFields) m.*f = inputs[k++];
-  return Narrow(SumOfVotes<SedimentNoiseRules>({t, m}));
-}
-
-}  // namespace
-
+// The rules are compiled in line, which makes scoring every train at each description as cheap as
+// finding which of them changed since.
 void ScoreSedimentNoise() {
   for (int32_t s = 1; s <= NTrnSlotsUsed; ++s) {
     tFtrainRec& t = Trains[s];
-    if (t.Nin >= 2) NoteSedimentInputs(t, gLastSedimentScoring[s], true);
-  }
-}
-
-void ScoreSedimentNoiseOwing(int32_t T) {
-  for (int32_t s = 1; s <= NTrnSlotsUsed; ++s) {
-    tFtrainRec& t = Trains[s];
-    if (t.Nin >= 2) NoteSedimentInputs(t, gLastSedimentScoring[s], s == T);
-  }
-}
-
-void SettleSedimentNoise() {
-  for (int32_t s = 1; s <= NTrnSlotsUsed; ++s) {
-    tFtrainRec& t = Trains[s];
-    if (t.tSedNoiseScore != kSedimentOwed) continue;
-    tSedimentScoring& last = gLastSedimentScoring[s];
-    if (!last.scored) {
-      last.score = SedimentScoreOf(last.inputs);
-      last.scored = true;
-    }
-    t.tSedNoiseScore = last.score;
+    if (t.Nin >= 2) t.tSedNoiseScore = Narrow(SumOfVotes<SedimentNoiseRules>({t, CurMinute}));
   }
 }
 

@@ -20,13 +20,6 @@ constexpr int32_t QualityFeatureCount = 80;
 // tSedNoiseScore of every train slot 1..NTrnSlotsUsed of at least 2 clicks: points for sediment
 // noise (positive) and for a real train (negative), -16..12.
 void ScoreSedimentNoise();
-// While the tracker's passes run, only the train being described reads its sediment-noise score:
-// describing train T scores T at once and notes the values of the others, whose scores are owed
-// until the passes end and SettleSedimentNoise gives every slot the score of the values noted
-// last, as ScoreSedimentNoise would have given it then.
-inline bool SedimentScoresOwed = false;
-void ScoreSedimentNoiseOwing(int32_t T);
-void SettleSedimentNoise();
 // BadQN of train slot T (0..33), and FalseFastRisk when the score is high for the train's rate.
 void ScoreBadQuality(int32_t T);
 // Adds the quality features of train slot T to its tQFtrArr. R: the sum of ClkAmpRevCount over

@@ -452,8 +452,7 @@ void ComputeTrainFeatures(int32_t T) {
   tTrainWork w;
   ProfileTrainClicks(T, w);
   ComputeClusterStats(T, w);
-  if (SedimentScoresOwed) ScoreSedimentNoiseOwing(T);
-  else ScoreSedimentNoise();
+  ScoreSedimentNoise();
   ScoreBadQuality(T);
   ComputeQualityFeatures(T, Narrow(w.SumClkAmpRevCount));
   GradeQualityVotes(T);

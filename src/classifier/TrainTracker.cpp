@@ -191,13 +191,11 @@ void RunTrackerPasses() {
   const tCurMinuteRec& m = CurMinute;
   BeginSharedClickSearch();
   TrackerPartCopies = true;
-  SedimentScoresOwed = true;
   // A failure ends the file's run; the index is then left to be cleared by the next minute.
   struct tAbandonOnFailure {
     bool done = false;
     ~tAbandonOnFailure() {
       TrackerPartCopies = false;
-      SedimentScoresOwed = false;
       if (!done) AbandonSharedClicks();
     }
   } guard;
@@ -214,8 +212,6 @@ void RunTrackerPasses() {
     ResolveSharedClicksAfterPass();
     AllocateEndedTrains();
   } while (PassNumber < kPasses && PassBestQcomposite >= kGoodPassQcomposite);
-  SedimentScoresOwed = false;
-  SettleSedimentNoise();
   EndSharedClickSearch();
   guard.done = true;
   FileResults.MaxNofPassesInAnyMinute = std::max(FileResults.MaxNofPassesInAnyMinute, PassNumber);
