@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <numeric>
 
 #include "classifier/Narrow.h"
 #include "classifier/VoteRules.h"
@@ -243,9 +244,9 @@ tVoteArray& VoteArray(tFtrainRec& t, tVoteColumn c) {
 }
 
 void AddTotal(int32_t& sum, const tVoteArray& votes) {
-  int64_t total = sum;
-  for (int32_t k = 1; k <= QualityFeatureCount; ++k) total += votes[k];
-  sum = Narrow(total);
+  static_assert(tVoteArray::Low == 0 && tVoteArray::High >= QualityFeatureCount);
+  const auto first = votes.begin() + 1;
+  sum = Narrow(std::accumulate(first, first + QualityFeatureCount, int64_t{sum}));
 }
 
 // ---- Bad quality and sediment noise ------------------------------------------------------------
