@@ -50,7 +50,7 @@ struct tFeatureRow {
 constexpr tFeatureFn Always = nullptr;
 
 // Features 51, 60 and 71 repeat 47, 3 and 13; 37 and 69 do not exist.
-const tFeatureRow FeatureRows[] = {
+constexpr tFeatureRow FeatureRows[] = {
     {1, Always, QF((N / 3 - t.BestsFitSum / std::max<int64_t>(1, N - 2)) / 2 + 255)},
     {2, Always, QF(L(t.nPossSentWtd) * 8 / std::max<int64_t>(1, N - 2) + 128)},
     {3, Always, QF(t.BestsFitSum / std::max<int64_t>(1, N - 3) + 64 - t.NinClstrs / 32)},
@@ -145,7 +145,7 @@ struct tVoteBand {
 };
 
 // Features 14 and 76 cast no votes.
-const tVoteBand VoteBands[] = {
+constexpr tVoteBand VoteBands[] = {
     {1, Gd0, 257, 511}, {1, Gd2, 253, 256}, {1, Gd3, 1, 143}, {1, Gd3, 250, 252},
     {2, Gd3, 1, 159},
     {3, Gd0, 1, 67}, {3, Gd2, 68, 76}, {3, Gd3, 77, 82},
@@ -367,22 +367,26 @@ void ComputeQualityFeatures(int32_t T, int32_t R) {
   tFtrainRec& t = Trains[T];
   t.BulkChanged = true;
   const tFeatureInput in{t, CurMinute, t.Nin, R};
-  for (const tFeatureRow& row : FeatureRows) {
-    if (row.When && !row.When(in)) continue;
-    const int64_t v = std::clamp<int64_t>(row.Value(in), 0, 511);
+  rules::ForEachEntry<FeatureRows>([&]<const tFeatureRow& row>() {
+    if constexpr (row.When != nullptr) {
+      constexpr auto when = row.When;
+      if (!when(in)) return;
+    }
+    constexpr auto value = row.Value;
+    const int64_t v = std::clamp<int64_t>(value(in), 0, 511);
     t.tQFtrArr[row.k] = Narrow(t.tQFtrArr[row.k] + v);
-  }
+  });
 }
 
 void GradeQualityVotes(int32_t T) {
   tFtrainRec& t = Trains[T];
   t.BulkChanged = true;
-  for (const tVoteBand& b : VoteBands) {
+  rules::ForEachEntry<VoteBands>([&]<const tVoteBand& b>() {
     const int32_t v = t.tQFtrArr[b.k];
-    if (v < b.Lo || v > b.Hi) continue;
+    if (v < b.Lo || v > b.Hi) return;
     tVoteArray& votes = VoteArray(t, b.Column);
     votes[b.k] = Narrow(L(votes[b.k]) + b.Weight);
-  }
+  });
   AddTotal(t.tSumOfGd0, t.QGdL0Arr);
   AddTotal(t.tSumOfGd1, t.QGdL1Arr);
   AddTotal(t.tSumOfGd2, t.QGdL2Arr);

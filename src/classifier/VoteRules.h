@@ -114,6 +114,16 @@ int64_t RuleVote(const tRule& rule, const tScoreView& s);
 // The sum of the votes of the rules.
 int64_t SumOfVotes(std::span<const tRule> rules, const tScoreView& s);
 
+// Calls fn.template operator()<entry>() for each entry of a constant table, in the table's order:
+// inside fn the entry is a constant, so that its functions are called directly and its numbers
+// compiled in.
+template <const auto& Table, class Fn>
+void ForEachEntry(Fn&& fn) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (fn.template operator()<Table[I]>(), ...);
+  }(std::make_index_sequence<std::size(Table)>{});
+}
+
 namespace detail {
 
 // A limit or vote of a constant band: its number, or a direct call of its function.
