@@ -92,23 +92,6 @@ bool Holds(int64_t v, const Limit& lo, int64_t hi) {
   else return false;
 }
 
-inline bool BandMatches(const tBand& b, int64_t v, const tScoreView& s) {
-  const auto lo = [&] { return b.Lo(s); };
-  switch (b.Cmp) {
-    case tCmp::None: return false;
-    case tCmp::Lt: return Holds<tCmp::Lt>(v, lo, b.Hi);
-    case tCmp::Le: return Holds<tCmp::Le>(v, lo, b.Hi);
-    case tCmp::Gt: return Holds<tCmp::Gt>(v, lo, b.Hi);
-    case tCmp::Ge: return Holds<tCmp::Ge>(v, lo, b.Hi);
-    case tCmp::Eq: return Holds<tCmp::Eq>(v, lo, b.Hi);
-    case tCmp::In: return Holds<tCmp::In>(v, lo, b.Hi);
-    case tCmp::Out: return Holds<tCmp::Out>(v, lo, b.Hi);
-    case tCmp::If: return Holds<tCmp::If>(v, lo, b.Hi);
-    case tCmp::Always: return Holds<tCmp::Always>(v, lo, b.Hi);
-  }
-  return false;
-}
-
 // The vote of the first band of the rule that matches, 0 when none does.
 int64_t RuleVote(const tRule& rule, const tScoreView& s);
 // The sum of the votes of the rules.
