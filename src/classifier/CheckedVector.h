@@ -58,8 +58,10 @@ class CheckedVector {
   const char* Name() const { return name_; }
 
  private:
+  // One unsigned comparison covers both ends, as the count is never negative.
   std::size_t Index(int64_t i) const {
-    if (i < 0 || i >= Length()) files::RaiseRangeError(name_);
+    if (static_cast<uint64_t>(i) >= static_cast<uint64_t>(length_)) [[unlikely]]
+      files::RaiseRangeError(name_);
     return static_cast<std::size_t>(i);
   }
 

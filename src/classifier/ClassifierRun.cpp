@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "classifier/BatchRun.h"
 #include "classifier/ClickClusters.h"
@@ -81,15 +82,32 @@ void TakeSpeciesHintFromName(files::TFileRec& f) {
   throw platform::FileError(Fs[1].ShortName + ": " + what);
 }
 
+// The file is read ahead a block at a time: the minutes follow one another, and a seek and a read
+// for every minute cost more than classifying most of them. Emptied for every file.
+struct tReadAhead {
+  static constexpr int64_t kBlock = int64_t{1} << 20;
+  std::vector<uint8_t> bytes;
+  int64_t from = 0;
+  int64_t count = 0;
+};
+tReadAhead gAhead;
+
 // Up to n bytes of slot 1's file from `offset`; fewer only where the file ends.
 int64_t ReadVn1(int64_t offset, uint8_t* data, int64_t n) {
-  std::fstream& in = Fs[1].Infile;
-  in.clear();
-  in.seekg(offset);
-  if (!in) RaiseFileFault("cannot be read at byte " + std::to_string(offset));
-  in.read(reinterpret_cast<char*>(data), n);
-  const int64_t got = in.gcount();
-  in.clear();
+  tReadAhead& a = gAhead;
+  if (offset < a.from || offset - a.from > a.count - n) {
+    std::fstream& in = Fs[1].Infile;
+    in.clear();
+    in.seekg(offset);
+    if (!in) RaiseFileFault("cannot be read at byte " + std::to_string(offset));
+    a.bytes.resize(static_cast<std::size_t>(std::max(n, tReadAhead::kBlock)));
+    in.read(reinterpret_cast<char*>(a.bytes.data()), static_cast<std::streamsize>(a.bytes.size()));
+    a.from = offset;
+    a.count = in.gcount();
+    in.clear();
+  }
+  const int64_t got = std::clamp<int64_t>(a.from + a.count - offset, 0, n);
+  if (got > 0) std::memcpy(data, a.bytes.data() + (offset - a.from), static_cast<std::size_t>(got));
   return got;
 }
 
@@ -231,6 +249,7 @@ void StartProgressTrace() {
 
 void InitClassifierForFile() {
   files::TFileRec& f = Fs[1];
+  gAhead.count = 0;
   TakeSpeciesHintFromName(f);
   SizeClassifierArrays(f.FileMinutecountLimit, f.MinStartsWritten);
   FileResults = tTNfileProcessRec{};
@@ -264,6 +283,7 @@ bool ProcessAllMinutes() {
   Clks.Fill(0, Clks.Length() - 1, EmptyClick);
   bool completed = minutes == 0;
   MinuteIdx = 0;
+  HoldVN3Output(true);
   while (MinuteIdx < minutes) {
     ++MinuteIdx;
     ProcessMinute(f, minutes);

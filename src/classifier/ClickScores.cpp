@@ -4,6 +4,9 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
+#include <tuple>
+#include <utility>
 
 #include "files/RangeError.h"
 
@@ -23,19 +26,27 @@ struct tThresholdRow {
 constexpr int32_t None = INT32_MAX;
 constexpr int32_t NotApplied = INT32_MIN;
 
-template <std::size_t N>
-int32_t TablePoints(const tThresholdRow (&table)[N], const tTDAClkRec& c) {
-  int32_t sum = 0;
-  for (const tThresholdRow& row : table) {
-    const int32_t v = row.Value(c);
-    for (std::size_t i = 0; i < row.Above.size(); ++i) {
-      if (v > row.Above[i]) {
-        sum += row.Points[i];
-        break;
-      }
-    }
-  }
-  return sum;
+// The rows are spelled out at compile time, so that each row's value and thresholds are compiled
+// in place rather than read through the table: the tables are scored for every click of every
+// train.
+template <const auto& Table, std::size_t I, std::size_t... K>
+int32_t RowPoints(const tTDAClkRec& c, std::index_sequence<K...>) {
+  constexpr const tThresholdRow& row = Table[I];
+  constexpr auto value = row.Value;
+  const int32_t v = value(c);
+  int32_t points = 0;
+  (void)((v > row.Above[K] ? (points = row.Points[K], true) : false) || ...);
+  return points;
+}
+
+template <const auto& Table, std::size_t... I>
+int32_t SumOfRows(const tTDAClkRec& c, std::index_sequence<I...>) {
+  return (RowPoints<Table, I>(c, std::make_index_sequence<std::tuple_size_v<decltype(Table[I].Above)>>{}) + ...);
+}
+
+template <const auto& Table>
+int32_t TablePoints(const tTDAClkRec& c) {
+  return SumOfRows<Table>(c, std::make_index_sequence<std::size(Table)>{});
 }
 
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
@@ -126,10 +137,10 @@ void ScoreClickIPIirregularity(tTDAClkRec& c) {
 }
 
 void ScoreClickSONnotDOL(tTDAClkRec& c) {
-  c.clkSONnotDol += TablePoints(SONnotDOLrows, c) + std::max(0, c.PkAt - 9);
+  c.clkSONnotDol += TablePoints<SONnotDOLrows>(c) + std::max(0, c.PkAt - 9);
 }
 
-void ScoreClickNotNBHF(tTDAClkRec& c) { c.cNotNBHFi += TablePoints(NotNBHFrows, c); }
+void ScoreClickNotNBHF(tTDAClkRec& c) { c.cNotNBHFi += TablePoints<NotNBHFrows>(c); }
 
 void ScoreClickNBHFi(tTDAClkRec& c, const files::tNBHFsettings& n) {
   int32_t s = InRange(c.KHZ, n.NBHFloKHZ, n.NBHFhiKHZ) ? 2 : InRange(c.KHZ, n.NBHFminKHZ, n.NBHFmaxKHZ) ? 1 : 0;

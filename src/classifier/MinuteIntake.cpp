@@ -6,6 +6,7 @@
 
 #include "files/LookupTables.h"
 #include "files/Rounding.h"
+#include "files/VnClickDecode.h"
 
 namespace classifier {
 
@@ -42,7 +43,7 @@ int32_t KHZfromPeriods(const tTDAClkRec& c, uint8_t ipiBefore) {
     }
   }
   if (sum < 1) return 0;
-  return std::min(250, std::max(16, Round32(count * 4000.0 / sum)));
+  return std::min(250, std::max(16, files::RoundDiv(count * 4000, sum)));
 }
 
 bool Rejected(const tTDAClkRec& c) {
@@ -139,9 +140,9 @@ void DecodeClickRecord(tIntakeLoop& loop, tTDAClkRec& c, uint8_t* b) {
 
   // The stored duration covers the first 15 cycles of a long click.
   if (n > 17) {
-    c.KHZ = Round32(60000.0 / d);
+    c.KHZ = files::RoundDiv(60000, d);
   } else if (n >= 5) {
-    c.KHZ = Round32((n - 3) * 4000.0 / d);
+    c.KHZ = files::RoundDiv((n - 3) * 4000, d);
   } else {
     c.KHZ = KHZfromPeriods(c, c.IPIbefore);
     if (c.KHZ == 0) c.RejectedRec = true;
@@ -168,7 +169,7 @@ void CompleteKeptClick(tIntakeLoop& loop, tTDAClkRec& c, const uint8_t* b) {
 
   c.ClkArrN = loop.Slot;
   c.RawPosn = loop.Rec;
-  c.DurationIn5mus = Round32(c.IPIatMax * n / 20.0);
+  c.DurationIn5mus = files::RoundDiv(c.IPIatMax * n, 20);
   c.EndTime = c.Time5musec + c.DurationIn5mus;
   c.PreGap = c.Time5musec - Clks[loop.Slot - 1].EndTime;
 
@@ -268,6 +269,8 @@ void SetMinuteAmpPercentiles() {
     if (m.AmpP20 == 1 && c >= p20) m.AmpP20 = a;
     if (m.AmpMedian == 1 && c >= half) m.AmpMedian = a;
     if (m.AmpP80 == 1 && c >= p80) m.AmpP80 = a;
+    // Once all four are found, the levels above change none of them.
+    if (m.AmpLevel800 != 0 && m.AmpP20 != 1 && m.AmpMedian != 1 && m.AmpP80 != 1) break;
   }
   const int32_t spl = Settings.TdaSPLmin;
   if (n > 16'000)

@@ -24,16 +24,34 @@ constexpr int32_t WindowTicks = 1'000'000;  // 5 seconds
 // Band 1..3 of a loud click's kHz; 0 for 160 kHz and above, which no band takes.
 int32_t BandOf(int32_t khz) { return khz < 45 ? 1 : khz < 90 ? 2 : khz < 160 ? 3 : 0; }
 
+// The rate bins counted in one 5-second window, and the span of bins it has touched: a window
+// holds a few clicks' bins, and only they need be summed and cleared.
+struct tRateWindow {
+  tRateCounters counts{};
+  int32_t lo = tRateCounters::High, hi = tRateCounters::Low;
+
+  void Add(int32_t r) {
+    Count(counts[r]);
+    lo = std::min(lo, r);
+    hi = std::max(hi, r);
+  }
+};
+
 // A 5-second window closes: the first strict maximum of its three-bin sums over rate bins
-// 2..97 adds that sum to the accumulator at its bin.
-void CloseWindow(tRateCounters& window, tRateCounters& peaks) {
+// 2..97 adds that sum to the accumulator at its bin. Sums away from the touched bins are 0 and
+// never a strict maximum.
+void CloseWindow(tRateWindow& window, tRateCounters& peaks) {
+  if (window.lo > window.hi) return;
+  const tRateCounters& w = window.counts;
   int32_t best = 0, at = 0;
-  for (int32_t d = 2; d <= 97; ++d) {
-    const int32_t s = window[d - 1] + window[d] + window[d + 1];
+  for (int32_t d = std::max(2, window.lo - 1); d <= std::min(97, window.hi + 1); ++d) {
+    const int32_t s = w[d - 1] + w[d] + w[d + 1];
     if (s > best) best = s, at = d;
   }
   if (at > 0) Count(peaks[at], best);
-  window.fill(0);
+  for (int32_t r = window.lo; r <= window.hi; ++r) window.counts[r] = 0;
+  window.lo = tRateCounters::High;
+  window.hi = tRateCounters::Low;
 }
 
 // The rate class around which the loud clicks' classes stand out most from their flanks.
@@ -94,7 +112,8 @@ void FindBandModalIntervals() {
 
 void BuildMinuteRateHistograms() {
   tCurMinuteRec& m = CurMinute;
-  tRateCounters window{}, peaks{};
+  tRateWindow window;
+  tRateCounters peaks{};
   int64_t previous = 0, windowEnd = WindowTicks;
   for (int32_t k = 1; k <= m.NClks; ++k) {
     const tTDAClkRec& c = Clks[k];
@@ -105,7 +124,7 @@ void BuildMinuteRateHistograms() {
     if (t > 1005 && t < 100'000) {
       const int64_t r = 100'000 / t;
       Count(m.ClickRateHist[r]);
-      Count(window[r]);
+      window.Add(static_cast<int32_t>(r));
       if (c.Time5musec > windowEnd) {
         CloseWindow(window, peaks);
         windowEnd += WindowTicks;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <numeric>
 
 #include "classifier/Narrow.h"
 #include "classifier/VoteRules.h"
@@ -49,7 +50,7 @@ struct tFeatureRow {
 constexpr tFeatureFn Always = nullptr;
 
 // Features 51, 60 and 71 repeat 47, 3 and 13; 37 and 69 do not exist.
-const tFeatureRow FeatureRows[] = {
+constexpr tFeatureRow FeatureRows[] = {
     {1, Always, QF((N / 3 - t.BestsFitSum / std::max<int64_t>(1, N - 2)) / 2 + 255)},
     {2, Always, QF(L(t.nPossSentWtd) * 8 / std::max<int64_t>(1, N - 2) + 128)},
     {3, Always, QF(t.BestsFitSum / std::max<int64_t>(1, N - 3) + 64 - t.NinClstrs / 32)},
@@ -144,7 +145,7 @@ struct tVoteBand {
 };
 
 // Features 14 and 76 cast no votes.
-const tVoteBand VoteBands[] = {
+constexpr tVoteBand VoteBands[] = {
     {1, Gd0, 257, 511}, {1, Gd2, 253, 256}, {1, Gd3, 1, 143}, {1, Gd3, 250, 252},
     {2, Gd3, 1, 159},
     {3, Gd0, 1, 67}, {3, Gd2, 68, 76}, {3, Gd3, 77, 82},
@@ -243,9 +244,9 @@ tVoteArray& VoteArray(tFtrainRec& t, tVoteColumn c) {
 }
 
 void AddTotal(int32_t& sum, const tVoteArray& votes) {
-  int64_t total = sum;
-  for (int32_t k = 1; k <= QualityFeatureCount; ++k) total += votes[k];
-  sum = Narrow(total);
+  static_assert(tVoteArray::Low == 0 && tVoteArray::High >= QualityFeatureCount);
+  const auto first = votes.begin() + 1;
+  sum = Narrow(std::accumulate(first, first + QualityFeatureCount, int64_t{sum}));
 }
 
 // ---- Bad quality and sediment noise ------------------------------------------------------------
@@ -299,7 +300,7 @@ constexpr tRule BadQualityRules[] = {
 };
 
 // Negative points speak for a real train, positive ones for sediment noise. R1 and R2 round halves
-// to even. SedimentInputs lists every value these rules read.
+// to even.
 constexpr tRule SedimentNoiseRules[] = {
     {VORN_VALUE("tClstrMtchWtdCount - 2 tClstrMtchWtdFrac", L(s.t.tClstrMtchWtdCount) - 2 * L(s.t.tClstrMtchWtdFrac)),
      {Out(0, 0, -1)}},
@@ -342,45 +343,18 @@ constexpr tRule QualityOffsetRules[] = {
 
 }  // namespace
 
-namespace {
-
-// Every value the sediment-noise rules read. The score is recomputed for every train each time any
-// train is described, while most trains have not changed since: a train whose values are as at its
-// slot's last scoring takes that score again.
-using tSedimentInputs = std::array<int32_t, 26>;
-
-tSedimentInputs SedimentInputs(const tFtrainRec& t, const tCurMinuteRec& m) {
-  return {t.tClstrMtchWtdCount, t.tClstrMtchWtdFrac, t.NofClstrs, t.BestsFitSum, t.Nin, t.NinClstrs,
-          t.nPossSentWtd, t.CleanClstrsScore, t.tStrongClstrVal, t.tIPIExactMatchFrac, t.nUpSteps,
-          t.NinClstrNwithinMetric, t.tWithinsDivAvAmpDivNin, t.tClearSpaceFrac, t.tMinPrePostDivDur,
-          t.tAMPshapeMatchFrac, t.tSecondLoudestAmp, t.tAvAmp, m.NSent, m.AmpP80, m.SumClkAmp, m.NClks,
-          m.MeanClkAmp, m.SedNoiseScore, m.AmpMedian, m.NClstrSpan};
-}
-
-struct tSedimentScoring {
-  bool known = false;
-  tSedimentInputs inputs{};
-  int32_t score = 0;
-};
-files::CheckedArray<tSedimentScoring, 0, TrainSlots> gLastSedimentScoring{};
-
-}  // namespace
-
+// The rules are compiled in line, which makes scoring every train at each description as cheap as
+// finding which of them changed since.
 void ScoreSedimentNoise() {
   for (int32_t s = 1; s <= NTrnSlotsUsed; ++s) {
     tFtrainRec& t = Trains[s];
-    if (t.Nin < 2) continue;
-    tSedimentScoring& last = gLastSedimentScoring[s];
-    const tSedimentInputs inputs = SedimentInputs(t, CurMinute);
-    if (!last.known || last.inputs != inputs)
-      last = {true, inputs, Narrow(SumOfVotes(SedimentNoiseRules, {t, CurMinute}))};
-    t.tSedNoiseScore = last.score;
+    if (t.Nin >= 2) t.tSedNoiseScore = Narrow(SumOfVotes<SedimentNoiseRules>({t, CurMinute}));
   }
 }
 
 void ScoreBadQuality(int32_t T) {
   tFtrainRec& t = Trains[T];
-  int64_t score = std::min<int64_t>(32, SumOfVotes(BadQualityRules, {t, CurMinute}));
+  int64_t score = std::min<int64_t>(32, SumOfVotes<BadQualityRules>({t, CurMinute}));
   // A fast train with a bad score for its rate may be a false one.
   if (t.tPRF > 40 && std::max<int64_t>(15, 2800 - 128 * L(t.tPRF)) < score) {
     ++score;
@@ -393,22 +367,26 @@ void ComputeQualityFeatures(int32_t T, int32_t R) {
   tFtrainRec& t = Trains[T];
   t.BulkChanged = true;
   const tFeatureInput in{t, CurMinute, t.Nin, R};
-  for (const tFeatureRow& row : FeatureRows) {
-    if (row.When && !row.When(in)) continue;
-    const int64_t v = std::clamp<int64_t>(row.Value(in), 0, 511);
+  rules::ForEachEntry<FeatureRows>([&]<const tFeatureRow& row>() {
+    if constexpr (row.When != nullptr) {
+      constexpr auto when = row.When;
+      if (!when(in)) return;
+    }
+    constexpr auto value = row.Value;
+    const int64_t v = std::clamp<int64_t>(value(in), 0, 511);
     t.tQFtrArr[row.k] = Narrow(t.tQFtrArr[row.k] + v);
-  }
+  });
 }
 
 void GradeQualityVotes(int32_t T) {
   tFtrainRec& t = Trains[T];
   t.BulkChanged = true;
-  for (const tVoteBand& b : VoteBands) {
+  rules::ForEachEntry<VoteBands>([&]<const tVoteBand& b>() {
     const int32_t v = t.tQFtrArr[b.k];
-    if (v < b.Lo || v > b.Hi) continue;
+    if (v < b.Lo || v > b.Hi) return;
     tVoteArray& votes = VoteArray(t, b.Column);
     votes[b.k] = Narrow(L(votes[b.k]) + b.Weight);
-  }
+  });
   AddTotal(t.tSumOfGd0, t.QGdL0Arr);
   AddTotal(t.tSumOfGd1, t.QGdL1Arr);
   AddTotal(t.tSumOfGd2, t.QGdL2Arr);
@@ -429,7 +407,7 @@ void ComputeQcomposite(int32_t T) {
 }
 
 void AssignQualityClass() {
-  const int64_t offset = SumOfVotes(QualityOffsetRules, {Trains[0], CurMinute});
+  const int64_t offset = SumOfVotes<QualityOffsetRules>({Trains[0], CurMinute});
   const tClassifierSettings& s = Settings;
   const int32_t used = NTrnSlotsUsed;
   for (int32_t slot = 1; slot <= used; ++slot) {

@@ -32,6 +32,18 @@ static_assert(std::is_sorted(Thresholds.rbegin(), Thresholds.rend()) &&
 
 constexpr int32_t FastestInterval = 210;  // ticks; anything as fast or faster is class 0
 
+// Intervals are classed for nearly every click of a minute: by buckets of 32 ticks, each holding
+// the count of thresholds that the bucket's last interval does not pass.
+constexpr int kBucketShift = 5;
+constexpr auto PassedAtBucketEnd = [] {
+  std::array<uint8_t, (Thresholds[0] >> kBucketShift) + 1> passed{};
+  for (std::size_t b = 0; b < passed.size(); ++b) {
+    const int32_t last = static_cast<int32_t>(((b + 1) << kBucketShift) - 1);
+    while (passed[b] < Thresholds.size() && Thresholds[passed[b]] >= last) ++passed[b];
+  }
+  return passed;
+}();
+
 }  // namespace
 
 void InitRateClassTable() {
@@ -41,10 +53,12 @@ void InitRateClassTable() {
 
 int32_t IntervalToRateClass(int32_t interval) {
   if (interval <= FastestInterval) return 0;
-  // The thresholds the interval does not pass lie before it.
-  const auto passed =
-      std::partition_point(Thresholds.begin(), Thresholds.end(), [&](int32_t t) { return t >= interval; });
-  return static_cast<int32_t>(passed - Thresholds.begin()) + 1;
+  if (interval > Thresholds[0]) return 1;
+  // The thresholds the interval does not pass lie before it: all those that the last interval of
+  // its bucket does not pass, and the few of the bucket's own that it does not pass either.
+  std::size_t passed = PassedAtBucketEnd[static_cast<std::size_t>(interval) >> kBucketShift];
+  while (passed < Thresholds.size() && Thresholds[passed] >= interval) ++passed;
+  return static_cast<int32_t>(passed) + 1;
 }
 
 }  // namespace classifier

@@ -326,7 +326,7 @@ void ScoreNotHP(int32_t Slot) {
   if (!t.tInNBHFwide)
     t.tNotHPscore = 19;
   else
-    t.tNotHPscore = Narrow(min<int64_t>(20, t.tNotHPscore + SumOfVotes(kNotHP, View(Slot))));
+    t.tNotHPscore = Narrow(min<int64_t>(20, t.tNotHPscore + SumOfVotes<kNotHP>(View(Slot))));
   t.tUpgradeCode = min(15, t.tNotHPscore);
 }
 
@@ -338,17 +338,17 @@ void ScoreHPvSON(int32_t Slot) {
     t.tHPvSONScore = -20;
     return;
   }
-  int64_t score = 1 + SumOfVotes(kHPvSON, s);
+  int64_t score = 1 + SumOfVotes<kHPvSON>(s);
   if (t.tPRF > 150) score = max<int64_t>(1, score);
   t.tHPvSONScore = Narrow(max<int64_t>(-20, score - 16 * b));
 }
 
 void ScoreHPvDOL(int32_t Slot) {
-  Trains[Slot].tHPvDOLScore = Narrow(max<int64_t>(-20, Settings.NBHFboost + SumOfVotes(kHPvDOL, View(Slot))));
+  Trains[Slot].tHPvDOLScore = Narrow(max<int64_t>(-20, Settings.NBHFboost + SumOfVotes<kHPvDOL>(View(Slot))));
 }
 
 void ScoreDOLvHP(int32_t Slot) {
-  const int64_t score = SumOfVotes(kDOLvHP, View(Slot)) - Settings.NBHFboost;
+  const int64_t score = SumOfVotes<kDOLvHP>(View(Slot)) - Settings.NBHFboost;
   Trains[Slot].tDOLvHPscore = Narrow(std::clamp<int64_t>(score, -12, 30));
 }
 
@@ -361,14 +361,14 @@ void ScoreDOLvSON(int32_t Slot) {
     t.tDOLvSONScore = -20;
     return;
   }
-  const int64_t score = min<int64_t>(15, SumOfVotes(kDOLvSON, s)) - (b == 1 ? 12 : 0);
+  const int64_t score = min<int64_t>(15, SumOfVotes<kDOLvSON>(s)) - (b == 1 ? 12 : 0);
   t.tDOLvSONScore = Narrow(max<int64_t>(-15, score));
 }
 
 void ScoreFastDOLvSON(int32_t Slot) {
   tFtrainRec& t = Trains[Slot];
   if (t.tMedF >= 160) return;
-  t.tfastDOLvSONScore = Narrow(SumOfVotes(kFastDOLvSON, View(Slot)));
+  t.tfastDOLvSONScore = Narrow(SumOfVotes<kFastDOLvSON>(View(Slot)));
 }
 
 void ScoreSONvDOL(int32_t Slot) {
@@ -376,15 +376,15 @@ void ScoreSONvDOL(int32_t Slot) {
   const tScoreView s = View(Slot);
   const int64_t b = Blocks(kSONvDOLblocks, s);
   t.tBlockDolvSon = Narrow(b);
-  const int64_t score = b >= 2 ? 11 * b : t.tSONvDOLscore + SumOfVotes(kSONvDOL, s);
+  const int64_t score = b >= 2 ? 11 * b : t.tSONvDOLscore + SumOfVotes<kSONvDOL>(s);
   t.tSONvDOLscore = Narrow(std::clamp<int64_t>(score, -20, 15));
 }
 
 void ScoreHPisWUTS(int32_t Slot) {
   tFtrainRec& t = Trains[Slot];
-  t.tHPisWUTSscore = Narrow(min<int64_t>(40, t.tHPisWUTSscore + SumOfVotes(kHPisWUTS, View(Slot))));
+  t.tHPisWUTSscore = Narrow(min<int64_t>(40, t.tHPisWUTSscore + SumOfVotes<kHPisWUTS>(View(Slot))));
 }
 
-void ComputeWUTSscore(int32_t Slot) { Trains[Slot].tWUTSscore = Narrow(SumOfVotes(kWUTS, View(Slot))); }
+void ComputeWUTSscore(int32_t Slot) { Trains[Slot].tWUTSscore = Narrow(SumOfVotes<kWUTS>(View(Slot))); }
 
 }  // namespace classifier

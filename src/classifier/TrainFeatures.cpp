@@ -303,11 +303,14 @@ void ProfileTrainClicks(int32_t T, tTrainWork& w) {
   MeasureClearSpace(t, first, last);
   t.InterveningClickRate = Narrow(Div((int64_t{last} - first + 1 - n) * 16, n - 1));
 
-  tTDAClkRec p{};
+  // The previous click is read as it stands in Clks: the comparisons read none of the scores
+  // that the walk gives its own copy of each click.
+  const tTDAClkRec* previous = &EmptyClick;
   int32_t loudest = 0, prevI = 0, prePrevAmp = 0;
   for (int32_t i = 1; i <= n; ++i) {
     const int32_t ci = ClickOf(T, i);
-    tTDAClkRec c = Clks[ci];
+    const tTDAClkRec& original = Clks[ci];
+    tTDAClkRec c = original;
     c.BW = c.clkSONnotDol = c.cNotNBHFi = c.NBHFi = 0;
     ProfileOneClick(t, w, c, i, loudest);
 
@@ -320,6 +323,7 @@ void ProfileTrainClicks(int32_t T, tTrainWork& w) {
         }
       }
     }
+    const tTDAClkRec& p = *previous;
     if (i >= 2) {
       const int32_t I = Narrow(int64_t{c.Time5musec} - p.Time5musec);
       CompareWithPrevious(t, w, c, p, I);
@@ -327,7 +331,7 @@ void ProfileTrainClicks(int32_t T, tTrainWork& w) {
       prevI = I;
     }
     prePrevAmp = p.MaxPk;
-    p = c;
+    previous = &original;
   }
   FinishProfile(T, w);
 }

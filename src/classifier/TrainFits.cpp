@@ -23,7 +23,7 @@ constexpr int32_t kMaxClusterSize = 500;   // a click of a larger cluster ends t
 int64_t Abs(int64_t v) { return v < 0 ? -v : v; }
 
 // How unlike the train's last amplitude A is; a jump far above the train's rise counts more.
-int32_t AmpMisfit(const tFtrainRec& t, int32_t A) {
+[[gnu::always_inline]] inline int32_t AmpMisfit(const tFtrainRec& t, int32_t A) {
   const int64_t L = t.TrnLastAmp;
   int64_t fit = TrainDiv((Abs(A - L) + 5) * 64, std::max<int64_t>(100, L + A));
   if (t.Nin > 5 && 2 * L - t.PreLastAmp + Shr(t.TrnLastAmp, 2) < A - L) fit += 20;
@@ -36,19 +36,30 @@ int32_t FrequencyRule(const tFtrainRec& t, int32_t khz, int32_t score) {
   return score;
 }
 
-void CountPossible(tFtrainRec& t, int32_t A) {
+// The fits run for nearly every click offered: these take the slot and click in hand.
+[[gnu::always_inline]] inline void PossibleSentinel(tFtrainRec& t, int32_t A) {
   const int64_t L = t.TrnLastAmp;
   if (A <= L - Shr(t.TrnLastAmp, 2)) return;
   AddTo(t.nPossSentWtd, A > 2 * L ? 4 : A > L ? 3 : 2);
 }
 
-void CountEarly(tFtrainRec& t, int32_t A) {
+[[gnu::always_inline]] inline void EarlySentinel(tFtrainRec& t, int32_t A) {
   const int64_t L = t.TrnLastAmp;
   AddTo(t.nEarlySentWtd, A > 4 * L ? 5 : A > 2 * L ? 4 : A > L ? 3 : A > Shr(t.TrnLastAmp, 1) ? 1 : 0);
 }
 
-void CountIfLoudCluster(tFtrainRec& t, const tTDAClkRec& click, int32_t A) {
-  if (click.Clstr.cNall + 2 >= Shr(t.NinLastClstr, 1)) CountPossible(t, A);
+[[gnu::always_inline]] inline void CountIfLoudCluster(tFtrainRec& t, const tTDAClkRec& click, int32_t A) {
+  if (click.Clstr.cNall + 2 >= Shr(t.NinLastClstr, 1)) PossibleSentinel(t, A);
+}
+
+[[gnu::always_inline]] inline void ClusterSequence(tSequenceRec& s, int32_t N) {
+  if (N >= s.TargetVal) {
+    AddTo(s.CurrentNinSeq, 1);
+  } else {
+    s.MaxNinSeq = std::max(s.CurrentNinSeq, s.MaxNinSeq);
+    s.CurrentNinSeq = 1;
+  }
+  s.TargetVal = Shr(N, 1) + 2;
 }
 
 void Accept(tFtrainRec& t, tClkFitToTrainSlotRec& best, int32_t cap, const tClkFitToTrainSlotRec& fit) {
@@ -125,7 +136,7 @@ void AddClickToTrain(int32_t Slot, tIntervalType IT, const tClkFitToTrainSlotRec
     const int64_t d = Abs(int64_t{C.Clstr.cNall} - p);
     AddTo(t.tClstrMtchWtdCount, d < m / 4 ? 2 : d < m / 2 ? 1 : 0);
   }
-  UpdateClusterSequence(Slot, C.Clstr.cNall);
+  ClusterSequence(t.tClstrSeq, C.Clstr.cNall);
   AddTo(t.tSumMaxFitHHpreICIs, std::min(t.INTERVAL, t.MaxSfitHiciPre));
   t.MaxSfitHiciPre = 0;
   t.tFminSoFar = std::min(t.tFminSoFar, C.Clstr.cFmin);
@@ -179,13 +190,13 @@ bool FitsTurnedPoor(int32_t Slot, int32_t oldRF) {
 
 }  // namespace
 
-void CountPossibleSentinel(int32_t Slot, int32_t A) { CountPossible(Trains[Slot], A); }
+void CountPossibleSentinel(int32_t Slot, int32_t A) { PossibleSentinel(Trains[Slot], A); }
 
-void CountEarlySentinel(int32_t Slot, int32_t A) { CountEarly(Trains[Slot], A); }
+void CountEarlySentinel(int32_t Slot, int32_t A) { EarlySentinel(Trains[Slot], A); }
 
 void FitSingle(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
-  tTDAClkRec& click = Clks[ClkN];
   tFtrainRec& t = Trains[Slot];
+  tTDAClkRec& click = Clks[ClkN];
   CountIfLoudCluster(t, click, A);
   int32_t ampFit = AmpMisfit(t, A);
   if (CurMinute.SedNoiseMinute && A < CurMinute.AmpMedian) ampFit += 10;
@@ -213,8 +224,8 @@ void FitSingle(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
 }
 
 void FitHalf(int32_t Slot, int32_t A, int32_t T, int32_t ClkN, bool Lenient) {
-  const tTDAClkRec& click = Clks[ClkN];
   tFtrainRec& t = Trains[Slot];
+  const tTDAClkRec& click = Clks[ClkN];
   CountIfLoudCluster(t, click, A);
   AddTo(t.NnrHalf, 1);
   AddTo(t.NnrHalfInSeq, 1);
@@ -226,8 +237,8 @@ void FitHalf(int32_t Slot, int32_t A, int32_t T, int32_t ClkN, bool Lenient) {
 }
 
 void FitDouble(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
-  const tTDAClkRec& click = Clks[ClkN];
   tFtrainRec& t = Trains[Slot];
+  const tTDAClkRec& click = Clks[ClkN];
   CountIfLoudCluster(t, click, A);
   const int32_t ampFit = AmpMisfit(t, A);
   const int32_t timeFit = TrainValue(TrainDiv(Abs(int64_t{T} - t.DoubleTarget) * 128, t.INTERVAL));
@@ -278,7 +289,7 @@ void FitClickToTrain(int32_t Slot, int32_t ClkN, int32_t T, int32_t A) {
   }
 
   const tTDAClkRec& click = Clks[ClkN];
-  if (T < t.SingleEarly && click.Clstr.cNall + 2 >= Shr(t.NinLastClstr, 1)) CountEarly(t, A);
+  if (T < t.SingleEarly && click.Clstr.cNall + 2 >= Shr(t.NinLastClstr, 1)) EarlySentinel(t, A);
   if (A <= t.MinAmpNxtClk) return;
   // The half and single windows overlap at their ends: a click may be scored against both.
   if (t.HalfEarly < T && T < t.HalfLate && t.IntervalType != tHalf) FitHalf(Slot, A, T, ClkN, false);
@@ -295,7 +306,7 @@ bool RescanGapClicks(int32_t Slot, int32_t From, int32_t UpTo) {
     ++k;
     const int32_t Tk = ClickTime(k);
     const int32_t Ak = Clks[k].MaxPk;
-    if (Tk < t.SingleEarly) CountEarly(t, Ak);
+    if (Tk < t.SingleEarly) EarlySentinel(t, Ak);
     if (Tk > t.SingleLate && t.BestSfit.ClkN > 0) {
       ExtendTrain(Slot, tSingle, true);
       if (TrainLetGo(Slot, mark)) return extended;
@@ -364,15 +375,6 @@ void ExtendTrain(int32_t Slot, tIntervalType IT, bool MoveWindows) {
   if (FitsTurnedPoor(Slot, oldRF)) EndTrain(Slot);
 }
 
-void UpdateClusterSequence(int32_t Slot, int32_t N) {
-  tSequenceRec& s = Trains[Slot].tClstrSeq;
-  if (N >= s.TargetVal) {
-    AddTo(s.CurrentNinSeq, 1);
-  } else {
-    s.MaxNinSeq = std::max(s.CurrentNinSeq, s.MaxNinSeq);
-    s.CurrentNinSeq = 1;
-  }
-  s.TargetVal = Shr(N, 1) + 2;
-}
+void UpdateClusterSequence(int32_t Slot, int32_t N) { ClusterSequence(Trains[Slot].tClstrSeq, N); }
 
 }  // namespace classifier

@@ -220,8 +220,7 @@ void RunTrackerPasses() {
 void OfferClickToTrains(int32_t ClkN) {
   const int32_t T = ClickTime(ClkN);
   const int32_t A = Clks[ClkN].MaxPk;
-  // The slots the scans visit are range-tested once: offering a click vacates and copies slots but
-  // never resizes Trains.
+  // The slots are range-tested once for each loop; the tracker never resizes the array.
   const int32_t n = NTrnSlotsUsed;
   tFtrainRec* const slots = Trains.At(0, int64_t{n} + 1);
   for (int32_t i = 1; i <= n; ++i) {
@@ -234,8 +233,12 @@ void OfferClickToTrains(int32_t ClkN) {
   }
   const int32_t below = NTrnSlotsUsed - 1;
   const tFtrainRec* const checked = Trains.At(0, std::max(below, 0) + int64_t{1});
-  for (int32_t i = 1; i <= below; ++i)
-    if (checked[i].Nin > 4) CheckBranchAndSharedClicks(i);
+  for (int32_t i = 1; i <= below; ++i) {
+    // Most trains are neither branch copies nor at a click count that looks for sharers.
+    const tFtrainRec& t = checked[i];
+    if (t.Nin > 4 && (t.SameStartAsTrn > 0 || (t.Nin >= kSharerClicks && t.Nin % 2 != 0)))
+      CheckBranchAndSharedClicks(i);
+  }
   const tTDAClkRec& click = Clks[ClkN];
   if (click.GoodStart && click.ClkStatus < tAllocatedClk) StartNewTrain(ClkN);
 }
@@ -267,8 +270,9 @@ void StartNewTrain(int32_t ClkN) {
 
 int32_t FindFreeTrainSlot() {
   const auto firstVacant = [](int32_t upTo) {
+    const tFtrainRec* const slots = Trains.At(0, std::max(int64_t{upTo}, int64_t{0}) + 1);
     for (int32_t s = 1; s <= upTo; ++s)
-      if (Trains[s].TrnStatus == tVacant) return s;
+      if (slots[s].TrnStatus == tVacant) return s;
     return 0;
   };
   int32_t s = firstVacant(MaxTrnSlots);
@@ -311,9 +315,9 @@ void CheckBranchAndSharedClicks(int32_t Slot) {
   if (t.Nin < kSharerClicks || t.Nin % 2 == 0 || !MayShareClicks(Slot, kSharerClicks)) return;
   const int32_t n = NTrnSlotsUsed;
   NoteSharerSteps(n);
-  const tFtrainRec* const slots = Trains.At(0, int64_t{std::max(n, Slot)} + 1);
+  const tFtrainRec* const slots = Trains.At(0, int64_t{n} + 1);
   for (int32_t j = NextPossibleSharer(Slot, 0, kSharerClicks); j <= n; j = NextPossibleSharer(Slot, j, kSharerClicks))
-    if (j != Slot && slots[j].Nin >= kSharerClicks && Overlap(slots[Slot], slots[j])) ResolveSharedClicks(Slot, j, false);
+    if (j != Slot && slots[j].Nin >= kSharerClicks && Overlap(t, slots[j])) ResolveSharedClicks(Slot, j, false);
 }
 
 void ResolveSharedClicks(int32_t A, int32_t B, bool AfterPass) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "files/HeaderInts.h"
 #include "files/NumberCodes.h"
@@ -38,8 +39,22 @@ uint8_t FieldByte(int32_t v, const char* field) {
   throw platform::FileError(out.TempPath().filename().string() + ": " + out.Error());
 }
 
+// While a file's minutes run, they are gathered and written a block at a time: a write for every
+// minute costs more than classifying most of them.
+constexpr std::size_t kOutBlock = std::size_t{1} << 20;
+std::vector<uint8_t> gPending;
+bool gHold = false;
+
+void WritePending() {
+  if (gPending.empty()) return;
+  const bool written = Vn3Out.Append(gPending.data(), gPending.size());
+  gPending.clear();
+  if (!written) RaiseWriteError(Vn3Out);
+}
+
 void Append(const uint8_t* data, std::size_t n) {
-  if (!Vn3Out.Append(data, n)) RaiseWriteError(Vn3Out);
+  gPending.insert(gPending.end(), data, data + n);
+  if (!gHold || gPending.size() >= kOutBlock) WritePending();
 }
 
 files::tYEBset HeaderSettings() {
@@ -135,7 +150,10 @@ tRecordBytes TrainClickRecord(const tTDAClkRec& click, const tFtrainRec& train) 
 void CreateVN3File(const std::filesystem::path& path, const std::array<uint8_t, 1024>& vn1Header) {
   gHeader = vn1Header;
   files::PutVNClassifierSettings(std::span<uint8_t>(gHeader), HeaderSettings());
+  gPending.clear();
+  gHold = false;
   if (!Vn3Out.Create(path)) throw platform::FileError(path.filename().string() + ": " + Vn3Out.Error());
+  gPending.reserve(kOutBlock + MinMinuteCapacity * kRecord);
   Append(gHeader.data(), gHeader.size());
 }
 
@@ -177,6 +195,7 @@ void FinishVN3File() {
     e.fill(255);
     return e;
   }();
+  HoldVN3Output(false);
   Append(end.data(), end.size());
   uint8_t* h = gHeader.data();
   files::WriteBigEndian(gHeader, files::vnhdr::NclxInVN1file, FileResults.TotalVN1Clx, 4);
@@ -194,6 +213,15 @@ void FinishVN3File() {
   }
 }
 
-void DiscardVN3File() { Vn3Out.Abandon(); }
+void HoldVN3Output(bool on) {
+  gHold = on;
+  if (!on) WritePending();
+}
+
+void DiscardVN3File() {
+  gPending.clear();
+  gHold = false;
+  Vn3Out.Abandon();
+}
 
 }  // namespace classifier

@@ -40,6 +40,10 @@ void WriteMinuteToVN3();
 // One 252 record for the click at the current position of the minute's output.
 void WriteSonarRecord(const tTDAClkRec& click);
 
+// While on, the bytes of the minutes are written a block at a time (a file's run of minutes);
+// turning it off writes what is held. Finishing or discarding the file turns it off.
+void HoldVN3Output(bool on);
+
 // Appends the end record, stamps the header and gives the file its name, replacing an earlier
 // VN3. On a failure the temporary file is removed and platform::FileError raised.
 void FinishVN3File();

@@ -4,18 +4,19 @@ namespace classifier::rules {
 
 namespace {
 
-bool Matches(const tBand& b, int64_t v, const tScoreView& s) {
+bool BandMatches(const tBand& b, int64_t v, const tScoreView& s) {
+  const auto lo = [&] { return b.Lo(s); };
   switch (b.Cmp) {
     case tCmp::None: return false;
-    case tCmp::Lt: return v < b.Lo(s);
-    case tCmp::Le: return v <= b.Lo(s);
-    case tCmp::Gt: return v > b.Lo(s);
-    case tCmp::Ge: return v >= b.Lo(s);
-    case tCmp::Eq: return v == b.Lo(s);
-    case tCmp::In: return v >= b.Lo(s) && v <= b.Hi;
-    case tCmp::Out: return v < b.Lo(s) || v > b.Hi;
-    case tCmp::If: return b.Lo(s) != 0;
-    case tCmp::Always: return true;
+    case tCmp::Lt: return Holds<tCmp::Lt>(v, lo, b.Hi);
+    case tCmp::Le: return Holds<tCmp::Le>(v, lo, b.Hi);
+    case tCmp::Gt: return Holds<tCmp::Gt>(v, lo, b.Hi);
+    case tCmp::Ge: return Holds<tCmp::Ge>(v, lo, b.Hi);
+    case tCmp::Eq: return Holds<tCmp::Eq>(v, lo, b.Hi);
+    case tCmp::In: return Holds<tCmp::In>(v, lo, b.Hi);
+    case tCmp::Out: return Holds<tCmp::Out>(v, lo, b.Hi);
+    case tCmp::If: return Holds<tCmp::If>(v, lo, b.Hi);
+    case tCmp::Always: return Holds<tCmp::Always>(v, lo, b.Hi);
   }
   return false;
 }
@@ -26,7 +27,7 @@ int64_t RuleVote(const tRule& rule, const tScoreView& s) {
   const int64_t v = rule.Value(s);
   for (const tBand& b : rule.Bands) {
     if (b.Cmp == tCmp::None) break;
-    if (Matches(b, v, s)) return b.Vote(v, s);
+    if (BandMatches(b, v, s)) return b.Vote(v, s);
   }
   return 0;
 }

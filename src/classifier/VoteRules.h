@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 #include "classifier/Records.h"
 
@@ -75,10 +77,82 @@ struct tRule {
   std::array<tBand, MaxBands> Bands;
 };
 
+// Whether a band of comparison C holds for the rule's value v; lo() gives its limit.
+template <tCmp C, class Limit>
+bool Holds(int64_t v, const Limit& lo, int64_t hi) {
+  if constexpr (C == tCmp::Lt) return v < lo();
+  else if constexpr (C == tCmp::Le) return v <= lo();
+  else if constexpr (C == tCmp::Gt) return v > lo();
+  else if constexpr (C == tCmp::Ge) return v >= lo();
+  else if constexpr (C == tCmp::Eq) return v == lo();
+  else if constexpr (C == tCmp::In) return v >= lo() && v <= hi;
+  else if constexpr (C == tCmp::Out) return v < lo() || v > hi;
+  else if constexpr (C == tCmp::If) return lo() != 0;
+  else if constexpr (C == tCmp::Always) return true;
+  else return false;
+}
+
 // The vote of the first band of the rule that matches, 0 when none does.
 int64_t RuleVote(const tRule& rule, const tScoreView& s);
 // The sum of the votes of the rules.
 int64_t SumOfVotes(std::span<const tRule> rules, const tScoreView& s);
+
+// Calls fn.template operator()<entry>() for each entry of a constant table, in the table's order:
+// inside fn the entry is a constant, so that its functions are called directly and its numbers
+// compiled in.
+template <const auto& Table, class Fn>
+void ForEachEntry(Fn&& fn) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (fn.template operator()<Table[I]>(), ...);
+  }(std::make_index_sequence<std::size(Table)>{});
+}
+
+namespace detail {
+
+// A limit or vote of a constant band: its number, or a direct call of its function.
+template <auto& Number, class... Args>
+int64_t ValueOf(Args... args) {
+  constexpr auto of = Number.Of;
+  if constexpr (of == nullptr) return Number.Fixed;
+  else return of(args...);
+}
+
+// Band J of rule I of a table known at compile time: its test and vote are compiled in place of
+// the calls through the band's pointers. True once the rule's vote is decided.
+template <const auto& Rules, std::size_t I, std::size_t J>
+bool BandDecides(int64_t v, const tScoreView& s, int64_t& vote) {
+  constexpr const tBand& b = Rules[I].Bands[J];
+  if constexpr (b.Cmp == tCmp::None) {
+    return true;
+  } else {
+    if (!Holds<b.Cmp>(v, [&] { return ValueOf<b.Lo>(s); }, b.Hi)) return false;
+    vote = ValueOf<b.Vote>(v, s);
+    return true;
+  }
+}
+
+template <const auto& Rules, std::size_t I, std::size_t... J>
+int64_t VoteOfRule(const tScoreView& s, std::index_sequence<J...>) {
+  constexpr auto value = Rules[I].Value;
+  const int64_t v = value(s);
+  int64_t vote = 0;
+  (void)(BandDecides<Rules, I, J>(v, s, vote) || ...);
+  return vote;
+}
+
+template <const auto& Rules, std::size_t... I>
+int64_t SumOfRuleVotes(const tScoreView& s, std::index_sequence<I...>) {
+  return (VoteOfRule<Rules, I>(s, std::make_index_sequence<MaxBands>{}) + ...);
+}
+
+}  // namespace detail
+
+// SumOfVotes of a constant table, with its rules compiled in line: for the scores made for every
+// train.
+template <const auto& Rules>
+int64_t SumOfVotes(const tScoreView& s) {
+  return detail::SumOfRuleVotes<Rules>(s, std::make_index_sequence<std::size(Rules)>{});
+}
 
 }  // namespace classifier::rules
 

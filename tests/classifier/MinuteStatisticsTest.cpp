@@ -58,6 +58,8 @@ TEST_F(MinuteStatisticsTest, IntervalsFallInTheirRateClasses) {
   } cases[] = {
       {1, 0},      {210, 0},    {211, 99},   {221, 99},   {222, 98},   {140'000, 2}, {140'001, 1},
       {INT32_MAX, 1}, {16'000, 13}, {16'001, 12}, {7'472, 27}, {7'473, 26}, {7'547, 26}, {7'548, 25},
+      // Three thresholds within 32 ticks, at the fast end.
+      {232, 98},   {233, 97},   {243, 97},   {244, 96},   {255, 96},   {256, 95},   {139'999, 2},
   };
   for (const auto& c : cases) EXPECT_EQ(IntervalToRateClass(c.interval), c.rateClass) << c.interval;
   // Every class is reached, the slower the interval the lower the class.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TrainFixture.h"
+#include "classifier/VoteRules.h"
 
 namespace classifier {
 namespace {
@@ -28,6 +29,36 @@ class QualityGradingTest : public test::TrainFixture {
 };
 
 bool IsFeature(int32_t k) { return k != 37 && k != 69; }
+
+// Every kind of band, fixed and computed limits and votes, and a rule without bands.
+constexpr rules::tRule kEveryBand[] = {
+    {VORN_TRAIN(Nin),
+     {rules::Lt(3, 1), rules::Le(5, 2), rules::Eq(7, 3), rules::In(9, 11, 4),
+      rules::Gt(VORN_LIMIT(s.m.NClks), VORN_BY(v * 10)), rules::Ge(13, 5), rules::Always(6)}},
+    {VORN_TRAIN(Nin), {rules::Out(4, 20, -1)}},
+    {VORN_TRAIN(Nin), {rules::If(VORN_TEST(s.t.Nin % 2 == 0), 7)}},
+    {VORN_TRAIN(Nin), {}},
+};
+
+// A table compiled in line votes as the same table walked at run time.
+TEST_F(QualityGradingTest, RulesCompiledInLineVoteAsTheTableSays) {
+  tFtrainRec t{};
+  tCurMinuteRec m{};
+  m.NClks = 12;
+  const rules::tScoreView view{t, m};
+  const struct {
+    int32_t nin, sum;
+  } cases[] = {{2, 1 - 1 + 7}, {3, 2 - 1}, {5, 2}, {6, 6 + 7}, {7, 3}, {9, 4}, {10, 4 + 7}, {13, 130}, {21, 210 - 1}};
+  for (const auto& c : cases) {
+    t.Nin = c.nin;
+    EXPECT_EQ(rules::SumOfVotes<kEveryBand>(view), c.sum) << c.nin;
+  }
+  for (const int32_t clicks : {0, 12, 30}) {
+    m.NClks = clicks;
+    for (t.Nin = -2; t.Nin <= 40; ++t.Nin)
+      ASSERT_EQ(rules::SumOfVotes<kEveryBand>(view), rules::SumOfVotes(kEveryBand, view)) << t.Nin << " " << clicks;
+  }
+}
 
 TEST_F(QualityGradingTest, FeaturesAllAt255VoteAsTheBandsSay) {
   tFtrainRec& t = CleanTrain();
