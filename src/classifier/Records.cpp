@@ -63,6 +63,7 @@ void VacateTrainSlot(int32_t Slot) {
   tFtrainRec& origin = Trains[t.SameStartAsTrn];
   if (origin.StartTime5musec != 0 && origin.StartTime5musec == t.StartTime5musec) origin.SameStartAsTrn = 0;
   CopyTrainSlot(t, Trains[0]);
+  FirstMaybeVacant = std::min(FirstMaybeVacant, Slot);
   if (TrnClkList[Slot].Length() > TrainListEntries) {
     TrnClkList[Slot].Resize(TrainListEntries);
     TrnFitList[Slot].Resize(TrainListEntries);

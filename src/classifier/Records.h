@@ -770,6 +770,9 @@ void BuildAmpExpand();
 void CopyTrainSlot(tFtrainRec& to, const tFtrainRec& from);
 // Set while the tracker's passes run: every slot whose rest is written is marked then (MarkRestChanged).
 inline bool TrackerPartCopies = false;
+// While TrackerPartCopies is set: every slot below this one holds a train, so that the search for
+// a vacant slot starts here.
+inline int32_t FirstMaybeVacant = 1;
 // The train's head is about to take values outside its tracker part.
 inline void MarkRestChanged(tFtrainRec& t) { t.RestChanged = true; }
 

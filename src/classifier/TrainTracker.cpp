@@ -191,6 +191,7 @@ void RunTrackerPasses() {
   const tCurMinuteRec& m = CurMinute;
   BeginSharedClickSearch();
   TrackerPartCopies = true;
+  FirstMaybeVacant = 1;
   // A failure ends the file's run; the index is then left to be cleared by the next minute.
   struct tAbandonOnFailure {
     bool done = false;
@@ -271,7 +272,7 @@ void StartNewTrain(int32_t ClkN) {
 int32_t FindFreeTrainSlot() {
   const auto firstVacant = [](int32_t upTo) {
     const tFtrainRec* const slots = Trains.At(0, std::max(int64_t{upTo}, int64_t{0}) + 1);
-    for (int32_t s = 1; s <= upTo; ++s)
+    for (int32_t s = TrackerPartCopies ? FirstMaybeVacant : 1; s <= upTo; ++s)
       if (slots[s].TrnStatus == tVacant) return s;
     return 0;
   };
@@ -282,6 +283,7 @@ int32_t FindFreeTrainSlot() {
     s = firstVacant(MaxTrnSlots - kKeptSlots);
     if (s == 0) return 0;
   }
+  if (TrackerPartCopies) FirstMaybeVacant = s;
   if (s > NTrnSlotsUsed) NTrnSlotsUsed = s;
   FileResults.HighestTrainUsed = std::max(FileResults.HighestTrainUsed, s);
   return s;
