@@ -41,6 +41,40 @@ void BuildAmpExpand() {
   for (int32_t i = 0; i <= 255; ++i) AmpExpand[i] = i <= 127 ? i : i <= 222 ? 2 * i - 127 : 3 * i - 349;
 }
 
+namespace {
+
+// A vacant slot holds the template, and a train of one click differs from it only in what opening
+// the train, waiting for its second click and branching it write: between two such slots these
+// fields are all there is to copy.
+void CopyOneClickTrain(tFtrainTrack& to, const tFtrainTrack& from) {
+  to.TrnStatus = from.TrnStatus;
+  to.Nin = from.Nin;
+  to.MadeAtClkN = from.MadeAtClkN;
+  to.SameStartAsTrn = from.SameStartAsTrn;
+  to.StartTime5musec = from.StartTime5musec;
+  to.FirstClkN = from.FirstClkN;
+  to.TrnLastClkN = from.TrnLastClkN;
+  to.tFminSoFar = from.tFminSoFar;
+  to.tFmaxSoFar = from.tFmaxSoFar;
+  to.TrnLastAmp = from.TrnLastAmp;
+  to.NinLastClstr = from.NinLastClstr;
+  to.tClstrSeq = from.tClstrSeq;
+  to.tMinute = from.tMinute;
+  to.tPassN = from.tPassN;
+  to.SingleEarly = from.SingleEarly;
+  to.SingleLate = from.SingleLate;
+  to.DoubleLate = from.DoubleLate;
+  to.NSentWithin = from.NSentWithin;
+  to.nEarlySentWtd = from.nEarlySentWtd;
+  to.nPossSentWtd = from.nPossSentWtd;
+  to.tSedNoiseScore = from.tSedNoiseScore;
+#ifndef NDEBUG
+  if (!(to == from)) files::RaiseRangeError("train of one click written beyond its opening fields");
+#endif
+}
+
+}  // namespace
+
 void CopyTrainSlot(tFtrainRec& to, const tFtrainRec& from) {
   const bool bulk = to.BulkChanged || from.BulkChanged;
   if (TrackerPartCopies && !to.RestChanged && !from.RestChanged) {
@@ -50,7 +84,8 @@ void CopyTrainSlot(tFtrainRec& to, const tFtrainRec& from) {
     if (!(static_cast<const tFtrainRest&>(to) == rest) || !(static_cast<const tFtrainRest&>(from) == rest))
       files::RaiseRangeError("train slot written outside its tracker part");
 #endif
-    static_cast<tFtrainTrack&>(to) = from;
+    if (to.Nin <= 1 && from.Nin <= 1) CopyOneClickTrain(to, from);
+    else static_cast<tFtrainTrack&>(to) = from;
   } else {
     static_cast<tFtrainHead&>(to) = from;
   }
