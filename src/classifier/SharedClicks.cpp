@@ -30,7 +30,6 @@ struct tIndex {
   bool abandoned = false;  // left with entries in it
   std::vector<tHolders> holders;  // by click number: the slots holding the click
   std::vector<int32_t> shared = std::vector<int32_t>(static_cast<std::size_t>(kSlots) * kSlots, 0);
-  files::CheckedArray<int32_t, 0, TrainSlots> partners{};    // slots sharing a click with the slot
   files::CheckedArray<tHolders, 0, TrainSlots> partnerBits{};  // the same slots, one bit each
   files::CheckedArray<int32_t, 0, TrainSlots> indexedNin{};  // entries of the slot's list indexed
   tHolders shortTrains{};  // slots of 1 to kIndexedFrom - 1 clicks
@@ -44,19 +43,18 @@ struct tIndex {
     return holders[static_cast<std::size_t>(click)];
   }
 
-  // `step` (+1 or -1) for every pair of `slot` and another holder of the click.
+  // `step` (+1 or -1) for the pair of `slot` and every other holder of the click; one count per
+  // pair, kept at the lower slot's row.
   void CountPairs(const tHolders& hs, int32_t slot, int32_t step) {
     for (int32_t w = 0; w < kWords; ++w) {
       for (uint64_t bits = hs[static_cast<std::size_t>(w)]; bits != 0; bits &= bits - 1) {
         const int32_t other = w * 64 + std::countr_zero(bits);
-        for (const auto& [a, b] : {std::pair{slot, other}, std::pair{other, slot}}) {
-          int32_t& n = Pair(a, b);
-          const bool was = n > 0;
-          n += step;
-          if (was == (n > 0)) continue;
-          partners[a] += step;
-          partnerBits[a][static_cast<std::size_t>(b / 64)] ^= uint64_t{1} << (b % 64);
-        }
+        int32_t& n = Pair(std::min(slot, other), std::max(slot, other));
+        const bool was = n > 0;
+        n += step;
+        if (was == (n > 0)) continue;
+        partnerBits[slot][static_cast<std::size_t>(other / 64)] ^= uint64_t{1} << (other % 64);
+        partnerBits[other][static_cast<std::size_t>(slot / 64)] ^= uint64_t{1} << (slot % 64);
       }
     }
   }
@@ -82,7 +80,6 @@ struct tIndex {
   void Clear() {
     std::fill(holders.begin(), holders.end(), tHolders{});
     std::fill(shared.begin(), shared.end(), 0);
-    partners.fill(0);
     partnerBits.fill(tHolders{});
     indexedNin.fill(0);
     shortTrains = tHolders{};
@@ -171,7 +168,7 @@ void ForgetTrainClicks(int32_t Slot) {
 
 bool ShareAClick(int32_t A, int32_t B) {
   tIndex& x = gIndex;
-  if (Indexed(A) && Indexed(B)) return x.Pair(A, B) > 0;
+  if (Indexed(A) && Indexed(B)) return x.Pair(std::min(A, B), std::max(A, B)) > 0;
   // Both lists rise: a merge walk meets a common click if there is one.
   const int32_t na = Trains[A].Nin;
   const int32_t nb = Trains[B].Nin;
@@ -199,7 +196,7 @@ void NoteSharerSteps(int64_t Steps) {
 bool MayShareIndexedClicks(int32_t Slot, int32_t MinNin) {
   if (!Indexed(Slot)) return true;
   const tIndex& x = gIndex;
-  if (x.partners[Slot] > 0) return true;
+  if (NextBit(x.partnerBits[Slot], 0) < kSlots) return true;
   return MinNin < kIndexedFrom && NextBit(x.shortTrains, 0) < kSlots;
 }
 
