@@ -79,7 +79,7 @@ int BandHeight() { return display::BandHeight; }
 
 // Where the graphs' area ends on the right: the scale column right of the display, or the window's
 // edge on a narrow screen.
-int GraphRightEdge() { return std::min(display::DisplayRight + 55, display::F->ClientWidth()); }
+int GraphRightEdge() { return std::min(display::DisplayRight + display::kScaleColumnReach, display::F->ClientWidth()); }
 
 // An axis label, left out where it would run past the graphs' area (bins beyond a narrow display).
 void AxisLabel(int x, int y, const std::string& label) {
@@ -161,6 +161,8 @@ void DrawIPItrendProfile(int FN, const tIpiTrendTable& table) {
 }
 
 void DrawDistribution(int FN, int type, const std::string& title, const tDistributionRead& read) {
+  // The IPI-trend profile writes its own title and count.
+  if (type == kIpiTrendType) return DrawIPItrendProfile(FN, *read.Table);
   Canvas& cv = Cv();
   const files::TFileRec& f = Fs[FN];
   const tGraphTypeRow& row = kGraphTypes[static_cast<size_t>(type)];
@@ -176,24 +178,17 @@ void DrawDistribution(int FN, int type, const std::string& title, const tDistrib
   if (type == 3 && Ctl<RadioGroup>("AmplitudeDisplayRadioGp").ItemIndex() == 1)
     modeText = files::FormatFixed(mode.Bin / 25.0, 15, 1);
 
-  // The IPI-trend profile writes its own title and count at these places.
-  if (type != kIpiTrendType) {
-    cv.Font.SetSize(10);
-    SetGraphColours();
-    const int x = left + row.XOffset;
-    cv.TextOut(x, f.FileYTop + 50, title + "    " + f.ShortName);
-    cv.TextOut(x, f.FileYTop + 80, "n= " + files::IntToStrThousands(read.D.N));
-    if (mode.Count >= 11) cv.TextOut(x, f.FileYTop + 110, "Mode @ " + modeText);
-  }
+  cv.Font.SetSize(10);
+  SetGraphColours();
+  const int x = left + row.XOffset;
+  cv.TextOut(x, f.FileYTop + 50, title + "    " + f.ShortName);
+  cv.TextOut(x, f.FileYTop + 80, "n= " + files::IntToStrThousands(read.D.N));
+  if (mode.Count >= 11) cv.TextOut(x, f.FileYTop + 110, "Mode @ " + modeText);
 
   const double s = std::min(400, BandHeight() - 50) / static_cast<double>(mode.Count);
   cv.MoveTo(left, f.FileYbottom);
   cv.Pen.Style = PenStyle::Solid;
   cv.Pen.Width = type == 0 ? 4 : 1;
-  if (type == kIpiTrendType) {
-    DrawIPItrendProfile(FN, *read.Table);
-    return;
-  }
   const bool khzColours = type == 0 || type == 6 || (type >= 17 && type <= 21);
   const int binWidth = type == 1 || type == 3 ? 2 : 4;
   for (int32_t i = 0; i <= L; ++i) {

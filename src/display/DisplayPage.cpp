@@ -15,21 +15,20 @@ namespace {
 
 struct tScaleEditSpec {
   const char* Name;
-  const char* Text;
   const char* Caption;
   NotifyEvent Handler;
 };
 
 void AddScaleEdits(Placer& p) {
   const tScaleEditSpec edits[] = {
-      {"CountYscaleMaxEdit", "200", "clicks per column", TF_CountYscaleMaxEditChange},
-      {"PRFYscaleMaxEdit", "100", "clicks per second", TF_PRFYscaleMaxEditChange},
-      {"ICIYscaleMaxEdit", "2148", "ICI ms", TF_ICIYscaleMaxEditChange},
-      {"SPLYscaleMaxEdit", "256", "amplitude", TF_SPLYscaleMaxEditChange},
-      {"KHZYscaleMaxEdit", "150", "kHz", TF_KHZYscaleMaxEditChange},
-      {"NcycYscaleMaxEdit", "32", "cycles", TF_NcycYscaleMaxEditChange},
+      {"CountYscaleMaxEdit", "clicks per column", TF_CountYscaleMaxEditChange},
+      {"PRFYscaleMaxEdit", "clicks per second", TF_PRFYscaleMaxEditChange},
+      {"ICIYscaleMaxEdit", "ICI ms", TF_ICIYscaleMaxEditChange},
+      {"SPLYscaleMaxEdit", "amplitude", TF_SPLYscaleMaxEditChange},
+      {"KHZYscaleMaxEdit", "kHz", TF_KHZYscaleMaxEditChange},
+      {"NcycYscaleMaxEdit", "cycles", TF_NcycYscaleMaxEditChange},
   };
-  for (const tScaleEditSpec& e : edits) p.AddEdit(e.Name, e.Text, e.Caption)->OnChange = e.Handler;
+  for (const tScaleEditSpec& e : edits) p.AddEdit(e.Name, std::to_string(DesignYScaleMax(e.Name)), e.Caption)->OnChange = e.Handler;
   F->Get<Edit>("ICIYscaleMaxEdit").SetHint("  ICI in milliseconds");
   F->Get<Edit>("SPLYscaleMaxEdit").OnClick = TF_SPLYscaleMaxEditClick;
 }

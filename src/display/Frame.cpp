@@ -75,6 +75,11 @@ std::string ScaleLabel(const TFileRec& f, int i, int h) {
 // The font of the ruler and the scale column.
 void UseFrameFont(Canvas& canvas) { canvas.Font.SetHeight(18); }
 
+// Steps the font down until `text` fits `room`, but never below the smallest size that still reads.
+void ShrinkToFit(Canvas& canvas, const std::string& text, int room) {
+  while (canvas.Font.PixelSize > kSmallestTitlePixels && canvas.TextWidth(text) > room) --canvas.Font.PixelSize;
+}
+
 // Draws texts left to right from the ruler's top edge, each clipped where the next one begins
 // (the last at the window's edge), so that a label wider than the mark spacing cannot run into the
 // next; `tick` also marks each x.
@@ -105,8 +110,7 @@ int WidestClickScaleText(Canvas& canvas, TYaxisType t) {
 // them takes a smaller font rather than losing its last digits at the window's edge, where it would
 // read as another number.
 void DrawScaleLabel(Canvas& canvas, int x, int y, const std::string& text) {
-  const int room = F->ClientWidth() - x;
-  while (canvas.Font.PixelSize > kSmallestTitlePixels && canvas.TextWidth(text) > room) --canvas.Font.PixelSize;
+  ShrinkToFit(canvas, text, F->ClientWidth() - x);
   canvas.TextOut(x, y, text);
   UseFrameFont(canvas);
 }
@@ -214,7 +218,7 @@ int ScaleColumnWidth() {
   Canvas& canvas = F->GetCanvas();
   const platform::Font font = canvas.Font;
   UseFrameFont(canvas);
-  int widest = canvas.TextWidth(std::to_string(DesignCountYScaleMax()));  // the minute units' counts
+  int widest = canvas.TextWidth(std::to_string(DesignYScaleMax("CountYscaleMaxEdit")));  // the minute units' counts
   for (int t = tyAvFreq; t <= tyBatteryVoltage; ++t) widest = std::max(widest, WidestClickScaleText(canvas, TYaxisType(t)));
   canvas.Font = font;
   return kScaleInset + widest;
@@ -300,8 +304,7 @@ void DrawYAxisTitles() {
     // A title too long for a low band takes a smaller font, down to the smallest that still reads,
     // and is cut at the band's top beyond that.
     canvas.Font.SetSize(-9);
-    while (canvas.Font.PixelSize > kSmallestTitlePixels && canvas.TextWidth(text) > y - f.FileYTop)
-      --canvas.Font.PixelSize;
+    ShrinkToFit(canvas, text, y - f.FileYTop);
     canvas.TextRectRotated({DisplayLeft - 36, f.FileYTop, DisplayLeft, f.FileYbottom}, x, y, 90, text);
   }
 }

@@ -27,7 +27,7 @@ void ClearPlotArea(platform::Color Colour) { Fill({DisplayLeft, DisplayTop - 3, 
 
 void ClearDisplayArea(platform::Color Colour) {
   files::ScalesNeedRedraw = true;
-  Fill({DisplayAreaLeft, DisplayTop - 3, DisplayRight + 55, RulerBottom}, Colour);
+  Fill({DisplayAreaLeft, DisplayTop - 3, DisplayRight + kScaleColumnReach, RulerBottom}, Colour);
 }
 
 void ListReadErrors() {

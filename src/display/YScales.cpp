@@ -77,7 +77,7 @@ int32_t DesignYScaleMax(files::TYaxisType T) {
   return name ? SpecOf(name).Design : 0;
 }
 
-int32_t DesignCountYScaleMax() { return SpecOf("CountYscaleMaxEdit").Design; }
+int32_t DesignYScaleMax(std::string_view EditName) { return SpecOf(EditName).Design; }
 
 int32_t YScaleMax(const Edit& edit) { return std::max(1, files::StrToIntDef(edit.Text(), SpecOf(edit).Fallback)); }
 

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace display {
 
@@ -25,8 +26,8 @@ int32_t YScaleMax(const platform::Edit& edit);
 // The number that scales a band of type T at click units while its edit holds its design text; 0
 // for battery bands, which have no scale.
 int32_t DesignYScaleMax(files::TYaxisType T);
-// The same of the count scale of the minute units.
-int32_t DesignCountYScaleMax();
+// The number of the design text of the Y-scale edit of that name.
+int32_t DesignYScaleMax(std::string_view EditName);
 
 void TF_CountYscaleMaxEditChange(platform::Object* Sender);
 void TF_NcycYscaleMaxEditChange(platform::Object* Sender);

@@ -3,6 +3,7 @@
 // plots to the controls.
 
 #include <algorithm>
+#include <span>
 
 #include "trends/TrendState.h"
 #include "trends/TrendWindow.h"
@@ -13,8 +14,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kListButtons[] = {"UncheckAllSitesToPlotBtn", "CheckAllSitesToPlotBtn",
-                                       "SelectSitesWithDataToPlotBtn"};
 constexpr const char* kColumn[] = {"UncheckAllSitesToPlotBtn", "CheckAllSitesToPlotBtn", "SelectSitesWithDataToPlotBtn",
                                    "SitesToPlotCheckBoxList", "SitestoPlotLblBackgroundShape"};
 
@@ -98,7 +97,7 @@ void FillSitesToPlotList() {
   Canvas& canvas = PyraF->GetCanvas();
   // The buttons above the list show their captions whole, with the frame and margins of a button.
   constexpr int kButtonMargins = 16;
-  for (const char* name : kListButtons) {
+  for (const char* name : std::span(kColumn).first<3>()) {  // the buttons head the column
     const Button& button = Pyra<Button>(name);
     canvas.Font = button.GetFont();
     width = std::max(width, canvas.TextWidth(button.Caption()) + kButtonMargins);
