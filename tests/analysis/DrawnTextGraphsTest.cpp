@@ -79,19 +79,10 @@ class DrawnTextGraphsTest : public displaytest::FilePagesTest, public ::testing:
   Rect Window() const { return {0, 0, tf->ClientWidth(), tf->ClientHeight()}; }
 
   // The texts drawn by `draw`.
-  std::vector<DrawnText> Logged(const std::function<void()>& draw) {
-    std::vector<DrawnText> texts;
-    tf->GetCanvas().SetTextLog(&texts);
-    draw();
-    tf->GetCanvas().SetTextLog(nullptr);
-    return texts;
-  }
+  std::vector<DrawnText> Logged(const std::function<void()>& draw) { return testsupport::TextsDrawnBy(tf->GetCanvas(), draw); }
   // The faults of the texts in their areas, and of texts that later drawing hid.
   std::vector<std::string> Faults(const std::vector<DrawnText>& texts, const std::vector<testsupport::TextArea>& areas) {
-    std::vector<std::string> faults = testsupport::DrawnTextFaults(texts, areas, Window(), {"|"});
-    const std::vector<std::string> hidden = testsupport::HiddenTextFaults(Image(), texts);
-    faults.insert(faults.end(), hidden.begin(), hidden.end());
-    return faults;
+    return testsupport::TextFaultsInImage(Image(), texts, areas, Window(), {"|"});
   }
   // The first row under the display that the status panel covers.
   int ShownBottom() {

@@ -26,11 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint64_t Fnv1a(const std::vector<uint8_t>& b) {
-  uint64_t h = 0xcbf29ce484222325u;
-  for (const uint8_t byte : b) h = (h ^ byte) * 0x100000001b3u;
-  return h;
-}
+using ts::Fnv1a;
 
 // Clicks of a train of `kind` from `start`: as many as fit in the minute, up to `count`.
 std::vector<ts::VnClick> TrainInMinute(bool porpoise, ts::TrainSpec spec) {

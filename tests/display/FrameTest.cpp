@@ -13,6 +13,7 @@
 #include "display/TimeUnits.h"
 #include "display/YScales.h"
 #include "files/TimeTexts.h"
+#include "support/DrawnTextCheck.h"
 #include "support/PngRead.h"
 
 #include <algorithm>
@@ -169,10 +170,7 @@ TEST_F(FrameTest, ScaleNumbersOfAnyScaleStayWholeInTheWindow) {
   for (const Case& c : cases) {
     C<Edit>("NcycYscaleMaxEdit").SetText(c.max);
     Canvas& canvas = tf->GetCanvas();  // the window's own, measuring in the installed face
-    std::vector<DrawnText> log;
-    canvas.SetTextLog(&log);
-    RedrawScales();
-    canvas.SetTextLog(nullptr);
+    const std::vector<DrawnText> log = testsupport::TextsDrawnBy(canvas, [] { RedrawScales(); });
     int labels = 0;
     for (const DrawnText& t : log) {
       if (t.At.X != DisplayRight + 6) continue;

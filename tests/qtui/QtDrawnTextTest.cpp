@@ -134,11 +134,7 @@ class DrawnTextTest : public ::testing::TestWithParam<tScreenSize> {
   // The texts that "show from start" draws at the unit of this label.
   std::vector<DrawnText> ShowFromStart(const char* unitLabel) {
     F().Get<Label>(unitLabel).Click();
-    std::vector<DrawnText> drawn;
-    F().GetCanvas().SetTextLog(&drawn);
-    F().Get<Button>("StartBtn").Click();
-    F().GetCanvas().SetTextLog(nullptr);
-    return drawn;
+    return testsupport::TextsDrawnBy(F().GetCanvas(), [this] { F().Get<Button>("StartBtn").Click(); });
   }
   void TogglePanels() {
     display::TF_ShowControlsLblClick(&F());

@@ -39,17 +39,28 @@ class VornCardPageTest : public displaytest::MainWindowTest {
     fs::remove_all(root);
   }
 
-  // Two series; the second has more minutes.
-  void WriteCard() {
-    cards::VornCard c;
+  // Six minutes of three clicks, five records to a card file.
+  static cards::VornSeries FirstSeries() {
     cards::VornSeries s;
     s.RecordsPerFile = 5;
     for (int m = 0; m < 6; ++m) s.Minutes.push_back(cards::VornMinute{}.Clicks(3));
+    return s;
+  }
+  // Two series; the second has more minutes.
+  void WriteCard() {
+    cards::VornCard c;
+    cards::VornSeries s = FirstSeries();
     c.Series.push_back(s);
     s.Start = {2024, 6, 1, 0, 0};
     s.Minutes.resize(9, cards::VornMinute{}.Clicks(2));
     c.Series.push_back(s);
     written = cards::WriteVornCard(c, card);
+  }
+  // Reads the card from `cardFile` into mine.VN1.
+  void Read(const std::string& cardFile) {
+    env.dialogs.ChooseFiles({(card / cardFile).string()});
+    env.dialogs.ChooseFiles({(out / "mine.VN1").string()});
+    C<Button>("ReadVorn_SD").Click();
   }
   std::vector<std::string> Upload() {
     std::vector<std::string> lines;
@@ -116,9 +127,7 @@ TEST_F(VornCardPageTest, ConvertsTheChosenCardAndOpensTheLongestFile) {
   C<platform::Memo>("NotesEditMemo").Lines().Add("second");
   C<platform::CheckBox>("OpenFileAfterDownload").SetChecked(true);
   C<platform::Memo>("UploadMemo").Lines().Add("an earlier line");
-  env.dialogs.ChooseFiles({(card / "0VORN001.QZE").string()});
-  env.dialogs.ChooseFiles({(out / "mine.VN1").string()});
-  C<Button>("ReadVorn_SD").Click();
+  Read("0VORN001.QZE");
 
   const auto lines = Upload();
   ASSERT_GE(lines.size(), 3u);
@@ -181,18 +190,14 @@ TEST_F(VornCardPageTest, StopButtonEndsTheConversion) {
 // blank" line stands for it, and the next card file starts the series' file.
 TEST_F(VornCardPageTest, CardFileWithBlankHeaderGetsNoRow) {
   cards::VornCard c;
-  cards::VornSeries s;
-  s.RecordsPerFile = 5;
-  for (int m = 0; m < 6; ++m) s.Minutes.push_back(cards::VornMinute{}.Clicks(3));
+  cards::VornSeries s = FirstSeries();
   c.Series.push_back(s);
   s.Start = {2024, 6, 1, 0, 0};
   s.Damage = {cards::PatchFile(0, 0, std::vector<uint8_t>(512, 0))};
   c.Series.push_back(s);
   cards::WriteVornCard(c, card);
   C<platform::Edit>("PlaceEdit").SetText("North Bay");
-  env.dialogs.ChooseFiles({(card / "0VORN000.QZE").string()});
-  env.dialogs.ChooseFiles({(out / "mine.VN1").string()});
-  C<Button>("ReadVorn_SD").Click();
+  Read("0VORN000.QZE");
 
   const std::string blank = (card / "1VORN000.QZE").string();
   const auto lines = Upload();
@@ -211,9 +216,7 @@ TEST_F(VornCardPageTest, ClosedLineGivesTheMinutesWritten) {
   for (int m = 0; m < 61; ++m) s.Minutes.push_back(cards::VornMinute{}.Clicks(1));
   c.Series.push_back(s);
   cards::WriteVornCard(c, card);
-  env.dialogs.ChooseFiles({(card / "V_DATA0.QZE").string()});
-  env.dialogs.ChooseFiles({(out / "mine.VN1").string()});
-  C<Button>("ReadVorn_SD").Click();
+  Read("V_DATA0.QZE");
   EXPECT_THAT(Upload(), testing::Contains("Closed\t" + (out / "mine.VN1").string() + "\t1h 1m"));
 }
 
@@ -225,9 +228,7 @@ TEST_F(VornCardPageTest, ReleaseReportNamesWhereToSendIt) {
                cards::VornMinute{}.Release({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})};
   c.Series.push_back(s);
   cards::WriteVornCard(c, card);
-  env.dialogs.ChooseFiles({(card / "0VORN000.QZE").string()});
-  env.dialogs.ChooseFiles({(out / "mine.VN1").string()});
-  C<Button>("ReadVorn_SD").Click();
+  Read("0VORN000.QZE");
   const auto text = cards::ReadFileBytes(out / "SendTo Quarnell mine AR.txt");
   EXPECT_THAT(std::string(text.begin(), text.end()),
               testing::StartsWith("This is a performance report on the Acoustic Release function of this Vorn. "

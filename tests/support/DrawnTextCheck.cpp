@@ -112,6 +112,24 @@ std::vector<std::string> HiddenTextFaults(const platform::RasterCanvas& image,
   return faults;
 }
 
+std::vector<platform::DrawnText> TextsDrawnBy(platform::Canvas& canvas, const std::function<void()>& draw) {
+  std::vector<platform::DrawnText> texts;
+  canvas.SetTextLog(&texts);
+  draw();
+  canvas.SetTextLog(nullptr);
+  return texts;
+}
+
+std::vector<std::string> TextFaultsInImage(const platform::RasterCanvas& image,
+                                           const std::vector<platform::DrawnText>& texts,
+                                           const std::vector<TextArea>& areas, const platform::Rect& window,
+                                           const std::vector<std::string>& marks) {
+  std::vector<std::string> faults = DrawnTextFaults(texts, areas, window, marks);
+  const std::vector<std::string> hidden = HiddenTextFaults(image, texts);
+  faults.insert(faults.end(), hidden.begin(), hidden.end());
+  return faults;
+}
+
 std::string JoinFaults(const std::vector<std::string>& faults) {
   std::string out;
   for (const std::string& f : faults) out += f + "\n";

@@ -3,10 +3,7 @@
 // inside the window, and no two texts overlap. Canvases log their texts (platform::Canvas::SetTextLog);
 // a test names the areas of its picture and asks for the faults:
 //
-//   std::vector<platform::DrawnText> log;
-//   canvas.SetTextLog(&log);
-//   ... paint ...
-//   canvas.SetTextLog(nullptr);
+//   const auto log = testsupport::TextsDrawnBy(canvas, [&] { ... paint ... });
 //   const auto faults = testsupport::DrawnTextFaults(log, {{"ruler", rulerRect}, {"scale 1", scaleRect}}, window);
 //   EXPECT_TRUE(faults.empty()) << testsupport::JoinFaults(faults);
 //
@@ -17,10 +14,14 @@
 #include "platform/Canvas.h"
 #include "platform/RasterCanvas.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+// The texts that `draw` draws on `canvas`.
+std::vector<platform::DrawnText> TextsDrawnBy(platform::Canvas& canvas, const std::function<void()>& draw);
 
 struct TextArea {
   std::string Name;
@@ -40,6 +41,12 @@ std::vector<std::string> DrawnTextFaults(const std::vector<platform::DrawnText>&
 // share that is hidden. Each text is drawn again alone to find its ink.
 std::vector<std::string> HiddenTextFaults(const platform::RasterCanvas& image,
                                           const std::vector<platform::DrawnText>& texts, double mostHidden = 0.25);
+
+// DrawnTextFaults, then HiddenTextFaults of the same texts in `image`.
+std::vector<std::string> TextFaultsInImage(const platform::RasterCanvas& image,
+                                           const std::vector<platform::DrawnText>& texts,
+                                           const std::vector<TextArea>& areas, const platform::Rect& window,
+                                           const std::vector<std::string>& marks = {});
 
 // The visible part of a drawn text: its box, cut to its clip rectangle when it was clipped.
 platform::Rect VisibleBox(const platform::DrawnText& t);

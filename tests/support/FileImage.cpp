@@ -111,6 +111,12 @@ void WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> byte
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) { return cards::ReadFileBytes(path); }
 
+uint64_t Fnv1a(std::span<const uint8_t> bytes) {
+  uint64_t h = 0xcbf29ce484222325u;
+  for (const uint8_t byte : bytes) h = (h ^ byte) * 0x100000001b3u;
+  return h;
+}
+
 std::map<int64_t, int> ChangedBytes(std::span<const uint8_t> before, std::span<const uint8_t> after) {
   std::map<int64_t, int> out;
   const auto at = [](std::span<const uint8_t> bytes, size_t i) { return i < bytes.size() ? int{bytes[i]} : -1; };

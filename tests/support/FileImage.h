@@ -105,6 +105,8 @@ std::filesystem::path WithExtension(const std::filesystem::path& data, std::stri
 // Whole-file helpers; failures throw std::runtime_error naming the file and the system's reason.
 void WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
+// The 64-bit FNV-1a digest of a file's bytes, for digests pinned in tests.
+uint64_t Fnv1a(std::span<const uint8_t> bytes);
 // The offsets whose bytes differ, with the byte after; a byte that one side lacks counts as -1.
 std::map<int64_t, int> ChangedBytes(std::span<const uint8_t> before, std::span<const uint8_t> after);
 

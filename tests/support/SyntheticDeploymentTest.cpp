@@ -196,12 +196,6 @@ TEST(SyntheticDeployment, SameSpecSameBytesOtherSeedOtherBytes) {
   }
 }
 
-uint64_t Fnv1a(const Bytes& b) {
-  uint64_t h = 0xcbf29ce484222325u;
-  for (const uint8_t byte : b) h = (h ^ byte) * 0x100000001b3u;
-  return h;
-}
-
 // The bytes of a day's deployment are pinned, so that a change of content is always a change
 // made on purpose; keeping the truth leaves them as they are.
 TEST(SyntheticDeployment, FilesAreUnchangedByTheTruthTheyHandBack) {

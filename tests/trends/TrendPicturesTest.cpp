@@ -123,17 +123,12 @@ TEST_P(TrendPicturesTest, LinePatternOfAnExcludedStretchShowsDots) {
 TEST_P(TrendPicturesTest, DrawnTextOfEachPlotLiesWholeInItsAreaAndInView) {
   for (int kind : {1, 2, 3, 4}) {
     SCOPED_TRACE("plot kind " + std::to_string(kind));
-    std::vector<DrawnText> texts;
-    PyraF->GetCanvas().SetTextLog(&texts);
-    StartTrendPlot(kind);
-    PyraF->GetCanvas().SetTextLog(nullptr);
+    const std::vector<DrawnText> texts = testsupport::TextsDrawnBy(PyraF->GetCanvas(), [&] { StartTrendPlot(kind); });
     ASSERT_GT(texts.size(), 10u);
     const Rect area{0, Pyra<Panel>("TrendPanel").Height(), Pyra<CheckListBox>("SitesToPlotCheckBoxList").Left() - 5,
                     Pyra<Memo>("PlotDescriptionMemo").Top()};
     const Rect window{0, 0, PyraF->ClientWidth(), PyraF->ClientHeight()};
-    std::vector<std::string> faults = testsupport::DrawnTextFaults(texts, {{"plot area", area}}, window);
-    const std::vector<std::string> hidden = testsupport::HiddenTextFaults(Image(), texts);
-    faults.insert(faults.end(), hidden.begin(), hidden.end());
+    const std::vector<std::string> faults = testsupport::TextFaultsInImage(Image(), texts, {{"plot area", area}}, window);
     EXPECT_TRUE(faults.empty()) << testsupport::JoinFaults(faults);
   }
 }
