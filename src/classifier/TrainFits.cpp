@@ -205,7 +205,9 @@ void FitSingle(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
   int32_t score = FrequencyRule(t, click.KHZ, TrainValue(int64_t{ampFit} + timeFit));
 
   // A click of a cluster like the train's recent ones fits better.
-  const int32_t c = *std::max_element(t.ClstrNarr.begin(), t.ClstrNarr.end());
+  static_assert(sizeof(t.ClstrNarr) == 4 * sizeof(int32_t), "the ring holds four clusters");
+  const int32_t* const ring = t.ClstrNarr.data();
+  const int32_t c = std::max(std::max(ring[0], ring[1]), std::max(ring[2], ring[3]));
   const int32_t n = click.Clstr.cNall;
   if (c > 0 || n > 0) {
     const int64_t d = Abs(int64_t{n} - c);
