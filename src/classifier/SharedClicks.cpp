@@ -106,6 +106,18 @@ int32_t NextBit(const tHolders& bits, int32_t after) {
 
 bool Indexed(int32_t Slot) { return gIndex.kept && gIndex.indexedNin[Slot] > 0; }
 
+// The first of entries 1..n of the slot's list whose click is not below `click`; n + 1 if none is.
+int32_t FirstEntryFrom(int32_t Slot, int32_t n, int32_t click) {
+  int32_t lo = 1;
+  int32_t hi = n + 1;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (TrainClick(Slot, mid) < click) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
 // From the slots as they are.
 void OpenSharedClicks() {
   tIndex& x = gIndex;
@@ -174,6 +186,14 @@ bool ShareAClick(int32_t A, int32_t B) {
   const int32_t nb = Trains[B].Nin;
   int32_t a = 1;
   int32_t b = 1;
+  // The walk would step over the earlier train's clicks below the other's first one: it starts
+  // where it would arrive, so that it counts the same steps.
+  if (na > 0 && nb > 0) {
+    const int32_t fa = TrainClick(A, 1);
+    const int32_t fb = TrainClick(B, 1);
+    if (fa < fb) a = FirstEntryFrom(A, na, fb);
+    else if (fb < fa) b = FirstEntryFrom(B, nb, fa);
+  }
   bool shared = false;
   while (a <= na && b <= nb && !shared) {
     const int32_t ca = TrainClick(A, a);

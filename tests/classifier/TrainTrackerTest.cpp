@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "TrackerFixture.h"
 #include "classifier/Records.h"
+#include "classifier/SharedClicks.h"
 #include "classifier/TrainArithmetic.h"
 
 namespace classifier {
@@ -163,6 +166,46 @@ TEST_F(TrainTrackerTest, CullingFreesSlotsInOrder) {
     }
     for (int32_t s = 1; s <= 30; ++s) VacateTrainSlot(s);
   }
+}
+
+// Two click lists meet wherever they share a click: at the start, the end or inside, either train
+// starting first, one inside the other's span, or not at all; a missed-click mark is no part of
+// the click's number.
+TEST_F(TrainTrackerTest, TrainsShareAClickWhereverTheirListsMeet) {
+  PlaceMinute(RegularClicks(400, 100'000, 1'000));
+  std::mt19937 rng(54);
+  const auto list = [&](int32_t from, int32_t to, int32_t n) {
+    std::vector<int32_t> all;
+    for (int32_t c = from; c <= to; ++c) all.push_back(c);
+    std::shuffle(all.begin(), all.end(), rng);
+    all.resize(static_cast<std::size_t>(std::min<int32_t>(n, to - from + 1)));
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  struct Span { int32_t from, to, n; };
+  const std::vector<std::pair<Span, Span>> cases = {
+      {{1, 100, 60}, {101, 200, 60}},   {{1, 100, 60}, {50, 150, 60}},  {{50, 150, 60}, {1, 100, 60}},
+      {{1, 300, 30}, {100, 140, 20}},   {{100, 140, 20}, {1, 300, 30}}, {{1, 400, 200}, {1, 400, 200}},
+      {{1, 20, 10}, {1, 400, 3}},       {{300, 400, 2}, {1, 300, 150}}, {{1, 200, 100}, {200, 400, 100}},
+  };
+  int32_t sharing = 0;
+  for (const auto& [sa, sb] : cases) {
+    for (int round = 0; round < 20; ++round) {
+      const std::vector<int32_t> a = list(sa.from, sa.to, sa.n);
+      const std::vector<int32_t> b = list(sb.from, sb.to, sb.n);
+      std::vector<int32_t> common;
+      std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+      MakeTrain(1, a);
+      MakeTrain(2, b);
+      if (round % 2 != 0) TrnClkList[2][b.size()] += kMissedClickMark;
+      SCOPED_TRACE(testing::Message() << sa.from << ".." << sa.to << " and " << sb.from << ".." << sb.to);
+      EXPECT_EQ(ShareAClick(1, 2), !common.empty());
+      EXPECT_EQ(ShareAClick(2, 1), !common.empty());
+      sharing += !common.empty();
+    }
+  }
+  EXPECT_GT(sharing, 40);
+  EXPECT_LT(sharing, 150);
 }
 
 // Two trains that share a click: while clicks are offered, the lower Qdecon goes; after a pass,
