@@ -194,9 +194,10 @@ void CountPossibleSentinel(int32_t Slot, int32_t A) { PossibleSentinel(Trains[Sl
 
 void CountEarlySentinel(int32_t Slot, int32_t A) { EarlySentinel(Trains[Slot], A); }
 
-void FitSingle(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
-  tFtrainRec& t = Trains[Slot];
-  tTDAClkRec& click = Clks[ClkN];
+namespace {
+
+// The three fits of a click to the train in hand; the slot and the click are looked up once by the caller.
+[[gnu::always_inline]] inline void SingleFit(tFtrainRec& t, tTDAClkRec& click, int32_t A, int32_t T, int32_t ClkN) {
   CountIfLoudCluster(t, click, A);
   int32_t ampFit = AmpMisfit(t, A);
   if (CurMinute.SedNoiseMinute && A < CurMinute.AmpMedian) ampFit += 10;
@@ -225,9 +226,8 @@ void FitSingle(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
   t.MaxSfitHiciPre = std::min(std::max(t.MaxSfitHiciPre, click.Clstr.HHiciPre), t.INTERVAL);
 }
 
-void FitHalf(int32_t Slot, int32_t A, int32_t T, int32_t ClkN, bool Lenient) {
-  tFtrainRec& t = Trains[Slot];
-  const tTDAClkRec& click = Clks[ClkN];
+[[gnu::always_inline]] inline void HalfFit(tFtrainRec& t, const tTDAClkRec& click, int32_t A, int32_t T, int32_t ClkN,
+                                         bool Lenient) {
   CountIfLoudCluster(t, click, A);
   AddTo(t.NnrHalf, 1);
   AddTo(t.NnrHalfInSeq, 1);
@@ -238,9 +238,7 @@ void FitHalf(int32_t Slot, int32_t A, int32_t T, int32_t ClkN, bool Lenient) {
   Accept(t, t.BestHfit, Lenient ? kLenientHalfCap : kHalfCap, {ampFit, timeFit, score, ClkN, T});
 }
 
-void FitDouble(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
-  tFtrainRec& t = Trains[Slot];
-  const tTDAClkRec& click = Clks[ClkN];
+[[gnu::always_inline]] inline void DoubleFit(tFtrainRec& t, const tTDAClkRec& click, int32_t A, int32_t T, int32_t ClkN) {
   CountIfLoudCluster(t, click, A);
   const int32_t ampFit = AmpMisfit(t, A);
   const int32_t timeFit = TrainValue(TrainDiv(Abs(int64_t{T} - t.DoubleTarget) * 128, t.INTERVAL));
@@ -249,6 +247,16 @@ void FitDouble(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) {
   if (Abs(int64_t{click.Clstr.HHiciPre} - h) > Shr(h, 3) + 1) score = TrainValue(int64_t{score} + 15);
   Accept(t, t.BestDfit, kDoubleCap, {ampFit, timeFit, score, ClkN, T});
 }
+
+}  // namespace
+
+void FitSingle(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) { SingleFit(Trains[Slot], Clks[ClkN], A, T, ClkN); }
+
+void FitHalf(int32_t Slot, int32_t A, int32_t T, int32_t ClkN, bool Lenient) {
+  HalfFit(Trains[Slot], Clks[ClkN], A, T, ClkN, Lenient);
+}
+
+void FitDouble(int32_t Slot, int32_t A, int32_t T, int32_t ClkN) { DoubleFit(Trains[Slot], Clks[ClkN], A, T, ClkN); }
 
 void FitClickToTrain(int32_t Slot, int32_t ClkN, int32_t T, int32_t A) {
   tFtrainRec& t = Trains[Slot];
@@ -290,13 +298,13 @@ void FitClickToTrain(int32_t Slot, int32_t ClkN, int32_t T, int32_t A) {
     return;
   }
 
-  const tTDAClkRec& click = Clks[ClkN];
+  tTDAClkRec& click = Clks[ClkN];
   if (T < t.SingleEarly && click.Clstr.cNall + 2 >= Shr(t.NinLastClstr, 1)) EarlySentinel(t, A);
   if (A <= t.MinAmpNxtClk) return;
   // The half and single windows overlap at their ends: a click may be scored against both.
-  if (t.HalfEarly < T && T < t.HalfLate && t.IntervalType != tHalf) FitHalf(Slot, A, T, ClkN, false);
-  if (t.SingleEarly < T && T <= t.SingleLate) FitSingle(Slot, A, T, ClkN);
-  if (t.SingleLate < T && T < t.DoubleLate && t.IntervalType != tDouble) FitDouble(Slot, A, T, ClkN);
+  if (t.HalfEarly < T && T < t.HalfLate && t.IntervalType != tHalf) HalfFit(t, click, A, T, ClkN, false);
+  if (t.SingleEarly < T && T <= t.SingleLate) SingleFit(t, click, A, T, ClkN);
+  if (t.SingleLate < T && T < t.DoubleLate && t.IntervalType != tDouble) DoubleFit(t, click, A, T, ClkN);
 }
 
 bool RescanGapClicks(int32_t Slot, int32_t From, int32_t UpTo) {
