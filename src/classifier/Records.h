@@ -61,57 +61,64 @@ enum tTrainStatus : uint8_t { tVacant = 0, tActive, tEnded, tAllocated };
 // RestChanged; a slot without it holds the template's values in the rest of its head, so that
 // while the passes run, vacating it or copying it as a branch copies this part alone.
 struct tFtrainTrack {
-  // Read for every slot at every click offered: kept together at the start of the record.
+  // Read for a slot at every click offered to it (the scan, the windows, the fits): kept together
+  // at the start of the record, in its first cache lines.
   tTrainStatus TrnStatus = tVacant;  // slot state
+  tIntervalType IntervalType = tSingle;  // kind of the last interval
   int32_t Nin = 0;  // clicks in the train
   int32_t MadeAtClkN = 0;
   int32_t SameStartAsTrn = 0;  // branch copy: the slot it was copied from
-  int32_t SumOfFitScores = 0;
+  int32_t NSentWithin = 0;
+  int32_t SingleEarly = 0;
+  int32_t SingleLate = 0;
+  int32_t SingleTarget = 0;
+  int32_t DoubleLate = 0;
+  int32_t HalfEarly = 0;
+  int32_t HalfLate = 0;
+  int32_t INTERVAL = 0;  // current predicted inter-click interval
+  int32_t MinAmpNxtClk = 0;
+  int32_t NinLastClstr = 0;
+  int32_t TrnLastAmp = 0;
+  int32_t PreLastAmp = 0;
+  int32_t nEarlySentWtd = 0;
+  int32_t nPossSentWtd = 0;
+  int32_t SlotNofBests = 0;
+  int32_t NnrHalfInSeq = 0;
+  int32_t MaxSfitHiciPre = 0;
+  int32_t tFmaxSoFar = 0;
+  int32_t tFminSoFar = 255;
   int32_t StartTime5musec = 0;  // time of the first click in the minute, 5-us ticks
   int32_t TrnEndTime5musec = 0;  // time of the last click, 5-us ticks
   int32_t FirstClkN = 0;  // click number (in Clks) of the first click
-  tClkFitToTrainSlotRec BestDfit = EmptyFit;
-  tClkFitToTrainSlotRec BestHfit = EmptyFit;
+  int32_t TrnLastClkN = 0;  // click number of the last click
+  int32_t SumOfFitScores = 0;
   tClkFitToTrainSlotRec BestSfit = EmptyFit;
-  int32_t BestsFitSum = 0;
+  tClkFitToTrainSlotRec BestHfit = EmptyFit;
+  tClkFitToTrainSlotRec BestDfit = EmptyFit;
   files::CheckedArray<int32_t, 0, 3> ClstrNarr{};
+  int32_t TotalNofBests = 2;
+  int32_t BestsFitSum = 0;
+  // Read when a click joins the train, and by the rules that judge it.
   tSequenceRec tClstrSeq{};
-  int32_t DoubleLate = 0;
   int32_t DoubleTarget = 0;
   int32_t FirstInterval = 0;
   files::CheckedArray<int32_t, 0, 3> FitScoreArr{};
-  int32_t HalfEarly = 0;
-  int32_t HalfLate = 0;
   int32_t HalfTarget = 0;
-  int32_t INTERVAL = 0;  // current predicted inter-click interval
-  tIntervalType IntervalType = tSingle;  // kind of the last interval
   int32_t LargestInterval = 0;
-  int32_t MaxSfitHiciPre = 0;
-  int32_t MinAmpNxtClk = 0;
   int32_t nDblIntvls = 0;
   files::CheckedArray<int32_t, 0, 3> nDoublesArr{};
   files::CheckedArray<int32_t, 0, 3> nEarlySentArr{};
-  int32_t nEarlySentWtd = 0;
   int32_t Next4slot = 0;
   int32_t nHalfIntvls = 0;
-  int32_t NinLastClstr = 0;
   int32_t NnrHalf = 0;
-  int32_t NnrHalfInSeq = 0;
   files::CheckedArray<int32_t, 0, 3> NofBestsArr{};
   files::CheckedArray<int32_t, 0, 3> nPossSentArr{};
-  int32_t nPossSentWtd = 0;
-  int32_t NSentWithin = 0;
   files::CheckedArray<int32_t, 0, 3> PreICIarr{};
-  int32_t PreLastAmp = 0;
   int32_t PrePreviousInterval = 0;
   tIntervalType PrePreviousIntervalType = tSingle;
   int32_t PreviousInterval = 0;
   tIntervalType PreviousIntervalType = tSingle;
   int32_t RollingFit = 0;
-  int32_t SingleEarly = 0;
-  int32_t SingleLate = 0;
-  int32_t SingleTarget = 0;
-  int32_t SlotNofBests = 0;
   int32_t SmallestInterval = INT32_MAX;
   int32_t StartICI = 0;
   int32_t tMinute = 0;  // minute number of the train
@@ -120,12 +127,7 @@ struct tFtrainTrack {
   files::CheckedArray<int32_t, 0, 3> SumOfTimeFitsArr{};
   int32_t tClstrCompare = 0;
   int32_t tClstrMtchWtdCount = 0;
-  int32_t tFmaxSoFar = 0;
-  int32_t tFminSoFar = 255;
-  int32_t TotalNofBests = 2;
   int32_t tPassN = 0;
-  int32_t TrnLastAmp = 0;
-  int32_t TrnLastClkN = 0;  // click number of the last click
   int32_t tSumMaxFitHHpreICIs = 0;
   // Scored anew for every train of two or more clicks whenever any train is described.
   int32_t tSedNoiseScore = 0;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
+#include <type_traits>
 
 #include "classifier/MinuteIntervals.h"
 #include "classifier/MinuteStatistics.h"
@@ -30,11 +32,12 @@ constexpr int32_t kKeptSlots = 8;            // after culling, the top slots sta
 constexpr int32_t kLastCullLimit = 6;        // culling takes four steps, from trains of 3 clicks to 6
 constexpr int32_t kSharerClicks = 7;         // while clicks are offered, trains this long resolve shared clicks
 
-// Slots lie some 5 KB apart, too far for the processor to see the scan coming: the tracker part of
-// the next slot is fetched while this one is offered its click.
-void PrefetchTrackerPart(const tFtrainRec& t) {
+// Slots lie some 5 KB apart, too far for the processor to see the scan coming: the fields of the
+// next slot that an offered click reads are fetched while this one is offered its click.
+static_assert(std::is_standard_layout_v<tFtrainTrack>);
+void PrefetchOfferedFields(const tFtrainRec& t) {
   const char* const p = reinterpret_cast<const char*>(&t);
-  for (std::size_t line = 0; line < sizeof(tFtrainTrack); line += 64) __builtin_prefetch(p + line);
+  for (std::size_t line = 0; line < offsetof(tFtrainTrack, tClstrSeq); line += 64) __builtin_prefetch(p + line);
 }
 
 bool Overlap(const tFtrainRec& a, const tFtrainRec& b) {
@@ -233,7 +236,7 @@ void OfferClickToTrains(int32_t ClkN) {
   tFtrainRec* const slots = Trains.At(0, int64_t{n} + 1);
   for (int32_t i = 1; i <= n; ++i) {
     tFtrainRec& t = slots[i];
-    if (i < n) PrefetchTrackerPart(slots[i + 1]);
+    if (i < n) PrefetchOfferedFields(slots[i + 1]);
     // A train is never offered the click it was opened or branched at.
     if (t.TrnStatus != tActive || t.MadeAtClkN == ClkN) continue;
     AddTo(t.NSentWithin, 1);
