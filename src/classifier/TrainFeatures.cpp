@@ -431,16 +431,28 @@ void ComputeClusterStats(int32_t T, const tTrainWork& w) {
 }  // namespace
 
 void TallyInBins(tIntervalBins& bins, int32_t I, int32_t tolerance) {
-  for (int32_t b = 1; b <= 4; ++b) {
-    if (std::abs(int64_t{I} - bins[b].Value) < tolerance) {
-      bins[b].Count = Narrow(int64_t{bins[b].Count} + 1);
-      return;
+  static_assert(tIntervalBins::size() == 4);
+  tIntervalBin* const bin = bins.data();  // the four bins, whatever the index they are known by
+  // No interval lies within a tolerance below 1, which most short intervals have.
+  if (tolerance > 0) {
+    // |I - Value| < tolerance, as one unsigned comparison of I - Value + tolerance - 1.
+    const int64_t shifted = int64_t{I} + tolerance - 1;
+    const uint64_t width = 2 * static_cast<uint64_t>(tolerance) - 1;
+    for (int32_t b = 0; b < 4; ++b) {
+      if (static_cast<uint64_t>(shifted - bin[b].Value) < width) {
+        bin[b].Count = Narrow(int64_t{bin[b].Count} + 1);
+        return;
+      }
     }
   }
-  int32_t least = 1;
-  for (int32_t b = 2; b <= 4; ++b)
-    if (bins[b].Count < bins[least].Count) least = b;
-  bins[least] = tIntervalBin{I, 1};
+  int32_t least = 0, fewest = bin[0].Count;
+  for (int32_t b = 1; b < 4; ++b) {
+    if (bin[b].Count < fewest) {
+      least = b;
+      fewest = bin[b].Count;
+    }
+  }
+  bin[least] = tIntervalBin{I, 1};
 }
 
 void TallyRecurrentICI(tIntervalBins& trainBins, int32_t I) {
