@@ -386,7 +386,8 @@ void ComputeQualityFeatures(int32_t T, int32_t R) {
 void GradeQualityVotes(int32_t T) {
   tFtrainRec& t = Trains[T];
   t.BulkChanged = true;
-  rules::ForEachEntry<VoteBands>([&]<const tVoteBand& b>() {
+  // Each band in line: a band that does not match is then a test and a jump, not a call.
+  rules::ForEachEntry<VoteBands>([&]<const tVoteBand& b>() __attribute__((always_inline)) {
     const int32_t v = t.tQFtrArr[b.k];
     if (v < b.Lo || v > b.Hi) return;
     tVoteArray& votes = VoteArray(t, b.Column);
