@@ -438,6 +438,7 @@ void TallyInBins(tIntervalBins& bins, int32_t I, int32_t tolerance) {
     // |I - Value| < tolerance, as one unsigned comparison of I - Value + tolerance - 1.
     const int64_t shifted = int64_t{I} + tolerance - 1;
     const uint64_t width = 2 * static_cast<uint64_t>(tolerance) - 1;
+#pragma GCC unroll 4
     for (int32_t b = 0; b < 4; ++b) {
       if (static_cast<uint64_t>(shifted - bin[b].Value) < width) {
         bin[b].Count = Narrow(int64_t{bin[b].Count} + 1);
