@@ -52,6 +52,10 @@ int64_t Div(int64_t a, int64_t b) {
 // Click number of entry i of train T's click list.
 int32_t ClickOf(int32_t T, int32_t i) { return ClickNumberOf(TrnClkList[T][i]); }
 
+// The clicks from..to (to >= from) of Clks, range-tested at once, for loops over them: the result
+// is indexed by click number.
+const tTDAClkRec* ClicksFromTo(int32_t from, int32_t to) { return Clks.At(from, int64_t{to} - from + 1) - from; }
+
 // a and b agree within 1/`scale` of their sum.
 bool Matches(int32_t a, int32_t b, int32_t scale) { return std::abs(a - b) * scale < a + b; }
 
@@ -65,10 +69,11 @@ int32_t ClickRate(const tFtrainRec& t) {
 // neighbouring gap beyond 2 ms, as a share x 32 of the train's span; and the clicks below 80 kHz.
 void MeasureClearSpace(tFtrainRec& t, int32_t first, int32_t last) {
   int64_t sum = 0;
+  const tTDAClkRec* clk = first + 1 < last ? ClicksFromTo(first, last) : nullptr;
   for (int32_t k = first + 1; k < last; ++k) {
-    const int64_t time = Clks[k].Time5musec;
-    sum += std::max<int64_t>({0, time - Clks[k - 1].Time5musec - 400, Clks[k + 1].Time5musec - time - 400});
-    if (Clks[k].KHZ < 80) Add(t.tNsub80KHZwithin, 1);
+    const int64_t time = clk[k].Time5musec;
+    sum += std::max<int64_t>({0, time - clk[k - 1].Time5musec - 400, clk[k + 1].Time5musec - time - 400});
+    if (clk[k].KHZ < 80) Add(t.tNsub80KHZwithin, 1);
   }
   t.tClearSpaceFrac = Narrow(Div(sum * 32, int64_t{t.TrnEndTime5musec} - t.StartTime5musec));
 }
@@ -99,8 +104,10 @@ void ProfileOneClick(tFtrainRec& t, tTrainWork& w, tTDAClkRec& c, int32_t i, int
   w.SumPrePeakIPIdf += std::abs(c.IPIpreMax - c.IPIatMax);
   w.SumPostPeakIPIdf += std::abs(c.IPIplus1 - c.IPIatMax);
   w.SumExpClkIPIrange += c.ExpClkIPIrange;
-  if (cl.cNall > 1)
-    for (int32_t k = cl.GroupStartN; k <= cl.GroupEndN; ++k) w.ClstrKhzHist[Clks[k].KHZ] += 1;
+  if (cl.cNall > 1 && cl.GroupStartN <= cl.GroupEndN) {
+    const tTDAClkRec* clk = ClicksFromTo(cl.GroupStartN, cl.GroupEndN);
+    for (int32_t k = cl.GroupStartN; k <= cl.GroupEndN; ++k) w.ClstrKhzHist[clk[k].KHZ] += 1;
+  }
 
   w.AmpHist[c.MaxPk] += 1;
   CurMinute.TrnAmpHist[std::min(c.MaxPk, 255)] = Narrow(int64_t{CurMinute.TrnAmpHist[std::min(c.MaxPk, 255)]} + 1);
@@ -275,7 +282,10 @@ void FinishProfile(int32_t T, const tTrainWork& w) {
     ++t.NfallingAmpsAtEnd;
 
   int64_t allWithin = 0;
-  for (int32_t k = t.FirstClkN; k <= Clks[t.TrnLastClkN].Clstr.GroupEndN; ++k) allWithin += Clks[k].MaxPk;
+  if (const int32_t end = Clks[t.TrnLastClkN].Clstr.GroupEndN; t.FirstClkN <= end) {
+    const tTDAClkRec* clk = ClicksFromTo(t.FirstClkN, end);
+    for (int32_t k = t.FirstClkN; k <= end; ++k) allWithin += clk[k].MaxPk;
+  }
   t.tAmpSumAllWithin = Narrow(allWithin);
 
   Add(CurMinute.SumTrnNinMinus2, n - 2);
@@ -307,18 +317,20 @@ void ProfileTrainClicks(int32_t T, tTrainWork& w) {
   // that the walk gives its own copy of each click.
   const tTDAClkRec* previous = &EmptyClick;
   int32_t loudest = 0, prevI = 0, prePrevAmp = 0;
+  const int32_t* const list = TrnClkList[T].At(1, n) - 1;  // entries 1..n, range-tested at once
   for (int32_t i = 1; i <= n; ++i) {
-    const int32_t ci = ClickOf(T, i);
+    const int32_t ci = ClickNumberOf(list[i]);
     const tTDAClkRec& original = Clks[ci];
     tTDAClkRec c = original;
     c.BW = c.clkSONnotDol = c.cNotNBHFi = c.NBHFi = 0;
     ProfileOneClick(t, w, c, i, loudest);
 
     if (i < n) {
-      const int32_t next = ClickOf(T, i + 1);
+      const int32_t next = ClickNumberOf(list[i + 1]);
+      const tTDAClkRec* clk = ci + 1 < next ? ClicksFromTo(ci + 1, next - 1) : nullptr;
       for (int32_t k = ci + 1; k < next; ++k) {
-        if (Clks[k].MaxPk < c.MaxPk + c.MaxPk / 2) {
-          Add(t.tAmpSumSimilarAmpClxWithin, Clks[k].MaxPk);
+        if (clk[k].MaxPk < c.MaxPk + c.MaxPk / 2) {
+          Add(t.tAmpSumSimilarAmpClxWithin, clk[k].MaxPk);
           Add(t.NofSimilarWithins, 1);
         }
       }
