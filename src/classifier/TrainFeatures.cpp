@@ -17,11 +17,29 @@ namespace classifier {
 
 namespace {
 
+// A histogram of values 0..Hi that knows its lowest filled bin, so that the search for a median
+// does not sum the empty bins below it.
+template <int Hi>
+struct tLowHist {
+  files::CheckedArray<int32_t, 0, Hi> Bins{};
+  int32_t Lowest = Hi + 1;  // no bin filled yet
+
+  void Count(int32_t v) {
+    Bins[v] += 1;
+    Lowest = std::min(Lowest, v);
+  }
+  // FirstBinReaching over from..to.
+  int32_t FirstReaching(int32_t from, int32_t to, int64_t count) const {
+    if (count <= 0) return from <= to ? from : -1;
+    return FirstBinReaching(Bins, std::max(from, Lowest), to, count);
+  }
+};
+
 // The sums, counts and histograms of one description.
 struct tTrainWork {
-  files::CheckedArray<int32_t, 0, 255> KhzHist{};       // by KHZ of the train's clicks
-  files::CheckedArray<int32_t, 0, 416> AmpHist{};       // by MaxPk of the train's clicks
-  files::CheckedArray<int32_t, 0, 255> ClstrKhzHist{};  // by KHZ of every click of their clusters
+  tLowHist<255> KhzHist{};       // by KHZ of the train's clicks
+  tLowHist<416> AmpHist{};       // by MaxPk of the train's clicks
+  tLowHist<255> ClstrKhzHist{};  // by KHZ of every click of their clusters
   tIntervalBins TrainBins{};
 
   int64_t SumKHZ = 0, SumEndF = 0, SumFirstHalfKHZ = 0, SumSecondHalfKHZ = 0;
@@ -85,7 +103,7 @@ void ProfileOneClick(tFtrainRec& t, tTrainWork& w, tTDAClkRec& c, int32_t i, int
   const int32_t n = t.Nin;
   const tClstr& cl = c.Clstr;
 
-  w.KhzHist[c.KHZ] += 1;
+  w.KhzHist.Count(c.KHZ);
   FileResults.ftKHZarr[c.KHZ] = Narrow(int64_t{FileResults.ftKHZarr[c.KHZ]} + 1);
   Add(t.tcKHZfromSum, cl.cFmin);
   Add(t.tcKHZtoSum, cl.cFmax);
@@ -106,10 +124,10 @@ void ProfileOneClick(tFtrainRec& t, tTrainWork& w, tTDAClkRec& c, int32_t i, int
   w.SumExpClkIPIrange += c.ExpClkIPIrange;
   if (cl.cNall > 1 && cl.GroupStartN <= cl.GroupEndN) {
     const tTDAClkRec* clk = ClicksFromTo(cl.GroupStartN, cl.GroupEndN);
-    for (int32_t k = cl.GroupStartN; k <= cl.GroupEndN; ++k) w.ClstrKhzHist[clk[k].KHZ] += 1;
+    for (int32_t k = cl.GroupStartN; k <= cl.GroupEndN; ++k) w.ClstrKhzHist.Count(clk[k].KHZ);
   }
 
-  w.AmpHist[c.MaxPk] += 1;
+  w.AmpHist.Count(c.MaxPk);
   CurMinute.TrnAmpHist[std::min(c.MaxPk, 255)] = Narrow(int64_t{CurMinute.TrnAmpHist[std::min(c.MaxPk, 255)]} + 1);
   Add(t.tAmpSumWithin, cl.cAmpSum);
   w.SumAmp += c.MaxPk;
@@ -294,12 +312,12 @@ void FinishProfile(int32_t T, const tTrainWork& w) {
   for (const tIntervalBin& b : w.TrainBins) t.tRcrntICIcount = std::max(t.tRcrntICIcount, b.Count);
 
   // Clicks below 15 kHz do not count towards the median.
-  if (const int32_t med = FirstBinReaching(w.KhzHist, 15, 255, n / 2); med >= 0) t.tMedF = med;
+  if (const int32_t med = w.KhzHist.FirstReaching(15, 255, n / 2); med >= 0) t.tMedF = med;
   const int32_t f = t.tMedF;
   t.tSonarKHZbandN = f < Settings.MinDOLkHz ? 0 : f < 45 ? 1 : f < 90 ? 2 : f < 160 ? 3 : 0;
   if (InWideNBHFband(f)) t.tInNBHFwide = true;
   if (t.NinClstrs > 3) {
-    if (const int32_t k = FirstBinReaching(w.ClstrKhzHist, 16, 255, t.NinClstrs / 2 - 1); k >= 0)
+    if (const int32_t k = w.ClstrKhzHist.FirstReaching(16, 255, t.NinClstrs / 2 - 1); k >= 0)
       t.tClstrKHZmedianDf = std::abs(k - t.tMedF);
   }
 }
@@ -358,7 +376,7 @@ void ComputeClusterStats(int32_t T, const tTrainWork& w) {
 
   // Amplitude 0 (possible only without an amplitude minimum) is left out; 0 when no level reaches
   // the median count.
-  t.tMedAmp = std::max(0, FirstBinReaching(w.AmpHist, 1, 416, n / 2));
+  t.tMedAmp = std::max(0, w.AmpHist.FirstReaching(1, 416, n / 2));
   if (t.NofClstrs > 1) {
     t.tavNinClstrsx4 = Narrow(int64_t{t.NinClstrs} * 4 / t.NofClstrs);
     t.avNinClstr = t.NinClstrs / t.NofClstrs;
