@@ -300,7 +300,16 @@ constexpr tRule BadQualityRules[] = {
 };
 
 // Negative points speak for a real train, positive ones for sediment noise. R1 and R2 round halves
-// to even.
+// to even. The rules that read the minute alone are apart, as their points are the same for every
+// train of the minute.
+constexpr tRule SedimentNoiseMinuteRules[] = {
+    {VORN_MINUTE(NSent), {Lt(1100, -1)}},
+    {VORN_VALUE("R2 + 320 - MeanClkAmp", files::RoundHalfEven(s.m.NClks * -0.02) + 320 - s.m.MeanClkAmp), {Lt(0, 1)}},
+    {VORN_MINUTE(NSent), {Gt(8000, 2), In(5001, 8000, 1)}},
+    {VORN_MINUTE(SedNoiseScore), {Gt(0, 1)}},
+    {VORN_MINUTE(NClks), {If(VORN_TEST(s.m.NClks > 2400 && s.m.NClstrSpan < s.m.NClks / 4 - 200), 1)}},
+};
+
 constexpr tRule SedimentNoiseRules[] = {
     {VORN_VALUE("tClstrMtchWtdCount - 2 tClstrMtchWtdFrac", L(s.t.tClstrMtchWtdCount) - 2 * L(s.t.tClstrMtchWtdFrac)),
      {Out(0, 0, -1)}},
@@ -314,7 +323,6 @@ constexpr tRule SedimentNoiseRules[] = {
     {VORN_TRAIN(CleanClstrsScore), {Gt(0, -2)}},
     {VORN_TRAIN(tStrongClstrVal), {Ge(6, -2), In(1, 5, -1)}},
     {VORN_TRAIN(tIPIExactMatchFrac), {Gt(20, -1)}},
-    {VORN_MINUTE(NSent), {Lt(1100, -1)}},
     {VORN_VALUE("nUpSteps x 16 div max(1, NofClstrs)", L(s.t.nUpSteps) * 16 / std::max(1, s.t.NofClstrs)),
      {Gt(16, -1)}},
     {VORN_TRAIN(NinClstrNwithinMetric), {Ge(5, -2), In(1, 4, -1)}},
@@ -327,11 +335,7 @@ constexpr tRule SedimentNoiseRules[] = {
      {Le(99, 2), In(100, 199, 1)}},
     {VORN_VALUE("tAvAmp - (R1 - 100)", L(s.t.tAvAmp) - (files::RoundHalfEven(s.m.SumClkAmp * 0.0002) - 100)),
      {Lt(0, 1)}},
-    {VORN_VALUE("R2 + 320 - MeanClkAmp", files::RoundHalfEven(s.m.NClks * -0.02) + 320 - s.m.MeanClkAmp), {Lt(0, 1)}},
-    {VORN_MINUTE(NSent), {Gt(8000, 2), In(5001, 8000, 1)}},
-    {VORN_MINUTE(SedNoiseScore), {Gt(0, 1)}},
     {VORN_VALUE("|AmpMedian - tAvAmp|", std::abs(L(s.m.AmpMedian) - s.t.tAvAmp)), {Le(3, 2), In(4, 5, 1)}},
-    {VORN_MINUTE(NClks), {If(VORN_TEST(s.m.NClks > 2400 && s.m.NClstrSpan < s.m.NClks / 4 - 200), 1)}},
 };
 
 // The minute's quality offset: from its noise level, and 30 more while fewer than two trains of
@@ -346,9 +350,10 @@ constexpr tRule QualityOffsetRules[] = {
 // The rules are compiled in line, which makes scoring every train at each description as cheap as
 // finding which of them changed since.
 void ScoreSedimentNoise() {
+  const int64_t minutePoints = SumOfVotes<SedimentNoiseMinuteRules>({Trains[0], CurMinute});
   for (int32_t s = 1; s <= NTrnSlotsUsed; ++s) {
     tFtrainRec& t = Trains[s];
-    if (t.Nin >= 2) t.tSedNoiseScore = Narrow(SumOfVotes<SedimentNoiseRules>({t, CurMinute}));
+    if (t.Nin >= 2) t.tSedNoiseScore = Narrow(SumOfVotes<SedimentNoiseRules>({t, CurMinute}) + minutePoints);
   }
 }
 
@@ -381,7 +386,8 @@ void ComputeQualityFeatures(int32_t T, int32_t R) {
 void GradeQualityVotes(int32_t T) {
   tFtrainRec& t = Trains[T];
   t.BulkChanged = true;
-  rules::ForEachEntry<VoteBands>([&]<const tVoteBand& b>() {
+  // Each band in line: a band that does not match is then a test and a jump, not a call.
+  rules::ForEachEntry<VoteBands>([&]<const tVoteBand& b>() __attribute__((always_inline)) {
     const int32_t v = t.tQFtrArr[b.k];
     if (v < b.Lo || v > b.Hi) return;
     tVoteArray& votes = VoteArray(t, b.Column);

@@ -5,7 +5,9 @@
 // train slot. The seven tSequenceRec counters that the quality and species rules read afterwards
 // (FusionSeq, cSlopeSeq, NcycSeq, PkAtSeq, IPIatPkSeq, ICIupSeq, ICIdownSeq) live in Records.h.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "classifier/Records.h"
 
@@ -34,27 +36,116 @@ inline tZigZagCounter ICIZigZag{};    // fed only in trains above 200 clicks per
 // feeds it, as only such trains read it.
 void ResetTrainCounters(bool resetIntervalZigZag);
 
+// The counters are fed for every click of every train described: they are defined here, in line.
+
+namespace counters {
+
+// A run of equal values. With onlyAboveOne an equal value of 1 or less does not lengthen the run,
+// though the run's first repeat is still recorded.
+inline void CountEqual(tSequenceRec& s, int32_t v, bool onlyAboveOne) {
+  if (v != s.TargetVal) {
+    s.TargetVal = v;
+    s.CurrentNinSeq = 1;
+    return;
+  }
+  if (!onlyAboveOne || v > 1) ++s.CurrentNinSeq;
+  if (s.CurrentNinSeq > s.MaxNinSeq) {
+    s.MaxNinSeq = s.CurrentNinSeq;
+    s.ValueOfMax = s.TargetVal;
+  }
+}
+
+// A run that lasts while no value falls below half the previous one plus `step`. The longest run
+// is recorded only when a run ends.
+inline void CountHalf(tSequenceRec& s, int32_t v, int32_t step) {
+  if (v >= s.TargetVal) {
+    ++s.CurrentNinSeq;
+  } else {
+    s.MaxNinSeq = std::max(s.MaxNinSeq, s.CurrentNinSeq);
+    s.CurrentNinSeq = 1;
+  }
+  s.TargetVal = v / 2 + step;
+}
+
+inline void CountZigZag(tZigZagCounter& z, int32_t v, int32_t margin) {
+  if (z.Length == 0) {
+    z.Last = v;
+    z.Length = 1;
+    return;
+  }
+  if (z.Length == 1) {
+    z.Length = 2;
+    if (v > z.Last + margin) z.Rising = true;
+    else if (v < z.Last - margin) z.Rising = false;
+    else z.Length = 1;
+    z.Last = v;
+    return;
+  }
+  const bool turns = z.Rising ? v < z.Last - margin : v > z.Last + margin;
+  if (turns) {
+    ++z.Length;
+    z.Rising = !z.Rising;
+  } else {
+    z.Longest = std::max(z.Longest, z.Length);
+    z.Length = 1;
+  }
+  z.Last = v;
+}
+
+}  // namespace counters
+
 // max(CurrentNinSeq, MaxNinSeq): the result of a counter, a run still open at the last click
 // included.
-int32_t SeqResult(const tSequenceRec& s);
+inline int32_t SeqResult(const tSequenceRec& s) { return std::max(s.CurrentNinSeq, s.MaxNinSeq); }
 
-void CountFusionSeq(int32_t v);   // cluster fusion counts, half rule
-void CountSlopeSeq(int32_t v);    // cluster slopes, half rule with step 2
-void CountNcycSeq(int32_t v);     // equal cycle counts
-void CountPkAtSeq(int32_t v);     // equal peak cycles above 1
-void CountIPIatPkSeq(int32_t v);  // equal peak intervals above 1
+// Cluster fusion counts, half rule; cluster slopes, half rule with step 2; equal cycle counts; equal
+// peak cycles above 1; equal peak intervals above 1.
+inline void CountFusionSeq(int32_t v) { counters::CountHalf(FusionSeq, v, 1); }
+inline void CountSlopeSeq(int32_t v) { counters::CountHalf(cSlopeSeq, v, 2); }
+inline void CountNcycSeq(int32_t v) { counters::CountEqual(NcycSeq, v, false); }
+inline void CountPkAtSeq(int32_t v) { counters::CountEqual(PkAtSeq, v, true); }
+inline void CountIPIatPkSeq(int32_t v) { counters::CountEqual(IPIatPkSeq, v, true); }
+
 // Intervals before, at and after the peak: a run of near-flat profiles that may drift by at most 1
 // from the peak interval of its first click.
-void CountIPIflatSeq(int32_t a, int32_t b, int32_t c);
-void CountAmpZigZag(int32_t v);   // margin a quarter of the last value
-void CountICIZigZag(int32_t v);   // margin 20 ticks
+inline void CountIPIflatSeq(int32_t a, int32_t b, int32_t c) {
+  tSequenceRec& s = IPIflatSeq;
+  const bool flat = a > 0 && std::abs(a - b) < 2 && std::abs(b - c) < 2 && std::abs(b - s.TargetVal) < 2;
+  if (!flat) {
+    s.TargetVal = b;
+    s.CurrentNinSeq = 1;
+    return;
+  }
+  ++s.CurrentNinSeq;
+  if (s.CurrentNinSeq > s.MaxNinSeq) {
+    s.MaxNinSeq = s.CurrentNinSeq;
+    s.ValueOfMax = s.TargetVal;
+  }
+}
+
+// Margins: a quarter of the last value; 20 ticks.
+inline void CountAmpZigZag(int32_t v) { counters::CountZigZag(AmpZigZag, v, AmpZigZag.Last / 4); }
+inline void CountICIZigZag(int32_t v) { counters::CountZigZag(ICIZigZag, v, 20); }
 
 // A threshold run over the inputs offered to it: one that meets the threshold lengthens the run,
 // one that does not ends it.
-void CountThresholdRun(tSequenceRec& s, bool meets);
+inline void CountThresholdRun(tSequenceRec& s, bool meets) {
+  if (meets) {
+    ++s.CurrentNinSeq;
+  } else {
+    s.MaxNinSeq = std::max(s.MaxNinSeq, s.CurrentNinSeq);
+    s.CurrentNinSeq = 0;
+  }
+}
 
 // The interval trend runs: `grow` the open one, or `turn` from `from` to `to`.
-void GrowIntervalRun(tSequenceRec& open);
-void TurnIntervalRun(tSequenceRec& from, tSequenceRec& to);
+inline void GrowIntervalRun(tSequenceRec& open) {
+  ++open.CurrentNinSeq;
+  open.MaxNinSeq = std::max(open.MaxNinSeq, open.CurrentNinSeq);
+}
+inline void TurnIntervalRun(tSequenceRec& from, tSequenceRec& to) {
+  from.CurrentNinSeq = 0;
+  to.CurrentNinSeq = 1;
+}
 
 }  // namespace classifier

@@ -17,11 +17,29 @@ namespace classifier {
 
 namespace {
 
+// A histogram of values 0..Hi that knows its lowest filled bin, so that the search for a median
+// does not sum the empty bins below it.
+template <int Hi>
+struct tLowHist {
+  files::CheckedArray<int32_t, 0, Hi> Bins{};
+  int32_t Lowest = Hi + 1;  // no bin filled yet
+
+  void Count(int32_t v) {
+    Bins[v] += 1;
+    Lowest = std::min(Lowest, v);
+  }
+  // FirstBinReaching over from..to.
+  int32_t FirstReaching(int32_t from, int32_t to, int64_t count) const {
+    if (count <= 0) return from <= to ? from : -1;
+    return FirstBinReaching(Bins, std::max(from, Lowest), to, count);
+  }
+};
+
 // The sums, counts and histograms of one description.
 struct tTrainWork {
-  files::CheckedArray<int32_t, 0, 255> KhzHist{};       // by KHZ of the train's clicks
-  files::CheckedArray<int32_t, 0, 416> AmpHist{};       // by MaxPk of the train's clicks
-  files::CheckedArray<int32_t, 0, 255> ClstrKhzHist{};  // by KHZ of every click of their clusters
+  tLowHist<255> KhzHist{};       // by KHZ of the train's clicks
+  tLowHist<416> AmpHist{};       // by MaxPk of the train's clicks
+  tLowHist<255> ClstrKhzHist{};  // by KHZ of every click of their clusters
   tIntervalBins TrainBins{};
 
   int64_t SumKHZ = 0, SumEndF = 0, SumFirstHalfKHZ = 0, SumSecondHalfKHZ = 0;
@@ -52,6 +70,10 @@ int64_t Div(int64_t a, int64_t b) {
 // Click number of entry i of train T's click list.
 int32_t ClickOf(int32_t T, int32_t i) { return ClickNumberOf(TrnClkList[T][i]); }
 
+// The clicks from..to (to >= from) of Clks, range-tested at once, for loops over them: the result
+// is indexed by click number.
+const tTDAClkRec* ClicksFromTo(int32_t from, int32_t to) { return Clks.At(from, int64_t{to} - from + 1) - from; }
+
 // a and b agree within 1/`scale` of their sum.
 bool Matches(int32_t a, int32_t b, int32_t scale) { return std::abs(a - b) * scale < a + b; }
 
@@ -65,10 +87,11 @@ int32_t ClickRate(const tFtrainRec& t) {
 // neighbouring gap beyond 2 ms, as a share x 32 of the train's span; and the clicks below 80 kHz.
 void MeasureClearSpace(tFtrainRec& t, int32_t first, int32_t last) {
   int64_t sum = 0;
+  const tTDAClkRec* clk = first + 1 < last ? ClicksFromTo(first, last) : nullptr;
   for (int32_t k = first + 1; k < last; ++k) {
-    const int64_t time = Clks[k].Time5musec;
-    sum += std::max<int64_t>({0, time - Clks[k - 1].Time5musec - 400, Clks[k + 1].Time5musec - time - 400});
-    if (Clks[k].KHZ < 80) Add(t.tNsub80KHZwithin, 1);
+    const int64_t time = clk[k].Time5musec;
+    sum += std::max<int64_t>({0, time - clk[k - 1].Time5musec - 400, clk[k + 1].Time5musec - time - 400});
+    if (clk[k].KHZ < 80) Add(t.tNsub80KHZwithin, 1);
   }
   t.tClearSpaceFrac = Narrow(Div(sum * 32, int64_t{t.TrnEndTime5musec} - t.StartTime5musec));
 }
@@ -80,7 +103,7 @@ void ProfileOneClick(tFtrainRec& t, tTrainWork& w, tTDAClkRec& c, int32_t i, int
   const int32_t n = t.Nin;
   const tClstr& cl = c.Clstr;
 
-  w.KhzHist[c.KHZ] += 1;
+  w.KhzHist.Count(c.KHZ);
   FileResults.ftKHZarr[c.KHZ] = Narrow(int64_t{FileResults.ftKHZarr[c.KHZ]} + 1);
   Add(t.tcKHZfromSum, cl.cFmin);
   Add(t.tcKHZtoSum, cl.cFmax);
@@ -99,10 +122,12 @@ void ProfileOneClick(tFtrainRec& t, tTrainWork& w, tTDAClkRec& c, int32_t i, int
   w.SumPrePeakIPIdf += std::abs(c.IPIpreMax - c.IPIatMax);
   w.SumPostPeakIPIdf += std::abs(c.IPIplus1 - c.IPIatMax);
   w.SumExpClkIPIrange += c.ExpClkIPIrange;
-  if (cl.cNall > 1)
-    for (int32_t k = cl.GroupStartN; k <= cl.GroupEndN; ++k) w.ClstrKhzHist[Clks[k].KHZ] += 1;
+  if (cl.cNall > 1 && cl.GroupStartN <= cl.GroupEndN) {
+    const tTDAClkRec* clk = ClicksFromTo(cl.GroupStartN, cl.GroupEndN);
+    for (int32_t k = cl.GroupStartN; k <= cl.GroupEndN; ++k) w.ClstrKhzHist.Count(clk[k].KHZ);
+  }
 
-  w.AmpHist[c.MaxPk] += 1;
+  w.AmpHist.Count(c.MaxPk);
   CurMinute.TrnAmpHist[std::min(c.MaxPk, 255)] = Narrow(int64_t{CurMinute.TrnAmpHist[std::min(c.MaxPk, 255)]} + 1);
   Add(t.tAmpSumWithin, cl.cAmpSum);
   w.SumAmp += c.MaxPk;
@@ -275,7 +300,10 @@ void FinishProfile(int32_t T, const tTrainWork& w) {
     ++t.NfallingAmpsAtEnd;
 
   int64_t allWithin = 0;
-  for (int32_t k = t.FirstClkN; k <= Clks[t.TrnLastClkN].Clstr.GroupEndN; ++k) allWithin += Clks[k].MaxPk;
+  if (const int32_t end = Clks[t.TrnLastClkN].Clstr.GroupEndN; t.FirstClkN <= end) {
+    const tTDAClkRec* clk = ClicksFromTo(t.FirstClkN, end);
+    for (int32_t k = t.FirstClkN; k <= end; ++k) allWithin += clk[k].MaxPk;
+  }
   t.tAmpSumAllWithin = Narrow(allWithin);
 
   Add(CurMinute.SumTrnNinMinus2, n - 2);
@@ -284,12 +312,12 @@ void FinishProfile(int32_t T, const tTrainWork& w) {
   for (const tIntervalBin& b : w.TrainBins) t.tRcrntICIcount = std::max(t.tRcrntICIcount, b.Count);
 
   // Clicks below 15 kHz do not count towards the median.
-  if (const int32_t med = FirstBinReaching(w.KhzHist, 15, 255, n / 2); med >= 0) t.tMedF = med;
+  if (const int32_t med = w.KhzHist.FirstReaching(15, 255, n / 2); med >= 0) t.tMedF = med;
   const int32_t f = t.tMedF;
   t.tSonarKHZbandN = f < Settings.MinDOLkHz ? 0 : f < 45 ? 1 : f < 90 ? 2 : f < 160 ? 3 : 0;
   if (InWideNBHFband(f)) t.tInNBHFwide = true;
   if (t.NinClstrs > 3) {
-    if (const int32_t k = FirstBinReaching(w.ClstrKhzHist, 16, 255, t.NinClstrs / 2 - 1); k >= 0)
+    if (const int32_t k = w.ClstrKhzHist.FirstReaching(16, 255, t.NinClstrs / 2 - 1); k >= 0)
       t.tClstrKHZmedianDf = std::abs(k - t.tMedF);
   }
 }
@@ -307,18 +335,20 @@ void ProfileTrainClicks(int32_t T, tTrainWork& w) {
   // that the walk gives its own copy of each click.
   const tTDAClkRec* previous = &EmptyClick;
   int32_t loudest = 0, prevI = 0, prePrevAmp = 0;
+  const int32_t* const list = TrnClkList[T].At(1, n) - 1;  // entries 1..n, range-tested at once
   for (int32_t i = 1; i <= n; ++i) {
-    const int32_t ci = ClickOf(T, i);
+    const int32_t ci = ClickNumberOf(list[i]);
     const tTDAClkRec& original = Clks[ci];
     tTDAClkRec c = original;
     c.BW = c.clkSONnotDol = c.cNotNBHFi = c.NBHFi = 0;
     ProfileOneClick(t, w, c, i, loudest);
 
     if (i < n) {
-      const int32_t next = ClickOf(T, i + 1);
+      const int32_t next = ClickNumberOf(list[i + 1]);
+      const tTDAClkRec* clk = ci + 1 < next ? ClicksFromTo(ci + 1, next - 1) : nullptr;
       for (int32_t k = ci + 1; k < next; ++k) {
-        if (Clks[k].MaxPk < c.MaxPk + c.MaxPk / 2) {
-          Add(t.tAmpSumSimilarAmpClxWithin, Clks[k].MaxPk);
+        if (clk[k].MaxPk < c.MaxPk + c.MaxPk / 2) {
+          Add(t.tAmpSumSimilarAmpClxWithin, clk[k].MaxPk);
           Add(t.NofSimilarWithins, 1);
         }
       }
@@ -346,7 +376,7 @@ void ComputeClusterStats(int32_t T, const tTrainWork& w) {
 
   // Amplitude 0 (possible only without an amplitude minimum) is left out; 0 when no level reaches
   // the median count.
-  t.tMedAmp = std::max(0, FirstBinReaching(w.AmpHist, 1, 416, n / 2));
+  t.tMedAmp = std::max(0, w.AmpHist.FirstReaching(1, 416, n / 2));
   if (t.NofClstrs > 1) {
     t.tavNinClstrsx4 = Narrow(int64_t{t.NinClstrs} * 4 / t.NofClstrs);
     t.avNinClstr = t.NinClstrs / t.NofClstrs;
@@ -431,16 +461,29 @@ void ComputeClusterStats(int32_t T, const tTrainWork& w) {
 }  // namespace
 
 void TallyInBins(tIntervalBins& bins, int32_t I, int32_t tolerance) {
-  for (int32_t b = 1; b <= 4; ++b) {
-    if (std::abs(int64_t{I} - bins[b].Value) < tolerance) {
-      bins[b].Count = Narrow(int64_t{bins[b].Count} + 1);
-      return;
+  static_assert(tIntervalBins::size() == 4);
+  tIntervalBin* const bin = bins.data();  // the four bins, whatever the index they are known by
+  // No interval lies within a tolerance below 1, which most short intervals have.
+  if (tolerance > 0) {
+    // |I - Value| < tolerance, as one unsigned comparison of I - Value + tolerance - 1.
+    const int64_t shifted = int64_t{I} + tolerance - 1;
+    const uint64_t width = 2 * static_cast<uint64_t>(tolerance) - 1;
+#pragma GCC unroll 4
+    for (int32_t b = 0; b < 4; ++b) {
+      if (static_cast<uint64_t>(shifted - bin[b].Value) < width) {
+        bin[b].Count = Narrow(int64_t{bin[b].Count} + 1);
+        return;
+      }
     }
   }
-  int32_t least = 1;
-  for (int32_t b = 2; b <= 4; ++b)
-    if (bins[b].Count < bins[least].Count) least = b;
-  bins[least] = tIntervalBin{I, 1};
+  int32_t least = 0, fewest = bin[0].Count;
+  for (int32_t b = 1; b < 4; ++b) {
+    if (bin[b].Count < fewest) {
+      least = b;
+      fewest = bin[b].Count;
+    }
+  }
+  bin[least] = tIntervalBin{I, 1};
 }
 
 void TallyRecurrentICI(tIntervalBins& trainBins, int32_t I) {

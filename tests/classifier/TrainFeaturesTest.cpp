@@ -327,7 +327,7 @@ TEST_F(TrainFeaturesTest, LongIrregularTrainIsComputedIn64Bits) {
   EXPECT_EQ(t.IntervalDfFrac, int32_t(int64_t{98 * 189'900} * 128 / 9'315'000));
 }
 
-TEST_F(TrainFeaturesTest, ValuesOutsideTheHistogramsAreRangeErrors) {
+TEST_F(TrainFeaturesTest, ValuesOutsideTheHistogramsOrTheMinutesClicksAreRangeErrors) {
   const struct {
     const char* name;
     void (*change)(tTDAClkRec&);
@@ -335,6 +335,8 @@ TEST_F(TrainFeaturesTest, ValuesOutsideTheHistogramsAreRangeErrors) {
       {"kHz 256", [](tTDAClkRec& c) { c.KHZ = 256; }},
       {"amplitude 417", [](tTDAClkRec& c) { c.MaxPk = 417; }},
       {"negative amplitude", [](tTDAClkRec& c) { c.MaxPk = -1; }},
+      {"cluster past the last click", [](tTDAClkRec& c) { c.Clstr.cNall = 2, c.Clstr.GroupEndN = 100'000; }},
+      {"cluster before the first click", [](tTDAClkRec& c) { c.Clstr.cNall = 2, c.Clstr.GroupStartN = -1; }},
   };
   for (const auto& c : cases) {
     TrainOfIntervals({1000, 1000, 1000, 1000});
