@@ -44,14 +44,20 @@ struct tPeriods {
 // 0 when none is usable.
 int32_t KHZfromPeriods(const tPeriods& p) {
   const int32_t ref = p.atMax >= 16 ? p.atMax : p.preMax >= 16 ? p.preMax : p.plus1;
+  const int32_t tolerance = ref >> 3;
   int32_t sum = 0;
   int32_t count = 0;
-  for (int32_t v : {int32_t{p.before}, int32_t{p.preMax}, int32_t{p.atMax}, int32_t{p.plus1}, int32_t{p.plus2}}) {
-    if (v > 16 && std::abs(v - ref) < (ref >> 3)) {
-      sum += v;
-      ++count;
-    }
-  }
+  // Tested without branches: whether a period is near the loudest is as good as random.
+  auto take = [&](int32_t v) {
+    const int32_t near = (v > 16) & (std::abs(v - ref) < tolerance);
+    sum += v & -near;
+    count += near;
+  };
+  take(p.before);
+  take(p.preMax);
+  take(p.atMax);
+  take(p.plus1);
+  take(p.plus2);
   if (sum < 1) return 0;
   return std::min(250, std::max(16, files::RoundDiv(count * 4000, sum)));
 }
