@@ -64,6 +64,9 @@ void ScoreRateClassPeak(tCurMinuteRec& m) {
   for (int32_t c = 5; c <= 94; ++c) {
     const int64_t inner = int64_t{h[c - 2]} + h[c - 1] + h[c] + h[c + 1] + h[c + 2];
     const int64_t outer = int64_t{h[c - 4]} + h[c - 3] + h[c + 3] + h[c + 4] + 20;
+    // Counts are never negative, so a ratio can pass the best (1 at least) only where the inner
+    // sum is the larger: the division is left out everywhere else.
+    if (inner <= outer) continue;
     const float ratio = static_cast<float>(inner) / static_cast<float>(std::max<int64_t>(1, outer));
     if (ratio > best) best = ratio, peak = c;
   }
