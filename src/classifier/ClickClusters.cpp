@@ -202,7 +202,9 @@ void SetLoudLeadIntervals() {
 }
 
 // Leads whose following leads are weak and irregular gather them into one cluster.
-void MergeGroupsIntoClusters() {
+// Flattened: nearly every lead is a cluster of its own, and the call of FormCluster for each cost
+// about a seventh of the forming.
+[[gnu::flatten]] void MergeGroupsIntoClusters() {
   const int32_t nClks = CurMinute.NClks;
   const tTDAClkRec* clicks = ClickRange(1, nClks);
   tGroupState& g = gGroup;
