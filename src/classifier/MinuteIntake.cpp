@@ -42,7 +42,7 @@ struct tPeriods {
 
 // kHz from the periods of a click of 1 to 4 cycles: the mean of the periods near the loudest one.
 // 0 when none is usable.
-int32_t KHZfromPeriods(const tPeriods& p) {
+[[gnu::always_inline]] inline int32_t KHZfromPeriods(const tPeriods& p) {
   const int32_t ref = p.atMax >= 16 ? p.atMax : p.preMax >= 16 ? p.preMax : p.plus1;
   const int32_t tolerance = ref >> 3;
   int32_t sum = 0;
