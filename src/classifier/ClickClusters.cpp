@@ -277,7 +277,8 @@ bool ClusterMinuteClicks() {
 
 void MarkEchoClicks() {
   const int32_t nClks = CurMinute.NClks;
-  // Clicks the scans reach by position; those reached through a stored click number are tested.
+  // Clicks the scans reach by position are read untested; a stored click number is tested before
+  // it is read through (the chain's numbers by Clks[m], the previous lead's inside p).
   tTDAClkRec* clicks = ClickRange(1, nClks);
   auto isLead = [clicks](int32_t m) { return clicks[m].ClkStatus > tClstrMember; };
   int32_t previous = 0;
