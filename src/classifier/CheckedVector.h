@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "files/RangeError.h"
@@ -43,7 +45,22 @@ class CheckedVector {
   void Fill(int64_t from, int64_t to, const T& v) {
     from = std::max<int64_t>(from, 0);
     to = std::min<int64_t>(to, Length() - 1);
-    for (int64_t i = from; i <= to; ++i) items_[static_cast<std::size_t>(i)] = v;
+    if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) >= 64) {
+      // A large entry copied one by one is a string move whose start-up costs more than the copy;
+      // runs of entries already set are copied instead, short enough for the vector loop of memcpy.
+      if (from > to) return;
+      T* first = items_.data() + from;
+      *first = v;
+      const int64_t n = to - from + 1;
+      constexpr int64_t kMaxRun = std::max<int64_t>(1, 2048 / sizeof(T));
+      for (int64_t done = 1; done < n;) {
+        const int64_t run = std::min({done, n - done, kMaxRun});
+        std::memcpy(static_cast<void*>(first + done), first, static_cast<std::size_t>(run) * sizeof(T));
+        done += run;
+      }
+    } else {
+      for (int64_t i = from; i <= to; ++i) items_[static_cast<std::size_t>(i)] = v;
+    }
   }
   // Releases the memory.
   void Free() {

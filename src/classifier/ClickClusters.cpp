@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "classifier/MinuteIntake.h"
 #include "classifier/Records.h"
 #include "classifier/Shifts.h"
 #include "files/LookupTables.h"
@@ -27,8 +28,6 @@ struct tGroupState {
   int32_t asum = 0;   // amplitude sum
 };
 tGroupState gGroup;
-
-bool IsSentinel(int32_t k) { return Clks[k].ClkStatus == tSentinel; }
 
 // Eight times the ticks of one cycle at `khz`; 0 where the table has none.
 int32_t CycleTicksX8Of(int32_t khz) { return khz >= 0 && khz <= 255 ? files::CycleTicksX8[khz] : 0; }
@@ -131,10 +130,11 @@ void EvaluateGroup(int32_t groupStart, int32_t j) {
 // Leaves the group state with the reference and amplitude sum of the last group.
 void FuseClickGroups() {
   const int32_t nClks = CurMinute.NClks;
+  tTDAClkRec* clicks = ClickRange(1, std::max(1, nClks));  // the lead is click 1 or one of the loop's
   int32_t gs = 1, lead = 1;
-  int32_t ref = Clks[1].MaxPk, asum = ref, dsum = Clks[1].DurationIn5mus, gsum = 0;
+  int32_t ref = clicks[1].MaxPk, asum = ref, dsum = clicks[1].DurationIn5mus, gsum = 0;
   auto closeGroup = [&](int32_t lastClick) {
-    tClstr& c = Clks[lead].Clstr;
+    tClstr& c = clicks[lead].Clstr;
     c.GroupStartN = gs;
     c.GroupEndN = lastClick;
     c.cNall = lastClick - gs + 1;
@@ -142,7 +142,7 @@ void FuseClickGroups() {
     c.cAmpSum = asum;
   };
   for (int32_t k = 2; k <= nClks; ++k) {
-    tTDAClkRec& ck = Clks[k];
+    tTDAClkRec& ck = clicks[k];
     if ((ck.PreGap >= kJoinGap && ck.PreGap + gsum >= 2 * dsum) || (ck.HasWave && ck.Ncyc > 4)) {
       closeGroup(k - 1);
       gs = lead = k;
@@ -154,7 +154,7 @@ void FuseClickGroups() {
     if (dsum < kMaxGroupDuration) dsum += ck.DurationIn5mus;
     gsum += ck.PreGap;
     asum += ck.MaxPk;
-    const tTDAClkRec& l = Clks[lead];
+    const tTDAClkRec& l = clicks[lead];
     bool leadYields;
     if (l.HasWave && l.Ncyc > 3 && (ck.MaxPk >> 1) < ref)
       leadYields = false;
@@ -165,7 +165,7 @@ void FuseClickGroups() {
     else
       leadYields = ck.Time5musec - l.Time5musec < (l.IPIpreMax >> 1);
     if (leadYields) {
-      Clks[lead].ClkStatus = tFusedClk;
+      clicks[lead].ClkStatus = tFusedClk;
       lead = k;
       ref = ck.MaxPk;
     } else {
@@ -174,20 +174,24 @@ void FuseClickGroups() {
     ++CurMinute.NFusedClx;
   }
   closeGroup(nClks);
-  gGroup = tGroupState{.count = 1, .last = Clks[1].Clstr.GroupEndN, .ref = ref, .asum = asum};
+  gGroup = tGroupState{.count = 1, .last = clicks[1].Clstr.GroupEndN, .ref = ref, .asum = asum};
 }
 
 // Each lead's interval back to the nearest earlier lead outside its group louder than a quarter
 // of it; the first click takes the longest of the next three.
 void SetLoudLeadIntervals() {
   const int32_t nClks = CurMinute.NClks;
+  tTDAClkRec* clicks = ClickRange(1, nClks);
   for (int32_t j = 1; j <= nClks; ++j) {
-    if (!IsSentinel(j)) continue;
+    tTDAClkRec& cj = clicks[j];
+    if (cj.ClkStatus != tSentinel) continue;
     ++CurMinute.NSent;
-    tTDAClkRec& cj = Clks[j];
-    for (int32_t m = cj.Clstr.GroupStartN - 1; m >= 1; --m) {
-      if (IsSentinel(m) && Clks[m].MaxPk > (cj.MaxPk >> 2)) {
-        SetHHiciPre(cj.Clstr, cj.Time5musec - Clks[m].Time5musec);
+    // The scan back always reads its first click, so testing the whole scan first fails as that would.
+    const int32_t start = cj.Clstr.GroupStartN - 1;
+    const tTDAClkRec* before = ClickRange(1, start);
+    for (int32_t m = start; m >= 1; --m) {
+      if (before[m].ClkStatus == tSentinel && before[m].MaxPk > (cj.MaxPk >> 2)) {
+        SetHHiciPre(cj.Clstr, cj.Time5musec - before[m].Time5musec);
         break;
       }
     }
@@ -198,18 +202,21 @@ void SetLoudLeadIntervals() {
 }
 
 // Leads whose following leads are weak and irregular gather them into one cluster.
-void MergeGroupsIntoClusters() {
+// Flattened: nearly every lead is a cluster of its own, and the call of FormCluster for each cost
+// about a seventh of the forming.
+[[gnu::flatten]] void MergeGroupsIntoClusters() {
   const int32_t nClks = CurMinute.NClks;
+  const tTDAClkRec* clicks = ClickRange(1, nClks);
   tGroupState& g = gGroup;
   int32_t j = 1;
   int32_t k = 2;  // the scan position, moved only by the scan
   while (j < nClks) {
-    if (!IsSentinel(j)) {
+    const tTDAClkRec& lead = clicks[j];
+    if (lead.ClkStatus != tSentinel) {
       ++j;
       continue;
     }
-    const tTDAClkRec& lead = Clks[j];
-    if (Clks[j + 1].PreGap > kLoneGap) {
+    if (clicks[j + 1].PreGap > kLoneGap) {
       g.count = 1;
       FormCluster(lead.Clstr.GroupStartN, j, lead.Clstr.GroupEndN);
     } else {
@@ -225,7 +232,7 @@ void MergeGroupsIntoClusters() {
         if (lead.Ncyc > lim) g.ref += (lead.Ncyc - lim) * 64;
       }
       for (k = j + 1; k <= nClks;) {
-        const tTDAClkRec& ck = Clks[k];
+        const tTDAClkRec& ck = clicks[k];
         if (ck.ClkStatus != tSentinel) {
           ++k;
           continue;
@@ -270,15 +277,18 @@ bool ClusterMinuteClicks() {
 
 void MarkEchoClicks() {
   const int32_t nClks = CurMinute.NClks;
-  auto isLead = [](int32_t m) { return Clks[m].ClkStatus > tClstrMember; };
+  // Clicks the scans reach by position are read untested; a stored click number is tested before
+  // it is read through (the chain's numbers by Clks[m], the previous lead's inside p).
+  tTDAClkRec* clicks = ClickRange(1, nClks);
+  auto isLead = [clicks](int32_t m) { return clicks[m].ClkStatus > tClstrMember; };
   int32_t previous = 0;
   for (int32_t k = 1; k <= nClks; ++k) {
     if (!isLead(k)) continue;
-    if (previous > 0) Clks[k].Clstr.cLastClstrRecN = previous;
+    if (previous > 0) clicks[k].Clstr.cLastClstrRecN = previous;
     previous = k;
   }
-  auto p = [](int32_t k) -> const tTDAClkRec& { return Clks[Clks[k].Clstr.cLastClstrRecN]; };
-  auto shr5 = [](int32_t k) { return Clks[k].Clstr.HHiciPreShr5; };
+  auto p = [clicks](int32_t k) -> const tTDAClkRec& { return Clks[clicks[k].Clstr.cLastClstrRecN]; };
+  auto shr5 = [clicks](int32_t k) { return clicks[k].Clstr.HHiciPreShr5; };
   // The lead before this one came at less than half its interval.
   auto echoesBefore = [&](int32_t k) { return p(k).Clstr.HHiciPreShr5 < (shr5(k) >> 1); };
   auto nextLead = [&](int32_t k) {
@@ -298,7 +308,7 @@ void MarkEchoClicks() {
   int32_t ref = k <= nClks ? shr5(k) : 0;
   while (k < nClks) {
     if (echoesBefore(k) && std::abs(shr5(k) - ref) < (shr5(k) >> 2)) {
-      chain.push_back(Clks[k].Clstr.cLastClstrRecN);
+      chain.push_back(clicks[k].Clstr.cLastClstrRecN);
       ref = shr5(k);
       k = nextLead(nextLead(k));  // the lead in between is not examined
       continue;
@@ -322,8 +332,10 @@ void MarkGoodStarts() {
     int32_t hhiciPre = 0;
   };
   tNeighbour s1, s2;  // the next two leads after the click in time
-  for (int32_t k = CurMinute.NClks - 4; k >= 1; --k) {
-    tTDAClkRec& c = Clks[k];
+  const int32_t last = CurMinute.NClks - 4;
+  tTDAClkRec* clicks = ClickRange(1, last);
+  for (int32_t k = last; k >= 1; --k) {
+    tTDAClkRec& c = clicks[k];
     if (c.ClkStatus != tSentinel) continue;
     const tClstr& cl = c.Clstr;
     if (cl.cNall < 500) {

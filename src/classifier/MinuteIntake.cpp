@@ -21,50 +21,68 @@ constexpr int32_t kTruncatedAbove = 16'380;  // records of a minute the logger's
 constexpr int32_t kReverbSpan = 100;         // ticks after a click within which it can mask another
 constexpr int32_t kMaxAmplitude = 416;       // AmpExpand of 255
 
-uint8_t* RecordAt(int32_t r) { return RawMinuteBuf.At(int64_t{r} * kRecord, kRecord); }
-bool IsWaveRecord(int32_t r) { return RecordAt(r)[0] == kWaveRecord; }
+// The minute's records, range-tested once per minute rather than at every record.
+struct tRecords {
+  uint8_t* bytes;
+  uint8_t* At(int32_t r) const { return bytes + int64_t{r} * kRecord; }
+  bool IsWave(int32_t r) const { return At(r)[0] == kWaveRecord; }
+};
+
+tRecords MinuteRecords(int32_t count) { return {RawMinuteBuf.At(0, int64_t{count} * kRecord)}; }
 
 // A stored period byte as a period: byte + 1, where 255 wraps to 0.
 uint8_t PlusOne(uint8_t b) { return static_cast<uint8_t>(b + 1); }
 
 int32_t Round32(double v) { return files::RoundHalfEven32(v); }
 
+// A click's periods: before it, before the loudest, at it, and the two after it.
+struct tPeriods {
+  uint8_t before, preMax, atMax, plus1, plus2;
+};
+
 // kHz from the periods of a click of 1 to 4 cycles: the mean of the periods near the loudest one.
 // 0 when none is usable.
-int32_t KHZfromPeriods(const tTDAClkRec& c, uint8_t ipiBefore) {
-  const int32_t ref = c.IPIatMax >= 16 ? c.IPIatMax : c.IPIpreMax >= 16 ? c.IPIpreMax : c.IPIplus1;
+[[gnu::always_inline]] inline int32_t KHZfromPeriods(const tPeriods& p) {
+  const int32_t ref = p.atMax >= 16 ? p.atMax : p.preMax >= 16 ? p.preMax : p.plus1;
+  const int32_t tolerance = ref >> 3;
   int32_t sum = 0;
   int32_t count = 0;
-  for (int32_t v : {int32_t{ipiBefore}, int32_t{c.IPIpreMax}, int32_t{c.IPIatMax}, int32_t{c.IPIplus1},
-                    int32_t{c.IPIplus2}}) {
-    if (v > 16 && std::abs(v - ref) < (ref >> 3)) {
-      sum += v;
-      ++count;
-    }
-  }
+  // Tested without branches: whether a period is near the loudest is as good as random.
+  auto take = [&](int32_t v) {
+    const int32_t near = (v > 16) & (std::abs(v - ref) < tolerance);
+    sum += v & -near;
+    count += near;
+  };
+  take(p.before);
+  take(p.preMax);
+  take(p.atMax);
+  take(p.plus1);
+  take(p.plus2);
   if (sum < 1) return 0;
   return std::min(250, std::max(16, files::RoundDiv(count * 4000, sum)));
 }
 
-bool Rejected(const tTDAClkRec& c) {
+bool Rejected(int32_t khz, int32_t maxPk) {
   const tClassifierSettings& s = Settings;
-  if (c.KHZ > s.BandMaxKHZ || c.KHZ < s.BandMinKHZ) return true;
-  if (c.KHZ >= 0 && c.KHZ <= 255 && c.KHZ >= s.TDAExcludeAbove && c.KHZ <= s.TDAExcludeBelow) return true;
-  return c.MaxPk < s.TdaSPLmin;
+  if (khz > s.BandMaxKHZ || khz < s.BandMinKHZ) return true;
+  if (khz >= 0 && khz <= 255 && khz >= s.TDAExcludeAbove && khz <= s.TDAExcludeBelow) return true;
+  return maxPk < s.TdaSPLmin;
 }
 
-void CountKeptClick(const tTDAClkRec& c, int32_t n) {
+bool InDownsweepRange(int32_t period) { return period >= 26 && period <= 41; }
+
+void CountKeptClick(int32_t maxPk, int32_t khz, int32_t pkAt, int32_t n) {
   tCurMinuteRec& m = CurMinute;
-  m.SumClkAmp += c.MaxPk;
-  ++m.AmpHist[c.MaxPk];
+  m.SumClkAmp += maxPk;
+  ++m.AmpHist[maxPk];
   if (n > 250)
     ++m.NcycOver250;
   else if (n > 140)
     ++m.NcycOver140;
-  else if (n > 2 && c.KHZ > Settings.MinDOLkHz && c.KHZ <= 255)  // no counter above 255 kHz
-    ++m.KHZhist[c.KHZ];
-  if (c.KHZ >= 189 && c.KHZ <= 212) ++m.NClx189to212;
-  ++m.PkAtHist[c.PkAt];
+  else if (n > 2 && khz > Settings.MinDOLkHz && khz <= 255)  // no counter above 255 kHz
+    ++m.KHZhist[khz];
+  if (khz >= 189 && khz <= 212) ++m.NClx189to212;
+  ++m.PkAtHist[pkAt];
   ++m.NcycHist[std::min(n, 31)];
 }
 
@@ -72,6 +90,141 @@ int32_t SumOf(const auto& hist, int32_t from, int32_t to) {
   int32_t sum = 0;
   for (int32_t i = from; i <= to; ++i) sum += hist[i];
   return sum;
+}
+
+// The record is read through a copy: the click's fields could alias its bytes, which would have
+// each byte loaded again after every field written.
+[[gnu::always_inline]] inline void Decode(tIntakeLoop& loop, tTDAClkRec& c, uint8_t* record) {
+  tRecordBytes b;
+  std::memcpy(b.data(), record, kRecord);
+  bool rejected = false;
+  int32_t n = b[3];
+  if (n == 0) {
+    n = 1;
+    rejected = true;
+  }
+  loop.Ncyc = n;
+  const tPeriods p{PlusOne(b[12]), PlusOne(b[5]), PlusOne(b[6]), PlusOne(b[7]), PlusOne(b[8])};
+  c.IPIpreMax = p.preMax;
+  c.IPIatMax = p.atMax;
+  c.IPIplus1 = p.plus1;
+  c.IPIplus2 = p.plus2;
+  if (p.atMax < 18) rejected = true;  // above 222 kHz, or no period
+  const int32_t maxPk = AmpExpand[b[10]];
+  c.PkMinus1 = std::max(1, AmpExpand[b[9]]);
+  c.MaxPk = maxPk;
+  c.Pkplus1 = std::max(1, AmpExpand[b[11]]);
+  c.IPIbefore = p.before;
+  int32_t d = (b[13] & 240) << 4 | b[14];
+
+  // The logger marks a sonar it found on a click by an end period byte of 0.
+  if (b[15] == 0) {
+    if (CurMinute.MinSonarKHZ == 0) {
+      CurMinute.MinSonarKHZ = c.SeaSonarKHZ = files::KHZfromIPI[p.preMax + 1];
+      uint8_t* minute = OutMinuteBuf.At(0, kRecord);
+      minute[10] |= 0x08;
+      minute[13] = static_cast<uint8_t>(CurMinute.MinSonarKHZ);
+    } else {
+      c.SeaSonarKHZ = files::KHZfromIPI[std::max(17, p.preMax + 1)];
+    }
+  }
+
+  if (InDownsweepRange(p.preMax) && InDownsweepRange(p.atMax) && InDownsweepRange(p.plus1) &&
+      InDownsweepRange(p.plus2))
+    c.cDownsweep = p.plus1 + p.plus2 + 1 - p.preMax - p.atMax;
+
+  // A duration too short for the periods seen is rebuilt from them, in the record itself, so that
+  // the copy of the record in the VN3 file carries it too.
+  if (d < 18) {
+    d = std::max(1, std::max(p.plus1, p.preMax) + p.atMax);
+    record[13] = static_cast<uint8_t>(b[13] | ((d >> 4) & 240));
+    record[14] = static_cast<uint8_t>(d & 255);
+  }
+  c.RawDuration = d;
+
+  // The stored duration covers the first 15 cycles of a long click.
+  int32_t khz;
+  if (n > 17) {
+    khz = files::RoundDiv(60000, d);
+  } else if (n >= 5) {
+    khz = files::RoundDiv((n - 3) * 4000, d);
+  } else {
+    khz = KHZfromPeriods(p);
+    if (khz == 0) rejected = true;
+  }
+  c.KHZ = khz;
+
+  if (Rejected(khz, maxPk) || n < Settings.TdaNcycMin) rejected = true;
+  c.RejectedRec = rejected;
+  SuppressReverberation(loop, c);
+}
+
+// The derived fields of a kept click, the minute's counters, and the wave records that follow it.
+[[gnu::always_inline]] inline void Complete(tIntakeLoop& loop, tTDAClkRec& c, const uint8_t* record,
+                                            const tRecords& records) {
+  tRecordBytes b;
+  std::memcpy(b.data(), record, kRecord);
+  const int32_t n = loop.Ncyc;
+  const int32_t slot = loop.Slot;
+  const int32_t time = c.Time5musec;
+  const int32_t khz = c.KHZ;
+  const int32_t pkAt = b[4] >> 4;
+  const int32_t range = b[4] & 15;
+  c.Ncyc = static_cast<uint8_t>(n);
+  c.PkAt = pkAt;
+  c.ClkIPIrange = range;
+  c.ExpClkIPIrange = range == 15 ? 65 : (range & 8) != 0 ? ((range & 7) + 1) << 3 : range & 7;
+  c.IPIbefore = b[12];
+  c.ClkAmpRevCount = b[13] & 15;
+  c.endIPI = b[15];
+  c.EndF = files::KHZfromIPI[b[15]];
+  const bool hasWave = (b[15] & 1) != 0;
+  c.HasWave = hasWave;
+  c.NofWaveRecs = hasWave ? 1 : 0;
+
+  c.ClkArrN = slot;
+  c.RawPosn = loop.Rec;
+  const int32_t duration = files::RoundDiv(c.IPIatMax * n, 20);
+  c.DurationIn5mus = duration;
+  c.EndTime = time + duration;
+  c.PreGap = time - Clks[slot - 1].EndTime;
+
+  c.ClkStatus = tSentinel;
+  c.cNall = 0;
+  c.Clstr.GroupStartN = c.Clstr.GroupEndN = slot;
+  c.Clstr.cFmin = c.Clstr.cFmax = khz;
+
+  CountKeptClick(c.MaxPk, khz, pkAt, n);
+  if (b[12] < 255) {
+    ++loop.Run;
+  } else {
+    loop.LongestRun = std::max(loop.LongestRun, loop.Run);
+    loop.Run = 0;
+  }
+
+  // The first three wave records that follow are the click's; more are passed over.
+  if (hasWave && !c.WaveRead) {
+    int32_t taken = 0;
+    while (loop.Rec + 1 < loop.Records && records.IsWave(loop.Rec + 1)) {
+      ++loop.Rec;
+      if (taken < 3) {
+        std::memcpy(c.WaveChunksByteArrays[taken].data(), records.At(loop.Rec), kRecord);
+        ++taken;
+      }
+    }
+    c.NofWaveRecs = taken;
+  }
+}
+
+// Wave records that follow a rejected click, or a click without the wave flag, belong to no click
+// the classifier keeps. They are passed over rather than lent to a later click, whose own wave
+// records they would displace in the VN3 file.
+void TakeStrayWaveRecords(tIntakeLoop& loop, const tRecords& records) {
+  while (loop.Rec + 1 < loop.Records) {
+    const uint8_t kind = records.At(loop.Rec + 1)[0];
+    if (kind < kFirstNonClick || kind == kEndRecord) break;
+    ++loop.Rec;
+  }
 }
 
 }  // namespace
@@ -94,138 +247,25 @@ void SuppressReverberation(tIntakeLoop& loop, tTDAClkRec& c) {
     SetReverbReference(loop, c);
 }
 
-void DecodeClickRecord(tIntakeLoop& loop, tTDAClkRec& c, uint8_t* b) {
-  c.RejectedRec = false;
-  int32_t n = b[3];
-  if (n == 0) {
-    n = 1;
-    c.RejectedRec = true;
-  }
-  loop.Ncyc = n;
-  c.IPIpreMax = PlusOne(b[5]);
-  c.IPIatMax = PlusOne(b[6]);
-  c.IPIplus1 = PlusOne(b[7]);
-  c.IPIplus2 = PlusOne(b[8]);
-  if (c.IPIatMax < 18) c.RejectedRec = true;  // above 222 kHz, or no period
-  c.PkMinus1 = std::max(1, AmpExpand[b[9]]);
-  c.MaxPk = AmpExpand[b[10]];
-  c.Pkplus1 = std::max(1, AmpExpand[b[11]]);
-  c.IPIbefore = PlusOne(b[12]);
-  int32_t d = (b[13] & 240) << 4 | b[14];
+void DecodeClickRecord(tIntakeLoop& loop, tTDAClkRec& c, uint8_t* b) { Decode(loop, c, b); }
 
-  // The logger marks a sonar it found on a click by an end period byte of 0.
-  if (b[15] == 0) {
-    if (CurMinute.MinSonarKHZ == 0) {
-      CurMinute.MinSonarKHZ = c.SeaSonarKHZ = files::KHZfromIPI[c.IPIpreMax + 1];
-      uint8_t* minute = OutMinuteBuf.At(0, kRecord);
-      minute[10] |= 0x08;
-      minute[13] = static_cast<uint8_t>(CurMinute.MinSonarKHZ);
-    } else {
-      c.SeaSonarKHZ = files::KHZfromIPI[std::max(17, c.IPIpreMax + 1)];
-    }
-  }
-
-  if (c.IPIpreMax >= 26 && c.IPIpreMax <= 41 && c.IPIatMax >= 26 && c.IPIatMax <= 41 && c.IPIplus1 >= 26 &&
-      c.IPIplus1 <= 41 && c.IPIplus2 >= 26 && c.IPIplus2 <= 41)
-    c.cDownsweep = c.IPIplus1 + c.IPIplus2 + 1 - c.IPIpreMax - c.IPIatMax;
-
-  // A duration too short for the periods seen is rebuilt from them, in the record itself, so that
-  // the copy of the record in the VN3 file carries it too.
-  if (d < 18) {
-    d = std::max(1, std::max(c.IPIplus1, c.IPIpreMax) + c.IPIatMax);
-    b[13] = static_cast<uint8_t>(b[13] | ((d >> 4) & 240));
-    b[14] = static_cast<uint8_t>(d & 255);
-  }
-  c.RawDuration = d;
-
-  // The stored duration covers the first 15 cycles of a long click.
-  if (n > 17) {
-    c.KHZ = files::RoundDiv(60000, d);
-  } else if (n >= 5) {
-    c.KHZ = files::RoundDiv((n - 3) * 4000, d);
-  } else {
-    c.KHZ = KHZfromPeriods(c, c.IPIbefore);
-    if (c.KHZ == 0) c.RejectedRec = true;
-  }
-
-  if (Rejected(c) || n < Settings.TdaNcycMin) c.RejectedRec = true;
-  SuppressReverberation(loop, c);
-}
-
-void CompleteKeptClick(tIntakeLoop& loop, tTDAClkRec& c, const uint8_t* b) {
-  const int32_t n = loop.Ncyc;
-  c.Ncyc = static_cast<uint8_t>(n);
-  c.PkAt = b[4] >> 4;
-  c.ClkIPIrange = b[4] & 15;
-  c.ExpClkIPIrange = c.ClkIPIrange == 15       ? 65
-                     : (c.ClkIPIrange & 8) != 0 ? ((c.ClkIPIrange & 7) + 1) << 3
-                                                : c.ClkIPIrange & 7;
-  c.IPIbefore = b[12];
-  c.ClkAmpRevCount = b[13] & 15;
-  c.endIPI = b[15];
-  c.EndF = files::KHZfromIPI[b[15]];
-  c.HasWave = (b[15] & 1) != 0;
-  c.NofWaveRecs = c.HasWave ? 1 : 0;
-
-  c.ClkArrN = loop.Slot;
-  c.RawPosn = loop.Rec;
-  c.DurationIn5mus = files::RoundDiv(c.IPIatMax * n, 20);
-  c.EndTime = c.Time5musec + c.DurationIn5mus;
-  c.PreGap = c.Time5musec - Clks[loop.Slot - 1].EndTime;
-
-  c.ClkStatus = tSentinel;
-  c.cNall = 0;
-  c.Clstr.GroupStartN = c.Clstr.GroupEndN = loop.Slot;
-  c.Clstr.cFmin = c.Clstr.cFmax = c.KHZ;
-
-  CountKeptClick(c, n);
-  if (b[12] < 255) {
-    ++loop.Run;
-  } else {
-    loop.LongestRun = std::max(loop.LongestRun, loop.Run);
-    loop.Run = 0;
-  }
-
-  // The first three wave records that follow are the click's; more are passed over.
-  if (c.HasWave && !c.WaveRead) {
-    int32_t taken = 0;
-    while (loop.Rec + 1 < loop.Records && IsWaveRecord(loop.Rec + 1)) {
-      ++loop.Rec;
-      if (taken < 3) {
-        std::memcpy(c.WaveChunksByteArrays[taken].data(), RecordAt(loop.Rec), kRecord);
-        ++taken;
-      }
-    }
-    c.NofWaveRecs = taken;
-  }
-}
-
-// Wave records that follow a rejected click, or a click without the wave flag, belong to no click
-// the classifier keeps. They are passed over rather than lent to a later click, whose own wave
-// records they would displace in the VN3 file.
-void TakeStrayWaveRecords(tIntakeLoop& loop) {
-  while (loop.Rec + 1 < loop.Records) {
-    const uint8_t kind = RecordAt(loop.Rec + 1)[0];
-    if (kind < kFirstNonClick || kind == kEndRecord) break;
-    ++loop.Rec;
-  }
-}
 
 bool ReadMinuteClicks() {
   tIntakeLoop loop;
   loop.Records = static_cast<int32_t>(std::min<int64_t>(MinuteRecordCount, RawMinuteBuf.Length() / kRecord));
+  const tRecords records = MinuteRecords(loop.Records);
   for (loop.Rec = 0; loop.Rec < loop.Records; ++loop.Rec) {
     tTDAClkRec& c = Clks[loop.Slot];
     c.Time5musec = 0;
-    uint8_t* b = RecordAt(loop.Rec);
+    uint8_t* b = records.At(loop.Rec);
     if (b[0] < kFirstNonClick) {
       const int32_t time = b[0] << 16 | b[1] << 8 | b[2];
       if (time == 0 || time > kLastClickTick || time <= loop.LastKeptTime) {
         c = EmptyClick;
       } else {
         c.Time5musec = time;
-        DecodeClickRecord(loop, c, b);
-        if (!c.RejectedRec) CompleteKeptClick(loop, c, b);
+        Decode(loop, c, b);
+        if (!c.RejectedRec) Complete(loop, c, b, records);
         if (c.RejectedRec) {
           c = EmptyClick;
         } else {
@@ -235,7 +275,7 @@ bool ReadMinuteClicks() {
         }
       }
     }
-    if (loop.Rec + 1 < loop.Records && IsWaveRecord(loop.Rec + 1)) TakeStrayWaveRecords(loop);
+    if (loop.Rec + 1 < loop.Records && records.IsWave(loop.Rec + 1)) TakeStrayWaveRecords(loop, records);
   }
 
   tCurMinuteRec& m = CurMinute;

@@ -41,10 +41,12 @@ void DecodeClickRecord(tIntakeLoop& loop, tTDAClkRec& c, uint8_t* record);
 // rejected by the filters or not, becomes the reference.
 void SuppressReverberation(tIntakeLoop& loop, tTDAClkRec& c);
 void SetReverbReference(tIntakeLoop& loop, const tTDAClkRec& c);
-// The derived fields of a kept click, the minute's counters, and the wave records that follow it.
-void CompleteKeptClick(tIntakeLoop& loop, tTDAClkRec& c, const uint8_t* record);
-// Passes over wave records that no kept click took.
-void TakeStrayWaveRecords(tIntakeLoop& loop);
+
+// Clks[first..last] through a pointer indexed like Clks, the range tested once for a loop over
+// it rather than at every click; null for an empty range.
+inline tTDAClkRec* ClickRange(int32_t first, int32_t last) {
+  return last < first ? nullptr : Clks.At(first, int64_t{last} - first + 1) - first;
+}
 
 // Amplitude levels at 20 %, 50 % and 80 % of the kept clicks, the level that leaves fewer than
 // 800 above it, and the minute's level for train starts.

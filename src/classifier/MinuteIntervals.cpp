@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classifier/Medians.h"
+#include "classifier/MinuteIntake.h"
 #include "classifier/Narrow.h"
 #include "classifier/RateClasses.h"
 #include "classifier/Records.h"
@@ -39,29 +40,33 @@ struct tRateWindow {
 
 // A 5-second window closes: the first strict maximum of its three-bin sums over rate bins
 // 2..97 adds that sum to the accumulator at its bin. Sums away from the touched bins are 0 and
-// never a strict maximum.
+// never a strict maximum. Touched bins passed the range test when they were counted, and the
+// sums reach one bin beyond them inside 1..98, so the bins are read untested.
 void CloseWindow(tRateWindow& window, tRateCounters& peaks) {
   if (window.lo > window.hi) return;
-  const tRateCounters& w = window.counts;
+  int32_t* w = window.counts.data();
   int32_t best = 0, at = 0;
   for (int32_t d = std::max(2, window.lo - 1); d <= std::min(97, window.hi + 1); ++d) {
     const int32_t s = w[d - 1] + w[d] + w[d + 1];
     if (s > best) best = s, at = d;
   }
   if (at > 0) Count(peaks[at], best);
-  for (int32_t r = window.lo; r <= window.hi; ++r) window.counts[r] = 0;
+  std::fill(w + window.lo, w + window.hi + 1, 0);
   window.lo = tRateCounters::High;
   window.hi = tRateCounters::Low;
 }
 
 // The rate class around which the loud clicks' classes stand out most from their flanks.
 void ScoreRateClassPeak(tCurMinuteRec& m) {
-  const auto& h = m.RateClassHist;
+  const int32_t* h = m.RateClassHist.data();  // classes 1..98 only: inside the array
   float best = 1.0f;
   int32_t peak = 3;
   for (int32_t c = 5; c <= 94; ++c) {
     const int64_t inner = int64_t{h[c - 2]} + h[c - 1] + h[c] + h[c + 1] + h[c + 2];
     const int64_t outer = int64_t{h[c - 4]} + h[c - 3] + h[c + 3] + h[c + 4] + 20;
+    // Counts are never negative, so a ratio can pass the best (1 at least) only where the inner
+    // sum is the larger: the division is left out everywhere else.
+    if (inner <= outer) continue;
     const float ratio = static_cast<float>(inner) / static_cast<float>(std::max<int64_t>(1, outer));
     if (ratio > best) best = ratio, peak = c;
   }
@@ -70,7 +75,7 @@ void ScoreRateClassPeak(tCurMinuteRec& m) {
 }
 
 void ScoreClickRatePeak(tCurMinuteRec& m) {
-  const auto& h = m.ClickRateHist;
+  const int32_t* h = m.ClickRateHist.data();  // rates 1..99 only: inside the array
   int64_t best = int64_t{h[2]} + h[3];
   int32_t peak = 3;
   for (int32_t r = 3; r <= 96; ++r) {
@@ -94,9 +99,13 @@ void FindBandModalIntervals() {
   tCurMinuteRec& m = CurMinute;
   files::CheckedArray<tIntervalBins, 1, 3> slots{};
   files::CheckedArray<int32_t, 1, 3> lastTime{};
-  for (int32_t k = 1; k <= m.NClks; ++k) {
-    const tTDAClkRec& c = Clks[k];
-    if (c.ClkStatus <= tClstrMember || c.MaxPk <= m.AmpLevel800 || c.KHZ <= Settings.MinDOLkHz) continue;
+  const int32_t nClks = m.NClks;
+  const int32_t level = m.AmpLevel800;
+  const int32_t lowestKHZ = Settings.MinDOLkHz;
+  const tTDAClkRec* clicks = ClickRange(1, nClks);
+  for (int32_t k = 1; k <= nClks; ++k) {
+    const tTDAClkRec& c = clicks[k];
+    if (c.ClkStatus <= tClstrMember || c.MaxPk <= level || c.KHZ <= lowestKHZ) continue;
     const int32_t band = BandOf(c.KHZ);
     if (band == 0) continue;
     const int64_t t = int64_t{c.Time5musec} - lastTime[band];
@@ -114,17 +123,21 @@ void BuildMinuteRateHistograms() {
   tCurMinuteRec& m = CurMinute;
   tRateWindow window;
   tRateCounters peaks{};
+  const int32_t nClks = m.NClks;
+  const int32_t level = m.AmpLevel800;
+  const tTDAClkRec* clicks = ClickRange(1, nClks);
   int64_t previous = 0, windowEnd = WindowTicks;
-  for (int32_t k = 1; k <= m.NClks; ++k) {
-    const tTDAClkRec& c = Clks[k];
-    if (c.MaxPk <= m.AmpLevel800) continue;
+  for (int32_t k = 1; k <= nClks; ++k) {
+    const tTDAClkRec& c = clicks[k];
+    if (c.MaxPk <= level) continue;
     const int64_t t = std::max<int64_t>(1, c.Time5musec - previous);
     previous = c.Time5musec;
     Count(m.RateClassHist[IntervalToRateClass(Narrow(t))]);
     if (t > 1005 && t < 100'000) {
-      const int64_t r = 100'000 / t;
+      // In 32 bits, which hold t here: the division is the loop's slowest step.
+      const int32_t r = 100'000 / static_cast<int32_t>(t);
       Count(m.ClickRateHist[r]);
-      window.Add(static_cast<int32_t>(r));
+      window.Add(r);
       if (c.Time5musec > windowEnd) {
         CloseWindow(window, peaks);
         windowEnd += WindowTicks;

@@ -134,6 +134,7 @@ void TakeRecurrentIntervalPeak(tCurMinuteRec& m) {
 void TakeTrainRates(int32_t slot, tCurMinuteRec& m) {
   tFtrainRec& t = Trains[slot];
   files::CheckedArray<int32_t, 0, 511> h{};
+  int32_t lo = h.High, hi = h.Low;  // the rate bins counted
   int64_t previous = t.StartTime5musec;
   for (int32_t i = 2; i <= t.Nin; ++i) {
     const int64_t time = Clks[TrnClkList[slot][i] & 0xFFFF].Time5musec;
@@ -141,16 +142,21 @@ void TakeTrainRates(int32_t slot, tCurMinuteRec& m) {
     previous = time;
     Count(m.TrnRateClassHist[IntervalToRateClass(Narrow(interval))]);
     if (interval > 400 && interval < 190'000) {
-      const int64_t r = 200'000 / interval;
+      const int32_t r = static_cast<int32_t>(200'000 / interval);
       Count(h[r]);
       Count(m.TrnRateHist[r]);
+      lo = std::min(lo, r);
+      hi = std::max(hi, r);
     }
   }
+  // Sums away from the counted bins are 0, never above the best so far: only the bins next to
+  // counted ones are scanned. The bins read lie inside the array, untested.
+  const int32_t* v = h.data();
   int64_t best = 0;
   int32_t k = 2;
-  for (int32_t r = 3; r <= 495; ++r) {
-    const int64_t s = int64_t{h[r - 1]} + h[r] + h[r + 1];
-    if (s > best && s > 2 * (int64_t{h[k - 2]} + h[k + 2])) k = r, best = s;
+  for (int32_t r = std::max(3, lo - 1); r <= std::min(495, hi + 1); ++r) {
+    const int64_t s = int64_t{v[r - 1]} + v[r] + v[r + 1];
+    if (s > best && s > 2 * (int64_t{v[k - 2]} + v[k + 2])) k = r, best = s;
   }
   t.tSonarPkPRF = k;
   t.tSonarPkness = Narrow(std::min<int64_t>(64, best * 2 / std::max<int64_t>(1, int64_t{h[k - 1]} + h[k + 3])));
@@ -178,8 +184,8 @@ void TakeTrainRateClassPeak(tCurMinuteRec& m) {
 }
 
 void TakeTrainRatePeak(tCurMinuteRec& m) {
-  const auto& h = m.TrnRateHist;
-  const int64_t total = SumOf(h, 1, 495);
+  const int32_t* h = m.TrnRateHist.data();  // bins 0..497 only: inside the array, untested
+  const int64_t total = SumOf(h + 1, 495);
   int64_t best = int64_t{h[1]} + h[2] + h[3];
   int32_t k = 2;
   for (int32_t r = 3; r <= 495; ++r) {

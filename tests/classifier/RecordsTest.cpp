@@ -85,6 +85,23 @@ TEST_F(RecordsTest, AnIndexOutsideAnArrayIsARangeError) {
   }
 }
 
+// Large entries are filled by copying runs already set; every run length and both bounds.
+TEST_F(RecordsTest, AFillSetsExactlyItsRangeOfEntries) {
+  tTDAClkRec marked = EmptyClick;
+  marked.Time5musec = 77;
+  marked.WaveChunksByteArrays[2][15] = 9;
+  const struct Case {
+    int64_t from, to;
+  } cases[] = {{3, 3}, {0, 1}, {5, 11}, {2, 9}, {1, 8}, {4, 40}, {-5, 6}, {30, 99}, {9, 8}};
+  for (const Case& c : cases) {
+    CheckedVector<tTDAClkRec> v("v");
+    v.Assign(45, marked);
+    v.Fill(c.from, c.to, EmptyClick);
+    for (int64_t i = 0; i < v.Length(); ++i)
+      ASSERT_EQ(v[i], i >= c.from && i <= c.to ? EmptyClick : marked) << c.from << ".." << c.to << " at " << i;
+  }
+}
+
 TEST_F(RecordsTest, AmpExpandStretchesTheUpperCodes) {
   BuildAmpExpand();
   const std::pair<int, int> cases[] = {{0, 0}, {127, 127}, {128, 129}, {222, 317}, {223, 320}, {255, 416}};
