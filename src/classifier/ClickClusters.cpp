@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "classifier/MinuteIntake.h"
 #include "classifier/Records.h"
 #include "classifier/Shifts.h"
 #include "files/LookupTables.h"

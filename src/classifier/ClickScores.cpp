@@ -4,10 +4,10 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
-#include <iterator>
 #include <tuple>
 #include <utility>
 
+#include "classifier/VoteRules.h"
 #include "files/RangeError.h"
 
 namespace classifier {
@@ -26,27 +26,24 @@ struct tThresholdRow {
 constexpr int32_t None = INT32_MAX;
 constexpr int32_t NotApplied = INT32_MIN;
 
-// The rows are spelled out at compile time, so that each row's value and thresholds are compiled
-// in place rather than read through the table: the tables are scored for every click of every
-// train.
-template <const auto& Table, std::size_t I, std::size_t... K>
+template <const tThresholdRow& Row, std::size_t... K>
 int32_t RowPoints(const tTDAClkRec& c, std::index_sequence<K...>) {
-  constexpr const tThresholdRow& row = Table[I];
-  constexpr auto value = row.Value;
+  constexpr auto value = Row.Value;
   const int32_t v = value(c);
   int32_t points = 0;
-  (void)((v > row.Above[K] ? (points = row.Points[K], true) : false) || ...);
+  (void)((v > Row.Above[K] ? (points = Row.Points[K], true) : false) || ...);
   return points;
 }
 
-template <const auto& Table, std::size_t... I>
-int32_t SumOfRows(const tTDAClkRec& c, std::index_sequence<I...>) {
-  return (RowPoints<Table, I>(c, std::make_index_sequence<std::tuple_size_v<decltype(Table[I].Above)>>{}) + ...);
-}
-
+// The rows are walked at compile time, so that each row's value and thresholds are compiled in
+// place rather than read through the table: the tables are scored for every click of every train.
 template <const auto& Table>
 int32_t TablePoints(const tTDAClkRec& c) {
-  return SumOfRows<Table>(c, std::make_index_sequence<std::size(Table)>{});
+  int32_t sum = 0;
+  rules::ForEachEntry<Table>([&]<const tThresholdRow& row>() __attribute__((always_inline)) {
+    sum += RowPoints<row>(c, std::make_index_sequence<std::tuple_size_v<decltype(row.Above)>>{});
+  });
+  return sum;
 }
 
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }

@@ -249,7 +249,6 @@ void SuppressReverberation(tIntakeLoop& loop, tTDAClkRec& c) {
 
 void DecodeClickRecord(tIntakeLoop& loop, tTDAClkRec& c, uint8_t* b) { Decode(loop, c, b); }
 
-
 bool ReadMinuteClicks() {
   tIntakeLoop loop;
   loop.Records = static_cast<int32_t>(std::min<int64_t>(MinuteRecordCount, RawMinuteBuf.Length() / kRecord));

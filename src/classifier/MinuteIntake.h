@@ -42,12 +42,6 @@ void DecodeClickRecord(tIntakeLoop& loop, tTDAClkRec& c, uint8_t* record);
 void SuppressReverberation(tIntakeLoop& loop, tTDAClkRec& c);
 void SetReverbReference(tIntakeLoop& loop, const tTDAClkRec& c);
 
-// Clks[first..last] through a pointer indexed like Clks, the range tested once for a loop over
-// it rather than at every click; null for an empty range.
-inline tTDAClkRec* ClickRange(int32_t first, int32_t last) {
-  return last < first ? nullptr : Clks.At(first, int64_t{last} - first + 1) - first;
-}
-
 // Amplitude levels at 20 %, 50 % and 80 % of the kept clicks, the level that leaves fewer than
 // 800 above it, and the minute's level for train starts.
 void SetMinuteAmpPercentiles();

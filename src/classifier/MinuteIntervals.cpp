@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "classifier/Medians.h"
-#include "classifier/MinuteIntake.h"
 #include "classifier/Narrow.h"
 #include "classifier/RateClasses.h"
 #include "classifier/Records.h"

@@ -722,6 +722,11 @@ inline constexpr int32_t kMissedClickMark = 1 << 30;
 constexpr int32_t ClickNumberOf(int32_t entry) { return entry & (kMissedClickMark - 1); }
 // The clicks of the minute, 1..NClks; entry 0 holds no click.
 inline CheckedVector<tTDAClkRec> Clks("Clks");
+// Clks[first..last] through a pointer indexed like Clks, the range tested once for a loop over
+// it rather than at every click; null for an empty range.
+inline tTDAClkRec* ClickRange(int32_t first, int32_t last) {
+  return last < first ? nullptr : Clks.At(first, int64_t{last} - first + 1) - first;
+}
 // The VN1 records of the current minute, and the VN3 output of the minute.
 inline CheckedVector<uint8_t> RawMinuteBuf("RawMinuteBuf");
 inline CheckedVector<uint8_t> OutMinuteBuf("OutMinuteBuf");

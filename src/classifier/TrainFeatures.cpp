@@ -70,10 +70,6 @@ int64_t Div(int64_t a, int64_t b) {
 // Click number of entry i of train T's click list.
 int32_t ClickOf(int32_t T, int32_t i) { return ClickNumberOf(TrnClkList[T][i]); }
 
-// The clicks from..to (to >= from) of Clks, range-tested at once, for loops over them: the result
-// is indexed by click number.
-const tTDAClkRec* ClicksFromTo(int32_t from, int32_t to) { return Clks.At(from, int64_t{to} - from + 1) - from; }
-
 // a and b agree within 1/`scale` of their sum.
 bool Matches(int32_t a, int32_t b, int32_t scale) { return std::abs(a - b) * scale < a + b; }
 
@@ -87,7 +83,7 @@ int32_t ClickRate(const tFtrainRec& t) {
 // neighbouring gap beyond 2 ms, as a share x 32 of the train's span; and the clicks below 80 kHz.
 void MeasureClearSpace(tFtrainRec& t, int32_t first, int32_t last) {
   int64_t sum = 0;
-  const tTDAClkRec* clk = first + 1 < last ? ClicksFromTo(first, last) : nullptr;
+  const tTDAClkRec* clk = first + 1 < last ? ClickRange(first, last) : nullptr;
   for (int32_t k = first + 1; k < last; ++k) {
     const int64_t time = clk[k].Time5musec;
     sum += std::max<int64_t>({0, time - clk[k - 1].Time5musec - 400, clk[k + 1].Time5musec - time - 400});
@@ -123,7 +119,7 @@ void ProfileOneClick(tFtrainRec& t, tTrainWork& w, tTDAClkRec& c, int32_t i, int
   w.SumPostPeakIPIdf += std::abs(c.IPIplus1 - c.IPIatMax);
   w.SumExpClkIPIrange += c.ExpClkIPIrange;
   if (cl.cNall > 1 && cl.GroupStartN <= cl.GroupEndN) {
-    const tTDAClkRec* clk = ClicksFromTo(cl.GroupStartN, cl.GroupEndN);
+    const tTDAClkRec* clk = ClickRange(cl.GroupStartN, cl.GroupEndN);
     for (int32_t k = cl.GroupStartN; k <= cl.GroupEndN; ++k) w.ClstrKhzHist.Count(clk[k].KHZ);
   }
 
@@ -301,7 +297,7 @@ void FinishProfile(int32_t T, const tTrainWork& w) {
 
   int64_t allWithin = 0;
   if (const int32_t end = Clks[t.TrnLastClkN].Clstr.GroupEndN; t.FirstClkN <= end) {
-    const tTDAClkRec* clk = ClicksFromTo(t.FirstClkN, end);
+    const tTDAClkRec* clk = ClickRange(t.FirstClkN, end);
     for (int32_t k = t.FirstClkN; k <= end; ++k) allWithin += clk[k].MaxPk;
   }
   t.tAmpSumAllWithin = Narrow(allWithin);
@@ -345,7 +341,7 @@ void ProfileTrainClicks(int32_t T, tTrainWork& w) {
 
     if (i < n) {
       const int32_t next = ClickNumberOf(list[i + 1]);
-      const tTDAClkRec* clk = ci + 1 < next ? ClicksFromTo(ci + 1, next - 1) : nullptr;
+      const tTDAClkRec* clk = ClickRange(ci + 1, next - 1);
       for (int32_t k = ci + 1; k < next; ++k) {
         if (clk[k].MaxPk < c.MaxPk + c.MaxPk / 2) {
           Add(t.tAmpSumSimilarAmpClxWithin, clk[k].MaxPk);
