@@ -137,15 +137,16 @@ void DrawIPItrendProfile(int FN, const tIpiTrendTable& table) {
   cv.Pen.Width = 1;
   cv.MoveTo(left, centre);
   cv.LineTo(left + 1016, centre);
-  cv.TextOut(left + 10, f.FileYTop + 50, title + "    " + f.ShortName);
-  cv.TextOut(left + 10, f.FileYTop + 80, "n= " + files::IntToStrThousands(grand));
-  cv.TextOut(left + 10, f.FileYTop + 110, "bars: 25-75 centiles");
   cv.Pen.Width = 2;
   const int32_t m = std::max(10, 2 * largest);
   const double s2 = static_cast<double>(BandHeight() - 20) / m;
   auto y = [&](int32_t p) { return centre - static_cast<int>(files::RoundHalfEven(table.RowTotal(p) * s2)) - 2; };
   cv.MoveTo(left + 56, y(tIpiTrendTable::kFirstPeriod));
   for (int32_t p = tIpiTrendTable::kFirstPeriod + 1; p <= tIpiTrendTable::kLastPeriod; ++p) cv.LineTo(left + 4 * p, y(p));
+  // Over the counts' line, which can pass through them.
+  cv.TextOut(left + 10, f.FileYTop + 50, title + "    " + f.ShortName);
+  cv.TextOut(left + 10, f.FileYTop + 80, "n= " + files::IntToStrThousands(grand));
+  cv.TextOut(left + 10, f.FileYTop + 110, "bars: 25-75 centiles");
   cv.Pen.Width = 3;
   cv.MoveTo(left, f.FileYTop - 1);
   cv.LineTo(display::DisplayRight, f.FileYTop - 1);
@@ -180,11 +181,6 @@ void DrawDistribution(int FN, int type, const std::string& title, const tDistrib
 
   cv.Font.SetSize(10);
   SetGraphColours();
-  const int x = left + row.XOffset;
-  cv.TextOut(x, f.FileYTop + 50, title + "    " + f.ShortName);
-  cv.TextOut(x, f.FileYTop + 80, "n= " + files::IntToStrThousands(read.D.N));
-  if (mode.Count >= 11) cv.TextOut(x, f.FileYTop + 110, "Mode @ " + modeText);
-
   const double s = std::min(400, BandHeight() - 50) / static_cast<double>(mode.Count);
   cv.MoveTo(left, f.FileYbottom);
   cv.Pen.Style = PenStyle::Solid;
@@ -200,6 +196,11 @@ void DrawDistribution(int FN, int type, const std::string& title, const tDistrib
     cv.LineTo(bx, std::max(display::DisplayTop,
                            f.FileYbottom - 1 - static_cast<int>(files::RoundHalfEven(static_cast<double>(b) * s))));
   }
+  // The texts go over the bars, which reach them in a tall band, so that none is cut.
+  const int x = left + row.XOffset;
+  cv.TextOut(x, f.FileYTop + 50, title + "    " + f.ShortName);
+  cv.TextOut(x, f.FileYTop + 80, "n= " + files::IntToStrThousands(read.D.N));
+  if (mode.Count >= 11) cv.TextOut(x, f.FileYTop + 110, "Mode @ " + modeText);
   if (Ticked("PutGraphValuesInResults")) {
     files::AddDataMemoLine(title + "\tUnsmoothed\tSmoothed");
     for (int32_t i = 0; i <= L; ++i)
