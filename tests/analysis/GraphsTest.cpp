@@ -3,6 +3,8 @@
 
 #include "display/FilePagesFixture.h"
 
+#include <algorithm>
+
 #include "analysis/CorrelationPage.h"
 #include "analysis/GraphPage.h"
 #include "display/Hooks.h"
@@ -118,6 +120,13 @@ TEST_F(GraphsTest, ADistributionOfAVn3File) {
   const Primitive* mode = Text("Mode @ 7");
   ASSERT_NE(mode, nullptr);
   EXPECT_EQ(mode->From, (Point{left + 300, f.FileYTop + 110}));
+  // The texts go over the bars, which reach them in a tall band.
+  const std::vector<Primitive>& drawn = rec->Primitives();
+  const auto lastBar = std::find_if(drawn.rbegin(), drawn.rend(), [&](const Primitive& p) {
+    return p.Kind == Primitive::Op::Line && p.From.X == left + 4 * 9 && p.From.Y == f.FileYbottom - 1;
+  });
+  ASSERT_NE(lastBar, drawn.rend());
+  for (const Primitive* text : {n, mode}) EXPECT_GT(text, &*lastBar) << text->Text;
 
   const auto rows = testsupport::ReadTableAsCsv(C<Memo>("DataMemo").Lines().Text(), scratch.Path());
   ASSERT_EQ(rows.size(), 257u);
