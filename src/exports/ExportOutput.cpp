@@ -93,4 +93,10 @@ bool WriteExportLine(const std::string& line) {
   return true;
 }
 
+void ReportStoppedRun(const std::string& who, const std::string& output, const tFilesRun& run) {
+  files::AddDataMemoLine(who + " export stopped: " + output + " (partial)");
+  if (!run.Partly.empty()) files::AddDataMemoLine("Partly exported: " + run.Partly);
+  for (const std::string& path : run.NotExported) files::AddDataMemoLine("Not exported: " + path);
+}
+
 }  // namespace exports
