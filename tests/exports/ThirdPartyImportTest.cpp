@@ -399,6 +399,7 @@ TEST_F(ThirdPartyImportTest, ClassesGoIntoTheTrainsAndTheHeaderAndNothingElse) {
   EXPECT_TRUE(MemoHas("\t2 trains updated with new species class."));
   EXPECT_TRUE(MemoHas("\tFile not found in new species classification list.  Species list not added to file."));
   EXPECT_TRUE(MemoHas("User defined species added to file: NBHF - code 4"));
+  EXPECT_TRUE(MemoHas("New species classes assigned"));
   EXPECT_EQ(ts::ReadBytes(other), otherBefore);
   EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"classes.csv", "pier.VN3", "pier.v3m", "unlisted.VN3", "unlisted.v3m"}));
 
@@ -451,6 +452,9 @@ TEST_F(ThirdPartyImportTest, ANoToThePlanWritesNothing) {
   ClickW("WriteThirdPartySpeciesIntoVN3TrnsBtn");
   EXPECT_TRUE(MemoHas("No file changed."));
   EXPECT_EQ(ts::ReadBytes(pier), before);
+  EXPECT_FALSE(MemoHas("User defined species added to file: NBHF - code 4"));
+  EXPECT_FALSE(MemoHas("New species classes assigned"));
+  EXPECT_TRUE(MemoHas("No new species classes assigned"));
 }
 
 // A stop in the pass or in the copy, a full disk and a read-only file leave the file as it was,
@@ -503,6 +507,7 @@ TEST_F(ThirdPartyImportTest, AStopOrAFailureLeavesTheFileAsItWas) {
   EXPECT_EQ(q.Error, pier.string() + ": the file is read-only");
   WriteInto({pier});
   EXPECT_TRUE(MemoHas("\t" + pier.string() + ": the file is read-only.  Not changed."));
+  EXPECT_TRUE(MemoHas("No new species classes assigned"));
   EXPECT_EQ(ts::ReadBytes(pier), before);
   fs::permissions(pier, fs::perms::owner_read | fs::perms::owner_write);
 }
