@@ -219,7 +219,7 @@ tExportResult ExportFileClicks(const std::string& path) {
   const size_t maxRow = MaxRowBytes(file);
   const tExportSpan span = ExportSpan(1);
   int64_t rows = 0;
-  bool ok = true, stopped = false;
+  bool ok = true, ended = true;
   if (span.First <= span.Last) {
     const int32_t rangeEnd = files::RangeEndMin;
     files::RangeEndMin = std::max(rangeEnd, span.Last);
@@ -231,7 +231,7 @@ tExportResult ExportFileClicks(const std::string& path) {
     int32_t nextStep = span.First + step;
     files::StartProgressBar("Exporting from " + f.ShortName);
     std::array<int32_t, 256> lastClick{};
-    bool ended = false;
+    ended = false;
     while (ok && f.InPlay && !files::StopRequested) {
       files::ReadNextRecord(1);
       ended = f.NRtypeN == 255;
@@ -255,13 +255,12 @@ tExportResult ExportFileClicks(const std::string& path) {
       ++rows;
       lastClick[train] = f.NrTime.FiveMuSec;
     }
-    stopped = ok && !ended && f.InPlay && files::StopRequested;
+    ended = ended || !f.InPlay;
     files::RangeEndMin = rangeEnd;
     files::EndProgressBar("");
   }
   files::AddDataMemoLine(f.ShortName + ExportSeparator + N(rows));
-  if (!ExportOutput.Flush() || !ok) return tExportResult::Failed;
-  return stopped ? tExportResult::Stopped : tExportResult::Done;
+  return WalkResult(ExportOutput.Flush() && ok, ended);
 }
 
 tFilesRun ExportClickDetails(const std::vector<std::string>& list) {

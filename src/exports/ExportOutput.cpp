@@ -9,6 +9,7 @@
 #include "files/FileDialogs.h"
 #include "files/FileReports.h"
 #include "files/Messages.h"
+#include "files/SharedState.h"
 
 namespace exports {
 
@@ -91,6 +92,11 @@ bool WriteExportLine(const std::string& line) {
   if (ExportOutput.IsOpen()) return ExportOutput.WriteLine(line);
   files::AddDataMemoLine(line);
   return true;
+}
+
+tExportResult WalkResult(bool written, bool ended) {
+  if (!written) return tExportResult::Failed;
+  return ended || !files::StopRequested ? tExportResult::Done : tExportResult::Stopped;
 }
 
 void ReportStoppedRun(const std::string& who, const std::string& output, const tFilesRun& run) {

@@ -65,6 +65,10 @@ class tExportOutput {
 // or one per file with "seperate text files").
 inline tExportOutput ExportOutput;
 
+// How the walk of one file ended: Failed after a failed write, Stopped when the user's stop came
+// before the walk's own end, else Done.
+tExportResult WalkResult(bool written, bool ended);
+
 // How a run of one output over several files ended; after a stop, the file whose walk was cut
 // (empty when the stop came between files) and the files the run did not reach.
 struct tFilesRun {

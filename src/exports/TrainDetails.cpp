@@ -370,12 +370,6 @@ bool EndTrainExport(const tFilesRun& run) {
   return true;
 }
 
-// How a file's walk ended: a failed write, the user's stop before the walk's own end, or done.
-tExportResult WalkResult(bool written, bool ended) {
-  if (!written) return tExportResult::Failed;
-  return ended || !files::StopRequested ? tExportResult::Done : tExportResult::Stopped;
-}
-
 void EndWalk(tExportResult result) {
   files::EndProgressBar(result == tExportResult::Stopped ? " Train detail export stopped" : " Train detail export completed");
 }
