@@ -90,7 +90,8 @@ void Measure(benchmark::State& st, ts::DeploymentFormat format, const std::funct
 // Every click of the file into a text file beside it, replaced per iteration.
 void BM_ClickDetailsEveryMinute(benchmark::State& st) {
   Measure(st, ts::DeploymentFormat::VN3,
-          [](const Deployment& d) { return exports::ExportClickDetails({d.file.DataPath.string()}); });
+          [](const Deployment& d) { return exports::ExportClickDetails({d.file.DataPath.string()}).Result == exports::tExportResult::Done;
+          });
 }
 BENCHMARK(BM_ClickDetailsEveryMinute)->Unit(benchmark::kMillisecond)->UseRealTime();
 

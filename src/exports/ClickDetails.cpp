@@ -211,15 +211,15 @@ bool OpenClickDetailsFile(const std::string& path) {
   return files::OpenFileInSlot(path, 1, true) && Fs[1].Open;
 }
 
-bool ExportFileClicks(const std::string& path) {
-  if (!OpenClickDetailsFile(path)) return true;
+tExportResult ExportFileClicks(const std::string& path) {
+  if (!OpenClickDetailsFile(path)) return tExportResult::Done;
   files::TFileRec& f = Fs[1];
   const std::string file = ExportField(display::FileDisplayName(1));
   const uint32_t columns = ColumnsOf(BoxTicked("Fexport"));
   const size_t maxRow = MaxRowBytes(file);
   const tExportSpan span = ExportSpan(1);
   int64_t rows = 0;
-  bool ok = true;
+  bool ok = true, ended = true;
   if (span.First <= span.Last) {
     const int32_t rangeEnd = files::RangeEndMin;
     files::RangeEndMin = std::max(rangeEnd, span.Last);
@@ -231,11 +231,14 @@ bool ExportFileClicks(const std::string& path) {
     int32_t nextStep = span.First + step;
     files::StartProgressBar("Exporting from " + f.ShortName);
     std::array<int32_t, 256> lastClick{};
+    ended = false;
     while (ok && f.InPlay && !files::StopRequested) {
       files::ReadNextRecord(1);
-      if (f.NRtypeN == 255) break;
+      ended = f.NRtypeN == 255;
+      if (ended) break;
       if (f.NRtypeN == 254) {
-        if (++minute > span.Last) break;
+        ended = ++minute > span.Last;
+        if (ended) break;
         taken = MinuteSampled(minute, N);
         if (taken) lastClick.fill(0);
         if (minute > nextStep) {
@@ -252,19 +255,22 @@ bool ExportFileClicks(const std::string& path) {
       ++rows;
       lastClick[train] = f.NrTime.FiveMuSec;
     }
+    ended = ended || !f.InPlay;
     files::RangeEndMin = rangeEnd;
     files::EndProgressBar("");
   }
   files::AddDataMemoLine(f.ShortName + ExportSeparator + N(rows));
-  return ok && ExportOutput.Flush();
+  return WalkResult(ExportOutput.Flush() && ok, ended);
 }
 
-bool ExportClickDetails(const std::vector<std::string>& list) {
-  if (list.empty()) return true;
+tFilesRun ExportClickDetails(const std::vector<std::string>& list) {
+  tFilesRun run;
+  if (list.empty()) return run;
   const std::filesystem::path first(list.front());
   const std::string name =
       (first.parent_path() / first.stem()).string() + (BoxTicked("CSVchk") ? " click details.csv" : " click details.txt");
-  if (!ExportOutput.Create(name, true)) return false;
+  run.Result = tExportResult::Failed;
+  if (!ExportOutput.Create(name, true)) return run;
   const bool full = BoxTicked("Fexport");
   files::AddDataMemoLine("Notes on parameters exported");
   if (full)
@@ -272,25 +278,36 @@ bool ExportClickDetails(const std::vector<std::string>& list) {
   else
     for (int i : kShortNotes) files::AddDataMemoLine(kFullNotes[i]);
   files::AddDataMemoLine("");
-  bool ok = ExportOutput.WriteLine(Header(full));
+  if (ExportOutput.WriteLine(Header(full))) run.Result = tExportResult::Done;
   const std::string sep(1, ExportSeparator);
-  for (const std::string& path : list) {
-    if (!ok || files::StopRequested) break;
-    ok = ExportFileClicks(path);
-    if (Fs[1].Open) {
-      files::AddDataMemoLine("Click data exported from " + sep + Fs[1].ShortName + sep + " to " + sep + name);
-      files::CloseAllFileSlots();
-    } else {
+  for (size_t i = 0; i < list.size() && run.Result == tExportResult::Done; ++i) {
+    const std::string& path = list[i];
+    if (files::StopRequested) {
+      run.Result = tExportResult::Stopped;
+      run.NotExported.assign(list.begin() + static_cast<std::ptrdiff_t>(i), list.end());
+      break;
+    }
+    run.Result = ExportFileClicks(path);
+    if (run.Result == tExportResult::Stopped) {
+      run.Partly = path;
+      run.NotExported.assign(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, list.end());
+    }
+    if (!Fs[1].Open) {
       files::AddDataMemoLine("ERROR" + sep + path);
+    } else {
+      if (run.Result == tExportResult::Done)
+        files::AddDataMemoLine("Click data exported from " + sep + Fs[1].ShortName + sep + " to " + sep + name);
+      files::CloseAllFileSlots();
     }
     platform::ProcessMessages();
   }
-  ok = ExportOutput.Close() && ok;
-  if (!ok) {
+  if (!ExportOutput.Close()) run.Result = tExportResult::Failed;
+  if (run.Result == tExportResult::Failed) {
     files::AddDataMemoLine("Click details export failed: " + name + ": " + ExportOutput.Error());
     files::ShowMsg("Click details export failed: " + name + "\n" + ExportOutput.Error());
   }
-  return ok;
+  if (run.Result == tExportResult::Stopped) ReportStoppedRun("Click details", name, run);
+  return run;
 }
 
 void TF_ExportClickDetailsBtnClick(platform::Object*) {
@@ -300,13 +317,16 @@ void TF_ExportClickDetailsBtnClick(platform::Object*) {
   files::BatchFileList.clear();
   if (auto* memo = files::MainWindowControl<platform::Memo>("DataMemo")) memo->Lines().Clear();
   display::TF_ClearReportingLabels(nullptr);
-  bool ok = true;
+  tFilesRun run;
   {
     display::TLongJob job;
-    ok = ExportClickDetails(list);
+    run = ExportClickDetails(list);
   }
   files::ShowResultsPage();
-  files::SetMainWindowCaption("BigLbl", ok ? "Export Complete" : "Click details export failed");
+  // After the job, whose end writes its own caption.
+  files::SetMainWindowCaption("BigLbl", run.Result == tExportResult::Stopped  ? "Click details export stopped"
+                                        : run.Result == tExportResult::Failed ? "Click details export failed"
+                                                                              : "Export Complete");
 }
 
 }  // namespace exports

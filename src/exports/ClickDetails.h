@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "exports/ExportOutput.h"
 #include "platform/Platform.h"
 
 namespace exports {
 
 void TF_ExportClickDetailsBtnClick(platform::Object* Sender);
-// Writes the rows of every listed file; false when the output failed.
-bool ExportClickDetails(const std::vector<std::string>& files);
-// The rows of one file; false when a write failed. Slot 1 holds the file afterwards when it opened.
-bool ExportFileClicks(const std::string& path);
+// Writes the rows of every listed file and says in the Results how the run ended: Done, Failed
+// when the output failed, Stopped (with the files partly and not exported) at the user's stop.
+tFilesRun ExportClickDetails(const std::vector<std::string>& files);
+// The rows of one file: Done, Stopped when the user stopped its walk before its end, Failed when a
+// write failed. Slot 1 holds the file afterwards when it opened.
+tExportResult ExportFileClicks(const std::string& path);
 // Opens the path into slot 1 (read-only) after closing all slots; true when it opened.
 bool OpenClickDetailsFile(const std::string& path);
 

@@ -186,8 +186,8 @@ void Report() {
   } else {
     AddThirdPartyMemoLine("Export finished at " + files::LocalStampText());
     if (FilesNotExported > 0)
-      files::ShowMsg("Talvo-F derivitive export finished. " + std::to_string(FilesNotExported) +
-                     " file(s) not exported. See notes for details.");
+      files::ShowMsg("Talvo-F derivitive export finished. " + FilesNotExportedText(FilesNotExported) +
+                     ". See notes for details.");
     else
       files::ShowMsg("Talvo-F derivitive export finished.");
   }

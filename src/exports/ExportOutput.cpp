@@ -9,6 +9,7 @@
 #include "files/FileDialogs.h"
 #include "files/FileReports.h"
 #include "files/Messages.h"
+#include "files/SharedState.h"
 
 namespace exports {
 
@@ -91,6 +92,17 @@ bool WriteExportLine(const std::string& line) {
   if (ExportOutput.IsOpen()) return ExportOutput.WriteLine(line);
   files::AddDataMemoLine(line);
   return true;
+}
+
+tExportResult WalkResult(bool written, bool ended) {
+  if (!written) return tExportResult::Failed;
+  return ended || !files::StopRequested ? tExportResult::Done : tExportResult::Stopped;
+}
+
+void ReportStoppedRun(const std::string& who, const std::string& output, const tFilesRun& run) {
+  files::AddDataMemoLine(who + " export stopped: " + output + " (partial)");
+  if (!run.Partly.empty()) files::AddDataMemoLine("Partly exported: " + run.Partly);
+  for (const std::string& path : run.NotExported) files::AddDataMemoLine("Not exported: " + path);
 }
 
 }  // namespace exports

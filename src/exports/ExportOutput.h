@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "exports/PeriodExport.h"
 #include "files/PartFile.h"
 
 namespace exports {
@@ -63,6 +64,22 @@ class tExportOutput {
 // The output of the run going on (one file from the first exported file to the end of the run,
 // or one per file with "seperate text files").
 inline tExportOutput ExportOutput;
+
+// How the walk of one file ended: Failed after a failed write, Stopped when the user's stop came
+// before the walk's own end, else Done.
+tExportResult WalkResult(bool written, bool ended);
+
+// How a run of one output over several files ended; after a stop, the file whose walk was cut
+// (empty when the stop came between files) and the files the run did not reach.
+struct tFilesRun {
+  tExportResult Result = tExportResult::Done;
+  std::string Partly;
+  std::vector<std::string> NotExported;
+};
+// The Results' account of a stopped run of `who` ("Train detail", ...) into `output`: that the
+// export stopped and its output holds part of the table, the file partly exported and every file
+// not exported.
+void ReportStoppedRun(const std::string& who, const std::string& output, const tFilesRun& run);
 
 // A line of the run: to the open output file, else (the Results chosen) to the Results memo.
 // False when the file write failed.

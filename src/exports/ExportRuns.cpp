@@ -1,5 +1,6 @@
 #include "exports/ExportRuns.h"
 
+#include <optional>
 #include <vector>
 
 #include "analysis/ClickRateInflections.h"
@@ -10,6 +11,7 @@
 #include "exports/ExportOptions.h"
 #include "exports/ExportOutput.h"
 #include "exports/ExportState.h"
+#include "exports/MinuteICImodes.h"
 #include "exports/PeriodExport.h"
 #include "files/BatchFileChoice.h"
 #include "files/DataFileChanges.h"
@@ -139,12 +141,14 @@ void ExportFromOpenFiles() {
     return;
   }
   bool ok = true;
+  const int group = ExportDataGroup;
+  std::optional<tModalICIsGathering> modal;
+  if (group == egModalICIs) modal.emplace();
   {
     display::TLongJob job({.KeepSlots = true});
     SetMainWindowCaption("BigLbl", "Exporting data");
     ExportHeaderWritten = false;
     SetStopHint("Click to stop currrent processing (except file mapping)");
-    const int group = ExportDataGroup;
     for (int FN : slots) {
       if (files::StopRequested) break;
       const std::string n = std::to_string(FN);
@@ -167,6 +171,7 @@ void ExportFromOpenFiles() {
   files::StopRequested = false;
   SetStopHint(kStopHint);
   SetMainWindowCaption("BigLbl", "");
+  if (modal) modal->PutOnClipboard();
   if (!ok) TellFailure();
 }
 
@@ -186,6 +191,9 @@ void TF_ExportBatchBtnClick(platform::Object*) {
   }
   const int firstResultLine = MemoLineCount("DataMemo");
   bool ok = true;
+  // Every file's modal minutes in one table.
+  std::optional<tModalICIsGathering> modal;
+  if (group == egModalICIs) modal.emplace();
   {
     display::TLongJob job({.KeepAwake = true});
     SetMainWindowCaption("DataPosnLbl", "Exporting from " + std::to_string(files::BatchFileList.size()) + " files");
@@ -212,6 +220,7 @@ void TF_ExportBatchBtnClick(platform::Object*) {
   for (const char* name : {"CurrentActivityLbl", "BigLbl"}) SetMainWindowCaption(name, kBatchCompleted);
   files::ShowResultsPage();
   files::StopRequested = false;
+  if (modal) modal->PutOnClipboard();
   if (!ok) TellFailure();
 }
 

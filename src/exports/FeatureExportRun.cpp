@@ -125,7 +125,17 @@ std::vector<std::string> PickVN3Files() {
   return picked;
 }
 
-// One picked file, k of n: its output (MultiFile), slot 1, its lines.
+// Picked files of the run that were not exported: the run's end says how many.
+int32_t FilesPassedOver = 0;
+
+void PassOver(const std::string& k, const std::string& n, const std::string& name, const std::string& why) {
+  ++FilesPassedOver;
+  AddThirdPartyMemoLine("\tFile " + k + " of " + n + " (" + name + ") passed over: " + why);
+}
+
+// One picked file, k of n: slot 1, then its output (MultiFile), then its lines. The input is
+// opened first, so that a file that cannot be read leaves no output that a later run would take
+// for its export.
 void ExportPickedFile(size_t index, size_t count, const std::string& picked) {
   const std::string k = std::to_string(index + 1), n = std::to_string(count);
   const fs::path path = files::SiblingFile(picked, ".VN3");
@@ -139,32 +149,40 @@ void ExportPickedFile(size_t index, size_t count, const std::string& picked) {
       AddThirdPartyMemoLine("\tFile " + k + " of " + n + " (" + name + ") already exported");
       return;
     }
+  }
+  if (!files::OpenFileInSlot(path.string(), kSlot, true) || !files::Fs[kSlot].Open) {
+    std::error_code ec;
+    PassOver(k, n, name, fs::is_regular_file(path, ec) ? "the file could not be opened" : "no VN3 file");
+    files::EndProgressBar("");
+    return;
+  }
+  if (ExportDestination == "MultiFile") {
     if (!OpenExportFile(ExportFileName)) {
-      AddThirdPartyMemoLine("\tFile " + k + " of " + n + " (" + name + ") passed over: no output file");
+      PassOver(k, n, name, "no output file");
+      files::CloseFileSlot(kSlot);
+      files::EndProgressBar("");
       return;
     }
     EmitExportLine(HeaderLine);
   }
-  if (files::OpenFileInSlot(path.string(), kSlot, true) && files::Fs[kSlot].Open) {
-    const std::string shortName = files::Fs[kSlot].ShortName;
-    AddThirdPartyMemoLine("\tFile " + k + " of " + n + " (" + shortName + ") started at " + files::LocalClockText());
-    files::StartProgressBar("Exporting data file " + k + " of " + n + ": " + shortName);
-    try {
-      ExportOneVN3File(static_cast<int32_t>(index));
-      files::StartProgressBar("File " + k + " complete");
-    } catch (const std::bad_alloc&) {
-      // What was gathered goes out; with one file for all, a gap would be hidden in it.
-      DPMList = {};
-      EncRecs = {};
-      TrnList = {};
-      AddThirdPartyMemoLine("\t\tStopped early. Out of memory");
-      files::StartProgressBar("File " + k + " stopped early");
-      if (ExportDestination == "SingleFile") Stop("Out of memory");
-    } catch (const std::exception& e) {
-      // A damaged file ends its own export; the others go on.
-      AddThirdPartyMemoLine("\t\tStopped early. Error in " + shortName + ": " + e.what());
-      files::StartProgressBar("File " + k + " stopped early");
-    }
+  const std::string shortName = files::Fs[kSlot].ShortName;
+  AddThirdPartyMemoLine("\tFile " + k + " of " + n + " (" + shortName + ") started at " + files::LocalClockText());
+  files::StartProgressBar("Exporting data file " + k + " of " + n + ": " + shortName);
+  try {
+    ExportOneVN3File(static_cast<int32_t>(index));
+    files::StartProgressBar("File " + k + " complete");
+  } catch (const std::bad_alloc&) {
+    // What was gathered goes out; with one file for all, a gap would be hidden in it.
+    DPMList = {};
+    EncRecs = {};
+    TrnList = {};
+    AddThirdPartyMemoLine("\t\tStopped early. Out of memory");
+    files::StartProgressBar("File " + k + " stopped early");
+    if (ExportDestination == "SingleFile") Stop("Out of memory");
+  } catch (const std::exception& e) {
+    // A damaged file ends its own export; the others go on.
+    AddThirdPartyMemoLine("\t\tStopped early. Error in " + shortName + ": " + e.what());
+    files::StartProgressBar("File " + k + " stopped early");
   }
   if (ExportDestination == "MultiFile") CloseExportFile();
   if (ExportDestination == "SingleFile") FlushExportBuffer();
@@ -191,6 +209,10 @@ void Report() {
   if (ExportStopped) {
     AddThirdPartyMemoLine("Export Stopped. " + StopReason + " (" + files::LocalClockText() + ")");
     files::ShowMsg("Export stopped. See notes for details.");
+  } else if (FilesPassedOver > 0) {
+    const std::string notExported = FilesNotExportedText(FilesPassedOver);
+    AddThirdPartyMemoLine("Export finished at " + files::LocalClockText() + ". " + notExported);
+    files::ShowMsg("Export finished. " + notExported + ". See notes for details.");
   } else {
     AddThirdPartyMemoLine("Export finished at " + files::LocalClockText());
     files::ShowMsg("Export Complete");
@@ -256,6 +278,7 @@ void ExportVN3FeaturesBtnClick(Object*) {
   }
   StopReason.clear();
   ExportStopped = false;
+  FilesPassedOver = 0;
   AddThirdPartyMemoLine(" ");
   AddThirdPartyMemoLine("Exporting features from VN3 files....");
   for (const char* name : kRunLocked) W(name).SetEnabled(false);

@@ -121,7 +121,41 @@ bool AnnotateMinute(int FN, int32_t minute) {
   return false;
 }
 
+// A run over several files gathers their lines under one header; without one each export is a
+// table of its own.
+bool Gathering = false;
+bool GatheredAny = false;
+int32_t GatheredUserCodesKept = 0;
+
+void StartTable() {
+  files::ClipList.Clear();
+  files::ClipList.Add(Header());
+  GatheredAny = false;
+  GatheredUserCodesKept = 0;
+}
+
 }  // namespace
+
+tModalICIsGathering::tModalICIsGathering() {
+  StartTable();
+  Gathering = true;
+}
+
+tModalICIsGathering::~tModalICIsGathering() {
+  if (Gathering) files::ClipList.Clear();
+  Gathering = false;
+}
+
+void tModalICIsGathering::PutOnClipboard() {
+  if (!GatheredAny) return;
+  platform::clipboard().SetText(files::ClipList.Text());
+  files::ClipList.Clear();
+  Gathering = false;
+  std::string done = "Results on clipboard";
+  if (GatheredUserCodesKept > 0)
+    done += ". " + std::to_string(GatheredUserCodesKept) + " modal minutes kept the annotation code they had";
+  files::MsgDlgAt(done, platform::MsgDlgType::Information, platform::mbOK);
+}
 
 int ICImodeBin(int64_t interval) {
   return static_cast<int>(std::upper_bound(kICImodeBounds.begin(), kICImodeBounds.end(), interval) -
@@ -160,8 +194,9 @@ bool ExportMinuteICIModes(int FN) {
     Refuse(f.ShortName + " is open read-only: minute ICI modes not exported");
     return false;
   }
-  files::ClipList.Clear();
-  files::ClipList.Add(Header());
+  std::optional<tModalICIsGathering> alone;
+  if (!Gathering) alone.emplace();
+  GatheredAny = true;
   if (!f.Mapped) files::MapFileMinutes(FN, files::RefreshMapFiles, true);
   bool ok = ClearSocialCallVersion(FN);
   const bool kHz = f.KHZvalsNeeded, bw = f.BWvalsNeeded, nbhf = f.NBHFiValsNeeded;
@@ -212,12 +247,8 @@ bool ExportMinuteICIModes(int FN) {
   f.KHZvalsNeeded = kHz;
   f.BWvalsNeeded = bw;
   f.NBHFiValsNeeded = nbhf;
-  platform::clipboard().SetText(files::ClipList.Text());
-  files::ClipList.Clear();
-  std::string done = "Results on clipboard";
-  if (userCodesKept > 0)
-    done += ". " + std::to_string(userCodesKept) + " modal minutes kept the annotation code they had";
-  files::MsgDlgAt(done, platform::MsgDlgType::Information, platform::mbOK);
+  GatheredUserCodesKept += userCodesKept;
+  if (alone) alone->PutOnClipboard();
   return ok && !files::StopRequested;
 }
 

@@ -42,6 +42,20 @@ std::optional<tModalMinute> TestModalMinute(const tICImodeBins& bins, int64_t in
 
 // The export of slot FN. VN3 files only (the minute index counts VN records), and the file must be
 // open for writing. True when the file was read to its end and every write into it succeeded.
+// Alone, it puts its table on the clipboard and says so; while a gathering lives, its lines join
+// the gathered table.
 bool ExportMinuteICIModes(int FN);
+
+// The exports of a run over several files gather their lines under one header, which goes to the
+// clipboard once, with one message, at PutOnClipboard (nothing when no file was exported). Dropped
+// unsent if the run ends otherwise.
+class tModalICIsGathering {
+ public:
+  tModalICIsGathering();
+  ~tModalICIsGathering();
+  tModalICIsGathering(const tModalICIsGathering&) = delete;
+  tModalICIsGathering& operator=(const tModalICIsGathering&) = delete;
+  void PutOnClipboard();
+};
 
 }  // namespace exports

@@ -400,7 +400,6 @@ std::vector<tImportClass> WriteClassesIntoVN3Header(int FN) {
     const files::tLocalSpRec& r = files::LocalSp[k + 1];
     if (r.EncSpByte == 0 || !r.SpUsedByFile[FN]) continue;
     header[static_cast<size_t>(k)] = {r.LocalSpStr, r.EncSpByte};
-    AddMemoLine("User defined species added to file: " + r.LocalSpStr + " - code " + std::to_string(r.EncSpByte));
     files::Fs[FN].FileHasEncSpecies = true;
   }
   return header;
@@ -412,6 +411,8 @@ void WriteClassesIntoTrains(const std::vector<std::string>& picked) {
   files::StopRequested = false;
   const auto n = static_cast<int>(picked.size());
   std::vector<tClassPlan> plans;
+  // Each plan's header classes, named in the memo once the file has them.
+  std::vector<std::vector<tImportClass>> headers;
   bool stopped = false;
   for (int j = 0; j < n && !stopped; ++j) {
     const std::string& path = picked[static_cast<size_t>(j)];
@@ -447,6 +448,7 @@ void WriteClassesIntoTrains(const std::vector<std::string>& picked) {
       AddMemoLine("\t" + std::to_string(plan.Listed) + " trains listed, " + std::to_string(plan.Found) + " found, " +
                   std::to_string(plan.Listed - plan.Found) + " not found.");
       plans.push_back(std::move(plan));
+      headers.push_back(header);
     }
   }
   if (!stopped && !plans.empty() &&
@@ -455,6 +457,7 @@ void WriteClassesIntoTrains(const std::vector<std::string>& picked) {
     AddMemoLine("No file changed.");
     plans.clear();
   }
+  size_t written = 0;
   for (size_t j = 0; j < plans.size() && !stopped; ++j) {
     tClassPlan& plan = plans[j];
     files::StartProgressBar("Assigning species classes to file " + std::to_string(j + 1) + " of " +
@@ -464,6 +467,10 @@ void WriteClassesIntoTrains(const std::vector<std::string>& picked) {
     std::error_code ec;
     const auto bytes = static_cast<int64_t>(std::filesystem::file_size(plan.Path, ec));
     if (ApplyClassPatches(plan, StopPoll(ec ? 1 : bytes / kClassCopyBlockBytes + 1))) {
+      ++written;
+      for (const tImportClass& c : headers[j])
+        if (c.Code != 0)
+          AddMemoLine("User defined species added to file: " + c.Name + " - code " + std::to_string(c.Code));
       AddMemoLine(plan.TrainsUpdated == 0 ? "\tNo trains found."
                                           : "\t" + std::to_string(plan.TrainsUpdated) +
                                                 " trains updated with new species class.");
@@ -475,7 +482,13 @@ void WriteClassesIntoTrains(const std::vector<std::string>& picked) {
   }
   if (stopped) AddMemoLine("\tStopped: the file was left as it was.");
   AddMemoLine(" ");
-  AddMemoLine("New species classes assigned");
+  if (written == 0)
+    AddMemoLine("No new species classes assigned");
+  else if (stopped)
+    AddMemoLine("Stopped: new species classes assigned to " + std::to_string(written) + " of " +
+                std::to_string(plans.size()) + " file(s)");
+  else
+    AddMemoLine("New species classes assigned");
   AddMemoLine(kDashes);
   files::BatchRunning = false;
   files::CloseFileSlot(1);

@@ -51,6 +51,8 @@ void AddThirdPartyMemoLine(const std::string& text) {
     if (auto* memo = form->Find<platform::Memo>("ThirdPartyMemo")) memo->Lines().Add(text);
 }
 
+std::string FilesNotExportedText(int32_t n) { return std::to_string(n) + " file(s) not exported"; }
+
 bool OpenExportFile(const std::string& name) {
   tOutput& out = Out();
   if (out.File) {

@@ -60,6 +60,9 @@ bool ExportFileOpen();
 // The characters waiting in the buffer.
 int64_t ExportBufferedCharacters();
 
+// "N file(s) not exported": what the end of a run says of the input files it passed over.
+std::string FilesNotExportedText(int32_t n);
+
 // A line in the third party memo of the "Third party export" window (nothing while it does not
 // exist).
 void AddThirdPartyMemoLine(const std::string& text);

@@ -313,11 +313,17 @@ std::string LK3TrainRow(const tLK3TrainSums& t, int train, int32_t minute, bool 
   return JoinExportFields(v);
 }
 
-// Opens each chosen file of the extension into slot 1 and lists its trains; false when the
-// output failed. A file that does not open is named in the Results.
-bool ExportTrainFiles(const std::vector<std::string>& chosen, const char* extension, const std::function<bool()>& list) {
+// Opens each chosen file of the extension into slot 1 and lists its trains; a failed output or
+// a stop ends the run. A file that does not open is named in the Results.
+tFilesRun ExportTrainFiles(const std::vector<std::string>& chosen, const char* extension,
+                           const std::function<tExportResult()>& list) {
   display::TLongJob job;
   const std::string count = std::to_string(chosen.size());
+  tFilesRun run;
+  const auto notReached = [&](size_t i) {
+    for (size_t j = i; j < chosen.size(); ++j)
+      if (UpperExtensionIs(chosen[j], extension)) run.NotExported.push_back(chosen[j]);
+  };
   for (size_t i = 0; i < chosen.size(); ++i) {
     if (!UpperExtensionIs(chosen[i], extension)) continue;
     SetMainWindowCaption("BigLbl", "Exporting " + std::to_string(i + 1) + " of " + count);
@@ -327,17 +333,26 @@ bool ExportTrainFiles(const std::vector<std::string>& chosen, const char* extens
       files::AddDataMemoLine("ERROR" + std::string(1, ExportSeparator) + chosen[i]);
       continue;
     }
-    const bool ok = list() && ExportOutput.Flush();
+    run.Result = list();
+    if (!ExportOutput.Flush()) run.Result = tExportResult::Failed;
     files::CloseFileSlot(1);
-    if (!ok) return false;
-    if (job.Poll()) break;
+    if (run.Result == tExportResult::Stopped) {
+      run.Partly = chosen[i];
+      notReached(i + 1);
+    }
+    if (run.Result != tExportResult::Done) return run;
+    if (job.Poll()) {
+      notReached(i + 1);
+      if (!run.NotExported.empty()) run.Result = tExportResult::Stopped;
+      break;
+    }
   }
-  return true;
+  return run;
 }
 
 // The end of either export: the output closed and the outcome shown; true when all was written.
-bool EndTrainExport(bool ok) {
-  ok = ExportOutput.Close() && ok;
+bool EndTrainExport(const tFilesRun& run) {
+  const bool ok = ExportOutput.Close() && run.Result != tExportResult::Failed;
   files::SetMainWindowCaption("ExportBriefDetailsBtn", "Train details");
   files::SetMainWindowCaption("ExportTrainDetailBtn", "Full train details");
   files::ShowResultsPage();
@@ -346,8 +361,17 @@ bool EndTrainExport(bool ok) {
     files::ShowMsg("Train detail export failed: " + ExportOutput.Name() + "\n" + ExportOutput.Error());
     return false;
   }
+  if (run.Result == tExportResult::Stopped) {
+    ReportStoppedRun("Train detail", ExportOutput.Name(), run);
+    SetMainWindowCaption("BigLbl", "Train detail export stopped");
+    return false;
+  }
   SetMainWindowCaption("BigLbl", "Train detail export completed         ");
   return true;
+}
+
+void EndWalk(tExportResult result) {
+  files::EndProgressBar(result == tExportResult::Stopped ? " Train detail export stopped" : " Train detail export completed");
 }
 
 }  // namespace
@@ -503,12 +527,12 @@ std::string VN3TrainRow(const tVN3TrainSums& t, int trainNumber, int line, bool 
   return JoinExportFields(v);
 }
 
-bool ListVN3TrainsOfFile(bool full) {
+tExportResult ListVN3TrainsOfFile(bool full) {
   static std::array<tVN3TrainSums, kVN3Trains> trains;
   trains.fill({});
   files::TFileRec& f = Fs[1];
   const tExportSpan span = ExportSpan(1);
-  if (span.First > span.Last) return true;
+  if (span.First > span.Last) return tExportResult::Done;
   const tWalkRange range(span.Last);
   files::GoToTimeInAllFiles(span.First, 0);
   const int N = MinuteSamplingDivisor();
@@ -518,7 +542,7 @@ bool ListVN3TrainsOfFile(bool full) {
   const int32_t step = std::max(1, (span.Last - span.First) / 120);
   int32_t nextStep = span.First + step;
   files::StartProgressBar("");
-  bool ok = true;
+  bool ok = true, ended = false;
   while (ok && f.InPlay && !files::StopRequested) {
     files::ReadNextRecord(1);
       if (f.NRtypeN < 184) {
@@ -539,33 +563,36 @@ bool ListVN3TrainsOfFile(bool full) {
       t = {};
     }
     highest = 0;
-    if (f.NRtypeN == 255) break;
+    ended = f.NRtypeN == 255;
+    if (ended) break;
     ++minute;
     taken = MinuteSampled(minute, N);
     if (minute > nextStep) {
       files::StepProgressBar();
       nextStep += step;
     }
-    if (minute > span.Last) break;
+    ended = minute > span.Last;
+    if (ended) break;
   }
-  files::EndProgressBar(" Train detail export completed");
-  return ok;
+  const tExportResult result = WalkResult(ok, ended || !f.InPlay);
+  EndWalk(result);
+  return result;
 }
 
-bool ListLK3TrainsOfFile(bool full) {
+tExportResult ListLK3TrainsOfFile(bool full) {
   static std::array<tLK3TrainSums, kLK3LastTrain + 1> trains;
   trains.fill({});
   files::TFileRec& f = Fs[1];
   const int32_t first = std::max(files::RangeStartMin, f.FirstLoggedMin);
   const int32_t last = std::min(files::RangeEndMin, f.LastLoggedMin);
-  if (first > last) return true;
+  if (first > last) return tExportResult::Done;
   files::GoToTimeInAllFiles(first, 0);
   const std::string file = display::FileDisplayName(1);
   int32_t minute = first;
   const int32_t step = std::max(1, (last - first) / 120);
   int32_t nextStep = first + step;
   files::StartProgressBar("");
-  bool ok = true;
+  bool ok = true, ended = false;
   while (ok && f.InPlay && !files::StopRequested) {
     files::ReadNextRecord(1);
     if (f.NRtypeN >= kLK3FirstTrain && f.NRtypeN <= kLK3LastTrain) {
@@ -582,15 +609,18 @@ bool ListLK3TrainsOfFile(bool full) {
       ok = ok && WriteRow(LK3TrainRow(t, n, mn, full, file, closed));
       t = {};
     }
-    if (f.NRtypeN == 255) break;
+    ended = f.NRtypeN == 255;
+    if (ended) break;
     if (++minute > nextStep) {
       files::StepProgressBar();
       nextStep += step;
     }
-    if (minute > last) break;
+    ended = minute > last;
+    if (ended) break;
   }
-  files::EndProgressBar(" Train detail export completed");
-  return ok;
+  const tExportResult result = WalkResult(ok, ended || !f.InPlay);
+  EndWalk(result);
+  return result;
 }
 
 void ExportTrainDetails(bool full) {
@@ -611,12 +641,13 @@ void ExportTrainDetails(bool full) {
   SetMainWindowCaption("BigLbl", "Exporting train data");
   if (ExportToTextFile)
     for (const char* note : kNotes) files::AddDataMemoLine(note);
-  const bool ok = WriteRow(VN3TrainHeader(full)) &&
-                  ExportTrainFiles(chosen, ".VN3", [full] {
-                    if (auto* form = display::F) form->SetCaption("Vorn file:   " + Fs[1].ShortName);
-                    return ListVN3TrainsOfFile(full);
-                  });
-  if (EndTrainExport(ok) && ExportToTextFile) AddMemoLine("ExportListingMemo", *name);
+  tFilesRun run{.Result = tExportResult::Failed};
+  if (WriteRow(VN3TrainHeader(full)))
+    run = ExportTrainFiles(chosen, ".VN3", [full] {
+      if (auto* form = display::F) form->SetCaption("Vorn file:   " + Fs[1].ShortName);
+      return ListVN3TrainsOfFile(full);
+    });
+  if (EndTrainExport(run) && ExportToTextFile) AddMemoLine("ExportListingMemo", *name);
 }
 
 void ExportLiskTrainDetails(bool full) {
@@ -634,12 +665,14 @@ void ExportLiskTrainDetails(bool full) {
   SetMainWindowCaption("BigLbl", "Exporting train data");
   std::string header = std::string(kLK3BriefHeader) + (full ? kLK3FullColumns : "");
   if (ExportSeparator != '\t') std::replace(header.begin(), header.end(), '\t', ExportSeparator);
-  const bool ok = ExportOutput.WriteLine(header) && ExportTrainFiles(chosen, ".LK3", [full] {
-    if (auto* form = display::F) form->SetCaption("Lisk file:   " + Fs[1].Name);
-    // A current-generation file under an LK3 name has no LK3 trains.
-    return Fs[1].VORN || ListLK3TrainsOfFile(full);
-  });
-  EndTrainExport(ok);
+  tFilesRun run{.Result = tExportResult::Failed};
+  if (ExportOutput.WriteLine(header))
+    run = ExportTrainFiles(chosen, ".LK3", [full] {
+      if (auto* form = display::F) form->SetCaption("Lisk file:   " + Fs[1].Name);
+      // A current-generation file under an LK3 name has no LK3 trains.
+      return Fs[1].VORN ? tExportResult::Done : ListLK3TrainsOfFile(full);
+    });
+  EndTrainExport(run);
 }
 
 void TF_ExportBriefDetailsBtnClick(platform::Object* Sender) {

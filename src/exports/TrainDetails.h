@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "exports/PeriodExport.h"
 #include "platform/Platform.h"
 
 namespace exports {
@@ -61,8 +62,9 @@ std::string VN3TrainRow(const tVN3TrainSums& t, int trainNumber, int line, bool 
 void TF_ExportBriefDetailsBtnClick(platform::Object* Sender);
 void ExportTrainDetails(bool full);
 void ExportLiskTrainDetails(bool full);
-// The rows of slot 1's file; false when a write failed.
-bool ListVN3TrainsOfFile(bool full);
-bool ListLK3TrainsOfFile(bool full);
+// The rows of slot 1's file: Done, Stopped when the user stopped the walk before its end, Failed
+// when a write failed.
+tExportResult ListVN3TrainsOfFile(bool full);
+tExportResult ListLK3TrainsOfFile(bool full);
 
 }  // namespace exports

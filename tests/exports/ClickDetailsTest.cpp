@@ -120,6 +120,27 @@ TEST_F(ClickDetailsTest, BothGenerationsUnderTheFullHeaderAndSampledMinutes) {
   EXPECT_NE(std::find(memo.begin(), memo.end(), "a.VN3\t6"), memo.end());
 }
 
+// A stop during the first file's walk: the run says so, and the file it stopped in is not named
+// as exported.
+TEST_F(ClickDetailsTest, AStoppedRunSaysSoAndNamesWhatItDidNotExport) {
+  ts::VnFile vn{.Type = ts::VnType::VN3};
+  vn.Minutes.resize(300);
+  const std::vector<ts::VnClick> clicks = {ts::ClickAt(1000, 130, 12, 60), ts::ClickAt(1200, 130, 12, 60)};
+  for (auto& m : vn.Minutes) m.Items = ts::Items(ts::AsTrain(clicks, ts::TrainRecordFor(clicks, 1, 0)));
+  const fs::path a = ts::WriteVnFile(dir / "a.VN3", vn).DataPath;
+  const fs::path b = ts::WriteVnFile(dir / "b.VN3", vn).DataPath;
+  const fs::path out = dir / "a click details.txt";
+  program.env.dialogs.ChooseFiles({a.string()});
+  Click("ExportClickDetailsBtn");
+  const std::string whole = ReadText(out);
+  EXPECT_EQ(Caption("BigLbl"), "Export Complete");
+  StopAtPump(20);
+  program.env.dialogs.ChooseFiles({a.string(), b.string()});
+  Click("ExportClickDetailsBtn");
+  ExpectStoppedRun("Click details", out, whole, a, b);
+  EXPECT_FALSE(MainMemoHas("DataMemo", "Click data exported from \ta.VN3\t to \t" + out.string()));
+}
+
 TEST_F(ClickDetailsTest, TheShortSet) {
   ts::VnFile vn{.Type = ts::VnType::VN3};
   vn.Minutes.resize(1);

@@ -74,7 +74,6 @@ class ExportRunsTest : public ExportsTest {
   }
   std::vector<std::string> Header() const { return {"File", "yebN", "Minute", "DPM", "MinsOn"}; }
   static ts::tColumnKinds Kinds() { return {.Numbers = {"*"}, .Texts = {"File", "yebN"}}; }
-  std::string Caption(const char* name) const { return program.C<platform::Control>(name).Caption(); }
 };
 
 TEST_F(ExportRunsTest, OpenFilesIntoOneFileThenOneFileEach) {

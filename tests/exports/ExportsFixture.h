@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,9 +64,43 @@ class ExportsTest : public ::testing::Test {
   }
   // The clipboard's text as lines, the CR LF of each line taken off.
   std::vector<std::string> ClipboardLines() const { return CrLfLines(program.env.clipboard.Text()); }
+  std::string Caption(const char* name) const { return program.C<platform::Control>(name).Caption(); }
+  bool MainMemoHas(const char* name, const std::string& line) const {
+    const auto lines = MemoLines(name);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  // A detail export of files a and b into `out`, stopped during a's walk: the table is the start of
+  // the whole run's, with rows past its header; the Results say that `who` stopped, that the table
+  // is partial, and which files were partly and not exported.
+  void ExpectStoppedRun(const std::string& who, const std::filesystem::path& out, const std::string& whole,
+                        const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::string part = Slurp(out);
+    EXPECT_GT(CrLfLines(part).size(), 2u);
+    EXPECT_LT(part.size(), whole.size());
+    EXPECT_EQ(part, whole.substr(0, part.size()));
+    EXPECT_TRUE(MainMemoHas("DataMemo", who + " export stopped: " + out.string() + " (partial)"));
+    EXPECT_TRUE(MainMemoHas("DataMemo", "Partly exported: " + a.string()));
+    EXPECT_TRUE(MainMemoHas("DataMemo", "Not exported: " + b.string()));
+    EXPECT_EQ(Caption("BigLbl"), who + " export stopped");
+    EXPECT_FALSE(files::BatchRunning);
+  }
+  // The user presses the main window's stop button at the nth pump of window messages from now.
+  void StopAtPump(int n) {
+    pumpsToStop_ = n;
+    platform::Post([this] { CountPumpToStop(); });
+  }
 
   ts::tHeadlessProgram program;
   ts::ScratchDir dir;
+
+ private:
+  void CountPumpToStop() {
+    if (--pumpsToStop_ == 0)
+      program.C<platform::Control>("StopShowBtn").Click();
+    else
+      platform::Post([this] { CountPumpToStop(); });
+  }
+  int pumpsToStop_ = 0;
 };
 
 // The fields of a tab-separated line.

@@ -583,8 +583,44 @@ TEST_F(FeatureExportTest, FailuresAreReportedAndTheWindowReturnsToIdle) {
     d.ChooseFiles({a.string(), b.string()});
   });
   EXPECT_TRUE(MemoHas("\tFile 2 of 2 (b.VN3) passed over: no output file"));
-  EXPECT_EQ(LastReport(), "Export finished at 09:08:07");
+  EXPECT_EQ(LastReport(), "Export finished at 09:08:07. 2 file(s) not exported");
+  EXPECT_EQ(Messages().back(), "Export finished. 2 file(s) not exported. See notes for details.");
   ExpectIdle();
+}
+
+// A picked VN1 whose VN3 is missing makes no output, is named as passed over, and a later run
+// exports it once its VN3 is there; with every destination the run's end counts it.
+TEST_F(FeatureExportTest, AnInputThatCannotBeReadIsPassedOverWithoutAnOutput) {
+  Select("Trn", {"Trn ID"});
+  const auto out = dir / "out";
+  std::filesystem::create_directories(out);
+  const auto a = Vn3("a.VN3", HandWorkedFile());
+  std::ofstream(dir / "lone.VN1") << "raw data are not read";
+  const std::vector<std::string> picked = {(dir / "lone.VN1").string(), a.string()};
+  for (int destination : {0, 1, 2}) {
+    SCOPED_TRACE(destination);
+    W<Edit>("TPoutputFileNameEdit").SetText("one");
+    Run(destination, [&](HeadlessDialogs& d) {
+      if (destination == 2) d.Answer(mrYes);
+      if (destination != 2) d.ChooseFolder(out.string());
+      d.ChooseFiles(picked);
+    });
+    EXPECT_TRUE(MemoHas("\tFile 1 of 2 (lone.VN3) passed over: no VN3 file"));
+    EXPECT_EQ(LastReport(), "Export finished at 09:08:07. 1 file(s) not exported");
+    EXPECT_EQ(Messages().back(), "Export finished. 1 file(s) not exported. See notes for details.");
+    EXPECT_FALSE(std::filesystem::exists(out / "lone_Trains.txt"));
+    ExpectIdle();
+  }
+  EXPECT_EQ(Rows(Slurp(out / "a_Trains.txt")).size(), 6u);
+  EXPECT_EQ(Rows(Slurp(out / "one.txt")).size(), 6u);
+  Vn3("lone.VN3", HandWorkedFile());
+  Run(0, [&](HeadlessDialogs& d) {
+    d.ChooseFolder(out.string());
+    d.ChooseFiles(picked);
+  });
+  EXPECT_EQ(Rows(Slurp(out / "lone_Trains.txt")).size(), 6u);
+  EXPECT_EQ(LastReport(), "Export finished at 09:08:07");
+  EXPECT_EQ(Messages().back(), "Export Complete");
 }
 
 }  // namespace

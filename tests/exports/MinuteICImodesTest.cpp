@@ -8,6 +8,7 @@
 #include <map>
 
 #include "ExportsFixture.h"
+#include "exports/ExportOptions.h"
 #include "files/TimeTexts.h"
 #include "support/ClickTrains.h"
 #include "support/LkFileBuilder.h"
@@ -135,6 +136,43 @@ TEST_F(MinuteICImodesTest, AnnotatesTheModalMinutesAndListsThem) {
   EXPECT_TRUE(ExportMinuteICIModes(1));
   EXPECT_EQ(ts::ReadBytes(b.DataPath), before);
   EXPECT_EQ(ClipboardLines(), lines);
+}
+
+// A batch, and an export from several open files, put every file's modal minutes under one header
+// on the clipboard, with one message.
+TEST_F(MinuteICImodesTest, SeveralFilesGatherTheirMinutesIntoOneTable) {
+  ts::LkFile lk{.Type = ts::LkType::LK3};
+  lk.Minutes.resize(1);
+  const auto lkPath = ts::WriteLkFile(dir / "k.LK3", lk).DataPath;
+  program.C<platform::RadioGroup>("ExpWhatRadioGp").SetItemIndex(exports::egModalICIs);
+  for (const bool batch : {true, false}) {
+    SCOPED_TRACE(batch ? "batch" : "open files");
+    const ts::BuiltFile a = Write("a.VN3"), b = Write("b.VN3");
+    program.env.dialogs.ClearRecords();
+    program.env.clipboard.SetText("");
+    if (batch) {
+      program.env.dialogs.ChooseFiles({a.DataPath.string(), lkPath.string(), b.DataPath.string()});
+      Click("ExportBatchBtn");
+    } else {
+      Open(a.DataPath, 1);
+      Open(lkPath, 2);
+      Open(b.DataPath, 3);
+      for (const char* box : {"ExportFile1", "ExportFile2", "ExportFile3"}) program.C<platform::CheckBox>(box).SetChecked(true);
+      Click("ExportFromOpenFilesBtn");
+      files::CloseAllFileSlots();
+    }
+    EXPECT_EQ(Annotations(b), (std::vector<int>{175, 0, 200, 0, 0, 175}));
+    const auto lines = ClipboardLines();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_TRUE(lines[0].starts_with("File\tMinute\t"));
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with(i < 4 ? "a.VN3\t" : "b.VN3\t")) << lines[i];
+    EXPECT_EQ(lines[1], ExpectedLine(S, 301, 10'000, 20, 301, 301, 2408, {{21, 301}}, 175));
+    const auto messages = Messages();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(), [](const std::string& m) { return m.starts_with("Results"); }), 1);
+    EXPECT_EQ(messages.back(), "Results on clipboard. 2 modal minutes kept the annotation code they had");
+    EXPECT_TRUE(MainMemoHas("DataMemo", "k.LK3: minute ICI modes are exported from VN3 files only"));
+    EXPECT_FALSE(files::BatchRunning);
+  }
 }
 
 TEST_F(MinuteICImodesTest, WritesNothingIntoFilesItMustNotChange) {

@@ -399,6 +399,7 @@ TEST_F(ThirdPartyImportTest, ClassesGoIntoTheTrainsAndTheHeaderAndNothingElse) {
   EXPECT_TRUE(MemoHas("\t2 trains updated with new species class."));
   EXPECT_TRUE(MemoHas("\tFile not found in new species classification list.  Species list not added to file."));
   EXPECT_TRUE(MemoHas("User defined species added to file: NBHF - code 4"));
+  EXPECT_TRUE(MemoHas("New species classes assigned"));
   EXPECT_EQ(ts::ReadBytes(other), otherBefore);
   EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"classes.csv", "pier.VN3", "pier.v3m", "unlisted.VN3", "unlisted.v3m"}));
 
@@ -451,6 +452,9 @@ TEST_F(ThirdPartyImportTest, ANoToThePlanWritesNothing) {
   ClickW("WriteThirdPartySpeciesIntoVN3TrnsBtn");
   EXPECT_TRUE(MemoHas("No file changed."));
   EXPECT_EQ(ts::ReadBytes(pier), before);
+  EXPECT_FALSE(MemoHas("User defined species added to file: NBHF - code 4"));
+  EXPECT_FALSE(MemoHas("New species classes assigned"));
+  EXPECT_TRUE(MemoHas("No new species classes assigned"));
 }
 
 // A stop in the pass or in the copy, a full disk and a read-only file leave the file as it was,
@@ -503,8 +507,50 @@ TEST_F(ThirdPartyImportTest, AStopOrAFailureLeavesTheFileAsItWas) {
   EXPECT_EQ(q.Error, pier.string() + ": the file is read-only");
   WriteInto({pier});
   EXPECT_TRUE(MemoHas("\t" + pier.string() + ": the file is read-only.  Not changed."));
+  EXPECT_TRUE(MemoHas("No new species classes assigned"));
   EXPECT_EQ(ts::ReadBytes(pier), before);
   fs::permissions(pier, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A stop in the write pass: a run stopped before any file was written says that no classes were
+// assigned; one stopped after the first file says how many files took them.
+TEST_F(ThirdPartyImportTest, AStoppedWriteSaysHowManyFilesTookTheClasses) {
+  struct Case {
+    const char* what;
+    std::function<bool()> stopNow;
+    const char* end;
+    bool pierWritten;
+  };
+  const Case cases[] = {
+      {"before the first file",
+       [&] { return !program.env.dialogs.Records().empty() && program.env.dialogs.Records().back().Text.starts_with("Write"); },
+       "No new species classes assigned", false},
+      {"after the first file", [&] { return MemoHas("\t2 trains updated with new species class."); },
+       "Stopped: new species classes assigned to 1 of 2 file(s)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearImportData();
+    const fs::path pier = WriteVn3("pier.VN3"), other = WriteVn3("other.VN3");
+    const auto pierBefore = ts::ReadBytes(pier), otherBefore = ts::ReadBytes(other);
+    Confirm({"NBHF", "Whistler"});
+    ImportList(WriteList());
+    W<platform::Memo>("ThirdPartyImportMemo").Lines().Clear();
+    program.env.dialogs.ClearRecords();
+    std::function<void()> watch = [&] {
+      if (c.stopNow())
+        files::StopRequested = true;
+      else
+        platform::Post(watch);
+    };
+    platform::Post(watch);
+    WriteInto({pier, other});
+    EXPECT_TRUE(MemoHas(c.end)) << Memo().back();
+    EXPECT_FALSE(MemoHas("New species classes assigned"));
+    EXPECT_EQ(MemoHas("User defined species added to file: NBHF - code 4"), c.pierWritten);
+    EXPECT_EQ(ts::ReadBytes(pier) != pierBefore, c.pierWritten);
+    EXPECT_EQ(ts::ReadBytes(other), otherBefore);
+  }
 }
 
 // A list made from the feature export's Train table (its file ID, train minute and train start

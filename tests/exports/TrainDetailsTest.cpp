@@ -53,6 +53,14 @@ std::map<std::string, std::map<std::string, std::string>> RowsBy(const std::stri
   return out;
 }
 
+// Every minute one train of two clicks.
+ts::VnFile OneTrainAMinute(int minutes) {
+  ts::VnFile file{.Type = ts::VnType::VN3};
+  file.Minutes.resize(static_cast<size_t>(minutes));
+  for (auto& m : file.Minutes) m.Items = ts::Items(Train(1, {1000, 1400}));
+  return file;
+}
+
 class TrainDetailsTest : public ExportsTest {
  protected:
   // Short trains pass.
@@ -143,9 +151,7 @@ TEST_F(TrainDetailsTest, VN3IntervalRulesAndTheClosedMinute) {
 }
 
 TEST_F(TrainDetailsTest, SamplingAndLinesPerFileInTheBriefSet) {
-  ts::VnFile file{.Type = ts::VnType::VN3};
-  file.Minutes.resize(30);
-  for (auto& m : file.Minutes) m.Items = ts::Items(Train(1, {1000, 1400}));
+  const ts::VnFile file = OneTrainAMinute(30);
   const fs::path a = ts::WriteVnFile(dir / "a.VN3", file).DataPath;
   const fs::path b = ts::WriteVnFile(dir / "b.VN3", file).DataPath;
   program.C<platform::Edit>("ClickDetailSamplingRateEdit").SetText("10");
@@ -185,6 +191,19 @@ TEST_F(TrainDetailsTest, AnExistingOutputIsReplacedAndAMissingInputIsNamed) {
   EXPECT_FALSE(fs::exists(dir / "old.txt.part"));
   const auto memo = MemoLines("DataMemo");
   EXPECT_NE(std::find(memo.begin(), memo.end(), "ERROR\t" + missing.string()), memo.end());
+}
+
+// A stop during the first file's walk: the run says so, and no result is listed.
+TEST_F(TrainDetailsTest, AStoppedRunSaysSoAndNamesWhatItDidNotExport) {
+  const ts::VnFile file = OneTrainAMinute(300);
+  const fs::path a = ts::WriteVnFile(dir / "a.VN3", file).DataPath;
+  const fs::path b = ts::WriteVnFile(dir / "b.VN3", file).DataPath;
+  const std::string whole = ReadText(Run("ExportBriefDetailsBtn", {a}, "whole.txt"));
+  EXPECT_EQ(Caption("BigLbl"), "Train detail export completed         ");
+  StopAtPump(20);
+  const fs::path out = Run("ExportBriefDetailsBtn", {a, b}, "part.txt");
+  ExpectStoppedRun("Train detail", out, whole, a, b);
+  EXPECT_FALSE(MainMemoHas("ExportListingMemo", out.string()));
 }
 
 TEST_F(TrainDetailsTest, LK3RowsOfATwoTrainMinute) {
