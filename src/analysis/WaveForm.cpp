@@ -91,7 +91,8 @@ void BuildControls(TWaveForm& f) {
   params->SetWordWrap(false);
   auto* cycles = f.Add<Memo>("WavValsMemo");
   cycles->SetBounds(787, top, 126, kClientHeight - top - 2);
-  cycles->SetWordWrap(false);
+  // The designed text is wider than the memo: it wraps, as the cycle lists' short lines never need to.
+  cycles->SetWordWrap(true);
   cycles->SetText("Click data: the same data for all \r\ndisplayed clicks is captured when \r\nyou right-click on a high-res view\r\n"
                   "and select 'Put click data on\r\nclipboard'");
 

@@ -1,11 +1,13 @@
 #include "display/PlotArea.h"
 
 #include "display/DisplayOptions.h"
+#include "display/Frame.h"
 #include "display/State.h"
 #include "files/FileSlot.h"
 #include "files/Messages.h"
 #include "files/SharedState.h"
 
+#include <algorithm>
 #include <string>
 
 namespace display {
@@ -27,7 +29,9 @@ void ClearPlotArea(platform::Color Colour) { Fill({DisplayLeft, DisplayTop - 3, 
 
 void ClearDisplayArea(platform::Color Colour) {
   files::ScalesNeedRedraw = true;
-  Fill({DisplayAreaLeft, DisplayTop - 3, DisplayRight + kScaleColumnReach, RulerBottom}, Colour);
+  // The scale column takes the width of its widest number, which can pass the design's reach.
+  const int reach = std::max(kScaleColumnReach, ScaleColumnWidth());
+  Fill({DisplayAreaLeft, DisplayTop - 3, DisplayRight + reach, RulerBottom}, Colour);
 }
 
 void ListReadErrors() {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -643,6 +644,12 @@ class MemoMirror : public Mirror {
       case Prop::ReadOnly: w->setReadOnly(memo_.ReadOnly()); break;
       case Prop::WordWrap:
         w->setLineWrapMode(memo_.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        break;
+      case Prop::Font:
+        Mirror::Sync(p);
+        // The desktop's memos set a tab stop every eight average characters of their font: the tab
+        // stops shrink with the font of a scaled window, and a column of values stays beside its names.
+        w->setTabStopDistance(8 * QFontMetricsF(w->font()).averageCharWidth());
         break;
       default: Mirror::Sync(p);
     }

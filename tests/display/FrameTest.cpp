@@ -593,7 +593,8 @@ TEST_F(FrameTest, ClearingAndTheReadErrorListing) {
   ASSERT_EQ(rec.Primitives().size(), 2u);
   EXPECT_EQ(rec.Primitives()[0].Box, (Rect{DisplayLeft, DisplayTop - 3, DisplayRight, DisplayBottom}));
   EXPECT_EQ(rec.Primitives()[0].Brush.Color, Rgb(0, 30, 30));
-  EXPECT_EQ(rec.Primitives()[1].Box, (Rect{DisplayAreaLeft, DisplayTop - 3, DisplayRight + 55, RulerBottom}));
+  EXPECT_EQ(rec.Primitives()[1].Box,
+            (Rect{DisplayAreaLeft, DisplayTop - 3, DisplayRight + std::max(55, ScaleColumnWidth()), RulerBottom}));
   EXPECT_EQ(rec.Primitives()[1].Brush.Color, clWhite);
 
   Open(2, files::ftVN1, files::tyAvFreq, true);
@@ -606,6 +607,26 @@ TEST_F(FrameTest, ClearingAndTheReadErrorListing) {
   files::ReadErrorReports[2].OORrectype = 1;
   ListReadErrors();
   EXPECT_EQ(env.dialogs.Messages(), std::vector<std::string>{"11 errors listed"});
+}
+
+// A scale column wider than the design's reach (the kHz numbers at the window's own font) is
+// cleared whole: nothing of the last screen's numbers stays beside the next picture.
+TEST_F(FrameTest, ClearingTheDisplayTakesTheWholeScaleColumn) {
+  Open(1, files::ftVN1, files::tyAvFreq);
+  Unit(td1Ms);
+  Canvas& canvas = tf->GetCanvas();
+  const std::vector<DrawnText> log = testsupport::TextsDrawnBy(canvas, [] { RedrawScales(); });
+  ClearDisplayArea(clBlack);
+  int labels = 0;
+  for (const DrawnText& t : log) {
+    if (t.At.X != DisplayRight + 6) continue;
+    ++labels;
+    int lit = 0;
+    for (int x = t.Box.Left; x < t.Box.Right; ++x)
+      for (int y = t.Box.Top; y < t.Box.Bottom; ++y) lit += canvas.Pixel(x, y) != clBlack;
+    EXPECT_EQ(lit, 0) << "\"" << t.Text << "\" is left beside the cleared display";
+  }
+  EXPECT_GT(labels, 3);
 }
 
 // ---- Screen grab

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -49,11 +51,23 @@ TEST_P(QtPageLayoutTest, TheWaveformWindowShowsWhole) {
   const qtui::Backend* backend = qtui::Backend::Instance();
   ASSERT_NE(backend, nullptr);
   auto windows = testsupport::StartOnScreen(GetParam().Width, GetParam().Height);
-  const Form* wave = app().FindForm("WaveForm");
+  Form* wave = app().FindForm("WaveForm");
   ASSERT_NE(wave, nullptr);
   files::tClk& k = files::Fs[1].NrClk;
   k.Ncyc = 21;
   for (int i = 1; i <= 21; ++i) k.WavValsArr[i] = {100, 40};
+  const auto memo = [&](const char* name) {
+    auto* w = qobject_cast<QPlainTextEdit*>(backend->WidgetOf(wave->Get<Memo>(name)));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  };
+  // The designed text of the cycle list is wider than its memo: every word of it shows.
+  wave->Show();
+  testsupport::Settle();
+  QPlainTextEdit* cycles = memo("WavValsMemo");
+  ASSERT_NE(cycles, nullptr);
+  EXPECT_EQ(cycles->horizontalScrollBar()->maximum(), 0) << "the cycle list's designed text is cut";
+
   display::Hooks.TWaveForm_DrawWave(1);
   testsupport::Settle();
   ASSERT_TRUE(backend->WidgetOf(*wave)->isVisible());
@@ -61,6 +75,19 @@ TEST_P(QtPageLayoutTest, TheWaveformWindowShowsWhole) {
   std::string all;
   for (const std::string& fault : faults) all += "\n  " + fault;
   EXPECT_TRUE(faults.empty()) << faults.size() << " fault(s):" << all;
+  // Values stand beside their names at tab stops that shrink with the window's font.
+  QPlainTextEdit* params = memo("WavMemo");
+  ASSERT_NE(params, nullptr);
+  ASSERT_GT(params->document()->blockCount(), 5);
+  EXPECT_EQ(params->horizontalScrollBar()->maximum(), 0) << params->toPlainText().toStdString();
+  EXPECT_EQ(cycles->horizontalScrollBar()->maximum(), 0) << "the cycle list is cut";
+  int laidOut = 0;  // the memo lays out the lines in view
+  for (QTextBlock b = cycles->document()->begin(); b.isValid(); b = b.next()) {
+    if (b.layout()->lineCount() == 0) continue;
+    ++laidOut;
+    EXPECT_EQ(b.layout()->lineCount(), 1) << "the IPI and SPL of \"" << b.text().toStdString() << "\" part";
+  }
+  EXPECT_GT(laidOut, 3);
   files::ResetFileSlot(1);
 }
 
@@ -111,7 +138,7 @@ TEST_P(QtPageLayoutTest, TheUploadLogScrollsSidewaysInsteadOfWrapping) {
   display::TF& f = *windows->F;
   testsupport::ShowMenuPage(f, 0);
   auto& upload = f.Get<Memo>("UploadMemo");
-  const std::string line = "file\t123\t20m\t0\t0\tno OFF\tYES\t/home/someone/LISK data/" + std::string(80, 'x') +
+  const std::string line = "file\t123\t20m\t0\t0\tno OFF\tYES\t/home/someone/LISK data/" + std::string(160, 'x') +
                            " file01.LK1\t20\t3.45 KB";
   upload.Lines().Add(line);
   upload.Lines().Add("Conversion incomplete");
