@@ -123,9 +123,8 @@ void TF_ReadVorn_SDClick(platform::Object*) {
   f.SetKeyPreview(true);
   // The end's caption would read as after a whole card.
   const bool incomplete = result.Stopped || !result.Complete;
-  f.Get<Label>("BigLbl").SetCaption(incomplete                                  ? "Conversion incomplete"
-                                    : result.Layout == tVornLayout::Numbered ? "Click here to show or hide the menu"
-                                                                               : "");
+  const char* ended = result.Layout == tVornLayout::Numbered ? "Click here to show or hide the menu" : "";
+  f.Get<Label>("BigLbl").SetCaption(incomplete ? "Conversion incomplete" : ended);
   files::StopRequested = false;
   if (f.Get<platform::CheckBox>("OpenFileAfterDownload").Checked() && !result.LongestPath.empty()) {
     files::OpenFileInSlot(result.LongestPath, 1, false);
