@@ -123,7 +123,7 @@ void PrepareWindow() {
 }
 
 // The window after the batch, with the Results page in front.
-void RestoreWindow(bool stopped) {
+void RestoreWindow(bool aborted) {
   F->Show();
   files::EndProgressBar("completed");
   if (!Ctl<Panel>("StatusPanel").Visible()) display::TF_ShowDisplayStatusPanelLblClick(F);
@@ -134,9 +134,10 @@ void RestoreWindow(bool stopped) {
   display::TF_EnableVideoButtons();
   F->SetCaption("File processing completed");
   SetCaption("ClickFiltersLbl", "");
-  // A stopped batch says so after the summary line, which would otherwise cover it.
+  // A batch that was stopped or ended on a failing file says so after the summary line, which
+  // would otherwise cover it.
   SetCaption("CurrentActivityLbl",
-             std::string("TalvoF classification completed. Summary on Results page") + (stopped ? ".  Process aborted" : ""));
+             std::string("TalvoF classification completed. Summary on Results page") + (aborted ? ".  Process aborted" : ""));
   CheckBox& ignore = Ctl<CheckBox>("IgnoreFilters");
   if (ignore.Checked())
     ignore.SetChecked(false);
@@ -235,6 +236,7 @@ bool ClassifyFile(const std::string& path, int32_t i, int32_t n) {
   }
   if (!f.Open) {
     files::ShowTimedMessage(kFileMessageMs, path + " not opened successfully");
+    files::AddDataMemoLine(path + "\tnot opened: not processed");
     files::CloseFileSlot(1);
     return true;
   }
@@ -412,7 +414,7 @@ void TF_FindTrainsInBatchBtnClick(Object*) {
     files::BatchRunning = false;
   }
   HandOverClipList();
-  RestoreWindow(end.Stopped);
+  RestoreWindow(end.Stopped || end.Failed);
 }
 
 }  // namespace classifier

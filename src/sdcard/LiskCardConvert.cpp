@@ -123,6 +123,9 @@ class tLiskConversion {
   void Mark() {
     Consumed += LiskMarkBytes;
     if (Fill > 0) WriteMinute();
+    // Ended by the minute just written (a stop, say): this mark's minute is never written, and
+    // the minutes reported are those written.
+    if (End) return;
     ++TotalMinutes;
     ++MarksInFile;
     const int32_t counter = CounterAt(In.Pos);
@@ -464,9 +467,13 @@ class tLiskConversion {
         OutputFailed(Lk1);
       }
       CloseMap(size);
-      Host.UploadLine("file\t" + Job.Summary + "\t" + OutPath.string() + "\t" + std::to_string(MinutesInFile) + "\t" +
-                      files::FormatByteSize(size));
-      if (Lk1.Placed()) Result.Files.push_back(OutPath);
+      if (Lk1.Placed()) {
+        Host.UploadLine("file\t" + Job.Summary + "\t" + OutPath.string() + "\t" + std::to_string(MinutesInFile) + "\t" +
+                        files::FormatByteSize(size));
+        Result.Files.push_back(OutPath);
+      } else {
+        Host.UploadLine("error\t" + Job.Summary + "\t" + "Data kept in:" + "\t" + Lk1.TempPath().string());
+      }
     }
     if (!End) NextOutput(lastMinute);
   }

@@ -175,7 +175,8 @@ void ConvertLiskSDdata(tLiskCardSeries& series) {
     host.Job = nullptr;
   }
   Ctl<Label>("MinutesReadLbl").SetCaption(files::MinutesToDurationText(result.Minutes));
-  if (result.Clicks > 12)
+  // After an output failure not every click counted is in a file of its own name.
+  if (result.Clicks > 12 && !result.OutputFailed)
     Ctl<Label>("ClickCountLbl").SetCaption(files::IntToStrThousands(result.Clicks) + " clicks written to file");
   if (files::AdminMode)
     Ctl<Label>("MinutesReadLbl").SetCaption("Max blanks " + files::IntToStrThousands(result.LongestBlankRun));

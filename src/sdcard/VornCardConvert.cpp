@@ -98,6 +98,8 @@ class tConversion {
   void WriteMap(const std::filesystem::path& vn1, int64_t endRecordIndex);
   void WriteReleaseReport();
   void Failure(const tCardIoError& e);
+  void Incomplete(const std::string& path, const std::string& reason);
+  void StopAt(const std::filesystem::path& cardPath);
 
   const tVornCardOptions& Opt;
   tVornCardHost& Host;
@@ -146,6 +148,9 @@ class tConversion {
   int FreeRecordsInChunk = 0;
   bool FreeRecordsWarned = false;
   bool Stopped = false;
+  std::filesystem::path StoppedAt;  // the card file whose reading the stop ended, or the next one unread
+  bool Ended = false;               // no VN1 file could be started; the user has been told
+  bool CardFed = false;             // the card file being read gave the VN1 file a record
   std::vector<std::string> ReleaseLines;
   tCappedMemo MsbMemo, RecIdMemo;
 };
@@ -162,13 +167,25 @@ tVornCardResult tConversion::Run() {
   Host.Log(Layout == tVornLayout::VData ? "action\tFile name\tDuration" : "VNI \tSource files\tClicks/m");
   try {
     for (const tCardSeries& series : card.Series) {
-      if (Stopped || files::StopRequested) break;
+      if (Stopped) break;
+      // Stopped between series: the rest of the card is not read.
+      if (files::StopRequested) {
+        StopAt(series.Files.front().Path);
+        break;
+      }
       ConvertSeries(series);
     }
   } catch (const tConversionEnded&) {
+    Ended = true;
     CloseVn1(true);
   } catch (const tCardIoError& e) {
     Failure(e);
+  }
+  // A stopped run leaves part of the card unconverted: the user must not take it for converted.
+  if (Stopped && Result.Complete) Incomplete(StoppedAt.string(), "Upload terminated by STOP button");
+  if (!Ended && Result.Complete && !Stopped && MadeThisRun.empty()) {
+    Host.Log("No data on the card: no VN1 file created");
+    files::ShowMsg("No data on the card: no VN1 file created");
   }
   Result.Stopped = Stopped;
   Result.OutputFolder = OutputFolder;
@@ -181,8 +198,18 @@ void tConversion::Failure(const tCardIoError& e) {
   Result.Complete = false;
   Host.Log("Error\t" + e.Path + "\t" + e.SystemText);
   CloseVn1(true);
+  Incomplete(e.Path, e.SystemText);
+}
+
+void tConversion::Incomplete(const std::string& path, const std::string& reason) {
   Host.Log("Conversion incomplete");
-  files::ShowMsg("The conversion is incomplete: " + e.Path + ": " + e.SystemText);
+  files::ShowMsg("The conversion is incomplete: " + path + ": " + reason);
+}
+
+void tConversion::StopAt(const std::filesystem::path& cardPath) {
+  Stopped = true;
+  StoppedAt = cardPath;
+  Host.Log("STOP\t" + cardPath.string() + "\t" + "Upload terminated by STOP button:");
 }
 
 void tConversion::ConvertSeries(const tCardSeries& series) {
@@ -216,6 +243,7 @@ void tConversion::ConvertCardFile(const tCardSeries& series, const tCardFileRef&
   CardPath = file.Path;
   CardNumber = file.Number;
   Clicks = OnMinutes = 0;
+  CardFed = false;
   const int64_t doneBefore = Progress.BytesDone;
   Progress.CardPath = CardPath.string();
   Host.Poll(Progress);
@@ -244,6 +272,7 @@ void tConversion::ConvertCardFile(const tCardSeries& series, const tCardFileRef&
   } else {
     // Too short for its header: whatever it held is lost, so the minutes do not join up and the
     // next card file starts a VN1 file at its own start time.
+    Host.Log("Card file too short for its header\t" + CardPath.string());
     NeedNewVn1 = true;
   }
   Reader.Close();
@@ -253,7 +282,10 @@ void tConversion::ConvertCardFile(const tCardSeries& series, const tCardFileRef&
   if (Layout == tVornLayout::VData)
     Host.Log("    closed\t" + CardPath.string());
   else if (row)
-    Host.Log(ShortName + "\t" + CardPath.string() + "\t" + std::to_string(Clicks / std::max(1, OnMinutes)));
+    // Only a VN1 file that holds records of this card file is named: the name may be a proposal
+    // never written, or that of a file closed before.
+    Host.Log((CardFed ? ShortName : std::string()) + "\t" + CardPath.string() + "\t" +
+             std::to_string(Clicks / std::max(1, OnMinutes)));
 }
 
 void tConversion::ReadRecords() {
@@ -330,7 +362,7 @@ void tConversion::Pass(uint8_t* data, size_t len, bool cardFileStart) {
         segMinutes = 0;
         HaveCarry = false;
         if (files::StopRequested) {
-          Stopped = true;
+          StopAt(CardPath);
           return;
         }
         StartSplitVn1();
@@ -353,6 +385,7 @@ void tConversion::Pass(uint8_t* data, size_t len, bool cardFileStart) {
     } else {
       RecordId(kind);
     }
+    CardFed = true;
   }
   ptrdiff_t end = n;
   bool carry = false;
@@ -583,7 +616,9 @@ void tConversion::CloseVn1(bool afterFailure) {
   // A map beside an earlier file of this name would not fit the new one.
   if (std::string removeError; !files::RemoveSiblingFiles(path, ".v1m", removeError))
     files::AddErrorsMemoLine("Failed to remove map file " + removeError);
-  if (Layout == tVornLayout::VData) {
+  if (!Out.Placed()) {
+    Host.Log("Data kept in\t" + Out.TempPath().string());
+  } else if (Layout == tVornLayout::VData) {
     // After a failure the minutes read may run past those written; the opener maps such a file.
     if (!afterFailure && !error && bytes >= files::MapFileThreshold) WriteMap(path, endRecordIndex);
     Host.Log("Closed\t" + path.string() + "\t" + files::MinutesToDurationText(MinutesWritten));

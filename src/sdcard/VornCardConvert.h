@@ -11,7 +11,8 @@
 //
 // Files are written under a temporary name and renamed when closed. A read or write failure ends
 // the conversion: the log names the file and the reason, the open VN1 file is closed as far as
-// possible and the user is told that the conversion is incomplete.
+// possible and the user is told that the conversion is incomplete. So is a stopped conversion,
+// whose log names the card file where reading stopped.
 
 #include <cstdint>
 #include <filesystem>

@@ -60,6 +60,8 @@ class tVn1Output {
   void Finish(int32_t lastMinute, bool zeroLoggingMinutes);
   // Finish gave the file its own name (whatever else failed).
   bool Placed() const { return file_.Placed(); }
+  // Where the data stays when the file could not take its name.
+  std::filesystem::path TempPath() const { return file_.TempPath(); }
 
  private:
   [[noreturn]] void Throw() const;

@@ -121,7 +121,10 @@ void TF_ReadVorn_SDClick(platform::Object*) {
     VornOutputFolder = result.OutputFolder;
   }
   f.SetKeyPreview(true);
-  f.Get<Label>("BigLbl").SetCaption(result.Layout == tVornLayout::Numbered ? "Click here to show or hide the menu" : "");
+  // The end's caption would read as after a whole card.
+  const bool incomplete = result.Stopped || !result.Complete;
+  const char* ended = result.Layout == tVornLayout::Numbered ? "Click here to show or hide the menu" : "";
+  f.Get<Label>("BigLbl").SetCaption(incomplete ? "Conversion incomplete" : ended);
   files::StopRequested = false;
   if (f.Get<platform::CheckBox>("OpenFileAfterDownload").Checked() && !result.LongestPath.empty()) {
     files::OpenFileInSlot(result.LongestPath, 1, false);

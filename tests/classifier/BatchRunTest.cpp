@@ -130,6 +130,7 @@ TEST_F(BatchRunTest, SmallAndMissingFilesArePassedOverAndAFileThatDoesNotOpenIsN
   EXPECT_TRUE(Contains(Results(), gone.string() + "\tnot processed: its size could not be read"));
   EXPECT_FALSE(Contains(Results(), larger.string() + "\t too small"));
   EXPECT_TRUE(Contains(Messages(), larger.string() + " not opened successfully"));
+  EXPECT_TRUE(Contains(Results(), larger.string() + "\tnot opened: not processed"));
   EXPECT_TRUE(fs::exists(Vn3Of(vn1))) << "the batch goes on";
   EXPECT_FALSE(fs::exists(Vn3Of(small)));
   EXPECT_FALSE(fs::exists(Vn3Of(larger)));
@@ -170,6 +171,8 @@ TEST_F(BatchRunTest, AFileThatFailsEndsTheBatch) {
   ASSERT_GE(results.size(), 4u);
   EXPECT_EQ(results.back(), std::string(88, ' ') + "X ---------   Process aborted  --------- X");
   EXPECT_EQ(std::vector<std::string>(results.end() - 4, results.end() - 1), std::vector<std::string>(3, ""));
+  EXPECT_EQ(C<Label>("CurrentActivityLbl").Caption(),
+            "TalvoF classification completed. Summary on Results page.  Process aborted");
   EXPECT_FALSE(files::TrainFinderBusy);
   EXPECT_FALSE(files::BatchRunning);
   EXPECT_TRUE(C<Button>("FindTrainsInBatchBtn").Enabled());

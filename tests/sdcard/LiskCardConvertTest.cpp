@@ -774,6 +774,7 @@ TEST_F(LiskConvertTest, StopRequestClosesTheFileProperly) {
   Host.StopAt = 4;
   Convert();
   EXPECT_TRUE(Result.Stopped);
+  EXPECT_EQ(Result.Minutes, 4) << "the minutes written, not the mark read after the stop";
   const Lk1Image want = Expected(Written, 0, [](const WrittenRecord& r) { return r.Minute < 4; });
   ExpectLk1(Lk1Path(1), want, kFirst);
   EXPECT_THAT(
@@ -871,7 +872,7 @@ TEST_F(LiskConvertTest, FailedWriteEndsTheConversionAndTheFileIsStillClosed) {
 }
 
 // The output folder goes away while the file is written: the file cannot take its name, which
-// the log says, and it is not reported as made.
+// the log says, naming the temporary file that holds the data, and it is not reported as made.
 TEST_F(LiskConvertTest, FileThatCannotTakeItsNameIsNotReportedAsMade) {
   LiskCard card;
   for (int i = 0; i < 6; ++i) card.Minutes.push_back(LiskMinute{}.Clicks(2));
@@ -884,6 +885,8 @@ TEST_F(LiskConvertTest, FileThatCannotTakeItsNameIsNotReportedAsMade) {
   EXPECT_TRUE(Result.Files.empty());
   EXPECT_THAT(Host.Upload, testing::Contains(testing::StartsWith("error\tS\tIO error closing .LK1 file: \t" +
                                                                  Lk1Path(1).string() + ": ")));
+  EXPECT_THAT(Host.Upload, testing::Contains("error\tS\tData kept in:\t" + Lk1Path(1).string() + ".part"));
+  EXPECT_THAT(Host.Upload, testing::Not(testing::Contains(testing::StartsWith("file\t"))));
 }
 
 TEST_F(LiskConvertTest, FailedCreationOfTheNextFileEndsTheConversion) {

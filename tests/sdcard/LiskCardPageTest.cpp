@@ -11,6 +11,7 @@
 #include "files/HeaderInts.h"
 #include "files/PartFile.h"
 #include "files/TextHelpers.h"
+#include "files/TimeTexts.h"
 #include "platform/TextCodec.h"
 #include "sdcard/LiskCardHeader.h"
 #include "sdcard/LiskCardPage.h"
@@ -116,7 +117,8 @@ TEST_F(LiskPageTest, ButtonConvertsTheCard) {
 }
 
 // The stop button, pressed while the conversion pumps the window's messages, ends it after the
-// minute in hand; the file is closed properly, the log says why it is short, and the file opens.
+// minute in hand; the file is closed properly, the log says why it is short, the minutes shown
+// are those the file holds, and the file opens.
 TEST_F(LiskPageTest, StopButtonEndsTheConversion) {
   WriteCard(50);
   C<CheckBox>("OpenFileAfterDownload").SetChecked(true);
@@ -130,6 +132,8 @@ TEST_F(LiskPageTest, StopButtonEndsTheConversion) {
   EXPECT_THAT(lines[1], testing::StartsWith("STOP\t123\t"));
   EXPECT_THAT(lines[1], testing::EndsWith("\tUpload terminated by STOP button:"));
   EXPECT_THAT(lines[2], testing::StartsWith("file\t123\t"));
+  const std::string inFile = lines[2].substr(lines[2].find(Lk1().string() + "\t") + Lk1().string().size() + 1);
+  EXPECT_EQ(C<Label>("MinutesReadLbl").Caption(), files::MinutesToDurationText(std::stoi(inFile)));
   EXPECT_LT(fs::file_size(Lk1()), 360u + 50 * 60 + 20);
   ExpectWindowGivenBack();
   EXPECT_FALSE(files::StopRequested);
@@ -183,6 +187,7 @@ TEST_F(LiskPageTest, FullDiskShowsTheConversionIncomplete) {
   EXPECT_EQ(lines[3], "Conversion incomplete");
   EXPECT_THAT(env.dialogs.Messages(),
               testing::Contains("The conversion is incomplete: " + Lk1().string() + ": " + reason));
+  EXPECT_EQ(C<Label>("ClickCountLbl").Caption(), "") << "the clicks of the minute that failed are in no file";
   ExpectWindowGivenBack();
 
   const auto bytes = cards::ReadFileBytes(Lk1());

@@ -87,6 +87,17 @@ class VornConvertTest : public VornCardTest {
       EXPECT_EQ(f.Records.back().Minute, f.Last) << i;
     }
   }
+  // A fresh card of one series in `layout`, written.
+  std::vector<cards::WrittenSeries> WriteAfresh(VornLayout layout, int64_t recordsPerFile, std::vector<VornMinute> minutes) {
+    Reset();
+    cards::VornCard card;
+    card.Layout = layout;
+    cards::VornSeries s;
+    s.RecordsPerFile = recordsPerFile;
+    s.Minutes = std::move(minutes);
+    card.Series.push_back(s);
+    return Write(card);
+  }
   void Reset() {
     fs::remove_all(Card);
     fs::remove_all(Out);
@@ -199,14 +210,8 @@ TEST_F(VornConvertTest, ChunkBoundaryAndCountsOverTheWholeCardFile) {
 TEST_F(VornConvertTest, SplitsAtTheSizeLimit) {
   for (VornLayout layout : kLayouts) {
     SCOPED_TRACE(LayoutName(layout));
-    Reset();
-    cards::VornCard card;
-    card.Layout = layout;
-    cards::VornSeries s;
-    s.RecordsPerFile = 10;
-    for (int m = 0; m < 30; ++m) s.Minutes.push_back(VornMinute{}.Add({5, 130, 12, 120, 0}).Add({900, 120, 8, 90, 1}));
-    card.Series.push_back(s);
-    const auto written = Write(card);
+    const auto written =
+        WriteAfresh(layout, 10, std::vector<VornMinute>(30, VornMinute{}.Add({5, 130, 12, 120, 0}).Add({900, 120, 8, 90, 1})));
     tVornCardOptions o = Options();
     o.SizeLimitBytes = 1024 + 16 * 25;
     const tVornCardResult r = Convert(o);
@@ -450,17 +455,64 @@ TEST_F(VornConvertTest, DamagedCardsLoseNothingReadable) {
   EXPECT_TRUE(Host.Logged((Card / "0VORN000.QZE").string() + " header blank, no file created"));
 }
 
+// Card files that give no record: a row of the numbered layout names a VN1 file only when the
+// card file's records went into it (not a proposal never written, nor the file of the series
+// before); a card file too short for its header says so; a run that made no VN1 file says so.
+TEST_F(VornConvertTest, CardFilesWithoutDataAreSaidToHaveNone) {
+  struct NoDataCase {
+    const char* Name;
+    VornLayout Layout;
+    int Series;                  // series on the card; the last one is damaged
+    cards::FileDamage Damage;    // to its first card file
+    bool TooShort;               // that file is too short for its header
+    size_t Files;                // VN1 files made
+  };
+  const std::vector<uint8_t> free(16, 255);
+  const NoDataCase cases[] = {
+      {"freshly formatted card", VornLayout::Numbered, 1, cards::PatchFile(0, 496, free), false, 0},
+      {"empty card file", VornLayout::Numbered, 1, cards::EmptyFile(0), true, 0},
+      {"first card file cut to 300 bytes", VornLayout::Numbered, 1, cards::CutFile(0, 300), true, 1},
+      {"first card file of a later series cut", VornLayout::Numbered, 2, cards::CutFile(0, 300), true, 2},
+      {"freshly formatted V_DATA card", VornLayout::VData, 1, cards::PatchFile(0, 496, free), false, 0},
+      {"empty V_DATA0", VornLayout::VData, 1, cards::EmptyFile(0), true, 0},
+  };
+  for (const NoDataCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    cards::VornCard card;
+    card.Layout = c.Layout;
+    cards::VornSeries s;
+    s.RecordsPerFile = 4;
+    // Freshly formatted: the one minute record is made free space, and so is all of the card.
+    s.Minutes = {c.Files > 0 ? VornMinute{}.Clicks(5) : VornMinute{}};
+    card.Series.assign(static_cast<size_t>(c.Series), s);
+    card.Series.back().Damage = {c.Damage};
+    const auto written = Write(card);
+    const tVornCardResult r = Convert();
+    EXPECT_TRUE(r.Complete);
+    EXPECT_EQ(r.Files.size(), c.Files);
+    const std::string damaged = written.back().Files.front().Path.string();
+    EXPECT_EQ(Host.Logged("Card file too short for its header\t" + damaged), c.TooShort);
+    if (c.Layout == VornLayout::Numbered) {
+      EXPECT_TRUE(Host.Logged("\t" + damaged + "\t0"));
+      for (const std::string& line : Host.Lines)
+        if (line.find('\t') != 0 && line.find(".VN1\t") != std::string::npos)
+          EXPECT_TRUE(std::any_of(r.Files.begin(), r.Files.end(),
+                                  [&](const tVn1Made& f) { return line.starts_with(fs::path(f.Path).filename().string() + "\t"); }))
+              << line;
+    } else {
+      EXPECT_TRUE(Host.Logged("    closed\t" + damaged));
+    }
+    EXPECT_EQ(MessageShown("No data on the card: no VN1 file created"), c.Files == 0);
+    EXPECT_EQ(Host.Logged("No data on the card: no VN1 file created"), c.Files == 0);
+  }
+}
+
 TEST_F(VornConvertTest, ZeroAndFreeRecordsAmidDataAreVoid) {
   for (VornLayout layout : kLayouts) {
     SCOPED_TRACE(LayoutName(layout));
-    Reset();
-    cards::VornCard card;
-    card.Layout = layout;
-    cards::VornSeries s;
-    s.RecordsPerFile = 50;
-    s.Minutes = {VornMinute{}.Clicks(2).FreeSpace(21).Clicks(1), VornMinute{}.FreeSpace(20).Record(Zeros())};
-    card.Series.push_back(s);
-    const auto written = Write(card);
+    const auto written =
+        WriteAfresh(layout, 50, {VornMinute{}.Clicks(2).FreeSpace(21).Clicks(1), VornMinute{}.FreeSpace(20).Record(Zeros())});
     const tVornCardResult r = Convert();
     const auto files = Produced(r);
     ASSERT_EQ(files.size(), 1u);
@@ -530,13 +582,7 @@ TEST_F(VornConvertTest, FullDiskEndsTheConversionWithTheFileClosed) {
 TEST_F(VornConvertTest, HeaderThatCannotBeWrittenLeavesTheOldFile) {
   for (VornLayout layout : kLayouts) {
     SCOPED_TRACE(LayoutName(layout));
-    Reset();
-    cards::VornCard card;
-    card.Layout = layout;
-    cards::VornSeries s;
-    s.Minutes = {VornMinute{}.Clicks(3)};
-    card.Series.push_back(s);
-    Write(card);
+    WriteAfresh(layout, cards::VornSeries{}.RecordsPerFile, {VornMinute{}.Clicks(3)});
     const fs::path chosen = Out / "first.VN1";
     std::ofstream(chosen) << "an earlier conversion";
     tVornCardResult r;
@@ -552,26 +598,51 @@ TEST_F(VornConvertTest, HeaderThatCannotBeWrittenLeavesTheOldFile) {
   }
 }
 
-TEST_F(VornConvertTest, StopEndsAtTheNextMinuteRecord) {
+// A stop ends the conversion at the next minute record, or before the next series when none
+// comes: the log names the card file where reading stopped and the user is told that the
+// conversion is incomplete, since the rest of the card is not in any VN1 file.
+TEST_F(VornConvertTest, StopEndsAtTheNextMinuteRecordAndSaysTheConversionIsIncomplete) {
+  struct StopCase {
+    const char* Name;
+    const char* Watched;    // the card file during which stop is pressed
+    int Poll;               // as it opens (1) or after its records (2)
+    const char* StoppedAt;  // the card file the log names
+    size_t Kept;            // records of the series in the VN1 file
+  };
+  // Card files of five records: file 0 holds M C C C M, file 1 C C C M C ... file 4 M C C C.
+  const StopCase cases[] = {{"inside a card file", "0VORN001.QZE", 1, "0VORN001.QZE", 8},
+                            {"between series", "0VORN004.QZE", 2, "1VORN000.QZE", 24}};
   cards::VornCard card;
   cards::VornSeries s;
   s.RecordsPerFile = 5;
-  for (int m = 0; m < 6; ++m) s.Minutes.push_back(VornMinute{}.Clicks(3));
+  s.Minutes.assign(6, VornMinute{}.Clicks(3));
   card.Series = {s, s};
-  const auto written = Write(card);
-  Host.OnPoll = [](const tVornCardProgress& p) {
-    if (p.CardPath.ends_with("0VORN001.QZE")) files::StopRequested = true;
-  };
-  const tVornCardResult r = Convert();
-  EXPECT_TRUE(r.Stopped);
-  EXPECT_TRUE(r.Complete);
-  ASSERT_EQ(r.Files.size(), 1u);
-  const auto files = Produced(r);
-  ExpectSoundFiles(files);
-  // File 0 holds M C C C M; file 1 starts C C C M ...: the stop comes at that minute record.
-  const auto expected = Expected(written[0], VornLayout::Numbered);
-  EXPECT_THAT(files[0].Records, testing::Pointwise(SameRecord(), std::vector<Vn1Record>(expected.begin(), expected.begin() + 8)));
-  EXPECT_FALSE(Host.Logged("Reading series\t" + (Card / "1VORN000.QZE").string()));
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    const auto written = Write(card);
+    ASSERT_EQ(written[0].Files.back().Path.filename(), "0VORN004.QZE");
+    int polls = 0;
+    Host.OnPoll = [&](const tVornCardProgress& p) {
+      if (p.CardPath.ends_with(c.Watched) && ++polls == c.Poll) files::StopRequested = true;
+    };
+    const tVornCardResult r = Convert();
+    files::StopRequested = false;
+    EXPECT_TRUE(r.Stopped);
+    EXPECT_TRUE(r.Complete);
+    ASSERT_EQ(r.Files.size(), 1u);
+    const auto files = Produced(r);
+    ExpectSoundFiles(files);
+    const auto expected = Expected(written[0], VornLayout::Numbered);
+    ASSERT_EQ(expected.size(), 24u);
+    EXPECT_THAT(files[0].Records,
+                testing::Pointwise(SameRecord(), std::vector<Vn1Record>(expected.begin(), expected.begin() + c.Kept)));
+    const std::string stoppedAt = (Card / c.StoppedAt).string();
+    EXPECT_TRUE(Host.Logged("STOP\t" + stoppedAt + "\tUpload terminated by STOP button:"));
+    EXPECT_TRUE(Host.Logged("Conversion incomplete"));
+    EXPECT_TRUE(MessageShown("The conversion is incomplete: " + stoppedAt + ": Upload terminated by STOP button"));
+    EXPECT_FALSE(Host.Logged("Reading series\t" + (Card / "1VORN000.QZE").string()));
+  }
 }
 
 TEST_F(VornConvertTest, CancelledNameEndsTheConversion) {
@@ -612,22 +683,28 @@ TEST_F(VornConvertTest, FileThatCannotBeCreatedEndsTheConversion) {
 }
 
 // The output folder goes away while the first file is written: it cannot take its name, the
-// conversion says so, and the file is not reported as made (nor opened as the longest).
+// conversion says so, and the file is not reported as made (nor opened as the longest): the log
+// names the temporary file that holds the data instead.
 TEST_F(VornConvertTest, FileThatCannotTakeItsNameIsNotReportedAsMade) {
-  cards::VornCard card;
-  cards::VornSeries s;
-  s.RecordsPerFile = 5;
-  for (int m = 0; m < 4; ++m) s.Minutes.push_back(VornMinute{}.Clicks(3));
-  card.Series.push_back(s);
-  Write(card);
-  Host.OnPoll = [this](const tVornCardProgress& p) {
-    if (p.CardPath.ends_with("0VORN001.QZE") && fs::exists(Out)) fs::rename(Out, dir / "moved");
-  };
-  const tVornCardResult r = Convert();
-  EXPECT_FALSE(r.Complete);
-  EXPECT_TRUE(r.Files.empty());
-  EXPECT_TRUE(r.LongestPath.empty());
-  EXPECT_TRUE(Host.Logged("Error\t" + (Out / "first.VN1").string() + "\t" + files::ErrnoText(ENOENT)));
+  for (VornLayout layout : kLayouts) {
+    SCOPED_TRACE(LayoutName(layout));
+    const auto written = WriteAfresh(layout, 5, std::vector<VornMinute>(4, VornMinute{}.Clicks(3)));
+    const std::string second = written[0].Files.at(1).Path.filename().string();
+    Host.OnPoll = [&](const tVornCardProgress& p) {
+      if (p.CardPath.ends_with(second) && fs::exists(Out)) fs::rename(Out, dir / "moved");
+    };
+    const tVornCardResult r = Convert();
+    fs::remove_all(dir / "moved");
+    EXPECT_FALSE(r.Complete);
+    EXPECT_TRUE(r.Files.empty());
+    EXPECT_TRUE(r.LongestPath.empty());
+    const std::string chosen = (Out / "first.VN1").string();
+    EXPECT_TRUE(Host.Logged("Error\t" + chosen + "\t" + files::ErrnoText(ENOENT)));
+    EXPECT_TRUE(Host.Logged("Data kept in\t" + chosen + ".part"));
+    EXPECT_FALSE(std::any_of(Host.Lines.begin(), Host.Lines.end(),
+                             [](const std::string& l) { return l.starts_with("Closed\t"); }));
+    EXPECT_THAT(DataMemoLines(), testing::Not(testing::Contains(testing::HasSubstr("created"))));
+  }
 }
 
 TEST_F(VornConvertTest, AcousticReleaseReport) {

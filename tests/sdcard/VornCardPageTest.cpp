@@ -161,8 +161,9 @@ TEST_F(VornCardPageTest, NoCardFileChosen) {
   EXPECT_EQ(SDCardFolder, "/");
 }
 
-// The stop button, pressed while the conversion pumps the window's messages, ends it.
-TEST_F(VornCardPageTest, StopButtonEndsTheConversion) {
+// The stop button, pressed while the conversion pumps the window's messages, ends it; the log, a
+// message and the caption say that the card is not converted whole.
+TEST_F(VornCardPageTest, StopButtonEndsTheConversionAndSaysItIsIncomplete) {
   WriteCard();
   env.dialogs.ChooseFiles({(card / "0VORN000.QZE").string()});
   env.dialogs.ChooseFiles({(out / "mine.VN1").string()});
@@ -174,9 +175,13 @@ TEST_F(VornCardPageTest, StopButtonEndsTheConversion) {
   };
   stopAfter(30);
   C<Button>("ReadVorn_SD").Click();
-  EXPECT_THAT(Upload(), testing::Not(testing::Contains("Reading series\t" + (card / "1VORN000.QZE").string())));
+  const auto lines = Upload();
+  EXPECT_THAT(lines, testing::Not(testing::Contains("Reading series\t" + (card / "1VORN000.QZE").string())));
+  EXPECT_THAT(lines, testing::Contains(testing::MatchesRegex("STOP\t.*/0VORN00[0-9]\\.QZE\tUpload terminated by STOP button:")));
+  EXPECT_THAT(lines, testing::Contains("Conversion incomplete"));
+  EXPECT_THAT(env.dialogs.Messages(), testing::Contains(testing::StartsWith("The conversion is incomplete: ")));
   EXPECT_FALSE(files::StopRequested);
-  EXPECT_EQ(C<Label>("BigLbl").Caption(), "Click here to show or hide the menu");
+  EXPECT_EQ(C<Label>("BigLbl").Caption(), "Conversion incomplete");
   ASSERT_TRUE(fs::exists(out / "mine.VN1"));
   const auto bytes = cards::ReadFileBytes(out / "mine.VN1");
   const size_t records = (bytes.size() - 1024) / 16 - 1;
