@@ -198,7 +198,9 @@ void BuildFrame(Form& f) {
 void AddFilesControls(Form& f) {
   TabSheet& files = Page(f, "FilesAndDisplay");
   Placer top(files, 10, 10, 380);
-  top.AddButton("OpenUnrelatedFilesBtn", "Open up to 6 unrelated files", 280);
+  top.AddButton("OpenFileSetBtn", "Open a file set", 136);
+  Put<Button>(files, "OpenUnrelatedFilesBtn", 150, 10, 242, 26)->SetCaption("Open up to 6 unrelated files");
+  top.AddButton("CloseAllFilesBtn", "Close all files", 136)->SetEnabled(false);  // until a file is open
   top.AddLabel("RangeLbl", "Range");
   top.AddLabel("StartSharedTimeLbl", "from:");
   top.AddLabel("EndSharedTimeLbl", "to:");
