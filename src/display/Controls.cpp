@@ -211,8 +211,6 @@ void AddFilesControls(Form& f) {
   actions.AddButton("ChangeFileTimeBtn", "Change start time");
   actions.AddButton("AddMinsToStartBtn", "Add m to start");
 
-  PutLabel(files, "LblUsedForScaling", "Location", 1320, 150, 70);
-
   Placer sets(files, 10, 560, 300);
   sets.AddEdit("NofVN1InSetEdit", "2", "VN1 files in a set");
   sets.AddEdit("NofVN3InSetEdit", "2", "VN3 files in a set");
