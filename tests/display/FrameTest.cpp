@@ -560,6 +560,27 @@ TEST_F(FrameTest, TheReadOutHoldsItsLongestTimeWhole) {
   EXPECT_EQ(mif.Left(), DisplayRight - 171 - growth + 40);
 }
 
+// On a window scaled down to a small screen each row of the read-out is still a line of its font
+// high, and the rows stay inside the read-out.
+TEST_F(FrameTest, TheReadOutRowsHoldTheirTextOnAScaledWindow) {
+  tf.reset();
+  ResetMainWindowRegistry();
+  files::ResetSharedState();
+  Create(1280, 720);
+  ASSERT_TRUE(ScreenRescaled);
+  const Panel& mif = C<Panel>("MIF");
+  Canvas& canvas = tf->GetCanvas();
+  int bottom = 0;
+  for (const char* name : {"MobileParamValLbl", "MobileTimeLbl", "MobileAngleLbl"}) {
+    const Label& row = C<Label>(name);
+    canvas.Font = row.GetFont();
+    EXPECT_GE(row.Height(), canvas.TextHeight("0")) << name;
+    EXPECT_GE(row.Top(), bottom) << name;
+    bottom = row.Top() + row.Height();
+  }
+  EXPECT_LE(bottom, mif.Height());
+}
+
 TEST_F(FrameTest, TheTopEdgeTogglesTheMenuOncePerVisit) {
   auto& pp = C<PageControl>("pp");
   MoveTo(400, 10);
