@@ -1,5 +1,7 @@
 #include "display/ActivityLabel.h"
 
+#include "display/State.h"
+
 #include <algorithm>
 
 namespace display {
@@ -43,6 +45,23 @@ class tActivityWidth : public platform::Observer {
 tActivityWidth gActivityWidth;
 
 }  // namespace
+
+int CaptionTextWidth(const platform::Label& label, std::string_view text) {
+  platform::Canvas& canvas = F->GetCanvas();
+  const platform::Font kept = canvas.Font;
+  canvas.Font = label.GetFont();
+  const int width = canvas.TextWidth(text) + 4;  // the widget rounds its text's box up
+  canvas.Font = kept;
+  return width;
+}
+
+void FitClickFiltersLabel() {
+  Label& clicks = Ctl<Label>("ClickFiltersLbl");
+  const Label& trains = Ctl<Label>("TrainFiltersLbl");
+  const int room = trains.Left() - kGap - 50 - clicks.Left();
+  clicks.SetWidth(std::max(1, std::min(CaptionTextWidth(clicks, clicks.Caption()), room * 3 / 4)));
+  Ctl<Label>("CurrentActivityLbl").SetLeft(clicks.Left() + clicks.Width() + 50);
+}
 
 void FitActivityLabel(platform::Form& f) {
   auto& activity = f.Get<Label>("CurrentActivityLbl");

@@ -34,9 +34,12 @@ constexpr int kPanelWidth = 260;
 constexpr int kRowLeft = kPanelWidth + 40;
 constexpr int kButtonTop = 6;
 constexpr int kButtonHeight = 28;
-constexpr int kBackBarTop = 62;
+constexpr int kHintTop = kButtonTop + kButtonHeight + 2;
+constexpr int kHintHeight = 38;  // two lines: a long hint or message wraps
+constexpr int kBackBarTop = kHintTop + kHintHeight;
 constexpr int kBackBarHeight = 12;
-constexpr int kStatusHeight = 62;  // two rows: times and counts, filters and activity
+constexpr int kStatusHeight = 66;  // two rows: times and counts, filters and activity
+constexpr int kStatusFilterRow = 24;  // two lines high, for filter texts that wrap
 
 TabSheet& Page(Form& f, const char* name) { return f.Get<TabSheet>(name); }
 
@@ -118,12 +121,14 @@ void BuildButtonRow(Form& f) {
   Label* statusToggle = RedLabel(f, "ShowDisplayStatusPanelLbl", "^", x + 320, kButtonTop + 4);
   statusToggle->OnClick = TF_ShowDisplayStatusPanelLblClick;
 
-  auto* big = Put<Label>(f, "BigLbl", kRowLeft, kButtonTop + kButtonHeight + 4, 700, 22);
+  auto* big = Put<Label>(f, "BigLbl", kRowLeft, kHintTop, 700, kHintHeight);
   Font bigFont = big->GetFont();
   bigFont.Bold = true;
   big->SetFont(bigFont);
   big->OnClick = TF_BigLblClick;
-  auto* hint = Put<Label>(f, "MenuLbl", kRowLeft + 710, kButtonTop + kButtonHeight + 4, 880, 22);
+  // Reaches to the window's right edge (Layout.cpp).
+  auto* hint = Put<Label>(f, "MenuLbl", kRowLeft + 710, kHintTop, 880, kHintHeight);
+  hint->SetWordWrap(true);
   hint->OnClick = TF_MenuLblClick;
 }
 
@@ -131,14 +136,15 @@ void BuildStatusPanel(Form& f) {
   auto* status = Put<Panel>(f, "StatusPanel", 2, 1049 - kStatusHeight, 1900, kStatusHeight);
   // In the second row, left of the filter texts: the first row's screen-start time moves to the
   // panel's left edge when the control panel is hidden.
-  auto* hide = Put<Button>(*status, "HideStatusPanelBtn", 4, 34, 50, 24);
+  auto* hide = Put<Button>(*status, "HideStatusPanelBtn", 4, kStatusFilterRow + 6, 50, 24);
   hide->SetCaption("hide");
   hide->OnClick = TF_HideStatusPanelBtnClick;
-  Put<Label>(*status, "ScreenStartTimeLbl", 300, 10, 190, 20);
-  Put<Label>(*status, "DataPosnLbl", 540, 10, 330, 20);
-  Put<Label>(*status, "ClickCountLbl", 1200, 10, 330, 20);
-  Put<Label>(*status, "ScreenEndTimeLbl", 1550, 10, 190, 20);
-  Put<Label>(*status, "CurrentActivityLbl", 510, 36, 320, 20);
+  Put<Label>(*status, "ScreenStartTimeLbl", 300, 4, 190, 20);
+  Put<Label>(*status, "DataPosnLbl", 540, 4, 330, 20);
+  Put<Label>(*status, "ClickCountLbl", 1200, 4, 330, 20);
+  Put<Label>(*status, "ScreenEndTimeLbl", 1550, 4, 190, 20);
+  // The panel's border and the scaling's rounding take the last pixels.
+  Put<Label>(*status, "CurrentActivityLbl", 510, kStatusFilterRow, 320, kStatusHeight - kStatusFilterRow - 4);
 }
 
 void BuildMenuPage(Form& f) {
@@ -198,7 +204,9 @@ void BuildFrame(Form& f) {
 void AddFilesControls(Form& f) {
   TabSheet& files = Page(f, "FilesAndDisplay");
   Placer top(files, 10, 10, 380);
-  top.AddButton("OpenUnrelatedFilesBtn", "Open up to 6 unrelated files", 280);
+  top.AddButton("OpenFileSetBtn", "Open a file set", 136);
+  Put<Button>(files, "OpenUnrelatedFilesBtn", 150, 10, 242, 26)->SetCaption("Open up to 6 unrelated files");
+  top.AddButton("CloseAllFilesBtn", "Close all files", 136)->SetEnabled(false);  // until a file is open
   top.AddLabel("RangeLbl", "Range");
   top.AddLabel("StartSharedTimeLbl", "from:");
   top.AddLabel("EndSharedTimeLbl", "to:");
@@ -208,8 +216,6 @@ void AddFilesControls(Form& f) {
   actions.AddButton("DeleteFileBtn", "Delete file set");
   actions.AddButton("ChangeFileTimeBtn", "Change start time");
   actions.AddButton("AddMinsToStartBtn", "Add m to start");
-
-  PutLabel(files, "LblUsedForScaling", "Location", 1320, 150, 70);
 
   Placer sets(files, 10, 560, 300);
   sets.AddEdit("NofVN1InSetEdit", "2", "VN1 files in a set");

@@ -45,18 +45,22 @@ void AddBandTypeBoxes(Control& page, Placer& p) {
     label->SetCaption("File " + std::to_string(n));
     label->SetBounds(combo->Left() + combo->Width() + 8, combo->Top() + 3, 60, 20);
   }
-  p.AddLabel("SetAllToMatchFile1Lbl", "Set all to match first")->OnClick = TF_SetAllToMatchFile1LblClick;
+  Label* all = p.AddLabel("SetAllToMatchFile1Lbl", "Set all to match first");
+  all->OnClick = TF_SetAllToMatchFile1LblClick;
+  all->SetHint("applies File 1's display type to all files, open or not");
 }
 
 struct tBoxSpec {
   const char* Name;
   const char* Caption;
   NotifyEvent Handler;
+  const char* Hint = "";
 };
 
 void AddOptionBoxes(Placer& p) {
   const tBoxSpec boxes[] = {
-      {"WhiteScreen", "white screen", TF_WhiteScreenClick},
+      {"WhiteScreen", "white screen", TF_WhiteScreenClick,
+       "white background for pictures: Ctrl+G puts a picture of the display on the clipboard"},
       {"BlackLines", "black lines", nullptr},
       {"ShowAnglesToVertical", "angles", nullptr},
       {"ShowTemps", "deg C", nullptr},
@@ -68,9 +72,14 @@ void AddOptionBoxes(Placer& p) {
       {"ShowSightings", "annotations", TF_ShowSightingsClick},
       {"ShowTopLineMean", "av SPL", TF_ShowTopLineMeanClick},
       {"ShowWaveform", "waveform + spectrum", TF_ShowWaveformClick},
-      {"DoNotRedrawLK1VN1filesChk", "Do not redraw VN1", TF_DoNotRedrawLK1VN1filesChkClick},
+      {"DoNotRedrawLK1VN1filesChk", "Do not redraw VN1", TF_DoNotRedrawLK1VN1filesChkClick,
+       "saves the time taken redrawing LK1 or VN1 files at minute units"},
   };
-  for (const tBoxSpec& b : boxes) p.AddCheckBox(b.Name, b.Caption)->OnClick = b.Handler;
+  for (const tBoxSpec& b : boxes) {
+    CheckBox* box = p.AddCheckBox(b.Name, b.Caption);
+    box->OnClick = b.Handler;
+    box->SetHint(b.Hint);
+  }
   if (!F->Find<CheckBox>("WriteYaxisTextOnDisplay")) p.AddCheckBox("WriteYaxisTextOnDisplay", "param text on display");
 }
 

@@ -3,6 +3,7 @@
 #include "display/BandTypes.h"
 #include "display/Bands.h"
 #include "display/DisplayRange.h"
+#include "display/FilesPage.h"
 #include "display/FilterSnapshot.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
@@ -12,6 +13,7 @@
 #include "display/SpeciesSlots.h"
 #include "display/State.h"
 #include "files/DisplayCallbacks.h"
+#include "files/FileSlot.h"
 
 #include <memory>
 #include <string>
@@ -32,7 +34,11 @@ class TFSlotLabels final : public files::TSlotLabels {
     label.SetHint(hint);
   }
   void SetFileNumberColour(int FN, platform::Color colour) override {
-    Ctl<platform::Label>(FN == 6 ? "F6lbl" : "F" + SlotNumber(FN) + "Lbl").SetFontColor(colour);
+    if (FN < 1 || FN > files::MaxFileSlots) return;
+    Ctl<platform::Label>(kSlotNumberLabels[FN]).SetFontColor(colour);
+  }
+  void SetActionLabelColour(int FN, platform::Color colour) override {
+    Ctl<platform::Label>(ActionLabelName(FN)).SetFontColor(colour);
   }
 };
 

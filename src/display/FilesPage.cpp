@@ -5,6 +5,7 @@
 #include "display/Placer.h"
 #include "files/AppendFiles.h"
 #include "files/FileDetails.h"
+#include "files/FileOpen.h"
 #include "files/FileSetActions.h"
 #include "files/FileSets.h"
 #include "files/FileWarnings.h"
@@ -55,11 +56,13 @@ constexpr int kSiteCodeLeft = 1216;
 void AddSlotRow(TabSheet& page, int n) {
   const std::string s = std::to_string(n);
   const int y = kTableTop + (n - 1) * kSlotHeight;
-  PutLabel(page, n == 6 ? "F6lbl" : "F" + s + "Lbl", "f" + s, 8, y, 26);
+  // Each of the slot's number, name and logger labels closes the slot.
+  PutLabel(page, kSlotNumberLabels[n], s, 8, y, 24)->OnClick = kNameClicks[n];
   Label* name = PutLabel(page, "File" + s + "NameLbl", "(File " + s + " - vacant)", 36, y, 420);
   name->SetHint("click this text to close file " + s);
   name->OnClick = kNameClicks[n];
-  PutLabel(page, "Yeb" + s + "IDLbl", "Yeb ID", 460, y, 110);
+  PutLabel(page, "Yeb" + s + "IDLbl", "Yeb ID", 460, y, 110)->OnClick = kNameClicks[n];
+  PutLabel(page, ActionLabelName(n), "f" + s, 8, y + kTextRow + 2, 26);
   PutLabel(page, "Date" + s + "Lbl", "", 575, y, 210);
   PutLabel(page, "File" + s + "EndTimeLbl", "", 790, y, 210);
   PutLabel(page, "Duration" + s + "Lbl", "click to use enpoints set in this file", 1005, y, 310);
@@ -72,7 +75,10 @@ void AddSlotRow(TabSheet& page, int n) {
 
 void AddFilesPage(Form& f) {
   TabSheet& page = f.Get<TabSheet>("FilesAndDisplay");
-  PutLabel(page, "ClearSelectionLbl", "clear time selection", 10, 130, 200);
+  PutLabel(page, "ClearSelectionLbl", "clear time selection", 10, 155, 200);
+  f.Get<Button>("OpenFileSetBtn").OnClick = files::TF_OpenFileSetBtnClick;
+  f.Get<Button>("OpenUnrelatedFilesBtn").OnClick = files::TF_OpenUnrelatedFilesBtnClick;
+  f.Get<Button>("CloseAllFilesBtn").OnClick = files::TF_CloseAllFilesBtnClick;
   f.Get<Button>("RenameBtn").OnClick = files::TF_RenameBtnClick;
   f.Get<Button>("Rename1FileBtn").OnClick = files::TF_Rename1FileBtnClick;
   f.Get<Button>("DeleteFileBtn").OnClick = files::TF_DeleteFileBtnClick;

@@ -5,8 +5,16 @@
 
 #include "platform/Platform.h"
 
+#include <string>
+
 namespace display {
 
 void AddFileDetailsControls(platform::Form& f);
+
+// Each slot's number label ("1" .. "6"), by slot number.
+inline constexpr const char* kSlotNumberLabels[7] = {"",         "Label110", "Label109", "Label108",
+                                                     "YEBN4Lbl", "Label265", "Label267"};
+// The label ("f1" .. "f6") that marks the file chosen for action.
+inline std::string ActionLabelName(int FN) { return FN == 6 ? "F6lbl" : "F" + std::to_string(FN) + "Lbl"; }
 
 }  // namespace display

@@ -192,16 +192,22 @@ void BuildFilterPage(Form& f) {
 // The texts of the filters in force: in the status panel under the display, where the activity
 // label follows the click-filter label, and on the Export and Analysis pages.
 void BuildFilterLabels(Form& f) {
+  // Two lines high, beside the activity label of the same row, where a long text wraps.
   Panel& status = f.Get<Panel>("StatusPanel");
-  PutLabel(status, "ClickFiltersLbl", "", 60, 36, 400);
-  // CurrentActivityLbl stands at 510 (ClickFiltersLbl's right edge + 50) and reaches up to the
-  // train filters, which take the rest of the row (Layout.cpp).
-  PutLabel(status, "TrainFiltersLbl", "", 900, 36, 730);
+  const Label& activity = f.Get<Label>("CurrentActivityLbl");
+  auto filterLabel = [](Control& parent, const char* name, int left, int top, int width, int height) {
+    Label* label = Put<Label>(parent, name, left, top, width, height);
+    label->SetWordWrap(true);
+  };
+  filterLabel(status, "ClickFiltersLbl", 60, activity.Top(), 400, activity.Height());
+  // CurrentActivityLbl follows ClickFiltersLbl and reaches up to the train filters, which take the
+  // rest of the row (Layout.cpp).
+  filterLabel(status, "TrainFiltersLbl", 900, activity.Top(), 730, activity.Height());
   FitActivityLabel(f);
 
   TabSheet& exports = f.Get<TabSheet>("ExportPage");
-  PutLabel(exports, "ExportClkFilterLbl", "", 10, 764, 1500);
-  PutLabel(exports, "ExportTrnFilterLbl", "", 10, 790, 1500);
+  filterLabel(exports, "ExportClkFilterLbl", 10, 744, 1500, 38);
+  filterLabel(exports, "ExportTrnFilterLbl", 10, 786, 1500, 38);
   TabSheet& analysis = f.Get<TabSheet>("Analysis");
   for (const auto& [name, top] : {std::pair{"ClickFiltersInForceEdit", 760}, std::pair{"TrainFiltersInForceEdit", 788}})
     Put<Edit>(analysis, name, 10, top, 1500, kRowHeight)->SetReadOnly(true);

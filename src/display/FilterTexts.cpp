@@ -1,5 +1,6 @@
 #include "display/FilterTexts.h"
 
+#include "display/ActivityLabel.h"
 #include "display/FilterControls.h"
 #include "display/Hooks.h"
 #include "display/State.h"
@@ -7,6 +8,7 @@
 #include "files/SpeciesTable.h"
 
 #include <string_view>
+#include <utility>
 
 namespace display {
 
@@ -183,14 +185,18 @@ void TF_SetFilterStrings(platform::Object*) {
 }
 
 void UpdateFilterLabels() {
-  Label& clickLabel = Ctl<Label>("ClickFiltersLbl");
-  clickLabel.SetCaption(ClickFilterText);
-  Ctl<Label>("ExportClkFilterLbl").SetCaption(ClickFilterText);
-  Ctl<Edit>("ClickFiltersInForceEdit").SetText(ClickFilterText);
-  Ctl<Label>("TrainFiltersLbl").SetCaption(TrainFilterText);
-  Ctl<Label>("ExportTrnFilterLbl").SetCaption(TrainFilterText);
-  Ctl<Edit>("TrainFiltersInForceEdit").SetText(TrainFilterText);
-  Ctl<Label>("CurrentActivityLbl").SetLeft(clickLabel.Left() + clickLabel.Width() + 50);
+  // Each also holds its text in its hint, for a window too narrow to show it whole.
+  for (const auto& [name, text] : {std::pair{"ClickFiltersLbl", &ClickFilterText}, {"ExportClkFilterLbl", &ClickFilterText},
+                                   {"TrainFiltersLbl", &TrainFilterText}, {"ExportTrnFilterLbl", &TrainFilterText}}) {
+    Ctl<Label>(name).SetCaption(*text);
+    Ctl<Label>(name).SetHint(*text);
+  }
+  for (const auto& [name, text] :
+       {std::pair{"ClickFiltersInForceEdit", &ClickFilterText}, {"TrainFiltersInForceEdit", &TrainFilterText}}) {
+    Ctl<Edit>(name).SetText(*text);
+    Ctl<Edit>(name).SetHint(*text);
+  }
+  FitClickFiltersLabel();
 }
 
 }  // namespace display

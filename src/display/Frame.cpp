@@ -10,6 +10,7 @@
 #include "files/TextHelpers.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,19 @@ void DrawRulerLabels(Canvas& canvas, const std::vector<std::pair<int, std::strin
     canvas.MoveTo(x, DisplayBottom);
     canvas.LineTo(x, DisplayBottom + 4);
   }
+}
+
+// The finest units' labels stand closer than their texts are wide: a label that would start on
+// the text of the one before it is left out, so that every label drawn reads whole.
+void DropCoveredLabels(Canvas& canvas, std::vector<std::pair<int, std::string>>& labels) {
+  std::vector<std::pair<int, std::string>> kept;
+  int freeFrom = std::numeric_limits<int>::min();
+  for (auto& label : labels) {
+    if (label.first - 1 < freeFrom) continue;
+    freeFrom = label.first - 1 + canvas.TextWidth(label.second);
+    kept.push_back(std::move(label));
+  }
+  labels = std::move(kept);
 }
 
 // The widest of the numbers that a band of type t writes while its scale edit holds its design text.
@@ -267,6 +281,7 @@ void DrawTimeRuler(int32_t a) {
       for (int64_t k = 1; k <= DisplayWidth / a; ++k)
         labels.emplace_back(static_cast<int>(DisplayLeft + a * k), "I   " + std::to_string(a * k * tpp / 200) + "ms");
     }
+    DropCoveredLabels(canvas, labels);
   } else {
     for (int i = 0; i <= DisplayWidth / a; ++i) {
       const int x = DisplayLeft + a * i;

@@ -125,7 +125,8 @@ void TIntroForm_FormPaint(Object* Sender) {
   // image held there.
   c.FillRect({0, richHeight, form.ClientWidth(), form.ClientHeight()});
   c.Font.Color = clBlack;
-  c.Font.PixelSize = h;
+  // h is the cell height: the captions' descenders stay above the key and the numbers in its black band.
+  c.Font.SetHeight(h);
   c.TextOut(20, top - h, "Colors of frequencies (kHz):");
   c.TextOut(160 * w + 20, top - h, "(text is left aligned)");
   for (int i = 0; i <= 220; ++i) {

@@ -1,5 +1,6 @@
 #include "display/Layout.h"
 
+#include "display/ActivityLabel.h"
 #include "display/Bands.h"
 #include "display/Frame.h"
 #include "display/MenuPage.h"
@@ -76,6 +77,7 @@ void LayOutStatusPanel() {
   // The train-filter text, often the longest, takes the rest of its row.
   Label& trains = Ctl<Label>("TrainFiltersLbl");
   trains.SetWidth(std::max(0, status.Width() - trains.Left() - 8));
+  FitClickFiltersLabel();
 }
 
 }  // namespace
@@ -99,6 +101,8 @@ void TF_OnResizeMainForm(platform::Object*) {
   if (backBar.Width() != DisplayWidth + 1) backBar.SetWidth(DisplayWidth + 1);
   auto& frontBar = Ctl<Panel>("FrontBar");
   if (frontBar.Left() != DisplayLeft + 1) frontBar.SetLeft(DisplayLeft + 1);
+  Label& hint = Ctl<Label>("MenuLbl");
+  hint.SetWidth(std::max(1, F->ClientWidth() - hint.Left() - 4));
 
   TF_SetYheightForOneFile(F);
   SetDisplayRect();

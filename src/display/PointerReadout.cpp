@@ -36,7 +36,11 @@ platform::Panel& Mif() { return Ctl<platform::Panel>("MIF"); }
 
 // The widest time text a click unit can show: every digit of the longest date and time, the
 // microseconds untrimmed, as the widest digit, and the centre mark's " *|* ".
-int LongestTimeTextWidth(const platform::Font& font) {
+// Also the height of a line at the font, which a label needs whatever the scaling left it.
+struct tTextRoom {
+  int Width, LineHeight;
+};
+tTextRoom LongestTimeText(const platform::Font& font) {
   platform::Canvas& canvas = F->GetCanvas();
   const platform::Font kept = canvas.Font;
   canvas.Font = font;
@@ -45,9 +49,9 @@ int LongestTimeTextWidth(const platform::Font& font) {
     if (canvas.TextWidth(std::string(1, d)) > canvas.TextWidth(std::string(1, widest))) widest = d;
   std::string text = " 00/00/0000 00:00:00.000000 *|* ";
   std::replace(text.begin(), text.end(), '0', widest);
-  const int width = canvas.TextWidth(text);
+  const tTextRoom room{canvas.TextWidth(text), canvas.TextHeight(text)};
   canvas.Font = kept;
-  return width;
+  return room;
 }
 Label& MifLabel(const char* name) { return Ctl<Label>(name); }
 
@@ -223,15 +227,18 @@ void TMIF_FormCreate() {
   platform::Font font = MifLabel(kMifLabels[0]).GetFont();
   font.PixelSize = std::max(1, scaled(11));
   // A cut time reads as another time: the window is as wide as its longest one.
-  const int width = std::max(scaled(kMifWidth), LongestTimeTextWidth(font) + 2);
+  const tTextRoom text = LongestTimeText(font);
+  const int width = std::max(scaled(kMifWidth), text.Width + 2);
   gMifGrowth = width - scaled(kMifWidth);
-  mif.SetBounds(mif.Left(), mif.Top(), width, scaled(kMifHeight));
+  int bottom = 0;
   for (int i = 0; i < 3; ++i) {
     Label& label = MifLabel(kMifLabels[i]);
     const int top = scaled(i * 14);
-    label.SetBounds(0, top, width, scaled(i * 14 + kMifLabelHeight) - top);
+    bottom = top + std::max(scaled(i * 14 + kMifLabelHeight) - top, text.LineHeight);
+    label.SetBounds(0, top, width, bottom - top);
     label.SetFont(font);
   }
+  mif.SetBounds(mif.Left(), mif.Top(), width, std::max(scaled(kMifHeight), bottom));
 }
 
 void TMIF_FormOnShowTimerTimer(platform::Object*) {

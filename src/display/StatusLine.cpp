@@ -1,5 +1,6 @@
 #include "display/StatusLine.h"
 
+#include "display/ActivityLabel.h"
 #include "display/State.h"
 #include "files/FileSlot.h"
 #include "files/Messages.h"
@@ -66,11 +67,7 @@ void WarnOfVn1Mismatch() {
 void PlaceClickCount(Label& count) {
   const Label& end = Ctl<Label>("ScreenEndTimeLbl");
   const Label& pointer = Ctl<Label>("DataPosnLbl");
-  platform::Canvas& canvas = F->GetCanvas();
-  const platform::Font font = canvas.Font;
-  canvas.Font = count.GetFont();
-  const int textWidth = canvas.TextWidth(count.Caption()) + 8;
-  canvas.Font = font;
+  const int textWidth = CaptionTextWidth(count, count.Caption()) + 4;
   const int room = end.Left() - 20 - (pointer.Left() + pointer.Width() + 10);
   count.SetWidth(std::max(1, std::min(textWidth, room)));
   count.SetLeft(end.Left() - count.Width() - 20);

@@ -12,6 +12,7 @@ class TNoSlotLabels final : public TSlotLabels {
  public:
   void SetFileLabel(int, const std::string&, const std::string&) override {}
   void SetFileNumberColour(int, platform::Color) override {}
+  void SetActionLabelColour(int, platform::Color) override {}
 };
 
 TNoSlotLabels gNoSlotLabels;

@@ -26,12 +26,14 @@ struct tLongJobOptions {
   std::optional<std::string> Progress = std::nullopt;
 };
 
-// The two labels of each slot on the main window: the file-name label and the number label.
+// The labels of each slot on the main window: the file-name label, the number label and the
+// label ("f1" ..) that marks the file chosen for action.
 class TSlotLabels {
  public:
   virtual ~TSlotLabels() = default;
   virtual void SetFileLabel(int FN, const std::string& caption, const std::string& hint) = 0;
   virtual void SetFileNumberColour(int FN, platform::Color colour) = 0;
+  virtual void SetActionLabelColour(int FN, platform::Color colour) = 0;
 };
 
 // The main window's parts that the openers and closers call back into. Each does nothing until

@@ -362,8 +362,7 @@ void CloseFileSlot(int FN) {
   if (BatchRunning) return;
 
   if (FN == FileForAction) {
-    if (auto* lbl = MainWindowControl<platform::Control>(FN == 6 ? "F6lbl" : Numbered("F", FN) + "Lbl"))
-      lbl->SetFontColor(platform::clGray);
+    SlotLabels().SetActionLabelColour(FN, platform::clGray);
     FileForAction = 0;
   }
   if (NofOpenFiles == 0) {

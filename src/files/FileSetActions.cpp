@@ -93,9 +93,9 @@ bool MoveAndSay(const fs::path& from, const fs::path& to, const std::string& fai
 void TF_SelectFileClick(platform::Object*) {
   const int FN = Display().GetFNofRightClickMousePosn();
   if (FN == FileForAction) return;
-  if (FileForAction >= 1 && FileForAction <= MaxFileSlots) SlotLabels().SetFileNumberColour(FileForAction, platform::clGray);
+  if (FileForAction >= 1 && FileForAction <= MaxFileSlots) SlotLabels().SetActionLabelColour(FileForAction, platform::clGray);
   FileForAction = FN;
-  if (FN >= 1 && FN <= MaxFileSlots) SlotLabels().SetFileNumberColour(FN, platform::clRed);
+  if (FN >= 1 && FN <= MaxFileSlots) SlotLabels().SetActionLabelColour(FN, platform::clRed);
 }
 
 void TF_RenameBtnClick(platform::Object*) {

@@ -58,6 +58,35 @@ TEST_F(FileDetailsPageTest, EachSlotShowsWhatItHolds) {
   EXPECT_EQ(Caption("Duration2Lbl"), "");
 }
 
+// The page's buttons open and close files, "Close all files" only while a file is open, and each
+// of a slot's number, name and logger labels closes that slot.
+TEST_F(FileDetailsPageTest, ThePageOpensAndClosesFiles) {
+  const std::string vn1 = Vn("bay.VN1").string();
+  EXPECT_FALSE(C<Button>("CloseAllFilesBtn").Enabled());
+  env.dialogs.ChooseFiles({vn1});
+  Click("OpenUnrelatedFilesBtn");
+  EXPECT_EQ(files::NofOpenFiles, 1);
+  EXPECT_TRUE(C<Button>("CloseAllFilesBtn").Enabled());
+  env.dialogs.ChooseFiles({vn1});
+  Click("OpenFileSetBtn");
+  EXPECT_EQ(files::NofOpenFiles, 3) << "the set's two copies of the VN1 beside it, no VN3";
+  Click("CloseAllFilesBtn");
+  EXPECT_EQ(files::NofOpenFiles, 0);
+
+  const struct {
+    int slot;
+    const char* label;
+  } labels[] = {{1, "Label110"}, {4, "YEBN4Lbl"}, {6, "Label267"}, {2, "File2NameLbl"}, {5, "Yeb5IDLbl"}};
+  for (const auto& c : labels) {
+    Open(Vn("bay.VN1"), c.slot);
+    Open(Vn("bay.VN1"), 3);
+    Click(c.label);
+    EXPECT_FALSE(files::Fs[c.slot].Open) << c.label;
+    EXPECT_TRUE(files::Fs[3].Open) << c.label;
+    files::CloseAllFileSlots();
+  }
+}
+
 // File 1's texts go into every open file, each in its own layout, and nothing else of any header
 // changes; the same file open twice is written once, to the same bytes.
 TEST_F(FileDetailsPageTest, SavedTextsGoIntoTheirFieldsOfEveryOpenFile) {

@@ -70,7 +70,8 @@ TEST_F(FrameTest, RulerTextsOfEachKindOfUnit) {
       {tdTides, false, {"I 0~", "I 4~", "I 8~"}, 48},
       {td10days, false, {"I 0d", "I 300d", "I 600d"}, 90},
       {td10us, false, {"I   0 msecs", "I   1ms", "I   2ms"}, 100},
-      {td100us, true, {"I   0 metres", "I   10m", "I   20m"}, 66},
+      // "I   10m" would start on "I   0 metres": it is left out, and the labels go on at their places.
+      {td100us, true, {"I   0 metres", "I   20m", "I   30m"}, 66},
   };
   for (const Case& c : cases) {
     C<RadioButton>(c.distances ? "AsDistances" : "AsTimes").SetChecked(true);
@@ -92,6 +93,10 @@ TEST_F(FrameTest, RulerTextsOfEachKindOfUnit) {
     // Every label stands under the display, none under the scale column.
     for (const tText& t : texts) EXPECT_LE(t.At.X, DisplayRight) << c.unit << " " << t.Text;
     EXPECT_GE(texts.back().At.X, DisplayRight - 2 * c.spacing) << c.unit;
+    // The finest units' labels are whole: none starts on the text of the one before.
+    if (c.unit <= td500us)
+      for (size_t i = 0; i + 1 < texts.size(); ++i)
+        EXPECT_GE(texts[i + 1].At.X, texts[i].At.X + rec.TextWidth(texts[i].Text)) << texts[i + 1].Text;
   }
 }
 
@@ -553,6 +558,27 @@ TEST_F(FrameTest, TheReadOutHoldsItsLongestTimeWhole) {
   EXPECT_EQ(mif.Left(), DisplayRight - 170 - growth - 150 - growth);
   MoveTo(DisplayRight - 171 - growth, DisplayTop + 100);
   EXPECT_EQ(mif.Left(), DisplayRight - 171 - growth + 40);
+}
+
+// On a window scaled down to a small screen each row of the read-out is still a line of its font
+// high, and the rows stay inside the read-out.
+TEST_F(FrameTest, TheReadOutRowsHoldTheirTextOnAScaledWindow) {
+  tf.reset();
+  ResetMainWindowRegistry();
+  files::ResetSharedState();
+  Create(1280, 720);
+  ASSERT_TRUE(ScreenRescaled);
+  const Panel& mif = C<Panel>("MIF");
+  Canvas& canvas = tf->GetCanvas();
+  int bottom = 0;
+  for (const char* name : {"MobileParamValLbl", "MobileTimeLbl", "MobileAngleLbl"}) {
+    const Label& row = C<Label>(name);
+    canvas.Font = row.GetFont();
+    EXPECT_GE(row.Height(), canvas.TextHeight("0")) << name;
+    EXPECT_GE(row.Top(), bottom) << name;
+    bottom = row.Top() + row.Height();
+  }
+  EXPECT_LE(bottom, mif.Height());
 }
 
 TEST_F(FrameTest, TheTopEdgeTogglesTheMenuOncePerVisit) {

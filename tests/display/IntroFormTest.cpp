@@ -118,7 +118,13 @@ TEST_F(IntroFormTest, TheFirstPointerMoveShowsItOverThePagesWithTheColourKeyUnde
                                      [](const auto& p) { return p.Kind == Primitive::Op::Text && p.Text == "220"; });
   EXPECT_EQ(label220->From, (Point{20 + 200 * w + static_cast<int>(std::lround(files::DisplayScaleFactor)), top + d / 2}));
   EXPECT_EQ(label220->Font.Color, clWhite);
-  EXPECT_EQ(label220->Font.PixelSize, h);
+  // h is the cell height of the captions over the key and of the numbers in its black band: their
+  // descenders stay above the key and inside the band.
+  const Font numbers = label220->Font;
+  EXPECT_EQ(numbers.PixelSize, PixelSizeForCellHeight(numbers, h));
+  EXPECT_LT(numbers.PixelSize, h);
+  const Font caption = rec.Primitives()[1].Font;
+  EXPECT_EQ(caption.PixelSize, PixelSizeForCellHeight(caption, h));
   // The room under the text cleared first, then the title over the key.
   ASSERT_GE(rec.Primitives().size(), 2u);
   EXPECT_EQ(rec.Primitives()[0].Kind, Primitive::Op::FillRect);

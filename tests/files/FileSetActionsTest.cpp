@@ -21,11 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testsupport;
 
-// The number labels' colours as the main window would show them.
+// The colours of the labels that mark the file for action, as the main window would show them.
 class RecordingLabels : public TSlotLabels {
  public:
   void SetFileLabel(int, const std::string&, const std::string&) override {}
-  void SetFileNumberColour(int FN, platform::Color colour) override { colours[FN] = colour; }
+  void SetFileNumberColour(int, platform::Color) override {}
+  void SetActionLabelColour(int FN, platform::Color colour) override { colours[FN] = colour; }
   std::array<platform::Color, 7> colours{};
 };
 

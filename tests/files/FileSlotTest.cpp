@@ -23,6 +23,7 @@ class RecordingLabels : public TSlotLabels {
     calls.push_back({FN, caption, hint, 0});
   }
   void SetFileNumberColour(int FN, platform::Color colour) override { calls.push_back({FN, "", "", colour}); }
+  void SetActionLabelColour(int, platform::Color) override {}
   std::vector<Call> calls;
 };
 

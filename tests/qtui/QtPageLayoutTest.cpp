@@ -1,6 +1,7 @@
 // The pages on the real widgets: at both checked screen sizes, every page of the menu shown in
 // turn, each widget inside its parent and every text whole at the fonts the program sets.
 
+#include "display/ActivityLabel.h"
 #include "display/Hooks.h"
 #include "files/FileSlot.h"
 #include "support/HeadlessProgram.h"
@@ -127,6 +128,49 @@ TEST_P(QtPageLayoutTest, TheActivityLabelShowsALongNameWholeBesideTheFilterLabel
   const QString shown = widget->text();
   EXPECT_TRUE(shown.startsWith("opening ")) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith(" file1.VN1")) << shown.toStdString();
+}
+
+// Long filter texts show whole in the status panel and on the Export page, wrapped to a second
+// line where the row is too narrow, each with its whole text in its hint; the activity label
+// stands 50 pixels right of the click filters. A long hint and the no-seek-file message show whole
+// in the hint line.
+TEST_P(QtPageLayoutTest, LongFilterTextsAndHintsShowWhole) {
+  const qtui::Backend* backend = qtui::Backend::Instance();
+  ASSERT_NE(backend, nullptr);
+  auto windows = testsupport::StartOnScreen(GetParam().Width, GetParam().Height);
+  display::TF& f = *windows->F;
+  for (const auto& [edit, text] : {std::pair{"MinKHzEdit", "100"}, {"MaxKHzEdit", "160"}, {"MinNcycEdit", "3"},
+                                   {"MinAmplitudeEdit", "20"}, {"MaxNBHFindexEdit", "30"}, {"MinNinEdit", "10"},
+                                   {"MinWUTSriskEdit", "2"}, {"MinTrainKHZedit", "110"}, {"MinPRFedit", "5"}})
+    f.Get<Edit>(edit).SetText(text);
+  for (const char* box : {"ExcludeSonarMins", "ExcludeSedMins", "DoubtfulBox"}) f.Get<CheckBox>(box).SetChecked(true);
+  testsupport::ShowMenuPage(f, 8);
+  ASSERT_EQ(f.Get<PageControl>("pp").ActivePage()->Name(), "ExportPage");
+
+  const auto& clicks = f.Get<Label>("ClickFiltersLbl");
+  const auto& trains = f.Get<Label>("TrainFiltersLbl");
+  EXPECT_GT(display::CaptionTextWidth(trains, trains.Caption()), trains.Width()) << "wraps at both sizes";
+  std::vector<std::string> faults;
+  for (const char* name : {"StatusPanel", "ExportClkFilterLbl", "ExportTrnFilterLbl"})
+    for (const std::string& fault : testsupport::QtLayoutFaults(*backend, f.Get<Control>(name))) faults.push_back(fault);
+  for (const std::string& fault : testsupport::LayoutFaults(f.Get<Panel>("StatusPanel"))) faults.push_back(fault);
+  for (const char* name : {"ClickFiltersLbl", "ExportClkFilterLbl", "TrainFiltersLbl", "ExportTrnFilterLbl"})
+    EXPECT_EQ(f.Get<Label>(name).Hint(), f.Get<Label>(name).Caption()) << name;
+  EXPECT_EQ(f.Get<Label>("CurrentActivityLbl").Left(), clicks.Left() + clicks.Width() + 50);
+
+  auto& hint = f.Get<Label>("MenuLbl");
+  for (const char* text :
+       {"   runs a new search for landmark sequences in VN3 or LK3 files.  It produces a list of sequences with "
+        "swimmin speeds etc and each sequences is logged in the minute timestamp.",
+        " No SEEK File selected - see 'Seek in file' below this. When a SEEK file is selected the display can "
+        "automatically move to the next screen that has clicks that pass the current filter setings -          No "
+        "SEEK file selected"}) {
+    hint.SetCaption(text);
+    testsupport::Settle();
+    for (const std::string& fault : testsupport::QtLayoutFaults(*backend, hint)) faults.push_back(fault);
+  }
+  EXPECT_EQ(hint.Left() + hint.Width(), f.ClientWidth() - 4);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 // The upload log keeps each of its long lines on one row, in a box wider than the block dump's,
