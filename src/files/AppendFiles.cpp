@@ -36,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint8_t kEndKind = 255;
+constexpr uint8_t kMinuteKind = 254;
 constexpr int kVnRecord = 16;
 
 // The records of a data file worth appending: whole records from the header's end on, without the
@@ -101,17 +102,22 @@ bool PutHeaderInt(tDataFileRewrite& out, int offset, int64_t value) {
   return out.WriteAt(offset, bytes.data(), bytes.size());
 }
 
-// File 1 replaced by the copy, when any file went into it; what a rewrite that did not finish
-// tells the user. True when File 1 was replaced.
-bool Finished(tDataFileRewrite& out, int appended) {
-  if (appended == 0 && out.Error().empty() && !out.Stopped()) {
+// File 1 replaced by the copy, when any file went into it, and only then the Results lines of the
+// files that went in; what a rewrite that did not finish tells the user. True when File 1 was
+// replaced.
+bool Finished(tDataFileRewrite& out, const std::vector<std::string>& appendedLines) {
+  if (appendedLines.empty() && out.Error().empty() && !out.Stopped()) {
     out.Discard();  // nothing went in: File 1 stays as it is
     return false;
   }
-  if (out.Commit()) return true;
+  if (out.Commit()) {
+    for (const std::string& line : appendedLines) AddDataMemoLine(line);
+    return true;
+  }
   if (out.Stopped()) {
     AddDataMemoLine("Stopped: File 1 is unchanged");
   } else {
+    AddDataMemoLine("Failed: File 1 is unchanged, no file was appended");
     AddErrorsMemoLine("Append failed: " + out.Error());
     ShowMsg("Files not appended. File 1 is unchanged.\r\n" + out.Error());
   }
@@ -156,7 +162,7 @@ std::vector<std::string> InTimeOrderAfterFile1(const std::vector<std::string>& n
 // Empty minute records for the minutes between two files.
 bool AppendGapMinutes(tDataFileRewrite& out, int64_t minutes) {
   std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(minutes, 4096)) * kVnRecord, 0);
-  for (size_t i = 0; i < block.size(); i += kVnRecord) block[i] = 254;
+  for (size_t i = 0; i < block.size(); i += kVnRecord) block[i] = kMinuteKind;
   for (int64_t left = minutes; left > 0;) {
     const int64_t n = std::min<int64_t>(left, 4096);
     if (!out.Append(block.data(), static_cast<size_t>(n * kVnRecord))) return false;
@@ -165,10 +171,24 @@ bool AppendGapMinutes(tDataFileRewrite& out, int64_t minutes) {
   return true;
 }
 
+// The minutes a VN source really holds, by its minute records: a file cut short holds fewer than
+// its header says, and the files after it must follow its last minute. Nothing when unreadable.
+std::optional<int64_t> MinuteRecordsIn(const tReadFile& source, const tRecordSpan& span) {
+  std::vector<uint8_t> block;
+  int64_t minutes = 0;
+  for (int64_t at = span.Start; at < span.End;) {
+    const int64_t n = std::min<int64_t>(span.End - at, int64_t{4096} * kVnRecord);
+    block.resize(static_cast<size_t>(n));
+    if (ReadAllAt(source.Fd(), block.data(), n, at) != n) return std::nullopt;
+    for (size_t i = 0; i < block.size(); i += kVnRecord) minutes += block[i] == kMinuteKind;
+    at += n;
+  }
+  return minutes;
+}
+
 // Appends the records of a source after its header; a partial last record is dropped and noted.
-bool AppendRecords(tDataFileRewrite& out, const tReadFile& source, const std::string& name, int64_t header,
-                   int32_t recBytes, int32_t kindOffset) {
-  const tRecordSpan span = RecordsOf(source, header, recBytes, kindOffset);
+bool AppendRecords(tDataFileRewrite& out, const tReadFile& source, const std::string& name,
+                   const tRecordSpan& span) {
   if (span.PartialBytes > 0)
     AddDataMemoLine("Dropped\t" + ShortNameOf(name) + "\t" + std::to_string(span.PartialBytes) +
                     " bytes of an incomplete last record");
@@ -186,31 +206,36 @@ std::optional<int> AppendVnFiles(const std::vector<std::string>& names, bool kee
     out.CopyOriginal(0, span.End);
   }
   int64_t last = Fs[1].LastLoggedMin;
-  int appended = 0;
+  std::vector<std::string> appendedLines;
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
     if (UpperExtension(name) != ".VN1" || !OpenVNFile(name, 2, true)) continue;
     SetAppendCaption("File " + std::to_string(i + 1));
     const TFileRec& f = Fs[2];
     const int64_t gap = keepGaps ? std::max<int64_t>(0, int64_t{f.FirstLoggedMin} - last - 1) : 0;
-    const int64_t minutes = int64_t{f.LastLoggedMin} - f.FirstLoggedMin + 1;
     const tReadFile source(name);
-    if (!AppendGapMinutes(out, gap) || !AppendRecords(out, source, name, vnhdr::Size, kVnRecord, 0)) {
+    const tRecordSpan span = RecordsOf(source, vnhdr::Size, kVnRecord, 0);
+    const std::optional<int64_t> minutes = MinuteRecordsIn(source, span);
+    if (!minutes) {
+      AddDataMemoLine("Not appended\t" + f.ShortName + "\tits records could not be read");
+      CloseFileSlot(2);
+      continue;
+    }
+    if (!AppendGapMinutes(out, gap) || !AppendRecords(out, source, name, span)) {
       CloseFileSlot(2);
       break;
     }
-    last += gap + minutes;
-    AddDataMemoLine("Appended\t" + f.ShortName + "\t" + std::to_string(gap) + "\t" + std::to_string(minutes));
+    last += gap + *minutes;
+    appendedLines.push_back("Appended\t" + f.ShortName + "\t" + std::to_string(gap) + "\t" + std::to_string(*minutes));
     CloseFileSlot(2);
-    ++appended;
   }
   const std::vector<uint8_t> end(kVnRecord, kEndKind);
   out.Append(end.data(), end.size());
   PutHeaderInt(out, vnhdr::LastLoggedMin, last);
   PutHeaderInt(out, vnhdr::StoredLastProcessMin, last);
-  if (!Finished(out, appended)) return std::nullopt;
+  if (!Finished(out, appendedLines)) return std::nullopt;
   RemoveOldMap(file1, ftVN1);
-  return appended;
+  return static_cast<int>(appendedLines.size());
 }
 
 // The files to append, picked in the open dialog; none (after the notice) when nothing was picked.
@@ -306,7 +331,7 @@ void TF_AppendCFiles() {
     }
     // Only the clicks of files that went in are added to File 1's count.
     int64_t clicks = Fs[1].NloggedClx;
-    int appended = 0;
+    std::vector<std::string> appended;
     for (const std::string& name : WithoutFile1(names)) {
       const tReadFile source(name);
       if (source.Fd() < 0) {
@@ -324,10 +349,9 @@ void TF_AppendCFiles() {
         ShowTimedMessage(3000, "Record length differs.  File not Appended: " + name);
         continue;
       }
-      if (!AppendRecords(out, source, name, header, recBytes, recBytes - 1)) break;
+      if (!AppendRecords(out, source, name, RecordsOf(source, header, recBytes, recBytes - 1))) break;
       clicks += static_cast<uint32_t>(ReadBigEndian(head, lkhdr::NloggedClx, 4));
-      AddDataMemoLine(name);
-      ++appended;
+      appended.push_back(name);
     }
     const std::vector<uint8_t> end(static_cast<size_t>(2 * recBytes), kEndKind);
     out.Append(end.data(), end.size());

@@ -116,7 +116,12 @@ void TF_SiteCodeUpdateBtnClick(platform::Object*) {
   const std::vector<std::string> names = ChooseFilesForBatch(
       {.FilterIndex = OpenFilterYebFiles, .Title = "Select one or more YEB files to process", .FoldersAllowed = false});
   if (names.empty()) return;
-  int written = 0;
+  int written = 0, lkShortened = 0;
+  // LK headers hold fewer characters than the code may have: the user is told what those files got.
+  const std::vector<uint8_t> lkBytes = SiteCodeBytes(code, lkhdr::SiteCodeTextLength);
+  const std::string lkCode = platform::Latin1ToUtf8(std::string(lkBytes.begin(), lkBytes.end()));
+  const std::string codeBytes = platform::Utf8ToLatin1(code);
+  const bool lkCodeShort = codeBytes.find_last_not_of(' ') + 1 > lkBytes.size();
   {
     TJobFrame job;
     for (const std::string& name : names) {
@@ -131,6 +136,7 @@ void TF_SiteCodeUpdateBtnClick(platform::Object*) {
         const tPatchResult r = PatchDataFile(name, {&patch, 1});
         if (r.Ok) {
           ++written;
+          if (!vorn && lkCodeShort) ++lkShortened;
         } else {
           AddErrorsMemoLine("Site code not written: " + r.Error);
           AddDataMemoLine("ERROR\t" + r.Error + "\t" + name);
@@ -140,7 +146,11 @@ void TF_SiteCodeUpdateBtnClick(platform::Object*) {
       if (job.Poll()) break;
     }
   }
-  ShowTimedMessage(4000, "Site codes set to " + code + " in " + std::to_string(written) + " files");
+  std::string text = "Site codes set to " + code + " in " + std::to_string(written) + " files";
+  if (lkShortened > 0)
+    text += "\r\nLK files hold " + std::to_string(lkBytes.size()) + " characters: " + std::to_string(lkShortened) +
+            " set to " + lkCode;
+  ShowTimedMessage(4000, text);
 }
 
 void TF_GMTEditChange(platform::Object*) {

@@ -66,14 +66,34 @@ int SlotForAction(const char* question, const char* message) {
   return FN;
 }
 
-// The new name from the save dialog, proposing the slot's own; empty when cancelled.
+// The new name from the save dialog, proposing the slot's own; empty when cancelled. A name typed
+// without an extension keeps the file's own, since the program finds its files by extension.
 std::string AskNewName(const TFileRec& f) {
   platform::SaveDialog& dialog = MainSaveDialog();
+  const std::string ownExt = fs::path(f.Name).extension().string();
+  const std::string otherUsersExt = dialog.DefaultExt;
   dialog.FilterIndex = SaveFilterYebFiles;
   dialog.Title = "Save " + f.Name + " as ..";
   dialog.FileName = f.Name;
-  if (!dialog.Execute()) return "";
-  return dialog.FileName;
+  dialog.DefaultExt = ownExt.empty() ? "" : ownExt.substr(1);
+  const bool chosen = dialog.Execute();
+  dialog.DefaultExt = otherUsersExt;
+  if (!chosen || dialog.FileName.empty()) return "";
+  fs::path name = dialog.FileName;
+  if (!name.has_extension()) name += ownExt;
+  return name.string();
+}
+
+// The files of the new set's names that exist already, in any letter case. The set's own files
+// do not count, so that a change of letter case alone still renames it.
+std::vector<std::string> TakenNames(const fs::path& oldName, const fs::path& newName, std::span<const tSetMember> set) {
+  std::vector<std::string> taken;
+  for (const tSetMember& m : set)
+    for (std::string_view ext : {m.Data, m.Map}) {
+      const fs::path existing = FindFileAnyCase(WithExtension(newName, ext));
+      if (!existing.empty() && existing != FindFileAnyCase(WithExtension(oldName, ext))) taken.push_back(existing.string());
+    }
+  return taken;
 }
 
 // Moves a file the user renames: "Saved as" and its new name, or `failure`; true when it moved.
@@ -110,8 +130,17 @@ void TF_RenameBtnClick(platform::Object*) {
     ShowTimedMessage(10'000, "No new name. No files renamed");
     return;
   }
+  const std::span<const tSetMember> set = vorn ? std::span<const tSetMember>(kVornSet) : std::span<const tSetMember>(kLiskSet);
+  // Moving part of a set beside another set's files would mix the two (deleting one set would then
+  // take the other's files), so any taken name stops the whole rename.
+  if (const std::vector<std::string> taken = TakenNames(oldName, newName, set); !taken.empty()) {
+    std::string text = "FAILED to rename file set. These files already exist:";
+    for (const std::string& t : taken) text += "\r\n" + t;
+    ShowTimedMessage(10'000, text + "\r\nNo change made");
+    return;
+  }
   CloseAllFileSlots();
-  for (const tSetMember& m : vorn ? std::span<const tSetMember>(kVornSet) : std::span<const tSetMember>(kLiskSet)) {
+  for (const tSetMember& m : set) {
     const fs::path from = FindFileAnyCase(WithExtension(oldName, m.Data));
     const fs::path to = WithExtension(newName, m.Data);
     const bool moved =

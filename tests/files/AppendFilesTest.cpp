@@ -200,14 +200,43 @@ TEST_F(AppendTest, UnfinishedFilesKeepTheirWholeRecords) {
   EXPECT_EQ(Reread(one), Expected({{0, 2, 1000}, {0, 2, 2000}}));
 }
 
+// A file cut short holds fewer minutes than its header says: the files after it follow its last
+// real minute, and File 1's header ends where its data ends.
+TEST_F(AppendTest, AFileCutShortIsCountedByItsMinutes) {
+  const fs::path mid = Vn("mid.VN1", S + 5, VnMinutes(10, 2000), FileDamage{.TruncateTo = 1024 + 5 * 32}, false);
+  const fs::path late = Vn("late.VN1", S + 20, VnMinutes(2, 3000));
+  const struct {
+    bool keepGaps;
+    int gapAfterMid;
+    std::vector<Part> parts;
+  } cases[] = {{true, 10, {{0, 3, 1000}, {2, 5, 2000}, {10, 2, 3000}}}, {false, 0, {{0, 3, 1000}, {0, 5, 2000}, {0, 2, 3000}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keepGaps ? "gaps kept" : "no gaps");
+    CloseAllFileSlots();
+    const fs::path one = Vn("one.VN1", S, VnMinutes(3, 1000));
+    OpenFile1(one);
+    Choose({mid, late});
+    TF_AppendFFiles(c.keepGaps);
+    const std::vector<std::string> results = Results();
+    ASSERT_GE(results.size(), 2u);
+    EXPECT_EQ(results[results.size() - 2], "Appended\tmid.VN1\t" + std::to_string(c.parts[1].Gap) + "\t5");
+    EXPECT_EQ(results.back(), "Appended\tlate.VN1\t" + std::to_string(c.gapAfterMid) + "\t2");
+    EXPECT_EQ(Reread(one), Expected(c.parts));
+    int32_t minutes = 0;
+    for (const Part& p : c.parts) minutes += p.Gap + p.Minutes;
+    EXPECT_EQ(Fs[6].LastLoggedMin, S + minutes - 1);
+  }
+}
+
 // A full disk at several points, a read-only File 1 or a stop at any poll leave File 1 and the
-// chosen files byte for byte as they were, and no copy behind.
+// chosen files byte for byte as they were, and no copy behind; the Results claim no file appended.
 TEST_F(AppendTest, FailuresAndStopsLeaveEveryFileAsItWas) {
   const fs::path one = Vn("one.VN1", S, VnMinutes(3, 1000));
   const fs::path two = Vn("two.VN1", S + 12, VnMinutes(2, 2000));
   const fs::path three = Vn("three.VN1", S + 20, VnMinutes(2, 3000));
   const std::vector<uint8_t> oneBefore = ReadBytes(one), twoBefore = ReadBytes(two), threeBefore = ReadBytes(three);
   const auto unchanged = [&] {
+    for (const std::string& line : Results()) EXPECT_NE(line.rfind("Appended", 0), 0u) << line;
     EXPECT_EQ(ReadBytes(one), oneBefore);
     EXPECT_EQ(ReadBytes(two), twoBefore);
     EXPECT_EQ(ReadBytes(three), threeBefore);
@@ -227,6 +256,7 @@ TEST_F(AppendTest, FailuresAndStopsLeaveEveryFileAsItWas) {
     EXPECT_EQ(Messages()[0], "Files not appended. File 1 is unchanged.\r\n" + (dir / "one.VN1.part").string() + ": " +
                                  ErrnoText(EFBIG));
     EXPECT_EQ(Messages()[1], "0 files appended");
+    EXPECT_EQ(Results().back(), "Failed: File 1 is unchanged, no file was appended");
     unchanged();
   }
   for (const int stopAt : {1, 2, 3, 4}) {
@@ -301,6 +331,16 @@ TEST_F(AppendTest, LiskFilesAreAppendedAlphabeticallyWithTheirClicks) {
   Choose({dir / "d.lk1"});
   TF_AppendCFiles();
   EXPECT_EQ(Messages(), std::vector<std::string>{"Please repeat, selecting only LK1 files"});
+  EXPECT_EQ(ReadBytes(one), before);
+
+  // A File 1 that cannot be replaced lists no file as appended.
+  window.dataMemo->Lines().Clear();
+  OpenFile1(one);
+  fs::permissions(one, fs::perms::owner_read);
+  Choose({a});
+  TF_AppendCFiles();
+  EXPECT_EQ(Results(), (std::vector<std::string>{"Files appended to      one.LK1",
+                                                 "Failed: File 1 is unchanged, no file was appended"}));
   EXPECT_EQ(ReadBytes(one), before);
 }
 

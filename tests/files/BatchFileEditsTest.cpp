@@ -323,6 +323,16 @@ TEST_F(BatchTest, SiteCodesGoIntoTheirOwnFields) {
     ASSERT_TRUE(OpenFileInSlot(p.string(), 2, false));
     EXPECT_EQ(Fs[2].YEBset.SiteCodeText, "AB12C") << p;
   }
+
+  // A code longer than an LK header holds: the message says what the LK files got.
+  CloseAllFileSlots();
+  env.dialogs.ClearRecords();
+  window.Get<platform::Edit>("SiteCodeEdit").SetText("NORTHBAY2");
+  Choose({vn, lk});
+  TF_SiteCodeUpdateBtnClick(nullptr);
+  EXPECT_EQ(Messages(), Names{"Site codes set to NORTHBAY2     in 2 files\r\nLK files hold 7 characters: 1 set to NORTHBA"});
+  ASSERT_TRUE(OpenFileInSlot(lk.string(), 2, false));
+  EXPECT_EQ(Fs[2].YEBset.SiteCodeText, "NORTHBA");
 }
 
 TEST_F(BatchTest, AGmtOffsetIsANonZeroWholeNumberOrZero) {

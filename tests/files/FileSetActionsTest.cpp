@@ -10,6 +10,7 @@
 
 #include "SlotFixture.h"
 #include "files/DiskFiles.h"
+#include "files/FileDialogs.h"
 #include "files/FileOpen.h"
 #include "files/PartFile.h"
 #include "support/LkFileBuilder.h"
@@ -91,7 +92,7 @@ TEST_F(FileSetActionsTest, WithNoSlotChosenAndFile1ClosedOnlyTheMessageShows) {
 }
 
 // The files of the set that exist move to the new stem, in any letter case; a map moves with its
-// data file, or alone when there is none; a file whose new name is taken stays, with its map.
+// data file, or alone when there is none.
 TEST_F(FileSetActionsTest, RenamingASetMovesWhatExistsAndNeverReplacesAFile) {
   const std::string x = Vn("x.VN1");
   Put("x.v1m");
@@ -107,20 +108,50 @@ TEST_F(FileSetActionsTest, RenamingASetMovesWhatExistsAndNeverReplacesAFile) {
                                                   "Saved as " + (dir / "y.VN3").string()}));
   EXPECT_EQ(env.dialogs.Records().front().Text, "Save " + x + " as ..");
 
-  env.dialogs.ClearRecords();
-  Put("z.VN3", "taken");
-  Open((dir / "y.VN1").string(), 1);
-  NewName("z.VN1");
-  TF_RenameBtnClick(nullptr);
-  EXPECT_EQ(Folder(), (std::vector<std::string>{"y.VN3", "y.v3m", "z.VN1", "z.VN3", "z.v1m", "z.v2m"}));
-  EXPECT_EQ(ReadBytes(dir / "z.VN3"), Bytes("taken"));
-  EXPECT_EQ(Messages().back(), "FAILED to rename .VN3. \r\nNo change made");
-
   env.dialogs.CancelNext();
-  Open((dir / "z.VN1").string(), 1);
+  Open((dir / "y.VN1").string(), 1);
   TF_RenameBtnClick(nullptr);
   EXPECT_EQ(Messages().back(), "No new name. No files renamed");
   EXPECT_TRUE(Fs[1].Open);
+
+  // A change of letter case alone is no clash with the set's own files.
+  NewName("Y");
+  TF_RenameBtnClick(nullptr);
+  EXPECT_EQ(Folder(), (std::vector<std::string>{"Y.VN1", "Y.VN3", "Y.v1m", "Y.v2m", "Y.v3m"}));
+}
+
+// Any name of the new set that is taken, a data file or a map, in any letter case and whether or
+// not the old set has that member, stops the whole rename: one message names every taken file.
+TEST_F(FileSetActionsTest, RenamingASetOntoATakenNameMovesNothing) {
+  const std::vector<std::string> set = {"a.VN1", "a.VN3", "a.v1m"};
+  const struct {
+    std::vector<std::string> taken;
+  } cases[] = {{{"b.VN1"}}, {{"b.VN3"}}, {{"b.v3m"}}, {{"B.vn2"}}, {{"b.VN1", "b.v1m"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.taken.front());
+    CloseAllFileSlots();
+    fs::remove_all(dir.Path());
+    fs::create_directory(dir.Path());
+    env.dialogs.ClearRecords();
+    Vn("a.VN1");
+    Vn("a.VN3", VnType::VN3);
+    Put("a.v1m");
+    std::string text = "FAILED to rename file set. These files already exist:";
+    for (const std::string& t : c.taken) {
+      Put(t, "another deployment's " + t);
+      text += "\r\n" + (dir / t).string();
+    }
+    Open((dir / "a.VN1").string(), 1);
+    NewName("b.VN1");
+    TF_RenameBtnClick(nullptr);
+    EXPECT_EQ(Messages(), std::vector<std::string>{text + "\r\nNo change made"});
+    std::vector<std::string> expected = set;
+    expected.insert(expected.end(), c.taken.begin(), c.taken.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Folder(), expected);
+    for (const std::string& t : c.taken) EXPECT_EQ(ReadBytes(dir / t), Bytes("another deployment's " + t));
+    EXPECT_TRUE(Fs[1].Open) << "nothing was changed, so File 1 stays open";
+  }
 }
 
 TEST_F(FileSetActionsTest, RenamingOneFileMovesItAndItsMap) {
@@ -144,6 +175,20 @@ TEST_F(FileSetActionsTest, RenamingOneFileMovesItAndItsMap) {
   TF_Rename1FileBtnClick(nullptr);
   EXPECT_EQ(Messages().back(), "FAILED to rename file. \r\nNo change made");
   EXPECT_EQ(Folder(), (std::vector<std::string>{"a.VN1", "a.v1m", "b.VN3", "b.v3m", "c.VN1"}));
+}
+
+// A name typed without an extension keeps the file's own, so the program can still open it.
+TEST_F(FileSetActionsTest, RenamingOneFileWithoutAnExtensionKeepsItsOwn) {
+  const std::string train = Vn("a.VN3", VnType::VN3);
+  Put("a.v3m");
+  Open(train, 2);
+  FileForAction = 2;
+  NewName("c");
+  TF_Rename1FileBtnClick(nullptr);
+  EXPECT_EQ(Folder(), (std::vector<std::string>{"c.VN3", "c.v3m"}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Saved as " + (dir / "c.VN3").string()});
+  EXPECT_TRUE(OpenFileInSlot((dir / "c.VN3").string(), 2, false));
+  EXPECT_EQ(MainSaveDialog().DefaultExt, "") << "the shared dialog is left as other callers expect it";
 }
 
 TEST_F(FileSetActionsTest, DeletingASetRemovesItsFilesInAnyCaseButKeepsVN2) {
