@@ -53,6 +53,14 @@ void ShowSelection() {
                  files::MinutesToDurationText(files::RangeLengthMins));
 }
 
+// A command that would end the selection before it starts changes nothing and says why.
+bool Reversed(int32_t start, int32_t end) {
+  if (end >= start) return false;
+  files::ShowMsg("Selection end " + files::MinuteToDateTimeText(end) + " would be before selection start " +
+                 files::MinuteToDateTimeText(start) + "\r\nSelection not changed");
+  return true;
+}
+
 // The typed time, or false (after saying what is missing or wrong) with the selection untouched.
 bool TypedMinute(const char* missing, int32_t& minute) {
   if (Ctl<platform::Edit>("DropTimeTextEdit").Text().empty()) {
@@ -65,17 +73,21 @@ bool TypedMinute(const char* missing, int32_t& minute) {
 }  // namespace
 
 void TF_SetSelecStart(platform::Object*) {
+  const int32_t start = XposnToRecTime(RightClickX).Mn;
+  if (Reversed(start, files::RangeEndMin)) return;
   files::SelectionActive = true;
-  files::RangeStartMin = XposnToRecTime(RightClickX).Mn;
+  files::RangeStartMin = start;
   SetRangeLength();
   ApplyStartRule();
   files::UpdateRangeLabels();
 }
 
 void TF_SetSelecEnd(platform::Object*) {
-  files::SelectionActive = true;
   HideMenuPageIfShown();
-  files::RangeEndMin = XposnToRecTime(RightClickX).Mn;
+  const int32_t end = XposnToRecTime(RightClickX).Mn;
+  if (Reversed(files::RangeStartMin, end)) return;
+  files::SelectionActive = true;
+  files::RangeEndMin = end;
   SetRangeLength();
   ApplyEndRule();
   files::UpdateRangeLabels();
@@ -95,7 +107,7 @@ void TF_SetStartAsSelecStartLblClick(platform::Object*) {
 
 void TF_SetStartAsSelecEndLblClick(platform::Object*) {
   int32_t end = 0;
-  if (!TypedMinute("Enter the end time in the box below", end)) return;
+  if (!TypedMinute("Enter the end time in the box below", end) || Reversed(files::RangeStartMin, end)) return;
   files::RangeEndMin = end;
   SelectionTaken();
   // All six slots, as the pop-up's "Set selection end": the exports read every slot's span.
@@ -108,7 +120,7 @@ void TF_Duration1LblClick(platform::Object* Sender) {
   int a = 0;
   for (int FN = 1; FN <= files::MaxFileSlots && a == 0; ++FN)
     if (Sender == F->Find<platform::Label>("Duration" + std::to_string(FN) + "Lbl")) a = FN;
-  if (a == 0 || !Fs[a].Open) return;
+  if (a == 0 || !Fs[a].Open || Reversed(Fs[a].StoredFirstProcessMin, Fs[a].StoredLastProcessMin)) return;
   files::RangeStartMin = Fs[a].StoredFirstProcessMin;
   files::RangeEndMin = Fs[a].StoredLastProcessMin;
   SelectionTaken();

@@ -2,7 +2,9 @@
 // The time selection: the display range set by hand, from the pointer (pop-up items), from the
 // typed date and time (two labels of the Navigation page) or from the selection stored in a file
 // (the duration labels of the Files page). Each slot's process span follows the range. Nothing is
-// redrawn; the next "show from start" covers the new range.
+// redrawn; the next "show from start" covers the new range. A command that would end the selection
+// before its start is refused with a message and leaves it as it was, save the typed start, which
+// moves an end before it five years on.
 
 #include "platform/Platform.h"
 

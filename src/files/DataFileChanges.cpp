@@ -100,7 +100,58 @@ size_t WriteAllAt(int fd, const uint8_t* data, size_t n, int64_t at, int& err) {
   return done;
 }
 
+// A file opened for a patch, with the bytes the patch's places hold now.
+struct tPatchTarget {
+  int Fd = -1;
+  struct stat St {};
+  std::vector<std::vector<uint8_t>> Now;
+  ~tPatchTarget() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  // The close's errno, 0 when it closed.
+  int Close() {
+    const int fd = Fd;
+    Fd = -1;
+    return ::close(fd) != 0 ? errno : 0;
+  }
+};
+
+// Opens the file for the patches and reads what they would replace; the reason, empty when every
+// patch can be written.
+std::string OpenForPatch(const std::string& name, std::span<const tBytePatch> patches, tPatchTarget& t) {
+  if (::stat(name.c_str(), &t.St) != 0) return Reason(errno);
+  if ((t.St.st_mode & S_IWUSR) == 0) return "the file is read-only";
+  t.Fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+  if (t.Fd < 0 || ::fstat(t.Fd, &t.St) != 0) return Reason(errno);
+  const int64_t size = t.St.st_size;
+  for (const tBytePatch& p : patches) {
+    const auto n = static_cast<int64_t>(p.Bytes.size());
+    if (p.Offset < 0 || n > size || p.Offset > size - n)
+      return "a change at byte " + std::to_string(p.Offset) + " lies outside the file";
+  }
+  // What the file holds now decides which bytes are written; all of it is read before any write.
+  t.Now.resize(patches.size());
+  for (size_t i = 0; i < patches.size(); ++i) {
+    t.Now[i].resize(patches[i].Bytes.size());
+    const auto n = static_cast<int64_t>(t.Now[i].size());
+    errno = 0;
+    if (ReadAllAt(t.Fd, t.Now[i].data(), n, patches[i].Offset) != n) return Reason(errno != 0 ? errno : EIO);
+  }
+  return "";
+}
+
 }  // namespace
+
+tPatchResult CheckDataFilePatch(const std::filesystem::path& path, std::span<const tBytePatch> patches,
+                                std::vector<std::vector<uint8_t>>* now) {
+  tPatchResult result;
+  tPatchTarget t;
+  const std::string reason = OpenForPatch(path.string(), patches, t);
+  if (!reason.empty()) result.Error = path.string() + ": " + reason;
+  result.Ok = reason.empty();
+  if (result.Ok && now) *now = std::move(t.Now);
+  return result;
+}
 
 tPatchResult PatchDataFile(const std::filesystem::path& path, std::span<const tBytePatch> patches) {
   tPatchResult result;
@@ -109,36 +160,11 @@ tPatchResult PatchDataFile(const std::filesystem::path& path, std::span<const tB
     result.Error = name + ": " + reason;
     return result;
   };
-  struct stat st {};
-  if (::stat(name.c_str(), &st) != 0) return fail(Reason(errno));
-  if ((st.st_mode & S_IWUSR) == 0) return fail("the file is read-only");
-  const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return fail(Reason(errno));
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return fail(Reason(err));
-  }
-  const int64_t size = st.st_size;
-  for (const tBytePatch& p : patches) {
-    const auto n = static_cast<int64_t>(p.Bytes.size());
-    if (p.Offset < 0 || n > size || p.Offset > size - n) {
-      ::close(fd);
-      return fail("a change at byte " + std::to_string(p.Offset) + " lies outside the file");
-    }
-  }
-
-  // What the file holds now decides which bytes are written; all of it is read before any write.
-  std::vector<std::vector<uint8_t>> now(patches.size());
-  for (size_t i = 0; i < patches.size(); ++i) {
-    now[i].resize(patches[i].Bytes.size());
-    const auto n = static_cast<int64_t>(now[i].size());
-    if (ReadAllAt(fd, now[i].data(), n, patches[i].Offset) != n) {
-      const int err = errno != 0 ? errno : EIO;
-      ::close(fd);
-      return fail(Reason(err));
-    }
-  }
+  tPatchTarget t;
+  if (const std::string reason = OpenForPatch(name, patches, t); !reason.empty()) return fail(reason);
+  const int fd = t.Fd;
+  const struct stat& st = t.St;
+  std::vector<std::vector<uint8_t>>& now = t.Now;
   const std::vector<int> slots = SlotsHolding({st.st_dev, st.st_ino});
   WriteBackPending(slots);
 
@@ -161,7 +187,7 @@ tPatchResult PatchDataFile(const std::filesystem::path& path, std::span<const tB
     }
   }
   if (err == 0 && result.BytesWritten > 0 && ::fdatasync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
+  if (const int closed = t.Close(); closed != 0 && err == 0) err = closed;
   if (result.BytesWritten > 0)
     for (int FN : slots) MarkBufferStale(Fs[FN]);
   if (err != 0) return fail(Reason(err));

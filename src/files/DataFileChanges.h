@@ -47,6 +47,11 @@ std::vector<int> SlotsHoldingFile(const std::string& name);
 // fails ends the run; the patch it failed in is put back as it was, where the file lets it, so that
 // each patch is either whole or not there; BytesWritten counts the bytes changed.
 tPatchResult PatchDataFile(const std::filesystem::path& path, std::span<const tBytePatch> patches);
+// What PatchDataFile would refuse before its first write, without writing, so that an edit of
+// several files can check them all first; when Ok, `now` receives the bytes each patch's place
+// holds now.
+tPatchResult CheckDataFilePatch(const std::filesystem::path& path, std::span<const tBytePatch> patches,
+                                std::vector<std::vector<uint8_t>>* now = nullptr);
 
 // A copy of a data file that replaces it once complete. Bytes go to the end of the copy from the
 // file itself or from other files, in chunks between which `stop` is asked; true from `stop`

@@ -23,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct tSetMember {
-  std::string_view Data, Map;
-};
-constexpr tSetMember kVornSet[] = {{".VN1", ".v1m"}, {".VN2", ".v2m"}, {".VN3", ".v3m"}};
-constexpr tSetMember kLiskSet[] = {{".LK1", ".l1m"}, {".LK2", ".l2m"}, {".LK3", ".l3m"}};
-
 bool Exists(const fs::path& p) {
   std::error_code ec;
   return !p.empty() && fs::is_regular_file(p, ec);
@@ -110,6 +104,12 @@ bool MoveAndSay(const fs::path& from, const fs::path& to, const std::string& fai
 
 }  // namespace
 
+std::span<const tSetMember> FileSetMembers(bool vorn) {
+  static constexpr tSetMember kVornSet[] = {{".VN1", ".v1m"}, {".VN2", ".v2m"}, {".VN3", ".v3m"}};
+  static constexpr tSetMember kLiskSet[] = {{".LK1", ".l1m"}, {".LK2", ".l2m"}, {".LK3", ".l3m"}};
+  return vorn ? std::span<const tSetMember>(kVornSet) : std::span<const tSetMember>(kLiskSet);
+}
+
 void TF_SelectFileClick(platform::Object*) {
   const int FN = Display().GetFNofRightClickMousePosn();
   if (FN == FileForAction) return;
@@ -130,7 +130,7 @@ void TF_RenameBtnClick(platform::Object*) {
     ShowTimedMessage(10'000, "No new name. No files renamed");
     return;
   }
-  const std::span<const tSetMember> set = vorn ? std::span<const tSetMember>(kVornSet) : std::span<const tSetMember>(kLiskSet);
+  const std::span<const tSetMember> set = FileSetMembers(vorn);
   // Moving part of a set beside another set's files would mix the two (deleting one set would then
   // take the other's files), so any taken name stops the whole rename.
   if (const std::vector<std::string> taken = TakenNames(oldName, newName, set); !taken.empty()) {

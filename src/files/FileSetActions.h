@@ -4,9 +4,19 @@
 // file's stem with the extensions of its generation (VN1, VN2, VN3 and their maps .v1m, .v2m,
 // .v3m; LK1, LK2, LK3 and .l1m, .l2m, .l3m), found in any letter case.
 
+#include <span>
+#include <string_view>
+
 #include "platform/Core.h"
 
 namespace files {
+
+// A data file of a set, by its extension, with its minute map's extension.
+struct tSetMember {
+  std::string_view Data, Map;
+};
+// The members of a set of the current generation (vorn) or of the previous one.
+std::span<const tSetMember> FileSetMembers(bool vorn);
 
 // The display pop-up's "Select this file for action": FileForAction becomes the slot under the
 // last right click; its number label turns red, the previous one grey.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "files/FileDetails.h"
 #include "files/FileOpen.h"
 #include "files/FileReports.h"
+#include "files/FileSetActions.h"
 #include "files/FileSlot.h"
 #include "files/HeaderInts.h"
 #include "files/MainWindowControls.h"
@@ -27,6 +29,8 @@
 namespace files {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The offsets are those of both header layouts.
 constexpr int kFirstLogged = vnhdr::FirstLoggedMin;
@@ -49,47 +53,135 @@ bool PatchHeader(const TFileRec& f, const std::vector<tBytePatch>& patches, cons
   return false;
 }
 
-// The maps of a file of the current generation, or of the previous one.
-constexpr const char* kVornMaps[] = {".v1m", ".v2m", ".v3m"};
-constexpr const char* kLiskMaps[] = {".l1m", ".l2m", ".l3m"};
+// One file of a moved set: what its span fields hold now and its logged span after the shift, or
+// why it cannot be rewritten.
+struct tMove {
+  fs::path Name;
+  std::vector<std::vector<uint8_t>> Now;
+  int32_t First = 0, Last = 0;
+  std::string Refusal;
+};
 
-void RemoveMaps(const TFileRec& f) {
-  for (const char* ext : f.VORN ? kVornMaps : kLiskMaps) {
-    std::string error;
-    if (!RemoveSiblingFiles(f.Name, ext, error)) AddErrorsMemoLine("Minute map not removed: " + error);
+// The logged span, and the stored selection, which becomes the whole file.
+std::vector<tBytePatch> SpanPatches(int32_t first, int32_t last) {
+  return {MinutePatch(kFirstLogged, first), MinutePatch(kLastLogged, last), MinutePatch(kStoredFirst, first),
+          MinutePatch(kStoredLast, last)};
+}
+
+std::vector<tBytePatch> FieldsAsTheyWere(const tMove& m) {
+  std::vector<tBytePatch> patches = SpanPatches(0, 0);
+  for (size_t i = 0; i < patches.size(); ++i) patches[i].Bytes = m.Now[i];
+  return patches;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+bool Planned(const std::vector<tMove>& moves, const fs::path& name) {
+  return std::any_of(moves.begin(), moves.end(), [&](const tMove& m) { return SameFile(m.Name, name); });
+}
+
+// The files of an open file's set, the open file first: its stem with each data extension of its
+// generation, in any letter case.
+std::vector<fs::path> SetOf(const TFileRec& f) {
+  std::vector<fs::path> set{f.Name};
+  for (const tSetMember& m : FileSetMembers(f.VORN)) {
+    const fs::path member = FindFileAnyCase(fs::path(f.Name).replace_extension(std::string(m.Data)));
+    if (!member.empty() && !SameFile(member, f.Name)) set.push_back(member);
+  }
+  return set;
+}
+
+// Adds the files of slot FN's set that no earlier set holds, each shifted as the open file is, so
+// that files of different spans stay in step.
+template <class NewFirst>
+void PlanSet(int FN, NewFirst newFirst, std::vector<tMove>& moves) {
+  const TFileRec& f = Fs[FN];
+  if (Planned(moves, f.Name)) return;
+  const int64_t shift = newFirst(f) - f.FirstLoggedMin;
+  for (const fs::path& name : SetOf(f)) {
+    if (Planned(moves, name)) continue;
+    tMove m;
+    m.Name = name;
+    if (const tPatchResult check = CheckDataFilePatch(name, SpanPatches(0, 0), &m.Now); !check.Ok) {
+      m.Refusal = check.Error;
+      moves.push_back(std::move(m));
+      continue;
+    }
+    // An open file's span is the slot's, as the opener found it; a closed file's is its header's.
+    const std::vector<int> slots = SlotsHoldingFile(name.string());
+    const int32_t first = slots.empty() ? ReadBigEndian(m.Now[0], 0, 4) : Fs[slots[0]].FirstLoggedMin;
+    const int32_t last = slots.empty() ? ReadBigEndian(m.Now[1], 0, 4) : Fs[slots[0]].LastLoggedMin;
+    // A shift back stops at minute 1 for the file's start; its end keeps the span.
+    const int64_t newStart = std::max<int64_t>(1, first + shift);
+    m.First = CheckedInt32(newStart, "new start time");
+    m.Last = CheckedInt32(newStart + (int64_t{last} - first), "new end time");
+    moves.push_back(std::move(m));
   }
 }
 
-struct tNewStart {
-  int FN;
-  int32_t First, Last;
-};
-
-// Writes each open file's new logged span (the stored selection with it), removes its maps, which
-// no longer fit, and opens it again in its slot. Every span is worked out before any file is
-// touched, so a span that does not fit stops the edit with every file unchanged.
-template <class NewFirst>
-void MoveOpenFiles(NewFirst newFirst) {
-  std::vector<tNewStart> moves;
-  for (int FN = 1; FN <= MaxFileSlots; ++FN) {
-    const TFileRec& f = Fs[FN];
-    if (!f.Open) continue;
-    const int64_t first = newFirst(f);
-    const int64_t last = first + (int64_t{f.LastLoggedMin} - f.FirstLoggedMin);
-    moves.push_back({FN, CheckedInt32(first, "new start time"), CheckedInt32(last, "new end time")});
+// Writes every planned file's new span, or none: a write that fails puts back the files written
+// before it. True when all were written.
+bool WriteMoves(const std::vector<tMove>& moves) {
+  for (size_t i = 0; i < moves.size(); ++i) {
+    const tPatchResult r = PatchDataFile(moves[i].Name, SpanPatches(moves[i].First, moves[i].Last));
+    if (r.Ok) continue;
+    std::string text = "Start time not changed\r\n" + r.Error;
+    AddErrorsMemoLine("Start time not changed: " + r.Error);
+    for (size_t j = 0; j < i; ++j) {
+      const tPatchResult back = PatchDataFile(moves[j].Name, FieldsAsTheyWere(moves[j]));
+      if (back.Ok) continue;
+      AddErrorsMemoLine("Start time not put back: " + back.Error);
+      text += "\r\nStart time not put back: " + back.Error;
+    }
+    ShowMsg(text);
+    return false;
   }
-  for (const tNewStart& m : moves) {
-    TFileRec& f = Fs[m.FN];
-    const std::string name = f.Name;
-    const bool readOnly = f.OpenedReadOnly;
-    if (!PatchHeader(f,
-                     {MinutePatch(kFirstLogged, m.First), MinutePatch(kLastLogged, m.Last),
-                      MinutePatch(kStoredFirst, m.First), MinutePatch(kStoredLast, m.Last)},
-                     "Start time not changed"))
-      continue;
-    RemoveMaps(f);
-    CloseFileSlot(m.FN);
-    OpenFileInSlot(name, m.FN, readOnly);
+  return true;
+}
+
+// The maps of a set, which no longer fit its files.
+void RemoveMaps(const TFileRec& f) {
+  for (const tSetMember& m : FileSetMembers(f.VORN)) {
+    std::string error;
+    if (!RemoveSiblingFiles(f.Name, m.Map, error)) AddErrorsMemoLine("Minute map not removed: " + error);
+  }
+}
+
+// Moves the set of each open file (VN1, VN2, VN3 or LK1, LK2, LK3 of its stem, open or not) by one
+// shift: the open file's new start less its start. A file held by two slots, or in the set of two
+// open files, moves once, with the first of them. Every file is checked before any is written: one
+// that cannot be rewritten, or a span that does not fit, leaves every file as it was. Then the
+// maps are removed and the open files opened again in their slots.
+template <class NewFirst>
+void MoveOpenFileSets(NewFirst newFirst) {
+  std::vector<tMove> moves;
+  for (int FN = 1; FN <= MaxFileSlots; ++FN)
+    if (Fs[FN].Open) PlanSet(FN, newFirst, moves);
+  std::string refused;
+  for (const tMove& m : moves) {
+    if (m.Refusal.empty()) continue;
+    AddErrorsMemoLine("Start time not changed: " + m.Refusal);
+    refused += "\r\n" + m.Refusal;
+  }
+  if (!refused.empty()) {
+    ShowMsg("Start time not changed: no file was moved. These files cannot be rewritten:" + refused);
+    return;
+  }
+  if (!WriteMoves(moves)) return;
+  for (const tMove& m : moves)
+    AddDataMemoLine("Start time moved\t" + m.Name.string() + "\t" + MinuteToDateTimeText(m.First) + "\t" +
+                    MinuteToDateTimeText(m.Last));
+  for (int FN = 1; FN <= MaxFileSlots; ++FN)
+    if (Fs[FN].Open) RemoveMaps(Fs[FN]);
+  for (int FN = 1; FN <= MaxFileSlots; ++FN) {
+    if (!Fs[FN].Open) continue;
+    const std::string name = Fs[FN].Name;
+    const bool readOnly = Fs[FN].OpenedReadOnly;
+    CloseFileSlot(FN);
+    OpenFileInSlot(name, FN, readOnly);
   }
 }
 
@@ -147,7 +239,7 @@ void TF_ChangeFileTimeBtnClick(platform::Object*) {
                platform::MsgDlgType::Confirmation, platform::mbYesNo) != platform::mrYes)
     return;
   const int32_t start = std::max(1, BoxesStartMin);
-  MoveOpenFiles([start](const TFileRec&) { return int64_t{start}; });
+  MoveOpenFileSets([start](const TFileRec&) { return int64_t{start}; });
 }
 
 void TF_AddMinsToStartBtnClick(platform::Object* Sender) {
@@ -157,8 +249,8 @@ void TF_AddMinsToStartBtnClick(platform::Object* Sender) {
     delta = EditInteger("MinsToAddToStartEdit", 1);
   else if (IsMainWindowControl(Sender, "AddYrsToStartBtn"))
     delta = int64_t{EditInteger("YrsToAddToStartEdit", 1)} * MinutesPerYear;
-  // A shift back stops at minute 1 for the file's start; its end keeps the span.
-  MoveOpenFiles([delta](const TFileRec& f) { return std::max<int64_t>(1, f.FirstLoggedMin + delta); });
+  // A shift back stops at minute 1 for the file's start.
+  MoveOpenFileSets([delta](const TFileRec& f) { return std::max<int64_t>(1, f.FirstLoggedMin + delta); });
 }
 
 void TF_FileYearEditChange(platform::Object*) {

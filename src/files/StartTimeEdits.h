@@ -1,8 +1,10 @@
 #pragma once
 // Header edits of the open files: the stored selection (bytes 272..279), saved or reset to the
 // whole file, and the start time (256..263 and the stored selection with it), moved to the Read
-// SD page's date boxes or shifted by minutes or years. Each file is patched in place; a file whose
-// start time changed loses its minute maps and is opened again in its slot.
+// SD page's date boxes or shifted by minutes or years. A start time moves the open file's whole set
+// (VN1, VN2, VN3 or LK1, LK2, LK3 of its stem, open or not) by the same shift, so that its raw and
+// train files stay in step. Each file is patched in place; a set whose start time changed loses
+// its minute maps and the open files are opened again in their slots.
 
 #include <cstdint>
 
@@ -18,11 +20,11 @@ void TF_SaveEndPoints();
 void TF_DeleteSavedEndpointsClick(platform::Object* Sender);
 
 // "Change start time": every open file starts at BoxesStartMin (at least minute 1), keeping its
-// span.
+// span; the rest of its set moves with it.
 void TF_ChangeFileTimeBtnClick(platform::Object* Sender);
 // "Add m to start" (the minutes of MinsToAddToStartEdit, may be negative) and "Add yr to start"
-// (the years of YrsToAddToStartEdit, 525,600 minutes each): every open file moves by that much.
-// A file keeps its span; a shift back stops at minute 1.
+// (the years of YrsToAddToStartEdit, 525,600 minutes each): every open file, and the rest of its
+// set, moves by that much. A file keeps its span; a shift back stops at minute 1.
 void TF_AddMinsToStartBtnClick(platform::Object* Sender);
 
 // Change handler of the five date boxes: BoxesStartMin and its two labels.

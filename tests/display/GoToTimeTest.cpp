@@ -3,6 +3,9 @@
 
 #include "NavigationFixture.h"
 
+#include <array>
+#include <functional>
+
 #include "display/GoToTime.h"
 #include "display/MenuPage.h"
 #include "display/Navigation.h"
@@ -182,6 +185,69 @@ TEST_F(GoToTimeTest, ThePopUpItemsSelectFromTheRightClickAndNeitherRedraws) {
   C<Label>("ClearSelectionLbl").Click();
   EXPECT_FALSE(files::SelectionActive);
   EXPECT_EQ(Range(), (tRange{S, Fs[3].LastLoggedMin}));
+}
+
+// No selection command leaves the end before the start: the typed end, the pop-up's start and end
+// and a duration label whose file holds a reversed selection are refused with a message naming
+// both times, and the selection, the slots' process spans and whether a selection exists stay.
+TEST_F(GoToTimeTest, NoSelectionCommandLeavesTheEndBeforeTheStart) {
+  OpenTwoFiles();
+  Unit(td1Min);
+  files::ScreenEndTime = files::RecTimeAdd({S, 0}, ScreenSpan);  // the screen on display starts at S
+  auto column = [](int32_t minute) { return DisplayLeft + 3 * (minute - S); };
+  struct Case {
+    const char* Name;
+    bool Selected;  // S+2 .. S+4 selected first; otherwise the range of the files, S .. S+7
+    std::function<void()> Command;
+    const char *Start, *End;  // the times the message names
+  };
+  const Case cases[] = {
+      {"typed end", true, [&] { Type("1/5/2024 12:01"); C<Label>("SetStartAsSelecEndLbl").Click(); },
+       "1/5/2024 12:02", "1/5/2024 12:01"},
+      {"pop-up end", true, [&] { RightClickX = column(S + 1); TF_SetSelecEnd(nullptr); }, "1/5/2024 12:02",
+       "1/5/2024 12:01"},
+      {"pop-up start", true, [&] { RightClickX = column(S + 5); TF_SetSelecStart(nullptr); }, "1/5/2024 12:05",
+       "1/5/2024 12:04"},
+      {"pop-up start after the files", false, [&] { RightClickX = column(S + 9); TF_SetSelecStart(nullptr); },
+       "1/5/2024 12:09", "1/5/2024 12:07"},
+      {"duration label",
+       true,
+       [&] {
+         Fs[3].StoredFirstProcessMin = S + 6;
+         Fs[3].StoredLastProcessMin = S + 3;
+         C<Label>("Duration3Lbl").Click();
+       },
+       "1/5/2024 12:06", "1/5/2024 12:03"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    C<Label>("ClearSelectionLbl").Click();
+    if (c.Selected) {
+      Type("1/5/2024 12:04");
+      C<Label>("SetStartAsSelecEndLbl").Click();
+      Type("1/5/2024 12:02");
+      C<Label>("SetStartAsSelecStartLbl").Click();
+    }
+    const tRange before = Range();
+    const int32_t length = files::RangeLengthMins;
+    const std::array<std::pair<int32_t, int32_t>, 4> spans{
+        {{Fs[1].FirstProcessMin, Fs[1].LastProcessMin}, {Fs[2].FirstProcessMin, Fs[2].LastProcessMin},
+         {Fs[3].FirstProcessMin, Fs[3].LastProcessMin}, {Fs[4].FirstProcessMin, Fs[4].LastProcessMin}}};
+    env.dialogs.ClearRecords();
+
+    c.Command();
+
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Selection end ") + c.End +
+                                                   " would be before selection start " + c.Start +
+                                                   "\r\nSelection not changed"});
+    EXPECT_EQ(Range(), before);
+    EXPECT_EQ(files::RangeLengthMins, length);
+    EXPECT_EQ(files::SelectionActive, c.Selected);
+    for (int FN = 1; FN <= 4; ++FN) {
+      EXPECT_EQ(Fs[FN].FirstProcessMin, spans[FN - 1].first) << FN;
+      EXPECT_EQ(Fs[FN].LastProcessMin, spans[FN - 1].second) << FN;
+    }
+  }
 }
 
 TEST_F(GoToTimeTest, ADurationLabelTakesTheSelectionStoredInItsSlotsFile) {

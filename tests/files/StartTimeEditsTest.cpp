@@ -3,6 +3,7 @@
 
 #include "files/StartTimeEdits.h"
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@
 #include "files/LookupTables.h"
 #include "files/PartFile.h"
 #include "files/RangeError.h"
+#include "files/TimeTexts.h"
 #include "support/LkFileBuilder.h"
 #include "support/VnFileBuilder.h"
 
@@ -39,14 +41,15 @@ class StartTimeTest : public SlotTest {
     for (const char* name : {"MinInBoxesLbl", "TimeInBoxesLbl"}) window.form.Add<platform::Label>(name);
   }
 
-  fs::path Vn(const std::string& name, int32_t start, int minutes, std::optional<int32_t> storedFirst = {}) {
-    VnFile f{.Start = start, .Header = {.FollowingMinValsSet = true}};
+  fs::path Vn(const std::string& name, int32_t start, int minutes, std::optional<int32_t> storedFirst = {},
+              VnType type = VnType::VN1) {
+    VnFile f{.Type = type, .Start = start, .Header = {.FollowingMinValsSet = true}};
     f.Header.StoredFirstProcessMin = storedFirst;
     f.Minutes.resize(static_cast<size_t>(minutes));
     return WriteVnFile(dir / name, f).DataPath;
   }
-  fs::path Lk(const std::string& name, int32_t start, int minutes) {
-    LkFile f{.Start = start};
+  fs::path Lk(const std::string& name, int32_t start, int minutes, LkType type = LkType::LK1) {
+    LkFile f{.Type = type, .Start = start};
     f.Minutes.resize(static_cast<size_t>(minutes));
     return WriteLkFile(dir / name, f).DataPath;
   }
@@ -56,13 +59,34 @@ class StartTimeTest : public SlotTest {
   }
   void Type(const char* edit, const std::string& text) { window.Get<platform::Edit>(edit).SetText(text); }
   platform::Object* Button(const char* name) { return &window.Get(name); }
+
+  enum class Edit { Boxes, Minutes, Years, Other };
+  // One start-time command; `value` is the boxes' minute or the edit's text.
+  void Shift(Edit how, const std::string& value) {
+    switch (how) {
+      case Edit::Boxes:
+        BoxesStartMin = std::stoi(value);
+        TF_ChangeFileTimeBtnClick(nullptr);
+        break;
+      case Edit::Minutes:
+        Type("MinsToAddToStartEdit", value);
+        TF_AddMinsToStartBtnClick(Button("AddMinsToStartBtn"));
+        break;
+      case Edit::Years:
+        Type("YrsToAddToStartEdit", value);
+        TF_AddMinsToStartBtnClick(Button("AddYrsToStartBtn"));
+        break;
+      case Edit::Other:
+        TF_AddMinsToStartBtnClick(nullptr);
+        break;
+    }
+  }
 };
 
 // Each shift keeps the span of every open file; a shift back stops at minute 1. The logged span
 // and the stored selection are written, the minute maps (any letter case) removed, and each file
 // opened again in its slot; no other byte changes.
 TEST_F(StartTimeTest, StartTimeEditsMoveEveryOpenFile) {
-  enum class Edit { Boxes, Minutes, Years, Other };
   struct Case {
     const char* Name;
     int32_t Start;
@@ -89,23 +113,7 @@ TEST_F(StartTimeTest, StartTimeEditsMoveEveryOpenFile) {
     Open(4, lk);
     const Bytes vnBefore = ReadBytes(vn), lkBefore = ReadBytes(lk);
     env.dialogs.ClearRecords();
-    switch (c.How) {
-      case Edit::Boxes:
-        BoxesStartMin = std::stoi(c.Value);
-        TF_ChangeFileTimeBtnClick(nullptr);
-        break;
-      case Edit::Minutes:
-        Type("MinsToAddToStartEdit", c.Value);
-        TF_AddMinsToStartBtnClick(Button("AddMinsToStartBtn"));
-        break;
-      case Edit::Years:
-        Type("YrsToAddToStartEdit", c.Value);
-        TF_AddMinsToStartBtnClick(Button("AddYrsToStartBtn"));
-        break;
-      case Edit::Other:
-        TF_AddMinsToStartBtnClick(nullptr);
-        break;
-    }
+    Shift(c.How, c.Value);
 
     EXPECT_EQ(ReadBytes(vn), WithMinutes(vnBefore, {{256, c.NewStart}, {260, c.NewStart + 19}, {272, c.NewStart},
                                                     {276, c.NewStart + 19}}));
@@ -117,6 +125,113 @@ TEST_F(StartTimeTest, StartTimeEditsMoveEveryOpenFile) {
     EXPECT_EQ(Fs[4].LastLoggedMin, c.NewStart + 29);
     EXPECT_EQ(NofOpenFiles, 2);
   }
+}
+
+// Each open file's set, open or closed members, moves by the open file's shift, so that raw and
+// train files of different spans stay in step. A file held by two slots, or in the set of two open
+// files, moves once; another stem stays as it was. The Results name each file moved once.
+TEST_F(StartTimeTest, EachOpenFileMovesItsWholeSetByOneShift) {
+  constexpr int32_t S = 70'000'000, T = 71'000'000;
+  struct Case {
+    const char* Name;
+    Edit How;
+    const char* Value;
+    int32_t AShift, BShift;  // of the sets of a.VN1 and b.LK3
+  };
+  const Case cases[] = {
+      {"boxes: each set by its open file's shift", Edit::Boxes, "65000123", 65'000'123 - S, 65'000'123 - T},
+      {"minutes", Edit::Minutes, "-90", -90, -90},
+      {"years", Edit::Years, "1", MinutesPerYear, MinutesPerYear},
+  };
+  struct Member {
+    const char* Name;
+    int32_t First, Last;
+    bool InSetA;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CloseAllFileSlots();
+    for (const auto& e : fs::directory_iterator(dir.Path())) fs::remove(e.path());
+    const Member members[] = {{"a.VN1", S, S + 19, true},      {"a.VN2", S, S + 19, true},
+                              {"a.vn3", S + 3, S + 12, true},  {"b.LK3", T, T + 29, false},
+                              {"b.LK1", T - 2, T + 37, false}};
+    Vn("a.VN1", S, 20, S + 5);
+    Vn("a.VN2", S, 20, {}, VnType::VN2);
+    Vn("a.vn3", S + 3, 10, S + 4, VnType::VN3);
+    Lk("b.LK3", T, 30, LkType::LK3);
+    Lk("b.LK1", T - 2, 40);
+    const fs::path other = Vn("c.VN1", S, 20);
+    Open(1, dir / "a.VN1");
+    Open(2, dir / "a.VN1");
+    Open(3, dir / "a.vn3");
+    Open(4, dir / "b.LK3");
+    std::map<std::string, Bytes> before;
+    for (const Member& m : members) before[m.Name] = ReadBytes(dir / m.Name);
+    const Bytes otherBefore = ReadBytes(other);
+    window.dataMemo->Lines().Clear();
+    env.dialogs.ClearRecords();
+
+    Shift(c.How, c.Value);
+
+    std::vector<std::string> moved;
+    for (const Member& m : members) {
+      const int32_t shift = m.InSetA ? c.AShift : c.BShift;
+      EXPECT_EQ(ReadBytes(dir / m.Name), WithMinutes(before[m.Name], {{256, m.First + shift}, {260, m.Last + shift},
+                                                                     {272, m.First + shift}, {276, m.Last + shift}}))
+          << m.Name;
+      moved.push_back("Start time moved\t" + (dir / m.Name).string() + "\t" + MinuteToDateTimeText(m.First + shift) +
+                      "\t" + MinuteToDateTimeText(m.Last + shift));
+    }
+    EXPECT_EQ(ReadBytes(other), otherBefore);
+    EXPECT_EQ(Lines(window.dataMemo), moved);
+    for (const char* map : {"a.v1m", "a.v2m", "a.v3m", "b.l1m", "b.l3m"}) EXPECT_FALSE(fs::exists(dir / map)) << map;
+    EXPECT_TRUE(fs::exists(dir / "c.v1m"));
+    for (int FN : {1, 2, 3, 4}) ASSERT_TRUE(Fs[FN].Open) << FN;
+    EXPECT_EQ(Fs[2].FirstLoggedMin, S + c.AShift);
+    EXPECT_EQ(Fs[3].FirstLoggedMin, S + 3 + c.AShift);
+    EXPECT_EQ(Fs[4].FirstLoggedMin, T + c.BShift);
+  }
+}
+
+// A member of a set that cannot be rewritten, open or not, stops the edit before its first write:
+// one message names every such file and no file, map or slot changes. A write that fails after the
+// check is reported by name and leaves the files as they were.
+TEST_F(StartTimeTest, AFileOfASetThatCannotBeRewrittenMovesNothing) {
+  const fs::path vn1 = Vn("a.VN1", 70'000'000, 20);
+  const fs::path vn2 = Vn("a.VN2", 70'000'000, 20, {}, VnType::VN2);
+  const fs::path vn3 = Vn("a.VN3", 70'000'000, 10, {}, VnType::VN3);
+  Open(1, vn1);
+  fs::permissions(vn3, fs::perms::owner_write, fs::perm_options::remove);
+  fs::resize_file(vn2, 270);
+  const Bytes vn1Before = ReadBytes(vn1), vn2Before = ReadBytes(vn2), vn3Before = ReadBytes(vn3);
+  auto unchanged = [&] {
+    EXPECT_EQ(ReadBytes(vn1), vn1Before);
+    if (fs::exists(vn2)) {
+      EXPECT_EQ(ReadBytes(vn2), vn2Before);
+    }
+    EXPECT_EQ(ReadBytes(vn3), vn3Before);
+    for (const char* map : {"a.v1m", "a.v3m"}) EXPECT_TRUE(fs::exists(dir / map)) << map;
+    EXPECT_TRUE(Fs[1].Open);
+    EXPECT_EQ(Fs[1].FirstLoggedMin, 70'000'000);
+    EXPECT_EQ(Lines(window.dataMemo), std::vector<std::string>{});
+  };
+  env.dialogs.ClearRecords();
+  Shift(Edit::Minutes, "5");
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "Start time not changed: no file was moved. These files cannot be rewritten:\r\n" +
+                            vn2.string() + ": a change at byte 272 lies outside the file\r\n" + vn3.string() +
+                            ": the file is read-only"});
+  unchanged();
+
+  fs::permissions(vn3, fs::perms::owner_write, fs::perm_options::add);
+  fs::remove(vn2);
+  env.dialogs.ClearRecords();
+  {
+    const FileSizeLimit disk(200);
+    Shift(Edit::Minutes, "5");
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Start time not changed\r\n" + vn1.string() + ": " + ErrnoText(EFBIG)});
+  unchanged();
 }
 
 // A shift that would carry a file past the last minute number, or a shift that is no number,
