@@ -137,7 +137,7 @@ void TakeTrainRates(int32_t slot, tCurMinuteRec& m) {
   int32_t lo = h.High, hi = h.Low;  // the rate bins counted
   int64_t previous = t.StartTime5musec;
   for (int32_t i = 2; i <= t.Nin; ++i) {
-    const int64_t time = Clks[TrnClkList[slot][i] & 0xFFFF].Time5musec;
+    const int64_t time = Clks[ClickNumberOf(TrnClkList[slot][i])].Time5musec;
     const int64_t interval = std::max<int64_t>(1, time - previous);
     previous = time;
     Count(m.TrnRateClassHist[IntervalToRateClass(Narrow(interval))]);

@@ -12,9 +12,6 @@ using namespace platform;
 
 namespace {
 
-// A link turns blue as it would when its page opens; the page's address is not known here.
-void FollowLink(const char* label) { Ctl<Label>(label).SetFontColor(clBlue); }
-
 void NotInThisVersion(const std::string& what) { files::ShowTimedMessage(3000, what + " is not part of this version"); }
 
 void ShowDeveloperWindow() {
@@ -23,12 +20,16 @@ void ShowDeveloperWindow() {
 
 }  // namespace
 
-void TF_DownloadsForLisklblClick(Object*) { FollowLink("DownloadsForLisklbl"); }
-void TF_DownloadsForVornlblClick(Object*) { FollowLink("DownloadsForVornlbl"); }
-void TF_CheckVersionLinkLblClick(Object*) { FollowLink("CheckVersionLinkLbl"); }
-void TF_MoreVersionInfoLblClick(Object*) { FollowLink("MoreVersionInfoLbl"); }
-void TF_HomeLblClick(Object*) { FollowLink("HomeLbl"); }
-void TF_JoinLblClick(Object*) { FollowLink("JoinLbl"); }
+void SayAddressNotKnown(const std::string& page) {
+  files::ShowTimedMessage(3000, "The address of " + page + " is not known to this program");
+}
+
+void TF_DownloadsForLisklblClick(Object*) { SayAddressNotKnown(kLiskDownloadsPage); }
+void TF_DownloadsForVornlblClick(Object*) { SayAddressNotKnown(kVornDownloadsPage); }
+void TF_CheckVersionLinkLblClick(Object*) { SayAddressNotKnown(kVornDownloadsPage); }
+void TF_MoreVersionInfoLblClick(Object*) { SayAddressNotKnown(kVornDownloadsPage); }
+void TF_HomeLblClick(Object*) { SayAddressNotKnown(kHomePage); }
+void TF_JoinLblClick(Object*) { SayAddressNotKnown(kUserGroupPage); }
 
 void TF_MoreOnLiskreadingLblClick(Object*) { Ctl<PageControl>("pp").SetActivePage(&Ctl<TabSheet>("Display2")); }
 

@@ -1,5 +1,6 @@
 #include "display/IntroForm.h"
 
+#include "display/AboutPage.h"
 #include "display/State.h"
 #include "files/Rounding.h"
 #include "files/SharedState.h"
@@ -145,8 +146,9 @@ void TIntroForm_RichEdit1MouseUp(Object* Sender, MouseButton Button, ShiftState,
   auto* rich = dynamic_cast<RichEdit*>(Sender);
   if (!rich || Button != MouseButton::Left) return;
   const int line = rich->LineAt(X, Y);
-  if (std::find(std::begin(kIntroLinkLines), std::end(kIntroLinkLines), line) != std::end(kIntroLinkLines))
-    rich->SetLineColour(line, clRed);
+  const char* const pages[] = {kHomePage, kUserGroupPage, kFeedbackAddress};
+  const auto* link = std::find(std::begin(kIntroLinkLines), std::end(kIntroLinkLines), line);
+  if (link != std::end(kIntroLinkLines)) SayAddressNotKnown(pages[link - std::begin(kIntroLinkLines)]);
 }
 
 }  // namespace display

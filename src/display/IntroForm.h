@@ -22,7 +22,8 @@ void AddIntroLine(platform::RichEdit& Rich, const std::string& Text, platform::C
 void TIntroForm_FormCreate(platform::Object* Sender);
 void TIntroForm_FormShow(platform::Object* Sender);
 void TIntroForm_FormPaint(platform::Object* Sender);
-// A left click on a link line turns it red; the maker's addresses are not known, so nothing opens.
+// A left click on a link line says in a timed message that the maker's address it stands for is
+// not known here; nothing opens and the line keeps its colour.
 void TIntroForm_RichEdit1MouseUp(platform::Object* Sender, platform::MouseButton Button, platform::ShiftState Shift,
                                  int X, int Y);
 

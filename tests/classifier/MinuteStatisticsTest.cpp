@@ -48,6 +48,23 @@ class MinuteStatisticsTest : public test::TrainFixture {
     NTrnSlotsUsed = std::max(NTrnSlotsUsed, s);
     return t;
   }
+
+  // Slot s as an ended train of the listed clicks, of the given class and rate score 5.
+  static tFtrainRec& ListedTrain(int32_t s, const std::vector<int32_t>& clicks, int32_t qclass = 2) {
+    tFtrainRec& t = test::MakeTrain(s, clicks);
+    t.Qclass3Hi = qclass;
+    t.tRateGoodScore = 5;
+    return t;
+  }
+
+  // The rate consistency of a minute of `trains` trains and `clicks` train clicks, as the first
+  // minute of a run.
+  static void ComparePRFs(int32_t trains, int32_t clicks) {
+    CurMinute.MinTrainCount = trains;
+    CurMinute.TrnClickTotal = clicks;
+    LastSonarPkPRF = 0;
+    ComputeMinutePRFconsistency();
+  }
 };
 
 int32_t Sum(const auto& hist) { return std::accumulate(hist.begin(), hist.end(), 0); }
@@ -404,15 +421,10 @@ TEST_F(MinuteStatisticsTest, GoodTrainsAtOneRateGiveTheirSonarPeakAndTheMinutesR
   for (int32_t s = 1; s <= 3; ++s) {
     std::vector<int32_t> numbers;
     for (int32_t i = 1; i <= 11; ++i) numbers.push_back(11 * (s - 1) + i);
-    tFtrainRec& t = test::MakeTrain(s, numbers);
-    t.Qclass3Hi = s == 3 ? 1 : 2;
-    t.tRateGoodScore = 5;
+    ListedTrain(s, numbers, s == 3 ? 1 : 2);
   }
-  tCurMinuteRec& m = CurMinute;
-  m.MinTrainCount = 3;
-  m.TrnClickTotal = 33;
-  LastSonarPkPRF = 0;
-  ComputeMinutePRFconsistency();
+  ComparePRFs(3, 33);
+  const tCurMinuteRec& m = CurMinute;
   for (const int32_t s : {1, 2}) {
     EXPECT_EQ(Trains[s].tSonarPkPRF, 99) << s;  // the first bin of the three around rate 100
     EXPECT_EQ(Trains[s].tSonarPkness, 20) << s;
@@ -430,6 +442,34 @@ TEST_F(MinuteStatisticsTest, GoodTrainsAtOneRateGiveTheirSonarPeakAndTheMinutesR
   EXPECT_EQ(m.TrnRateHist[100], 20);
   EXPECT_EQ(m.TrnRatePeakness, 80);
   EXPECT_EQ(m.TrnRatePeakShare, 64);
+}
+
+TEST_F(MinuteStatisticsTest, AGoodTrainBeyondClick65535TakesItsOwnClicksTimes) {
+  // 70,000 clicks 100 ticks apart, but clicks 66,010..66,200 are 2,000 apart: every tenth is a
+  // click of a good train at 10 a second. Clicks 474..664, which share the train's low 16 bits,
+  // are 1,000 ticks apart (200 a second). One entry carries the missed-click mark.
+  SizeClassifierArrays(70'000, 1);
+  std::vector<tTDAClkRec> clicks;
+  clicks.reserve(70'000);
+  int32_t time = 0;
+  for (int32_t k = 1; k <= 70'000; ++k) {
+    time += k > 66'010 && k <= 66'200 ? 2'000 : 100;
+    clicks.push_back(KeptClick(time));
+  }
+  PlaceMinute(clicks);
+  std::vector<int32_t> numbers;
+  for (int32_t k = 66'010; k <= 66'200; k += 10) numbers.push_back(k);
+  const tFtrainRec& t = ListedTrain(1, numbers);
+  TrnClkList[1][7] |= kMissedClickMark;
+  ComparePRFs(1, 20);
+  const tCurMinuteRec& m = CurMinute;
+  EXPECT_EQ(t.tSonarPkPRF, 9);  // the first bin of the three around rate 10
+  EXPECT_EQ(t.tSonarPkness, 19 * 2);
+  EXPECT_EQ(m.TrnRateHist[10], 19);
+  EXPECT_EQ(Sum(m.TrnRateHist), 19);
+  EXPECT_EQ(m.TrnRateClassHist[10], 19);
+  EXPECT_EQ(m.TrnRateClassPeakValue, 11);  // class 10 stands for 11 a second
+  EXPECT_EQ(LastSonarPkPRF, 9);
 }
 
 TEST_F(MinuteStatisticsTest, SonarRiskVotes) {

@@ -138,37 +138,63 @@ TEST_F(IntroFormTest, TheFirstPointerMoveShowsItOverThePagesWithTheColourKeyUnde
   EXPECT_FALSE(window->Visible());
 }
 
-TEST_F(IntroFormTest, ALinkLineTurnsRedOnALeftClickAndNothingIsOpened) {
+// The maker's addresses are not known: a link says so for a short time, opens nothing and keeps
+// its colour, as no page was visited.
+std::string NotKnown(const std::string& page) { return "The address of " + page + " is not known to this program"; }
+
+TEST_F(IntroFormTest, ALinkLineSaysItsAddressIsNotKnownAndOpensNothing) {
+  const Color green = Rgb(40, 90, 0);
+  env.dialogs.ClearRecords();
   Text().MouseUp(MouseButton::Right, ssNone, LinePoint(11).X, LinePoint(11).Y);
-  EXPECT_EQ(Text().Lines()[11].Colour, Rgb(40, 90, 0)) << "only the left button";
-  Text().MouseUp(MouseButton::Left, ssNone, LinePoint(9).X, LinePoint(9).Y);
-  EXPECT_EQ(Text().Lines()[9].Colour, clRed) << "already red: a text line, not a link";
-  for (int link : kIntroLinkLines) {
-    Text().MouseUp(MouseButton::Left, ssNone, LinePoint(link).X, LinePoint(link).Y);
-    EXPECT_EQ(Text().Lines()[link].Colour, clRed) << link;
+  EXPECT_TRUE(env.dialogs.Records().empty()) << "only the left button";
+  for (int line : {9, 7}) Text().MouseUp(MouseButton::Left, ssNone, LinePoint(line).X, LinePoint(line).Y);
+  EXPECT_TRUE(env.dialogs.Records().empty()) << "text lines are not links";
+  const std::pair<int, std::string> links[] = {{11, "Quarnell's website"},
+                                               {15, "Quarnell's user-group page"},
+                                               {19, "Quarnell's feedback e-mail"}};
+  for (const auto& [line, page] : links) {
+    env.dialogs.ClearRecords();
+    Text().MouseUp(MouseButton::Left, ssNone, LinePoint(line).X, LinePoint(line).Y);
+    ASSERT_EQ(env.dialogs.Records().size(), 1u) << line;
+    EXPECT_EQ(env.dialogs.Records()[0].What, HeadlessDialogs::Kind::Timed) << line;
+    EXPECT_EQ(env.dialogs.Records()[0].Text, NotKnown(page));
+    EXPECT_GT(env.dialogs.Records()[0].Ms, 0) << line;
+    EXPECT_EQ(Text().Lines()[line].Colour, green) << line;
   }
-  Text().MouseUp(MouseButton::Left, ssNone, LinePoint(7).X, LinePoint(7).Y);
+  EXPECT_EQ(Text().Lines()[9].Colour, clRed);
   EXPECT_EQ(Text().Lines()[7].Colour, clNavy);
   EXPECT_TRUE(env.shell.opened.empty());
 }
 
-TEST_F(IntroFormTest, TheAboutPageLinksTurnBlueAndOpenNothing) {
+TEST_F(IntroFormTest, TheAboutPageLinksSayTheirAddressIsNotKnownAndOpenNothing) {
   const std::pair<const char*, const char*> links[] = {
-      {"DownloadsForLisklbl", "DownloadsForLisklbl"}, {"DownloadsForVornlbl", "DownloadsForVornlbl"},
-      {"ResourceGuideLbl", "DownloadsForVornlbl"},    {"CheckVersionLinkLbl", "CheckVersionLinkLbl"},
-      {"MoreVersionInfoLbl", "MoreVersionInfoLbl"},  {"HomeLbl", "HomeLbl"},
-      {"Label99", "HomeLbl"},                         {"JoinLbl", "JoinLbl"},
+      {"DownloadsForLisklbl", "Quarnell's downloads page for Lisk"},
+      {"DownloadsForVornlbl", "Quarnell's downloads page for Vorn"},
+      {"ResourceGuideLbl", "Quarnell's downloads page for Vorn"},
+      {"CheckVersionLinkLbl", "Quarnell's downloads page for Vorn"},
+      {"MoreVersionInfoLbl", "Quarnell's downloads page for Vorn"},
+      {"HomeLbl", "Quarnell's website"},
+      {"Label99", "Quarnell's website"},
+      {"JoinLbl", "Quarnell's user-group page"},
   };
-  for (const auto& [clicked, turned] : links) {
+  std::vector<Color> colours;
+  for (const auto& [name, unused] : links) colours.push_back(C<Label>(name).GetFont().Color);
+  for (const auto& [clicked, page] : links) {
     SCOPED_TRACE(clicked);
-    for (const auto& [name, unused] : links) C<Label>(name).SetFontColor(clBlack);
+    env.dialogs.ClearRecords();
     C<Label>(clicked).Click();
-    for (const auto& [name, unused] : links)
-      EXPECT_EQ(C<Label>(name).GetFont().Color, std::string(name) == turned ? clBlue : clBlack) << name;
+    ASSERT_EQ(env.dialogs.Records().size(), 1u);
+    EXPECT_EQ(env.dialogs.Records()[0].What, HeadlessDialogs::Kind::Timed);
+    EXPECT_EQ(env.dialogs.Records()[0].Text, NotKnown(page));
+    EXPECT_GT(env.dialogs.Records()[0].Ms, 0);
+    for (std::size_t i = 0; i < std::size(links); ++i)
+      EXPECT_EQ(C<Label>(links[i].first).GetFont().Color, colours[i]) << links[i].first;
   }
   EXPECT_TRUE(env.shell.opened.empty());
+  env.dialogs.ClearRecords();
   C<Label>("MoreOnLiskreadingLbl").Click();
   EXPECT_EQ(C<PageControl>("pp").ActivePage()->Name(), "Display2");
+  EXPECT_TRUE(env.dialogs.Records().empty());
 }
 
 TEST_F(IntroFormTest, TheAboutPageButtonsReachOtherWindowsOrSayTheyAreNotThere) {
