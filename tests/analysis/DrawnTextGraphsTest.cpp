@@ -8,7 +8,10 @@
 #include "analysis/ArrayViewer.h"
 #include "analysis/CorrelationPage.h"
 #include "analysis/GraphPage.h"
+#include "analysis/TimeIntervalClustering.h"
 #include "display/Hooks.h"
+#include "display/Keys.h"
+#include "display/Layout.h"
 #include "display/PlotArea.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
@@ -132,6 +135,7 @@ class DrawnTextGraphsTest : public displaytest::FilePagesTest, public ::testing:
     RegisterGraphs();
     RegisterCorrelations();
     RegisterArrayViewer();
+    RegisterTimeIntervalClustering();
     Create(GetParam().Width, GetParam().Height);
     C<CheckBox>("IgnoreFilters").SetChecked(true);
   }
@@ -270,6 +274,29 @@ TEST_P(DrawnTextGraphsTest, IpiTrendNotesStandApartOnABusyWeek) {
   EXPECT_GT(below->Box.Top, centre);
   const std::vector<std::string> faults = Faults(texts, BandAreas());
   EXPECT_TRUE(faults.empty()) << testsupport::JoinFaults(faults);
+}
+
+// Key Q writes the TIC value of each of the three VN3 files in its band, where it is read with the
+// control and status panels shown and with them hidden.
+TEST_P(DrawnTextGraphsTest, TicValuesStandInTheirBandsWithThePanelsShownOrHidden) {
+  OpenSixFiles();
+  Unit(display::tdWk);
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "panels shown" : "panels hidden");
+    ASSERT_EQ(C<Panel>("ControlPanel").Visible(), shown);
+    Click("StartBtn");
+    const std::vector<DrawnText> texts = Logged([&] {
+      int key = 'Q';
+      RunEvent([&] { display::TF_FormKeyUp(tf.get(), key, ssCtrl); });
+    });
+    int values = 0;
+    for (const DrawnText& t : texts) values += t.Text.rfind("TIC value = ", 0) == 0;
+    EXPECT_EQ(values, 3);
+    const std::vector<std::string> faults = Faults(texts, BandAreas());
+    EXPECT_TRUE(faults.empty()) << testsupport::JoinFaults(faults);
+    display::TF_ShowControlsLblClick(tf.get());
+    display::TF_ShowDisplayStatusPanelLblClick(tf.get());
+  }
 }
 
 // The cross-correlation leaves the control panel shown: its "earlier" labels stand in the display,
