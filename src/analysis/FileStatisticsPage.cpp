@@ -155,7 +155,8 @@ void ShowSummary(const tFileSummary& s, const files::TFileRec& f) {
                       .TrainFilters = display::TrainFilterText}));
   if (Ctl<CheckBox>("PutProfileSummaryOnClip").Checked()) PutTableOnClipboard(s, f);
   ShowCharts(SummaryCharts(s, f));
-  ApplyBars(ClassBars(s, f, files::Filters.EncSpInUse, files::LocalSp));
+  // Start-up scaled the page to the screen; the bars, sized here, follow it.
+  ApplyBars(ClassBars(s, f, files::Filters.EncSpInUse, files::LocalSp, files::DisplayScaleFactor));
   for (const std::string& line : SummaryClipLines(s, f, files::Filters.EncSpInUse, files::LocalSp))
     files::ClipList.Add(line);
 }

@@ -114,8 +114,9 @@ struct tClassBars {
   std::vector<tShapeBar> Shapes;  // in order; shapes not named keep their width and colour
   std::vector<tLabelText> Captions;
 };
+// `scale`: the page's scale to the screen, which the bars follow as their captions do.
 tClassBars ClassBars(const tFileSummary& s, const files::TFileRec& f, bool encSpInUse,
-                     const files::CheckedArray<files::tLocalSpRec, 0, 6>& localSp);
+                     const files::CheckedArray<files::tLocalSpRec, 0, 6>& localSp, double scale);
 
 // The nine charts, each with the bars the file gives it (none where it has none).
 struct tNamedChart {

@@ -205,15 +205,18 @@ auto Plain(Color c) {
 }
 Color KhzColour(int bin) { return files::KhzColours[bin]; }
 
-int BarWidth(int64_t n, int64_t most) {
-  return static_cast<int>(std::max<int64_t>(1, files::RoundHalfEven(static_cast<double>(n) * 80 / static_cast<double>(most))));
+int BarWidth(int64_t n, int64_t most, double scale) {
+  return static_cast<int>(
+      std::max<int64_t>(1, files::RoundHalfEven(static_cast<double>(n) * 80 * scale / static_cast<double>(most))));
 }
 
-// Widths by the rule of the class bars: a bar of a count above 0 gets its share of 80 pixels.
-void AddWidths(tClassBars& bars, const std::vector<std::pair<const char*, int64_t>>& counts, int64_t most) {
+// Widths by the rule of the class bars: a bar of a count above 0 gets its share of 80 pixels of
+// the designed page.
+void AddWidths(tClassBars& bars, const std::vector<std::pair<const char*, int64_t>>& counts, int64_t most,
+               double scale) {
   if (most <= 0) return;
   for (const auto& [name, n] : counts)
-    if (n > 0) bars.Shapes.push_back({name, BarWidth(n, most), std::nullopt});
+    if (n > 0) bars.Shapes.push_back({name, BarWidth(n, most, scale), std::nullopt});
 }
 
 }  // namespace
@@ -272,7 +275,7 @@ std::vector<std::string> SummaryClipLines(const tFileSummary& s, const TFileRec&
 }
 
 tClassBars ClassBars(const tFileSummary& s, const TFileRec& f, bool encSpInUse,
-                     const files::CheckedArray<files::tLocalSpRec, 0, 6>& localSp) {
+                     const files::CheckedArray<files::tLocalSpRec, 0, 6>& localSp, double scale) {
   tClassBars bars;
   const char* const species[] = {"Shape53", "Shape54", "Shape55", "Shape56", "Shape57", "Shape58"};
   if (!TrainFile(f)) {
@@ -288,7 +291,7 @@ tClassBars ClassBars(const tFileSummary& s, const TFileRec& f, bool encSpInUse,
   if (mostQ > 0) {
     bars.Shapes = {{"Shape49", std::nullopt, platform::clRed}, {"Shape50", std::nullopt, platform::clYellow},
                    {"Shape51", std::nullopt, Rgb(70, 130, 0)}, {"Shape52", std::nullopt, platform::clWhite}};
-    AddWidths(bars, {{"Shape49", q[3]}, {"Shape50", q[2]}, {"Shape51", q[1]}, {"Shape52", q[0]}}, mostQ);
+    AddWidths(bars, {{"Shape49", q[3]}, {"Shape50", q[2]}, {"Shape51", q[1]}, {"Shape52", q[0]}}, mostQ, scale);
   }
   const char* const captions[] = {"T5", "T6", "T7", "T8", "T9", "T10"};
   if (encSpInUse) {
@@ -300,7 +303,7 @@ tClassBars ClassBars(const tFileSummary& s, const TFileRec& f, bool encSpInUse,
     std::vector<std::pair<const char*, int64_t>> counts;
     for (int k = 1; k <= 6; ++k) counts.push_back({species[k - 1], e[static_cast<std::size_t>(k)]});
     counts.push_back({"AnalysisUnclassedShape", e[0]});
-    AddWidths(bars, counts, *std::max_element(e.begin(), e.end()));
+    AddWidths(bars, counts, *std::max_element(e.begin(), e.end()), scale);
   } else {
     for (const auto& [name, text] : {std::pair{"T5", "NBHF"}, {"T6", "dolphin"}, {"T7", "sonar"}, {"T8", ""},
                                      {"T9", ""}, {"T10", ""}})
@@ -312,7 +315,7 @@ tClassBars ClassBars(const tFileSummary& s, const TFileRec& f, bool encSpInUse,
     AddWidths(bars,
               {{"Shape53", sp[files::spHP]}, {"Shape54", sp[files::spDOL]}, {"AnalysisUnclassedShape", sp[files::spUNX]},
                {"Shape55", sp[files::spSON]}},
-              *std::max_element(sp.begin(), sp.begin() + 6));
+              *std::max_element(sp.begin(), sp.begin() + 6), scale);
   }
   return bars;
 }

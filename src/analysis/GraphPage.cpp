@@ -87,6 +87,88 @@ void AxisLabel(int x, int y, const std::string& label) {
   if (x + cv.TextWidth(label) <= GraphRightEdge()) cv.TextOut(x, y, label);
 }
 
+// How far the axis labels under the band above reach down into a band.
+constexpr int kLabelsOfBandAbove = 16;
+
+// The tops of a graph's rows of text in band f: `first` pixels under the band's top and `step`
+// apart as designed; in a band too low to hold them above `bottom`, closer together (a line apart
+// at least) and higher up.
+std::vector<int> TextRows(const files::TFileRec& f, int first, int step, int count, int bottom) {
+  const int line = Cv().TextHeight("Ag");
+  const int room = bottom - f.FileYTop;
+  if (first + (count - 1) * step + line > room) {
+    if (count > 1) step = std::max(line, std::min(step, (room - first - line) / (count - 1)));
+    first = std::max(kLabelsOfBandAbove, std::min(first, room - (count - 1) * step - line));
+  }
+  std::vector<int> rows;
+  for (int i = 0; i < count; ++i) rows.push_back(f.FileYTop + first + i * step);
+  return rows;
+}
+
+// A one-line text of band f at the row `first` pixels under its top, or higher in a low band.
+int TextRow(const files::TFileRec& f, int first) { return TextRows(f, first, 0, 1, f.FileYbottom).front(); }
+
+// The row y of a text of band f, moved down to the row of a diel graph's text where it lies above
+// that, and up where the text would pass the band's foot.
+int InBand(const files::TFileRec& f, int y) {
+  return std::min(std::max(y, TextRow(f, 40)), f.FileYbottom - Cv().TextHeight("Ag"));
+}
+
+constexpr int kTitleInset = 24;          // a title's line stands this far left of the display
+constexpr int kTitleStrip = 36;          // the strip left of the display that holds the titles
+constexpr int kSmallestTitlePixels = 8;  // a title is never drawn smaller
+
+// The title cut in two at the blank that leaves the longer part shortest; empty without a blank.
+std::vector<std::string> TitleInTwo(const std::string& title) {
+  std::vector<std::string> best;
+  int longest = 0;
+  for (size_t at = title.find(' '); at != std::string::npos; at = title.find(' ', at + 1)) {
+    const size_t end = title.find_last_not_of(' ', at), rest = title.find_first_not_of(' ', at);
+    if (end == std::string::npos || rest == std::string::npos) continue;
+    std::vector<std::string> two{title.substr(0, end + 1), title.substr(rest)};
+    const int w = std::max(Cv().TextWidth(two[0]), Cv().TextWidth(two[1]));
+    if (best.empty() || w < longest) longest = w, best = std::move(two);
+  }
+  return best;
+}
+
+// The lines of a title `length` pixels long at most and the font size they take: the title at its
+// size, else smaller down to the least that reads, else on two lines side by side in the title
+// strip; none when it fits in no way.
+std::vector<std::string> FitTitle(const std::string& title, int length) {
+  Canvas& cv = Cv();
+  const int largest = cv.Font.PixelSize;
+  const auto fits = [&](const std::vector<std::string>& lines) {
+    if ((static_cast<int>(lines.size()) - 1) * cv.TextHeight("Ag") > kTitleStrip - kTitleInset) return false;
+    return std::all_of(lines.begin(), lines.end(), [&](const std::string& l) { return cv.TextWidth(l) <= length; });
+  };
+  for (const bool inTwo : {false, true})
+    for (int px = largest; px >= std::min(largest, kSmallestTitlePixels); --px) {
+      cv.Font.PixelSize = px;
+      const std::vector<std::string> lines = inTwo ? TitleInTwo(title) : std::vector<std::string>{title};
+      if (!lines.empty() && fits(lines)) return lines;
+    }
+  cv.Font.PixelSize = largest;
+  return {};
+}
+
+// A graph's title, turned to read upwards from y beside band f, whole where it can be and cut at
+// the band's top where it cannot; the font is left at `size`.
+void BandTitle(const files::TFileRec& f, int y, int size, const std::string& title) {
+  Canvas& cv = Cv();
+  cv.Font.SetSize(size);
+  const std::vector<std::string> lines = FitTitle(title, y - f.FileYTop);
+  if (lines.empty())
+    cv.TextRectRotated({DisplayLeft - kTitleStrip, f.FileYTop, DisplayLeft, y + 1}, DisplayLeft - kTitleInset, y, 90, title);
+  const int step = cv.TextHeight("Ag");
+  int x = DisplayLeft - kTitleInset - (static_cast<int>(lines.size()) - 1) * step;
+  for (const std::string& line : lines) {
+    cv.TextOutRotated(x, y, 90, line);
+    x += step;
+  }
+  cv.Font.SetSize(size);
+}
+
 std::string PointerText(int FN, int dx) {
   const files::TFileRec& f = Fs[FN];
   const int type = EffectiveGraphType(GraphTypeOfSlot(FN), FN, f.VORN);
@@ -110,11 +192,14 @@ void DrawIPItrendProfile(int FN, const tIpiTrendTable& table) {
   Canvas& cv = Cv();
   const files::TFileRec& f = Fs[FN];
   const int left = DisplayLeft;
+  // On a narrow display the profile ends at the graphs' right edge, its bars whole, as its labels do.
+  const int edge = GraphRightEdge();
+  const int right = std::min(left + 1016, edge - 1);
   cv.Brush.Color = clBlack;
   static constexpr const char* kTitles[] = {"", "PkIPI - beforeClk IPI", "PkIPI - Pkminus1", "PkIPI - Pkplus1",
                                             "PkIPI - Pkplus2"};
   const std::string title = FN >= 1 && FN <= 4 ? kTitles[FN] : "N/A file 5 or 6";
-  display::TF_RotatedTextOut(90, left - 24, f.FileYbottom - 2, 8, title);
+  BandTitle(f, f.FileYbottom - 2, 8, title);
   cv.Pen.Style = PenStyle::Solid;
   cv.Pen.Width = 4;
   const int centre = f.FileYbottom - (BandHeight() - 20) / 2;
@@ -125,8 +210,9 @@ void DrawIPItrendProfile(int FN, const tIpiTrendTable& table) {
     const int32_t T = table.RowTotal(p);
     largest = std::max(largest, T);
     if (T <= 10) continue;
-    cv.Pen.Color = files::KhzColours[files::KHZfromIPI[p]];
     grand += T;
+    if (left + 4 * p + cv.Pen.Width / 2 > edge) continue;
+    cv.Pen.Color = files::KhzColours[files::KHZfromIPI[p]];
     const tQuartiles q = IpiTrendQuartiles(table.Row(p), T);
     cv.MoveTo(left + 4 * p, centre - static_cast<int>(files::RoundHalfEven(q.Lower * s1)));
     cv.LineTo(left + 4 * p, centre - static_cast<int>(files::RoundHalfEven(q.Upper * s1)));
@@ -136,29 +222,34 @@ void DrawIPItrendProfile(int FN, const tIpiTrendTable& table) {
   cv.Pen.Color = kGrey;
   cv.Pen.Width = 1;
   cv.MoveTo(left, centre);
-  cv.LineTo(left + 1016, centre);
+  cv.LineTo(right, centre);
   cv.Pen.Width = 2;
   const int32_t m = std::max(10, 2 * largest);
   const double s2 = static_cast<double>(BandHeight() - 20) / m;
   auto y = [&](int32_t p) { return centre - static_cast<int>(files::RoundHalfEven(table.RowTotal(p) * s2)) - 2; };
   cv.MoveTo(left + 56, y(tIpiTrendTable::kFirstPeriod));
-  for (int32_t p = tIpiTrendTable::kFirstPeriod + 1; p <= tIpiTrendTable::kLastPeriod; ++p) cv.LineTo(left + 4 * p, y(p));
-  // Over the counts' line, which can pass through them.
-  cv.TextOut(left + 10, f.FileYTop + 50, title + "    " + f.ShortName);
-  cv.TextOut(left + 10, f.FileYTop + 80, "n= " + files::IntToStrThousands(grand));
-  cv.TextOut(left + 10, f.FileYTop + 110, "bars: 25-75 centiles");
+  for (int32_t p = tIpiTrendTable::kFirstPeriod + 1; p <= tIpiTrendTable::kLastPeriod && left + 4 * p <= right; ++p)
+    cv.LineTo(left + 4 * p, y(p));
+  // Over the counts' line, which can pass through them; above the axis labels at the band's foot.
+  const int labelsTop = f.FileYbottom - 15;
+  const std::vector<int> rows = TextRows(f, 50, 30, 3, labelsTop);
+  cv.TextOut(left + 10, rows[0], title + "    " + f.ShortName);
+  cv.TextOut(left + 10, rows[1], "n= " + files::IntToStrThousands(grand));
+  cv.TextOut(left + 10, rows[2], "bars: 25-75 centiles");
   cv.Pen.Width = 3;
   cv.MoveTo(left, f.FileYTop - 1);
   cv.LineTo(display::DisplayRight, f.FileYTop - 1);
   const int d80 = static_cast<int>(files::RoundHalfEven(80 * s2));
   const std::string below = "-100 = 25us more than IPI of Peak", above = "+100 = 25us less than IPI of Peak";
-  // On a narrow display they keep to its right edge rather than run off the window.
-  const int tx = std::min(left + 1020, GraphRightEdge() - std::max(cv.TextWidth(below), cv.TextWidth(above)));
-  cv.TextOut(tx, centre + d80, below);
-  cv.TextOut(tx, centre - d80, above);
+  // On a narrow display they keep to its right edge rather than run off the window. Each stays on
+  // its own side of the centre line, however far down a busy file scales the counts, and in the band.
+  const int tx = std::min(left + 1020, edge - std::max(cv.TextWidth(below), cv.TextWidth(above)));
+  const int line = cv.TextHeight("Ag");
+  cv.TextOut(tx, std::min(labelsTop - line, std::max(centre + d80, centre + 2)), below);
+  cv.TextOut(tx, std::max(f.FileYTop + kLabelsOfBandAbove, std::min(centre - d80, centre - line - 1)), above);
   cv.Font.SetSize(7);
   for (int k = 16; k <= 224; k += 8)
-    AxisLabel(left + 4 * k - 1, f.FileYbottom - 15, "| " + std::to_string(k) + (k == 224 ? " = IPI in units of 250ns" : ""));
+    AxisLabel(left + 4 * k - 1, labelsTop, "| " + std::to_string(k) + (k == 224 ? " = IPI in units of 250ns" : ""));
 }
 
 void DrawDistribution(int FN, int type, const std::string& title, const tDistributionRead& read) {
@@ -198,9 +289,10 @@ void DrawDistribution(int FN, int type, const std::string& title, const tDistrib
   }
   // The texts go over the bars, which reach them in a tall band, so that none is cut.
   const int x = left + row.XOffset;
-  cv.TextOut(x, f.FileYTop + 50, title + "    " + f.ShortName);
-  cv.TextOut(x, f.FileYTop + 80, "n= " + files::IntToStrThousands(read.D.N));
-  if (mode.Count >= 11) cv.TextOut(x, f.FileYTop + 110, "Mode @ " + modeText);
+  const std::vector<int> rows = TextRows(f, 50, 30, 3, f.FileYbottom);
+  cv.TextOut(x, rows[0], title + "    " + f.ShortName);
+  cv.TextOut(x, rows[1], "n= " + files::IntToStrThousands(read.D.N));
+  if (mode.Count >= 11) cv.TextOut(x, rows[2], "Mode @ " + modeText);
   if (Ticked("PutGraphValuesInResults")) {
     files::AddDataMemoLine(title + "\tUnsmoothed\tSmoothed");
     for (int32_t i = 0; i <= L; ++i)
@@ -227,7 +319,7 @@ void DrawDiel(int FN, int type, const tDielValues& v, int32_t StartMin, int32_t 
   const files::TFileRec& f = Fs[FN];
   const int left = DisplayLeft;
   if (!v.Drawn) {
-    cv.TextOut(left, std::max(display::DisplayTop + 50, f.FileYbottom - 400), "Too few values to display");
+    cv.TextOut(left, InBand(f, std::max(display::DisplayTop + 50, f.FileYbottom - 400)), "Too few values to display");
     if (Ticked("PutGraphValuesInResults")) files::AddDataMemoLine("Too few values to display");
     return;
   }
@@ -237,7 +329,11 @@ void DrawDiel(int FN, int type, const tDielValues& v, int32_t StartMin, int32_t 
     for (size_t i = 0; i < v.Values.size(); ++i)
       files::AddDataMemoLine(std::to_string(i) + "\t" + std::to_string(v.Values[i]));
   }
-  const double perUnit = (BandHeight() - 100) / static_cast<double>(v.FullScale);
+  // The full scale leaves 100 pixels above it; in a low band at least half the room under the text.
+  cv.Font.SetSize(10);
+  const int textRow = TextRow(f, 40);
+  const int room = std::max(BandHeight() - 100, (f.FileYbottom - textRow - cv.TextHeight("Ag")) / 2);
+  const double perUnit = room / static_cast<double>(v.FullScale);
   const bool white = Ticked("WhiteScreen");
   const int width = v.Hourly ? 30 : 5;
   for (size_t i = 0; i < v.Values.size(); ++i) {
@@ -249,9 +345,8 @@ void DrawDiel(int FN, int type, const tDielValues& v, int32_t StartMin, int32_t 
     cv.FillRect({bx, f.FileYbottom - height, bx + width - 1, f.FileYbottom});
   }
   // After the bars, which reach up to the band's top at full scale.
-  cv.Font.SetSize(10);
   SetGraphColours();
-  cv.TextOut(left + 5, f.FileYTop + 40, f.ShortName + "   n = " + files::IntToStrThousands(v.Total));
+  cv.TextOut(left + 5, textRow, f.ShortName + "   n = " + files::IntToStrThousands(v.Total));
   cv.Font.SetSize(9);
   SetGraphColours();
   cv.Pen.Width = 1;
@@ -264,7 +359,7 @@ void DrawDiel(int FN, int type, const tDielValues& v, int32_t StartMin, int32_t 
     cv.TextOut(left + 30 * h, f.FileYbottom + 2, "|" + std::to_string(h));
     cv.TextOut(left + 30 * h, f.FileYbottom + 1, "|");
   }
-  display::TF_RotatedTextOut(90, left - 24, f.FileYbottom + 2, 9, GraphTitle(type, f.VORN));
+  BandTitle(f, f.FileYbottom + 2, 9, GraphTitle(type, f.VORN));
   if (type == 10) {
     const int hundred = static_cast<int>(files::RoundHalfEven(100 * perUnit));
     const int y = f.FileYbottom - std::min(BandHeight(), hundred);
@@ -347,7 +442,7 @@ void TF_GraphCurrentWindowBtnClick(Object*) {
       const tDielSpan span = DielSpan(screenStart.Mn, files::ScreenEndTime.Mn, files::RangeEndMin, f.FirstLoggedMin,
                                       f.LastLoggedMin);
       if (!span.WholeDay) {
-        Cv().TextOut(DisplayLeft + 50, f.FileYbottom - 400,
+        Cv().TextOut(DisplayLeft + 50, InBand(f, f.FileYbottom - 400),
                      "Less than 1 whole day of data. Diel distribution not calculated");
         continue;
       }
@@ -374,7 +469,7 @@ bool TF_GraphDisplayedData(int FN, const files::tRecTime& StartTime, const files
   cv.MoveTo(DisplayLeft, f.FileYbottom);
   cv.LineTo(DisplayLeft, f.FileYTop + 60);
   // The IPI-trend profile writes a title of its own there.
-  if (type != kIpiTrendType) display::TF_RotatedTextOut(90, DisplayLeft - 24, f.FileYbottom + 2, 8, title);
+  if (type != kIpiTrendType) BandTitle(f, f.FileYbottom + 2, 8, title);
   files::StartProgressBar("Graphing " + title);
 
   // At least a minute, so that a short screen does not pump at every record.

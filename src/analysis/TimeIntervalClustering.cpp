@@ -26,6 +26,7 @@ constexpr int32_t kGapUnitsPerMinute = 24;
 constexpr int32_t kMinGapCap = 3000;
 constexpr float kMaxRatio = 100;
 constexpr int32_t kFewestPairsShown = 21;
+constexpr int kResultInset = 24;
 
 bool IsClick(int32_t kind) { return kind < kFirstNonClick; }
 
@@ -55,13 +56,15 @@ std::string ResultText(const files::tTICresult& r) {
   return "TIC value = " + files::FormatFixed(r.Ratio, 4, 3) + "\t" + "   N= " + std::to_string(r.Nvals);
 }
 
+// In the band, near the display's left edge, which the control panel moves: x 60 of the window
+// with the panel hidden.
 void WriteResult(int FN, const files::tTICresult& r) {
   platform::Canvas& cv = display::F->GetCanvas();
   cv.Font.SetSize(14);
   cv.Font.Color = platform::Rgb(128, 128, 128);
   cv.Brush.Color = platform::clBlack;
   cv.Brush.Style = platform::BrushStyle::Solid;
-  cv.TextOut(60, Fs[FN].FileYbottom - 50, ResultText(r));
+  cv.TextOut(display::DisplayLeft + kResultInset, Fs[FN].FileYbottom - 50, ResultText(r));
 }
 
 }  // namespace

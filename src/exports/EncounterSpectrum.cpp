@@ -86,18 +86,28 @@ struct tGraphPlaces {
   platform::Color LabelColour, CurveColour;
 };
 
-tGraphPlaces PlacesOf(const tSpectrumGraph& g, bool white, TEncounterRunKind run, TEncounterGraphKind graph) {
+tGraphPlaces PlacesOf(platform::Canvas& c, const tSpectrumGraph& g, bool white, TEncounterRunKind run,
+                      TEncounterGraphKind graph) {
   const int32_t b = g.Bottom - 50;
-  // The rows given in client pixels stay inside the display area on smaller screens.
-  const auto row = [&](int32_t y) { return std::clamp(y, g.Top, std::max(g.Top, g.Bottom - 16)); };
   tGraphPlaces p{};
-  p.FinalLabelY = row(640);
-  if (graph == TEncounterGraphKind::AllClicks) {
+  if (graph == TEncounterGraphKind::AllClicks)
     p.Font.SetHeight(run == TEncounterRunKind::Vorn ? 12 : 20);
+  else if (run == TEncounterRunKind::Vorn)
+    p.Font.SetHeight(20);
+  else
+    p.Font.SetSize(9);
+  c.Font = p.Font;
+  // The lowest row at which a text still ends inside the display.
+  const int32_t lowest = g.Bottom - c.TextHeight("0");
+  if (graph == TEncounterGraphKind::AllClicks) {
+    // The rows given in client pixels move up together on a display too short for them: the
+    // labels stay under the curves' base, the counts under the labels.
+    const int32_t shift = std::max(0, 640 - lowest);
+    const auto row = [&](int32_t y) { return std::max(g.Top, y - shift); };
     p.LabelColour = p.CurveColour = platform::clWhite;
     p.LabelY = row(612);
     p.Base = p.FinalStartY = b;
-    p.PassCountY = row(640);
+    p.PassCountY = p.FinalLabelY = row(640);
     p.ValleyFrom = b;
     p.ValleyTo = row(550);
     return p;
@@ -106,19 +116,19 @@ tGraphPlaces PlacesOf(const tSpectrumGraph& g, bool white, TEncounterRunKind run
   p.LabelY = b;
   p.FinalStartY = b;
   if (run == TEncounterRunKind::Vorn) {
-    p.Font.SetHeight(20);
     p.Base = b;
     p.PassCountY = b + 22;
     p.ValleyFrom = b;
     p.ValleyTo = b - 200;
   } else {
     // Measured from the display's top, not its left edge.
-    p.Font.SetSize(9);
     p.Base = std::min(g.Top + 582, b);
-    p.PassCountY = p.Base + 40;
+    p.PassCountY = std::min(p.Base + 40, lowest);
     p.ValleyFrom = p.Base;
     p.ValleyTo = p.Base - 50;
   }
+  // Where the display is too short for its row, the final label replaces the last pass count.
+  p.FinalLabelY = 640 <= lowest ? 640 : p.PassCountY;
   return p;
 }
 
@@ -133,6 +143,16 @@ void Curve(platform::Canvas& c, const tSpectrumGraph& g, const tKhzHistogram& s,
 
 bool Showing(const tSpectrumGraph& g) { return g.ShowGraphs && g.ShowGraphs(); }
 bool White(const tSpectrumGraph& g) { return g.WhiteScreen && g.WhiteScreen(); }
+platform::Color FrameColour(const tSpectrumGraph& g) { return White(g) ? platform::clWhite : platform::Rgb(40, 90, 0); }
+
+// A text that replaces the one written at the same place before (a pass's peak count, the final
+// label): on the graph's colour, so that no stroke of the old one shows between the new one's.
+void WriteOver(platform::Canvas& c, const tSpectrumGraph& g, int32_t y, const std::string& text) {
+  c.Brush.Style = platform::BrushStyle::Solid;
+  c.Brush.Color = FrameColour(g);
+  c.TextOut(g.Left + 2, y, text);
+  c.Brush.Style = platform::BrushStyle::Clear;
+}
 
 }  // namespace
 
@@ -140,9 +160,9 @@ void DrawEncounterSpectrum(platform::Canvas& c, const tSpectrumGraph& g, const t
                            int64_t maxBin, TEncounterRunKind run, TEncounterGraphKind graph) {
   maxBin = std::max<int64_t>(1, maxBin);
   if (!Showing(g)) return;
-  tGraphPlaces p = PlacesOf(g, White(g), run, graph);
+  tGraphPlaces p = PlacesOf(c, g, White(g), run, graph);
   c.Brush.Style = platform::BrushStyle::Solid;
-  c.Brush.Color = White(g) ? platform::clWhite : platform::Rgb(40, 90, 0);
+  c.Brush.Color = FrameColour(g);
   c.FillRect({g.Left, g.Top, g.Right - 1, g.Bottom});
   c.Font = p.Font;
   c.Font.Color = p.LabelColour;
@@ -154,13 +174,13 @@ void DrawEncounterSpectrum(platform::Canvas& c, const tSpectrumGraph& g, const t
     c.Pen.Style = platform::PenStyle::Solid;
     c.Pen.Color = files::KhzColours[std::min(120, 16 * (i + 1) + 25)];
     Curve(c, g, a.Passes[static_cast<size_t>(i)], maxBin, p.Base, p.Base);
-    c.TextOut(g.Left + 2, p.PassCountY, std::to_string(a.PassPeakCounts[static_cast<size_t>(i)]) + "  ");
+    WriteOver(c, g, p.PassCountY, std::to_string(a.PassPeakCounts[static_cast<size_t>(i)]) + "  ");
   }
 
   if (!Showing(g)) return;
   c.Pen.Color = p.CurveColour;
   Curve(c, g, a.Final, maxBin, p.Base, p.FinalStartY);
-  c.TextOut(g.Left + 2, p.FinalLabelY,
+  WriteOver(c, g, p.FinalLabelY,
             std::string(run == TEncounterRunKind::Vorn ? "VN3  " : "LK3  ") + std::to_string(a.Peaks.size()) + "  ");
   c.Pen.Style = platform::PenStyle::Dot;
   for (const tSpectrumPeak& pk : a.Peaks) {

@@ -6,6 +6,8 @@
 #include "analysis/FileStatisticsPage.h"
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
+#include "support/HeadlessProgram.h"
+#include "support/LayoutFits.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -375,17 +377,18 @@ TEST_F(Vn3StatisticsTest, ClassBarsAndChartsShowTheTrains) {
   Open(Trains(), 2);
   IgnoreFilters();
   Analyse();
-  // Quality: Hi 6, Mod 2, Lo 3, ? 1 of at most 80 pixels.
-  EXPECT_EQ(BarWidth("Shape49"), 80);
-  EXPECT_EQ(BarWidth("Shape50"), 27);
-  EXPECT_EQ(BarWidth("Shape51"), 40);
+  // Quality: Hi 6, Mod 2, Lo 3, ? 1 of at most 80 pixels of the designed page, which start-up
+  // scales by 1011/1050 on this screen: 77.
+  EXPECT_EQ(BarWidth("Shape49"), 77);
+  EXPECT_EQ(BarWidth("Shape50"), 26);
+  EXPECT_EQ(BarWidth("Shape51"), 39);
   EXPECT_EQ(BarWidth("Shape52"), 13);
   EXPECT_EQ(C<Shape>("Shape51").GetBrush().Color, Rgb(70, 130, 0));
   // Species: NBHF 6, dolphin 2, sonar 3, unclassed 1.
   ExpectTexts({{"T5", "NBHF"}, {"T6", "dolphin"}, {"T7", "sonar"}, {"T8", ""}});
-  EXPECT_EQ(BarWidth("Shape53"), 80);
-  EXPECT_EQ(BarWidth("Shape54"), 27);
-  EXPECT_EQ(BarWidth("Shape55"), 40);
+  EXPECT_EQ(BarWidth("Shape53"), 77);
+  EXPECT_EQ(BarWidth("Shape54"), 26);
+  EXPECT_EQ(BarWidth("Shape55"), 39);
   EXPECT_EQ(BarWidth("AnalysisUnclassedShape"), 13);
   EXPECT_EQ(BarWidth("Shape56"), 0);
 
@@ -429,6 +432,33 @@ TEST_F(Vn3StatisticsTest, ClassBarsAndChartsShowTheTrains) {
   EXPECT_EQ(Shown("OpThreshChart").Bars[0].Y, 2);
 }
 
+// The class bars on the page as a screen of each checked size scales it: the longest of each kind
+// as long as its captions' column allows, scaled with them, and every bar in its own column.
+class Vn3StatisticsOnScreensTest : public Vn3StatisticsTest,
+                                   public ::testing::WithParamInterface<testsupport::tScreenSize> {
+ protected:
+  void SetUp() override {
+    RegisterFileStatisticsPage();
+    Create(GetParam().Width, GetParam().Height);
+  }
+};
+
+TEST_P(Vn3StatisticsOnScreensTest, EachBarKeepsToItsColumn) {
+  Open(Trains(), 2);
+  IgnoreFilters();
+  Analyse();
+  // Hi and NBHF hold the most clicks: the whole length, twice the quality captions' width and once
+  // the species captions'.
+  EXPECT_NEAR(BarWidth("Shape49"), 2 * C<Label>("T1").Width(), 1);
+  EXPECT_NEAR(BarWidth("Shape53"), C<Label>("T5").Width(), 1);
+  EXPECT_TRUE(testsupport::LayoutFits(C<TabSheet>("Analysis")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Vn3StatisticsOnScreensTest, ::testing::ValuesIn(testsupport::kCheckedScreens),
+                         [](const ::testing::TestParamInfo<testsupport::tScreenSize>& info) {
+                           return testsupport::ScreenText(info.param);
+                         });
+
 TEST_F(Vn3StatisticsTest, EncounterSpeciesBarsAndTable) {
   Open(Trains(), 2);
   IgnoreFilters();
@@ -440,9 +470,9 @@ TEST_F(Vn3StatisticsTest, EncounterSpeciesBarsAndTable) {
   Analyse();
   // The header's eight name bytes, zeros read as blanks.
   ExpectTexts({{"T5", "Seal    "}, {"T6", ""}});
-  // Seal 6 clicks, unclassed 6.
-  EXPECT_EQ(BarWidth("Shape53"), 80);
-  EXPECT_EQ(BarWidth("AnalysisUnclassedShape"), 80);
+  // Seal 6 clicks, unclassed 6: the whole length, scaled.
+  EXPECT_EQ(BarWidth("Shape53"), 77);
+  EXPECT_EQ(BarWidth("AnalysisUnclassedShape"), 77);
   EXPECT_EQ(C<Shape>("Shape53").GetBrush().Color, files::LocalSp[1].Colour);
   const auto rows = ClipboardRows();
   ASSERT_GE(rows.size(), 2u);

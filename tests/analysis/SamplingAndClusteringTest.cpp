@@ -394,19 +394,21 @@ TEST_F(SamplingTest, CtrlQMeasuresEveryOpenTrainFile) {
   EXPECT_EQ(files::Fs[1].TICvalue.Nvals, 21);
   EXPECT_EQ(files::Fs[2].TICvalue.Nvals, 7);
   EXPECT_EQ(files::Fs[3].TICvalue.Nvals, 3);
-  const Primitive* one = TextAt(60, files::Fs[1].FileYbottom - 50);
+  // In each band, 24 pixels right of the display's left edge: clear of the control panel.
+  const int x = display::DisplayLeft + 24;
+  const Primitive* one = TextAt(x, files::Fs[1].FileYbottom - 50);
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->Text, "TIC value = 1.000\t   N= 21");
   EXPECT_EQ(one->Font.Size(), 14);
   EXPECT_EQ(one->Font.Color, Rgb(128, 128, 128));
   EXPECT_EQ(one->Brush.Color, clBlack);
-  const Primitive* two = TextAt(60, files::Fs[2].FileYbottom - 50);
+  const Primitive* two = TextAt(x, files::Fs[2].FileYbottom - 50);
   ASSERT_NE(two, nullptr);
   EXPECT_EQ(two->Text, "Too few detections (7)");
-  const Primitive* three = TextAt(60, files::Fs[3].FileYbottom - 50);
+  const Primitive* three = TextAt(x, files::Fs[3].FileYbottom - 50);
   ASSERT_NE(three, nullptr);
   EXPECT_EQ(three->Text, "Too few detections (3)");
-  EXPECT_EQ(TextAt(60, files::Fs[4].FileYbottom - 50), nullptr);
+  EXPECT_EQ(TextAt(x, files::Fs[4].FileYbottom - 50), nullptr);
   EXPECT_FALSE(files::BatchRunning);
 
   // Not while another job runs.

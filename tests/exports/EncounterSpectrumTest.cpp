@@ -171,7 +171,8 @@ TEST(EncounterSpectrum, TheGraphShowsEachPassTheFinalCurvePeaksAndValleys) {
 }
 
 // Where each graph kind puts its labels, curves and valley lines: from the display's top and
-// baseline, the all-click graph's rows kept inside a short display.
+// baseline; in a short display the all-click graph's rows move up together, and the final label
+// stands where the last pass count stood.
 TEST(EncounterSpectrum, EachGraphKindHasItsPlaces) {
   const tEncounterSpectrum a = AnalyseEncounterSpectrumCore(Bumps({{50, 1000, 10}, {100, 500, 10}}), 1000);
   ASSERT_EQ(a.PassCount(), 1);
@@ -183,18 +184,25 @@ TEST(EncounterSpectrum, EachGraphKindHasItsPlaces) {
     int bottom;
     // font: the labels' font as the desktop's Height, a cell (ascent + descent) when positive, else
     // the character height, the pixel size.
-    int font, labelY, base, finalStartY, passCountY, valleyFrom, valleyTo;
+    int font, labelY, base, finalStartY, passCountY, valleyFrom, valleyTo, finalLabelY;
   };
-  // Display 100..1300 x 40..bottom; the baseline is bottom - 50.
+  // Display 100..1300 x 40..bottom; the baseline is bottom - 50. The recording canvas's texts are
+  // 1.2 times their pixel size high.
   const Case cases[] = {
-      {"Vorn trains", TEncounterRunKind::Vorn, TEncounterGraphKind::TrainClicks, 740, 20, 690, 690, 690, 712, 690, 490},
-      {"Lisk trains", TEncounterRunKind::Lisk, TEncounterGraphKind::TrainClicks, 740, -12, 690, 622, 690, 662, 622, 572},
+      {"Vorn trains", TEncounterRunKind::Vorn, TEncounterGraphKind::TrainClicks, 740, 20, 690, 690, 690, 712, 690, 490,
+       640},
+      {"Vorn trains, short display", TEncounterRunKind::Vorn, TEncounterGraphKind::TrainClicks, 500, 20, 450, 450, 450,
+       472, 450, 250, 472},
+      {"Lisk trains", TEncounterRunKind::Lisk, TEncounterGraphKind::TrainClicks, 740, -12, 690, 622, 690, 662, 622, 572,
+       640},
       {"Lisk trains, short display", TEncounterRunKind::Lisk, TEncounterGraphKind::TrainClicks, 500, -12, 450, 450, 450,
-       490, 450, 400},
-      {"Vorn clicks", TEncounterRunKind::Vorn, TEncounterGraphKind::AllClicks, 740, 12, 612, 690, 690, 640, 690, 550},
-      {"Lisk clicks", TEncounterRunKind::Lisk, TEncounterGraphKind::AllClicks, 740, 20, 612, 690, 690, 640, 690, 550},
-      {"Vorn clicks, short display", TEncounterRunKind::Vorn, TEncounterGraphKind::AllClicks, 500, 12, 484, 450, 450,
-       484, 450, 484},
+       485, 450, 400, 485},
+      {"Vorn clicks", TEncounterRunKind::Vorn, TEncounterGraphKind::AllClicks, 740, 12, 612, 690, 690, 640, 690, 550,
+       640},
+      {"Lisk clicks", TEncounterRunKind::Lisk, TEncounterGraphKind::AllClicks, 740, 20, 612, 690, 690, 640, 690, 550,
+       640},
+      {"Vorn clicks, short display", TEncounterRunKind::Vorn, TEncounterGraphKind::AllClicks, 500, 12, 460, 450, 450,
+       488, 450, 398, 488},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,6 +225,7 @@ TEST(EncounterSpectrum, EachGraphKindHasItsPlaces) {
       EXPECT_GT(measure.TextHeight("10"), c.font);
     }
     EXPECT_EQ(texts[14]->From, (platform::Point{102, c.passCountY}));
+    EXPECT_EQ(texts[15]->From, (platform::Point{102, c.finalLabelY}));
     const auto lines = t.Lines();
     ASSERT_EQ(lines.size(), 2u * 139 + 2 + 1);
     EXPECT_EQ(lines[0]->From, (platform::Point{102, c.base})) << "the pass";
@@ -230,6 +239,60 @@ TEST(EncounterSpectrum, EachGraphKindHasItsPlaces) {
       EXPECT_LE(l->From.Y, c.bottom);
     }
   }
+}
+
+// The pixels of the text's box that differ from the text drawn alone on `paper`: the ink of what
+// lay there before and still shows through.
+int InkNotOfTheText(const platform::RasterCanvas& image, const platform::DrawnText& t, platform::Color paper) {
+  platform::RasterCanvas alone(t.Box.Width(), t.Box.Height(), paper);
+  alone.Font = t.Font;
+  alone.Brush.Style = platform::BrushStyle::Clear;
+  alone.TextOut(t.At.X - t.Box.Left, t.At.Y - t.Box.Top, t.Text);
+  int differ = 0;
+  for (int y = 0; y < t.Box.Height(); ++y)
+    for (int x = 0; x < t.Box.Width(); ++x) differ += image.Pixel(t.Box.Left + x, t.Box.Top + y) != alone.Pixel(x, y);
+  return differ;
+}
+
+// Each pass's peak count is written where the one before stood, on the graph's colour: a "4"
+// after a "7" shows alone, whatever the graph kind and the screen's colour; so does the all-click
+// graphs' final label, written at the same place after the passes.
+TEST(EncounterSpectrum, EachPassCountHidesTheOneBefore) {
+  tEncounterSpectrum a = AnalyseEncounterSpectrumCore(Bumps({{50, 1000, 10}, {100, 500, 10}}), 1000);
+  a.Passes.assign(2, a.Passes.front());
+  a.PassPeakCounts = {7, 4};
+  const struct {
+    const char* what;
+    TEncounterRunKind run;
+    TEncounterGraphKind graph;
+    const char* final;  // the final label, where it replaces the pass count
+  } cases[] = {
+      {"Vorn trains", TEncounterRunKind::Vorn, TEncounterGraphKind::TrainClicks, nullptr},
+      {"Lisk trains", TEncounterRunKind::Lisk, TEncounterGraphKind::TrainClicks, nullptr},
+      {"Vorn clicks", TEncounterRunKind::Vorn, TEncounterGraphKind::AllClicks, "VN3  2  "},
+      {"Lisk clicks", TEncounterRunKind::Lisk, TEncounterGraphKind::AllClicks, "LK3  2  "},
+  };
+  for (const auto& c : cases)
+    for (const bool white : {false, true})
+      for (const bool whole : {false, true}) {
+        if (whole && !c.final) continue;
+        SCOPED_TRACE(std::string(c.what) + (white ? " on a white screen" : "") + (whole ? ", whole" : ", passes"));
+        tGraphCase t;
+        t.White = white;
+        if (!whole) t.Untick = 4;  // the graph is turned off before the final curve
+        platform::RasterCanvas image(1400, 800, platform::clBlack);
+        std::vector<platform::DrawnText> texts;
+        image.SetTextLog(&texts);
+        DrawEncounterSpectrum(image, t.Graph, a, 1000, c.run, c.graph);
+        image.SetTextLog(nullptr);
+        const auto first = std::find_if(texts.begin(), texts.end(), [](const auto& d) { return d.Text == "7  "; });
+        ASSERT_NE(first, texts.end());
+        const platform::DrawnText* last = &*first;
+        for (const auto& d : texts)
+          if (d.At == first->At) last = &d;
+        EXPECT_EQ(last->Text, whole ? c.final : "4  ");
+        EXPECT_EQ(InkNotOfTheText(image, *last, white ? platform::clWhite : platform::Rgb(40, 90, 0)), 0);
+      }
 }
 
 // Several hundred seeded random histograms against the separate script: passes, peak counts,
