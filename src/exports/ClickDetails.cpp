@@ -270,7 +270,7 @@ tFilesRun ExportClickDetails(const std::vector<std::string>& list) {
   const std::string name =
       (first.parent_path() / first.stem()).string() + (BoxTicked("CSVchk") ? " click details.csv" : " click details.txt");
   run.Result = tExportResult::Failed;
-  if (!ExportOutput.Create(name, true)) return run;
+  if (!ExportOutput.Create(name, true, {.MessageBox = true})) return run;
   const bool full = BoxTicked("Fexport");
   files::AddDataMemoLine("Notes on parameters exported");
   if (full)

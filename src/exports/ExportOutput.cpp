@@ -35,7 +35,7 @@ std::string FreeOutputName(const std::string& base, const std::string& suffix) {
   return name;
 }
 
-bool tExportOutput::Create(const std::string& name, bool replace) {
+bool tExportOutput::Create(const std::string& name, bool replace, const tCreateFailureTexts& failure) {
   name_ = name;
   replace_ = replace;
   used_ = 0;
@@ -43,8 +43,11 @@ bool tExportOutput::Create(const std::string& name, bool replace) {
   failed_ = false;
   if (file_.Create(name)) return true;
   // A missing folder says enough in the message.
-  if (file_.Error() != files::ErrnoText(ENOENT)) files::AddErrorsMemoLine("ExpData file IO error " + file_.Error());
-  files::ShowTimedMessage(60'000, "Failed to create report file " + name);
+  if (file_.Error() != files::ErrnoText(ENOENT)) files::AddErrorsMemoLine(failure.ErrorsPrefix + file_.Error());
+  if (failure.MessageBox)
+    files::ShowMsg(name + " NOT created successfully");
+  else
+    files::ShowTimedMessage(failure.MessageMs, "Failed to create report file " + name);
   files::MainOpenDialog().Files.clear();
   return false;
 }

@@ -17,13 +17,22 @@ namespace exports {
 // base + " file" + i + " " + suffix for i = 2, 3, ...
 std::string FreeOutputName(const std::string& base, const std::string& suffix);
 
+// How an export tells that its output could not be made: the errors memo's line is ErrorsPrefix
+// and the system's text; the user sees "Failed to create report file " + the name for MessageMs,
+// or, with MessageBox, the name + " NOT created successfully" in a message box.
+struct tCreateFailureTexts {
+  const char* ErrorsPrefix = "ExpData file IO error ";
+  int MessageMs = 60'000;
+  bool MessageBox = false;
+};
+
 class tExportOutput {
  public:
   // Makes the file `name` (empty). On failure the errors memo has the system's text (unless the
-  // folder does not exist), the user is told "Failed to create report file " + name and the open
-  // dialog's file list is cleared. With `replace` the file, once closed, takes the place of a file
-  // of that name (an output the user chose to overwrite); otherwise it never replaces one.
-  bool Create(const std::string& name, bool replace = false);
+  // folder does not exist), the user is told as `failure` says and the open dialog's file list is
+  // cleared. With `replace` the file, once closed, takes the place of a file of that name (an
+  // output the user chose to overwrite); otherwise it never replaces one.
+  bool Create(const std::string& name, bool replace = false, const tCreateFailureTexts& failure = {});
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Name() const { return name_; }
   // One line and CR LF into the file; false, after the report, when the write failed (then and

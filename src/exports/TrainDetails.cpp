@@ -38,6 +38,7 @@ using files::SetMainWindowCaption;
 constexpr int kVN3Trains = 256;
 constexpr int kLK3FirstTrain = 5, kLK3LastTrain = 127;
 constexpr int32_t kNoShortestLK3 = 123'456'789;
+constexpr const char* kCreateError = "ExpDet IO error ";
 
 std::string N(int64_t v) { return std::to_string(v); }
 
@@ -634,7 +635,7 @@ void ExportTrainDetails(bool full) {
       WithoutExtension(chosen.front()) + (BoxTicked("CSVchk") ? " train details.csv" : " train details.txt");
   const auto name = ChooseOutputName(proposed);
   if (!name) return;
-  if (!ExportOutput.Create(*name, true)) return;
+  if (!ExportOutput.Create(*name, true, {.ErrorsPrefix = kCreateError, .MessageMs = 6'000})) return;
   AddMemoLine("ExportListingMemo", WithoutExtension(*name));
   files::AddDataMemoLine("Saved to:");
   files::AddDataMemoLine(*name);
@@ -660,7 +661,7 @@ void ExportLiskTrainDetails(bool full) {
   // The header is the rows' separator's, and so is the proposed name's extension.
   const auto name = ChooseOutputName(WithoutExtension(chosen.front()) + " details." + ExportExtension());
   if (!name) return;
-  if (!ExportOutput.Create(*name, true)) return;
+  if (!ExportOutput.Create(*name, true, {.ErrorsPrefix = kCreateError, .MessageMs = 60'000})) return;
   AddMemoLine("ExportListingMemo", WithoutExtension(*name));
   SetMainWindowCaption("BigLbl", "Exporting train data");
   std::string header = std::string(kLK3BriefHeader) + (full ? kLK3FullColumns : "");
