@@ -102,9 +102,19 @@ tExportResult WalkResult(bool written, bool ended) {
   return ended || !files::StopRequested ? tExportResult::Done : tExportResult::Stopped;
 }
 
+void StopFilesRun(tFilesRun& run, const std::string& partly, const std::vector<std::string>& list, size_t next,
+                  const std::function<bool(const std::string&)>& takes) {
+  run.Partly.clear();
+  if (!partly.empty()) run.Partly.push_back(partly);
+  run.NotExported.clear();
+  for (size_t j = next; j < list.size(); ++j)
+    if (!takes || takes(list[j])) run.NotExported.push_back(list[j]);
+  if (!run.Partly.empty() || !run.NotExported.empty()) run.Result = tExportResult::Stopped;
+}
+
 void ReportStoppedRun(const std::string& who, const std::string& output, const tFilesRun& run) {
-  files::AddDataMemoLine(who + " export stopped: " + output + " (partial)");
-  if (!run.Partly.empty()) files::AddDataMemoLine("Partly exported: " + run.Partly);
+  files::AddDataMemoLine(who + " export stopped" + (output.empty() ? "" : ": " + output + " (partial)"));
+  for (const std::string& path : run.Partly) files::AddDataMemoLine("Partly exported: " + path);
   for (const std::string& path : run.NotExported) files::AddDataMemoLine("Not exported: " + path);
 }
 

@@ -5,6 +5,7 @@
 // write is checked; a failure is reported by name with the system's text and fails the run, and
 // what was written before it stays in the file.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,16 +79,21 @@ inline tExportOutput ExportOutput;
 // before the walk's own end, else Done.
 tExportResult WalkResult(bool written, bool ended);
 
-// How a run of one output over several files ended; after a stop, the file whose walk was cut
-// (empty when the stop came between files) and the files the run did not reach.
+// How a run of one output over several files ended; after a stop, the files whose walk was cut
+// (none when the stop came between files) and the files the run did not reach.
 struct tFilesRun {
   tExportResult Result = tExportResult::Done;
-  std::string Partly;
+  std::vector<std::string> Partly;
   std::vector<std::string> NotExported;
 };
+// The run stopped before list[next]: `partly` (empty when the stop came between files) is the file
+// whose walk the stop cut, and the files from list[next] on that `takes` accepts (all without it)
+// were not exported. A stop that cut no walk and left no file is no stop.
+void StopFilesRun(tFilesRun& run, const std::string& partly, const std::vector<std::string>& list, size_t next,
+                  const std::function<bool(const std::string&)>& takes = {});
 // The Results' account of a stopped run of `who` ("Train detail", ...) into `output`: that the
-// export stopped and its output holds part of the table, the file partly exported and every file
-// not exported.
+// export stopped and its output (when it made one that the stop cut short) holds part of the
+// table, the files partly exported and every file not exported.
 void ReportStoppedRun(const std::string& who, const std::string& output, const tFilesRun& run);
 
 // A line of the run: to the open output file, else (the Results chosen) to the Results memo.

@@ -321,10 +321,7 @@ tFilesRun ExportTrainFiles(const std::vector<std::string>& chosen, const char* e
   display::TLongJob job;
   const std::string count = std::to_string(chosen.size());
   tFilesRun run;
-  const auto notReached = [&](size_t i) {
-    for (size_t j = i; j < chosen.size(); ++j)
-      if (UpperExtensionIs(chosen[j], extension)) run.NotExported.push_back(chosen[j]);
-  };
+  const auto takes = [extension](const std::string& path) { return UpperExtensionIs(path, extension); };
   for (size_t i = 0; i < chosen.size(); ++i) {
     if (!UpperExtensionIs(chosen[i], extension)) continue;
     SetMainWindowCaption("BigLbl", "Exporting " + std::to_string(i + 1) + " of " + count);
@@ -337,14 +334,10 @@ tFilesRun ExportTrainFiles(const std::vector<std::string>& chosen, const char* e
     run.Result = list();
     if (!ExportOutput.Flush()) run.Result = tExportResult::Failed;
     files::CloseFileSlot(1);
-    if (run.Result == tExportResult::Stopped) {
-      run.Partly = chosen[i];
-      notReached(i + 1);
-    }
+    if (run.Result == tExportResult::Stopped) StopFilesRun(run, chosen[i], chosen, i + 1, takes);
     if (run.Result != tExportResult::Done) return run;
     if (job.Poll()) {
-      notReached(i + 1);
-      if (!run.NotExported.empty()) run.Result = tExportResult::Stopped;
+      StopFilesRun(run, "", chosen, i + 1, takes);
       break;
     }
   }
