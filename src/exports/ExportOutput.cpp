@@ -114,6 +114,7 @@ void StopFilesRun(tFilesRun& run, const std::string& partly, const std::vector<s
 
 void ReportStoppedRun(const std::string& who, const std::string& output, const tFilesRun& run) {
   files::AddDataMemoLine(who + " export stopped" + (output.empty() ? "" : ": " + output + " (partial)"));
+  for (const std::string& path : run.Done) files::AddDataMemoLine("Exported: " + path);
   for (const std::string& path : run.Partly) files::AddDataMemoLine("Partly exported: " + path);
   for (const std::string& path : run.NotExported) files::AddDataMemoLine("Not exported: " + path);
 }

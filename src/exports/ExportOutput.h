@@ -80,9 +80,11 @@ inline tExportOutput ExportOutput;
 tExportResult WalkResult(bool written, bool ended);
 
 // How a run of one output over several files ended; after a stop, the files whose walk was cut
-// (none when the stop came between files) and the files the run did not reach.
+// (none when the stop came between files) and the files the run did not reach. Runs that name no
+// file as they finish it keep the files they exported whole.
 struct tFilesRun {
   tExportResult Result = tExportResult::Done;
+  std::vector<std::string> Done;
   std::vector<std::string> Partly;
   std::vector<std::string> NotExported;
 };
@@ -93,7 +95,8 @@ void StopFilesRun(tFilesRun& run, const std::string& partly, const std::vector<s
                   const std::function<bool(const std::string&)>& takes = {});
 // The Results' account of a stopped run of `who` ("Train detail", ...) into `output`: that the
 // export stopped and its output (when it made one that the stop cut short) holds part of the
-// table, the files partly exported and every file not exported.
+// table, the files exported whole that it keeps, the files partly exported and every file not
+// exported.
 void ReportStoppedRun(const std::string& who, const std::string& output, const tFilesRun& run);
 
 // A line of the run: to the open output file, else (the Results chosen) to the Results memo.

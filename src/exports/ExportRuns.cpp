@@ -121,8 +121,9 @@ tExportResult Settled(tExportResult result, int group) {
   return result;
 }
 
-// Exports each listed file from slot 1: Failed when a write failed; after a stop, the file whose
-// walk it cut and the files not reached, with the output that holds part of the table.
+// Exports each listed file from slot 1: Failed when a write failed; after a stop, the files
+// exported, the file whose walk it cut and the files not reached, with the output that holds part
+// of the table.
 tFilesRun ExportBatchFiles(display::TLongJob& job, int group, std::string& stoppedOutput) {
   const auto& list = files::BatchFileList;
   const std::string count = std::to_string(list.size());
@@ -138,6 +139,7 @@ tFilesRun ExportBatchFiles(display::TLongJob& job, int group, std::string& stopp
       files::AddDataMemoLine("ERROR\t\t" + list[i]);
     } else {
       const tExportResult result = Settled(ExportDataFromSlot(1, static_cast<int>(i) + 1, "File"), group);
+      if (result == tExportResult::Done) run.Done.push_back(list[i]);
       if (result == tExportResult::Stopped) {
         StopFilesRun(run, list[i], list, i + 1);
         stoppedOutput = StoppedOutput(group);

@@ -292,23 +292,25 @@ class tTagSearchAccount {
     minutes = std::max(minutes, reached);
     if (whole) whole_[path].insert(block);
   }
-  // A file that did not open has nothing to search.
-  void Unopened(const std::string& path, size_t block) { whole_[path].insert(block); }
+  // A file that did not open has nothing to search, stopped or not.
+  void Unopened(const std::string& path) { unopened_.insert(path); }
   bool AnySearched() const { return !minutes_.empty(); }
   int64_t Minutes() const {
     int64_t sum = 0;
     for (const auto& [path, minutes] : minutes_) sum += minutes;
     return sum;
   }
-  // After a stop: the files that some block did not search to their end, and those none reached.
+  // After a stop: the files every block searched to their end, those that some block did not,
+  // and those none reached.
   tFilesRun Stopped(const std::vector<std::string>& list) const {
     tFilesRun run{.Result = tExportResult::Stopped};
     std::set<std::string> told;
     for (const std::string& path : list) {
+      const bool searched = minutes_.count(path) > 0;
+      if (!told.insert(path).second || (!searched && unopened_.count(path) > 0)) continue;
       const auto whole = whole_.find(path);
       const size_t wholeBlocks = whole == whole_.end() ? 0 : whole->second.size();
-      if (!told.insert(path).second || wholeBlocks == blocks_) continue;
-      (wholeBlocks > 0 || minutes_.count(path) > 0 ? run.Partly : run.NotExported).push_back(path);
+      (wholeBlocks == blocks_ ? run.Done : searched ? run.Partly : run.NotExported).push_back(path);
     }
     return run;
   }
@@ -317,6 +319,7 @@ class tTagSearchAccount {
   size_t blocks_;
   std::map<std::string, int64_t> minutes_;         // the most minutes any block searched
   std::map<std::string, std::set<size_t>> whole_;  // the blocks that searched it to its end
+  std::set<std::string> unopened_;
 };
 
 }  // namespace
@@ -376,7 +379,7 @@ void TF_FISHTAGexportBtnClick(platform::Object*) {
           stopped = !whole;
           files::CloseFileSlot(1);
         } else {
-          account.Unopened(path, b);
+          account.Unopened(path);
         }
         files::EndProgressBar("");
       }

@@ -265,22 +265,22 @@ TEST_F(ExportRunsTest, BatchRunningEndsOnEveryPath) {
                                                              "Not exported: " + a.string()}));
 }
 
-// A stop during the first file's walk: the run says so, names its output as partial and the files
-// it did not export, as the detail exports do.
+// A stop during the second file's walk: the run says so, names its output as partial, the file it
+// exported and the files it did not, as the detail exports do.
 TEST_F(ExportRunsTest, AStoppedBatchSaysSoAndNamesWhatItDidNotExport) {
   ts::VnFile file = TwentyMinutes();
   file.Minutes.resize(300, file.Minutes[3]);
-  const fs::path a = Write("a.VN3", file), b = Write("b.VN3", file);
-  program.env.dialogs.ChooseFiles({a.string()});
+  const fs::path t = Write("t.VN3"), a = Write("a.VN3", file), b = Write("b.VN3", file);
+  program.env.dialogs.ChooseFiles({t.string(), a.string()});
   Click("ExportBatchBtn");
-  const std::string whole = ReadText(dir / "a NB DPM.txt");
+  const std::string whole = ReadText(dir / "t NB DPM.txt");
   EXPECT_EQ(Caption("BigLbl"), "Batch export completed      ");
-  StopAtPump(20);
-  program.env.dialogs.ChooseFiles({a.string(), b.string()});
+  StopAtPump(60);
+  program.env.dialogs.ChooseFiles({t.string(), a.string(), b.string()});
   Click("ExportBatchBtn");
-  ExpectStoppedRun("Data", dir / "a file2  NB DPM.txt", whole, a, b);
+  ExpectStoppedRun("Data", dir / "t file2  NB DPM.txt", whole, a, b);
+  EXPECT_TRUE(MainMemoHas("DataMemo", "Exported: " + t.string()));
   EXPECT_EQ(Caption("CurrentActivityLbl"), "Data export stopped");
-  EXPECT_FALSE(fs::exists(dir / "b NB DPM.txt"));
 }
 
 TEST_F(ExportRunsTest, BatchReadsItsFilesWithoutChangingThem) {

@@ -221,18 +221,20 @@ TEST_F(FishTagSearchTest, EachFileCountsItsDaysOnceWhateverTheBlocks) {
   EXPECT_EQ(lines[1], " Days of data: 0.50");
 }
 
-// A stop during the first file's search: the run says so, its days are those of the part searched,
-// and the Results name the file searched in part and the one not searched. Stopped in the second
-// block, every file was searched, none by every block.
+// A stop during the second file's search: the run says so, its days are those of the part
+// searched, and the Results name the file searched, the one searched in part and the one not
+// searched. Stopped in the second block, every file was searched, none by every block.
 TEST_F(FishTagSearchTest, AStoppedSearchSaysSoAndCountsOnlyThePartSearched) {
   ts::VnFile file{.Type = ts::VnType::VN1};
   file.Minutes.resize(720);
   const fs::path a = ts::WriteVnFile(dir / "a.VN1", file).DataPath;
   const fs::path b = ts::WriteVnFile(dir / "b.VN1", file).DataPath;
+  const fs::path t = ts::WriteVnFile(dir / "t.VN1", {.Type = ts::VnType::VN1, .Minutes = {{}}}).DataPath;
   StopAtPump(20);
-  program.env.dialogs.ChooseFiles({a.string(), b.string()});
+  program.env.dialogs.ChooseFiles({t.string(), a.string(), b.string()});
   Click("FISHTAGexportBtn");
   ExpectStoppedReport("FISH TAGS", "clipboard", a, b);
+  EXPECT_TRUE(MainMemoHas("DataMemo", "Exported: " + t.string()));
   EXPECT_EQ(Caption("CurrentActivityLbl"), "FISH TAGS export stopped");
   EXPECT_EQ(Messages().back(),
             "FISH TAGS export stopped. Tags: 0/0 probable/possible tag detections on clipboard. Paste file list now");
