@@ -322,6 +322,47 @@ class tTagSearchAccount {
   std::set<std::string> unopened_;
 };
 
+// Searches every listed file with each block in turn, counting good and all detections; true when
+// the user's stop ended the search.
+bool SearchTagFiles(const std::vector<tTagProtocol>& blocks, const std::vector<std::string>& list, int columns,
+                    tTagSearchAccount& account, int& good, int& all) {
+  bool stopped = false;
+  display::TLongJob job({.KeepAwake = true});
+  for (size_t b = 0; b < blocks.size() && !stopped; ++b) {
+    const tTagProtocol& p = blocks[b];
+    SetEditText("MinKHzEdit", std::to_string(p.MinKHz));
+    SetEditText("MaxKHzEdit", std::to_string(p.MaxKHz));
+    SetEditText("MinNcycEdit", std::to_string(p.MinNcyc));
+    files::StopRequested = false;
+    if (display::F) display::TF_ClearSelection();
+    const int count = static_cast<int>(list.size());
+    for (int i = 0; i < count && !stopped; ++i) {
+      if (files::NofOpenFiles > 0) files::CloseAllFileSlots();
+      stopped = job.Poll();
+      if (stopped) break;
+      const std::string& path = list[static_cast<size_t>(i)];
+      files::OpenFileInSlot(path, 1, true);
+      const std::string place = " File " + std::to_string(i + 1) + " of " + std::to_string(count);
+      files::StartProgressBar(good > 0 ? place + " Tags good/all: " + std::to_string(good) + "/" + std::to_string(all)
+                                       : place + " Seeking fish tags");
+      if (Fs[1].Open) {
+        const int64_t span = int64_t{Fs[1].LastLoggedMin} - Fs[1].FirstLoggedMin + 1;
+        files::GoToTimeInFile(1, Fs[1].FirstLoggedMin, 0);
+        const bool whole = SearchFileForTags(p, columns, i + 1, count, good, all);
+        account.Searched(path, b, span, whole);
+        stopped = !whole;
+        files::CloseFileSlot(1);
+      } else {
+        account.Unopened(path);
+      }
+      files::EndProgressBar("");
+    }
+    // A stop after a block's last file leaves the blocks after it unsearched.
+    stopped = stopped || (files::StopRequested && b + 1 < blocks.size());
+  }
+  return stopped;
+}
+
 }  // namespace
 
 void TF_FISHTAGexportBtnClick(platform::Object*) {
@@ -351,42 +392,7 @@ void TF_FISHTAGexportBtnClick(platform::Object*) {
   files::SetMainWindowCaption("DataPosnLbl", "Searching " + std::to_string(list.size()) + " files");
   int good = 0, all = 0;
   tTagSearchAccount account(protocols.Blocks.size());
-  bool stopped = false;
-  {
-    display::TLongJob job({.KeepAwake = true});
-    for (size_t b = 0; b < protocols.Blocks.size() && !stopped; ++b) {
-      const tTagProtocol& p = protocols.Blocks[b];
-      SetEditText("MinKHzEdit", std::to_string(p.MinKHz));
-      SetEditText("MaxKHzEdit", std::to_string(p.MaxKHz));
-      SetEditText("MinNcycEdit", std::to_string(p.MinNcyc));
-      files::StopRequested = false;
-      if (display::F) display::TF_ClearSelection();
-      const int count = static_cast<int>(list.size());
-      for (int i = 0; i < count && !stopped; ++i) {
-        if (files::NofOpenFiles > 0) files::CloseAllFileSlots();
-        stopped = job.Poll();
-        if (stopped) break;
-        const std::string& path = list[static_cast<size_t>(i)];
-        files::OpenFileInSlot(path, 1, true);
-        const std::string place = " File " + std::to_string(i + 1) + " of " + std::to_string(count);
-        files::StartProgressBar(good > 0 ? place + " Tags good/all: " + std::to_string(good) + "/" + std::to_string(all)
-                                         : place + " Seeking fish tags");
-        if (Fs[1].Open) {
-          const int64_t span = int64_t{Fs[1].LastLoggedMin} - Fs[1].FirstLoggedMin + 1;
-          files::GoToTimeInFile(1, Fs[1].FirstLoggedMin, 0);
-          const bool whole = SearchFileForTags(p, columns, i + 1, count, good, all);
-          account.Searched(path, b, span, whole);
-          stopped = !whole;
-          files::CloseFileSlot(1);
-        } else {
-          account.Unopened(path);
-        }
-        files::EndProgressBar("");
-      }
-      // A stop after a block's last file leaves the blocks after it unsearched.
-      stopped = stopped || (files::StopRequested && b + 1 < protocols.Blocks.size());
-    }
-  }
+  const bool stopped = SearchTagFiles(protocols.Blocks, list, columns, account, good, all);
   ClipList.Add(" Days of data: " + files::FormatFixed(static_cast<double>(account.Minutes()) / 1440.0, 2));
   // A stopped search is no search of the files: the listing says so where it is pasted.
   if (stopped) ClipList.Add("FISH TAGS export stopped: the days and tags are those of the part searched");
