@@ -270,7 +270,7 @@ tFilesRun ExportClickDetails(const std::vector<std::string>& list) {
   const std::string name =
       (first.parent_path() / first.stem()).string() + (BoxTicked("CSVchk") ? " click details.csv" : " click details.txt");
   run.Result = tExportResult::Failed;
-  if (!ExportOutput.Create(name, true)) return run;
+  if (!ExportOutput.Create(name, true, {.MessageBox = true})) return run;
   const bool full = BoxTicked("Fexport");
   files::AddDataMemoLine("Notes on parameters exported");
   if (full)
@@ -283,15 +283,11 @@ tFilesRun ExportClickDetails(const std::vector<std::string>& list) {
   for (size_t i = 0; i < list.size() && run.Result == tExportResult::Done; ++i) {
     const std::string& path = list[i];
     if (files::StopRequested) {
-      run.Result = tExportResult::Stopped;
-      run.NotExported.assign(list.begin() + static_cast<std::ptrdiff_t>(i), list.end());
+      StopFilesRun(run, "", list, i);
       break;
     }
     run.Result = ExportFileClicks(path);
-    if (run.Result == tExportResult::Stopped) {
-      run.Partly = path;
-      run.NotExported.assign(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, list.end());
-    }
+    if (run.Result == tExportResult::Stopped) StopFilesRun(run, path, list, i + 1);
     if (!Fs[1].Open) {
       files::AddDataMemoLine("ERROR" + sep + path);
     } else {

@@ -226,7 +226,9 @@ class tEncounterRun {
     const files::tClk& c = f.NrClk;
     if (!open_) {
       open_ = true;
-      start_ = count_;
+      // Its length runs from its own first click, also when that is of an unclassed train, never
+      // from the last click of the encounter before.
+      start_ = lastClick_ = count_;
       SetUnclassedBox(true);
     }
     // Unclassed trains are counted but never keep an encounter going.

@@ -35,7 +35,7 @@ std::string FreeOutputName(const std::string& base, const std::string& suffix) {
   return name;
 }
 
-bool tExportOutput::Create(const std::string& name, bool replace) {
+bool tExportOutput::Create(const std::string& name, bool replace, const tCreateFailureTexts& failure) {
   name_ = name;
   replace_ = replace;
   used_ = 0;
@@ -43,8 +43,11 @@ bool tExportOutput::Create(const std::string& name, bool replace) {
   failed_ = false;
   if (file_.Create(name)) return true;
   // A missing folder says enough in the message.
-  if (file_.Error() != files::ErrnoText(ENOENT)) files::AddErrorsMemoLine("ExpData file IO error " + file_.Error());
-  files::ShowTimedMessage(60'000, "Failed to create report file " + name);
+  if (file_.Error() != files::ErrnoText(ENOENT)) files::AddErrorsMemoLine(failure.ErrorsPrefix + file_.Error());
+  if (failure.MessageBox)
+    files::ShowMsg(name + " NOT created successfully");
+  else
+    files::ShowTimedMessage(failure.MessageMs, "Failed to create report file " + name);
   files::MainOpenDialog().Files.clear();
   return false;
 }
@@ -99,9 +102,20 @@ tExportResult WalkResult(bool written, bool ended) {
   return ended || !files::StopRequested ? tExportResult::Done : tExportResult::Stopped;
 }
 
+void StopFilesRun(tFilesRun& run, const std::string& partly, const std::vector<std::string>& list, size_t next,
+                  const std::function<bool(const std::string&)>& takes) {
+  run.Partly.clear();
+  if (!partly.empty()) run.Partly.push_back(partly);
+  run.NotExported.clear();
+  for (size_t j = next; j < list.size(); ++j)
+    if (!takes || takes(list[j])) run.NotExported.push_back(list[j]);
+  if (!run.Partly.empty() || !run.NotExported.empty()) run.Result = tExportResult::Stopped;
+}
+
 void ReportStoppedRun(const std::string& who, const std::string& output, const tFilesRun& run) {
-  files::AddDataMemoLine(who + " export stopped: " + output + " (partial)");
-  if (!run.Partly.empty()) files::AddDataMemoLine("Partly exported: " + run.Partly);
+  files::AddDataMemoLine(who + " export stopped" + (output.empty() ? "" : ": " + output + " (partial)"));
+  for (const std::string& path : run.Done) files::AddDataMemoLine("Exported: " + path);
+  for (const std::string& path : run.Partly) files::AddDataMemoLine("Partly exported: " + path);
   for (const std::string& path : run.NotExported) files::AddDataMemoLine("Not exported: " + path);
 }
 

@@ -5,6 +5,7 @@
 // write is checked; a failure is reported by name with the system's text and fails the run, and
 // what was written before it stays in the file.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,22 @@ namespace exports {
 // base + " file" + i + " " + suffix for i = 2, 3, ...
 std::string FreeOutputName(const std::string& base, const std::string& suffix);
 
+// How an export tells that its output could not be made: the errors memo's line is ErrorsPrefix
+// and the system's text; the user sees "Failed to create report file " + the name for MessageMs,
+// or, with MessageBox, the name + " NOT created successfully" in a message box.
+struct tCreateFailureTexts {
+  const char* ErrorsPrefix = "ExpData file IO error ";
+  int MessageMs = 60'000;
+  bool MessageBox = false;
+};
+
 class tExportOutput {
  public:
   // Makes the file `name` (empty). On failure the errors memo has the system's text (unless the
-  // folder does not exist), the user is told "Failed to create report file " + name and the open
-  // dialog's file list is cleared. With `replace` the file, once closed, takes the place of a file
-  // of that name (an output the user chose to overwrite); otherwise it never replaces one.
-  bool Create(const std::string& name, bool replace = false);
+  // folder does not exist), the user is told as `failure` says and the open dialog's file list is
+  // cleared. With `replace` the file, once closed, takes the place of a file of that name (an
+  // output the user chose to overwrite); otherwise it never replaces one.
+  bool Create(const std::string& name, bool replace = false, const tCreateFailureTexts& failure = {});
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Name() const { return name_; }
   // One line and CR LF into the file; false, after the report, when the write failed (then and
@@ -69,16 +79,24 @@ inline tExportOutput ExportOutput;
 // before the walk's own end, else Done.
 tExportResult WalkResult(bool written, bool ended);
 
-// How a run of one output over several files ended; after a stop, the file whose walk was cut
-// (empty when the stop came between files) and the files the run did not reach.
+// How a run of one output over several files ended; after a stop, the files whose walk was cut
+// (none when the stop came between files) and the files the run did not reach. Runs that name no
+// file as they finish it keep the files they exported whole.
 struct tFilesRun {
   tExportResult Result = tExportResult::Done;
-  std::string Partly;
+  std::vector<std::string> Done;
+  std::vector<std::string> Partly;
   std::vector<std::string> NotExported;
 };
+// The run stopped before list[next]: `partly` (empty when the stop came between files) is the file
+// whose walk the stop cut, and the files from list[next] on that `takes` accepts (all without it)
+// were not exported. A stop that cut no walk and left no file is no stop.
+void StopFilesRun(tFilesRun& run, const std::string& partly, const std::vector<std::string>& list, size_t next,
+                  const std::function<bool(const std::string&)>& takes = {});
 // The Results' account of a stopped run of `who` ("Train detail", ...) into `output`: that the
-// export stopped and its output holds part of the table, the file partly exported and every file
-// not exported.
+// export stopped and its output (when it made one that the stop cut short) holds part of the
+// table, the files exported whole that it keeps, the files partly exported and every file not
+// exported.
 void ReportStoppedRun(const std::string& who, const std::string& output, const tFilesRun& run);
 
 // A line of the run: to the open output file, else (the Results chosen) to the Results memo.

@@ -36,6 +36,7 @@ using files::SetMainWindowCaption;
 
 constexpr const char* kBatchCaption = "Export from batch of files";
 constexpr const char* kBatchCompleted = "Batch export completed      ";
+constexpr const char* kBatchStopped = "Data export stopped";
 constexpr const char* kStopHint = "Click to stop currrent processing except file mapping";
 
 void SetStopHint(const std::string& hint) {
@@ -104,10 +105,29 @@ int MemoLineCount(const char* name) {
   return memo ? memo->Lines().Count() : 0;
 }
 
-// Exports each listed file from slot 1; false when a write failed.
-bool ExportBatchFiles(display::TLongJob& job, int group) {
+// Where the part of the table that a stopped run made stands: its open output file (none when
+// the stop came after the last file of its own output), the Results, or the clipboard.
+std::string StoppedOutput(int group) {
+  if (!MakesOutput(group)) return "clipboard";
+  if (!ExportToTextFile) return "Results";
+  return ExportOutput.IsOpen() ? ExportOutput.Name() : "";
+}
+
+// The result of a listing that goes elsewhere and does not tell a cut walk from a whole one: a
+// stop seen after it cut it.
+tExportResult Settled(tExportResult result, int group) {
+  const bool listed = result == tExportResult::Done || result == tExportResult::Failed;
+  if (!MakesOutput(group) && listed && files::StopRequested && !ExportOutput.Failed()) return tExportResult::Stopped;
+  return result;
+}
+
+// Exports each listed file from slot 1: Failed when a write failed; after a stop, the files
+// exported, the file whose walk it cut and the files not reached, with the output that holds part
+// of the table.
+tFilesRun ExportBatchFiles(display::TLongJob& job, int group, std::string& stoppedOutput) {
   const auto& list = files::BatchFileList;
   const std::string count = std::to_string(list.size());
+  tFilesRun run;
   for (size_t i = 0; i < list.size(); ++i) {
     if (files::NofOpenFiles > 0) files::CloseAllFileSlots();
     const std::string place = "Exporting from " + std::to_string(i + 1) + " of " + count;
@@ -118,15 +138,26 @@ bool ExportBatchFiles(display::TLongJob& job, int group) {
     if (!Fs[1].Open) {
       files::AddDataMemoLine("ERROR\t\t" + list[i]);
     } else {
-      const tExportResult result = ExportDataFromSlot(1, static_cast<int>(i) + 1, "File");
+      const tExportResult result = Settled(ExportDataFromSlot(1, static_cast<int>(i) + 1, "File"), group);
+      if (result == tExportResult::Done) run.Done.push_back(list[i]);
+      if (result == tExportResult::Stopped) {
+        StopFilesRun(run, list[i], list, i + 1);
+        stoppedOutput = StoppedOutput(group);
+      }
       if (BoxTicked("SeparateFiles") && ExportToTextFile) CloseOutput();
       ReportFile(Fs[1].ShortNameV, result, group, '\t');
       files::CloseFileSlot(1);
     }
-    if (ExportOutput.Failed() || files::StopRequested || list.empty()) break;
+    if (ExportOutput.Failed() || run.Result == tExportResult::Stopped || list.empty()) break;
+    if (files::StopRequested) {
+      StopFilesRun(run, "", list, i + 1);
+      stoppedOutput = StoppedOutput(group);
+      break;
+    }
   }
   const bool failed = ExportOutput.Failed();
-  return CloseOutput() && !failed;
+  if (!CloseOutput() || failed) run.Result = tExportResult::Failed;
+  return run;
 }
 
 }  // namespace
@@ -190,7 +221,8 @@ void TF_ExportBatchBtnClick(platform::Object*) {
     return;
   }
   const int firstResultLine = MemoLineCount("DataMemo");
-  bool ok = true;
+  tFilesRun run;
+  std::string stoppedOutput;
   // Every file's modal minutes in one table.
   std::optional<tModalICIsGathering> modal;
   if (group == egModalICIs) modal.emplace();
@@ -200,13 +232,16 @@ void TF_ExportBatchBtnClick(platform::Object*) {
     if (group == egDevItem)
       analysis::TabulateRateBySlopeBatch(files::BatchFileList);
     else
-      ok = ExportBatchFiles(job, group);
+      run = ExportBatchFiles(job, group, stoppedOutput);
   }
   SetMainWindowCaption("ExportBatchBtn", kBatchCaption);
+  const bool ok = run.Result != tExportResult::Failed, stopped = run.Result == tExportResult::Stopped;
+  if (stopped) ReportStoppedRun("Data", stoppedOutput, run);
+  const char* ended = stopped ? kBatchStopped : kBatchCompleted;
   if (group == egInflections) {
     // This run's inflection lines under their header, which the Results memo holds only when it
     // was empty before the run; the run's notes on files it could not list stay in the memo.
-    files::EndProgressBar(kBatchCompleted);
+    files::EndProgressBar(ended);
     std::string text = analysis::InflectionListingHeader() + "\r\n";
     for (const std::string& line : MemoLinesFrom("DataMemo", firstResultLine)) {
       const size_t tab = line.find('\t');
@@ -217,7 +252,7 @@ void TF_ExportBatchBtnClick(platform::Object*) {
     files::ShowTimedMessage(2000, "Results on clipboard");
     return;
   }
-  for (const char* name : {"CurrentActivityLbl", "BigLbl"}) SetMainWindowCaption(name, kBatchCompleted);
+  for (const char* name : {"CurrentActivityLbl", "BigLbl"}) SetMainWindowCaption(name, ended);
   files::ShowResultsPage();
   files::StopRequested = false;
   if (modal) modal->PutOnClipboard();

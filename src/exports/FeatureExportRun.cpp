@@ -1,5 +1,6 @@
 #include "exports/FeatureExportRun.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -15,12 +16,16 @@
 #include "files/FileDialogs.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
+#include "files/HeaderFields.h"
+#include "files/HeaderInts.h"
 #include "files/LocalClock.h"
 #include "files/MainWindowControls.h"
 #include "files/Messages.h"
 #include "files/ProgressBar.h"
 #include "files/SharedState.h"
 #include "files/TextHelpers.h"
+#include "files/TimeTexts.h"
+#include "files/VnHeader.h"
 
 namespace exports {
 
@@ -125,12 +130,35 @@ std::vector<std::string> PickVN3Files() {
   return picked;
 }
 
-// Picked files of the run that were not exported: the run's end says how many.
-int32_t FilesPassedOver = 0;
+// Picked files of the run that were passed over, stopped early or ended early: the run's end says
+// how many.
+int32_t FilesNotWhollyExported = 0;
 
 void PassOver(const std::string& k, const std::string& n, const std::string& name, const std::string& why) {
-  ++FilesPassedOver;
+  ++FilesNotWhollyExported;
   AddThirdPartyMemoLine("\tFile " + k + " of " + n + " (" + name + ") passed over: " + why);
+}
+
+// The last minute that the header of slot 1's file names, as the file holds it: mapping a file
+// cut short sets the slot's own to the last minute found.
+int32_t NamedLastMinute() {
+  files::TFileRec& f = files::Fs[kSlot];
+  uint8_t bytes[4] = {};
+  if (files::ReadAt(f.Infile, files::vnhdr::LastLoggedMin, bytes, 4) != 4) return f.LastLoggedMin;
+  return std::max(files::ReadBigEndian(bytes, 0, 4), f.LastLoggedMin);
+}
+
+// A file whose records end before the minute its header names: its lines stop at its last minute,
+// and the memo says so. False when it holds every minute.
+bool SayWhenEndedEarly(const std::string& shortName) {
+  const files::TFileRec& f = files::Fs[kSlot];
+  const int32_t named = NamedLastMinute();
+  const int64_t held = HeldMinutes();
+  if (!f.Open || int64_t{f.FirstLoggedMin} + held - 1 >= named) return false;
+  const auto last = static_cast<int32_t>(std::max<int64_t>(f.FirstLoggedMin, f.FirstLoggedMin + held - 1));
+  AddThirdPartyMemoLine("\t\tEnded early. " + shortName + " holds data up to " + files::MinuteToDateTimeText(last) +
+                        ", not up to " + files::MinuteToDateTimeText(named) + " as its header says");
+  return true;
 }
 
 // One picked file, k of n: slot 1, then its output (MultiFile), then its lines. The input is
@@ -168,9 +196,11 @@ void ExportPickedFile(size_t index, size_t count, const std::string& picked) {
   const std::string shortName = files::Fs[kSlot].ShortName;
   AddThirdPartyMemoLine("\tFile " + k + " of " + n + " (" + shortName + ") started at " + files::LocalClockText());
   files::StartProgressBar("Exporting data file " + k + " of " + n + ": " + shortName);
+  bool whole = true;
   try {
     ExportOneVN3File(static_cast<int32_t>(index));
     files::StartProgressBar("File " + k + " complete");
+    whole = !SayWhenEndedEarly(shortName);
   } catch (const std::bad_alloc&) {
     // What was gathered goes out; with one file for all, a gap would be hidden in it.
     DPMList = {};
@@ -179,11 +209,14 @@ void ExportPickedFile(size_t index, size_t count, const std::string& picked) {
     AddThirdPartyMemoLine("\t\tStopped early. Out of memory");
     files::StartProgressBar("File " + k + " stopped early");
     if (ExportDestination == "SingleFile") Stop("Out of memory");
+    whole = false;
   } catch (const std::exception& e) {
     // A damaged file ends its own export; the others go on.
     AddThirdPartyMemoLine("\t\tStopped early. Error in " + shortName + ": " + e.what());
     files::StartProgressBar("File " + k + " stopped early");
+    whole = false;
   }
+  if (!whole) ++FilesNotWhollyExported;
   if (ExportDestination == "MultiFile") CloseExportFile();
   if (ExportDestination == "SingleFile") FlushExportBuffer();
   if (files::Fs[kSlot].Open) files::CloseFileSlot(kSlot);
@@ -209,8 +242,8 @@ void Report() {
   if (ExportStopped) {
     AddThirdPartyMemoLine("Export Stopped. " + StopReason + " (" + files::LocalClockText() + ")");
     files::ShowMsg("Export stopped. See notes for details.");
-  } else if (FilesPassedOver > 0) {
-    const std::string notExported = FilesNotExportedText(FilesPassedOver);
+  } else if (FilesNotWhollyExported > 0) {
+    const std::string notExported = FilesNotExportedText(FilesNotWhollyExported);
     AddThirdPartyMemoLine("Export finished at " + files::LocalClockText() + ". " + notExported);
     files::ShowMsg("Export finished. " + notExported + ". See notes for details.");
   } else {
@@ -278,7 +311,7 @@ void ExportVN3FeaturesBtnClick(Object*) {
   }
   StopReason.clear();
   ExportStopped = false;
-  FilesPassedOver = 0;
+  FilesNotWhollyExported = 0;
   AddThirdPartyMemoLine(" ");
   AddThirdPartyMemoLine("Exporting features from VN3 files....");
   for (const char* name : kRunLocked) W(name).SetEnabled(false);

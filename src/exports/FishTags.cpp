@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "display/DisplayRange.h"
@@ -11,6 +12,7 @@
 #include "display/State.h"
 #include "exports/ClipListings.h"
 #include "exports/DetailExportsPage.h"
+#include "exports/ExportOutput.h"
 #include "files/DirectoryScans.h"
 #include "files/FileDialogs.h"
 #include "files/FileOpen.h"
@@ -246,7 +248,7 @@ std::vector<std::string> ChooseTagSearchFiles() {
   return ChooseListedFiles("LK1 or VN1 files|*.LK1;*.VN1;*.lk1;*.vn1", "Select one or more LK1 or VN1 files to search");
 }
 
-void SearchFileForTags(const tTagProtocol& p, int intervalColumns, int fileNumber, int fileCount, int& good, int& all) {
+bool SearchFileForTags(const tTagProtocol& p, int intervalColumns, int fileNumber, int fileCount, int& good, int& all) {
   files::TFileRec& f = Fs[1];
   const std::filesystem::path path(f.Name);
   const std::string folder = path.parent_path().string(), shortName = path.filename().string();
@@ -261,15 +263,107 @@ void SearchFileForTags(const tTagProtocol& p, int intervalColumns, int fileNumbe
   });
   const int32_t step = std::max(1, (f.LastLoggedMin - f.FirstLoggedMin) / 120);
   int32_t minutes = 0;
+  bool ended = false;
   while (f.InPlay && !files::StopRequested) {
     files::ReadNextRecord(1);
-    if (f.NRtypeN == 255) break;
+    ended = f.NRtypeN == 255;
+    if (ended) break;
     if (f.NRtypeN == 254 && ++minutes % step == 0) files::StepProgressBar();
     if (f.NRtypeN >= 184) continue;
     search.AddClick(f.NrTime, f.NrClk.MaxPkRaw, f.NrClk.ClkKHZinUse);
   }
   search.EndFile();
+  return ended || !f.InPlay || !files::StopRequested;
 }
+
+namespace {
+
+// What the search came to for each listed file, for the run's end.
+class tTagSearchAccount {
+ public:
+  explicit tTagSearchAccount(size_t blocks) : blocks_(blocks) {}
+  // Slot 1's file of `span` logged minutes, searched by block b to its end or to the stop.
+  void Searched(const std::string& path, size_t block, int64_t span, bool whole) {
+    const files::TFileRec& f = Fs[1];
+    // A stop ends the search in the minute of the last record read.
+    const int64_t reached = whole ? span : std::clamp<int64_t>(int64_t{f.NrTime.Mn} - f.FirstLoggedMin + 1, 0, span);
+    // Each file's minutes count once, however many blocks search it.
+    int64_t& minutes = minutes_[path];
+    minutes = std::max(minutes, reached);
+    if (whole) whole_[path].insert(block);
+  }
+  // A file that did not open has nothing to search, stopped or not.
+  void Unopened(const std::string& path) { unopened_.insert(path); }
+  bool AnySearched() const { return !minutes_.empty(); }
+  int64_t Minutes() const {
+    int64_t sum = 0;
+    for (const auto& [path, minutes] : minutes_) sum += minutes;
+    return sum;
+  }
+  // After a stop: the files every block searched to their end, those that some block did not,
+  // and those none reached.
+  tFilesRun Stopped(const std::vector<std::string>& list) const {
+    tFilesRun run{.Result = tExportResult::Stopped};
+    std::set<std::string> told;
+    for (const std::string& path : list) {
+      const bool searched = minutes_.count(path) > 0;
+      if (!told.insert(path).second || (!searched && unopened_.count(path) > 0)) continue;
+      const auto whole = whole_.find(path);
+      const size_t wholeBlocks = whole == whole_.end() ? 0 : whole->second.size();
+      (wholeBlocks == blocks_ ? run.Done : searched ? run.Partly : run.NotExported).push_back(path);
+    }
+    return run;
+  }
+
+ private:
+  size_t blocks_;
+  std::map<std::string, int64_t> minutes_;         // the most minutes any block searched
+  std::map<std::string, std::set<size_t>> whole_;  // the blocks that searched it to its end
+  std::set<std::string> unopened_;
+};
+
+// Searches every listed file with each block in turn, counting good and all detections; true when
+// the user's stop ended the search.
+bool SearchTagFiles(const std::vector<tTagProtocol>& blocks, const std::vector<std::string>& list, int columns,
+                    tTagSearchAccount& account, int& good, int& all) {
+  bool stopped = false;
+  display::TLongJob job({.KeepAwake = true});
+  for (size_t b = 0; b < blocks.size() && !stopped; ++b) {
+    const tTagProtocol& p = blocks[b];
+    SetEditText("MinKHzEdit", std::to_string(p.MinKHz));
+    SetEditText("MaxKHzEdit", std::to_string(p.MaxKHz));
+    SetEditText("MinNcycEdit", std::to_string(p.MinNcyc));
+    files::StopRequested = false;
+    if (display::F) display::TF_ClearSelection();
+    const int count = static_cast<int>(list.size());
+    for (int i = 0; i < count && !stopped; ++i) {
+      if (files::NofOpenFiles > 0) files::CloseAllFileSlots();
+      stopped = job.Poll();
+      if (stopped) break;
+      const std::string& path = list[static_cast<size_t>(i)];
+      files::OpenFileInSlot(path, 1, true);
+      const std::string place = " File " + std::to_string(i + 1) + " of " + std::to_string(count);
+      files::StartProgressBar(good > 0 ? place + " Tags good/all: " + std::to_string(good) + "/" + std::to_string(all)
+                                       : place + " Seeking fish tags");
+      if (Fs[1].Open) {
+        const int64_t span = int64_t{Fs[1].LastLoggedMin} - Fs[1].FirstLoggedMin + 1;
+        files::GoToTimeInFile(1, Fs[1].FirstLoggedMin, 0);
+        const bool whole = SearchFileForTags(p, columns, i + 1, count, good, all);
+        account.Searched(path, b, span, whole);
+        stopped = !whole;
+        files::CloseFileSlot(1);
+      } else {
+        account.Unopened(path);
+      }
+      files::EndProgressBar("");
+    }
+    // A stop after a block's last file leaves the blocks after it unsearched.
+    stopped = stopped || (files::StopRequested && b + 1 < blocks.size());
+  }
+  return stopped;
+}
+
+}  // namespace
 
 void TF_FISHTAGexportBtnClick(platform::Object*) {
   if (files::BatchRunning || files::TrainFinderBusy) return;
@@ -297,50 +391,25 @@ void TF_FISHTAGexportBtnClick(platform::Object*) {
   platform::desktop().SetCursor(platform::Cursor::HourGlass);
   files::SetMainWindowCaption("DataPosnLbl", "Searching " + std::to_string(list.size()) + " files");
   int good = 0, all = 0;
-  // Each file's logged minutes count once, however many blocks search it.
-  std::set<std::string> searched;
-  int64_t loggedMinutes = 0;
-  {
-    display::TLongJob job({.KeepAwake = true});
-    for (const tTagProtocol& p : protocols.Blocks) {
-      SetEditText("MinKHzEdit", std::to_string(p.MinKHz));
-      SetEditText("MaxKHzEdit", std::to_string(p.MaxKHz));
-      SetEditText("MinNcycEdit", std::to_string(p.MinNcyc));
-      files::StopRequested = false;
-      if (display::F) display::TF_ClearSelection();
-      const int count = static_cast<int>(list.size());
-      for (int i = 0; i < count && !files::StopRequested; ++i) {
-        if (files::NofOpenFiles > 0) files::CloseAllFileSlots();
-        if (job.Poll()) break;
-        files::OpenFileInSlot(list[static_cast<size_t>(i)], 1, true);
-        const std::string place = " File " + std::to_string(i + 1) + " of " + std::to_string(count);
-        files::StartProgressBar(good > 0 ? place + " Tags good/all: " + std::to_string(good) + "/" + std::to_string(all)
-                                         : place + " Seeking fish tags");
-        if (Fs[1].Open) {
-          if (searched.insert(list[static_cast<size_t>(i)]).second)
-            loggedMinutes += int64_t{Fs[1].LastLoggedMin} - Fs[1].FirstLoggedMin + 1;
-          files::GoToTimeInFile(1, Fs[1].FirstLoggedMin, 0);
-          SearchFileForTags(p, columns, i + 1, count, good, all);
-          files::CloseFileSlot(1);
-        }
-        files::EndProgressBar("");
-      }
-      if (files::StopRequested) break;
-    }
-  }
-  ClipList.Add(" Days of data: " + files::FormatFixed(static_cast<double>(loggedMinutes) / 1440.0, 2));
+  tTagSearchAccount account(protocols.Blocks.size());
+  const bool stopped = SearchTagFiles(protocols.Blocks, list, columns, account, good, all);
+  ClipList.Add(" Days of data: " + files::FormatFixed(static_cast<double>(account.Minutes()) / 1440.0, 2));
+  // A stopped search is no search of the files: the listing says so where it is pasted.
+  if (stopped) ClipList.Add("FISH TAGS export stopped: the days and tags are those of the part searched");
   ClipList.Add("");
   for (const char* note : kNotes) ClipList.Add(note);
   files::StopRequested = false;
-  files::SetMainWindowCaption("CurrentActivityLbl", "FISH TAGS export completed      ");
-  files::SetMainWindowCaption("BigLbl", "FISH TAGS export completed      ");
+  const char* ended = stopped ? "FISH TAGS export stopped" : "FISH TAGS export completed      ";
+  files::SetMainWindowCaption("CurrentActivityLbl", ended);
+  files::SetMainWindowCaption("BigLbl", ended);
+  if (stopped) ReportStoppedRun("FISH TAGS", account.AnySearched() ? "clipboard" : "", account.Stopped(list));
   // The notes always follow the header: whether a file was searched is what tells.
-  if (searched.empty()) {
+  if (!account.AnySearched()) {
     files::ShowMsg("No files searched for FISH TAG detections");
   } else {
     platform::clipboard().SetText(ClipList.Text());
-    files::ShowMsg("Tags: " + std::to_string(good) + "/" + std::to_string(all) +
-                   " probable/possible tag detections on clipboard. Paste file list now");
+    files::ShowMsg(std::string(stopped ? "FISH TAGS export stopped. " : "") + "Tags: " + std::to_string(good) + "/" +
+                   std::to_string(all) + " probable/possible tag detections on clipboard. Paste file list now");
   }
   ClipList.Clear();
   platform::desktop().SetCursor(platform::Cursor::Default);

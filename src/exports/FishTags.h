@@ -70,7 +70,8 @@ class tTagSearch {
 // The files to search; empty when none were chosen.
 std::vector<std::string> ChooseTagSearchFiles();
 // Searches slot 1's file with one protocol; lines go to ClipList. Counts good and all detections.
-void SearchFileForTags(const tTagProtocol& p, int intervalColumns, int fileNumber, int fileCount, int& good, int& all);
+// False when the user's stop ended the search before the file's end.
+bool SearchFileForTags(const tTagProtocol& p, int intervalColumns, int fileNumber, int fileCount, int& good, int& all);
 std::string WriteTagPacketLine(const tTagDetection& d, const std::string& folder, const std::string& shortName,
                                const std::string& tagType, int intervalColumns, int index);
 

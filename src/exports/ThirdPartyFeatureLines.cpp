@@ -345,8 +345,9 @@ std::string WithoutControls(std::string text) {
 
 void ExportMinutes() {
   const TFileRec& f = Fs[kSlot];
-  // Every logged minute, the last one included.
-  const int64_t n = int64_t{f.LastLoggedMin} - f.FirstLoggedMin + 1;
+  // Every logged minute the file holds, the last one included; none past the end of a file cut
+  // short.
+  const int64_t n = HeldMinutes();
   tProgress progress(n);
   for (int64_t i = 0; i < n; ++i) {
     const auto m = static_cast<int32_t>(f.FirstLoggedMin + i);

@@ -5,6 +5,7 @@
 
 #include "exports/ThirdPartyOutput.h"
 #include "files/FileSlot.h"
+#include "files/MinuteMaps.h"
 #include "files/Messages.h"
 #include "files/RecordStream.h"
 #include "files/Rounding.h"
@@ -354,6 +355,15 @@ void ComputeCommonBins(CommonFtrs& c) {
     for (size_t n = kBandStarts[b]; n < kBandStarts[b + 1]; ++n) c.Ncycbin[b] += c.NcycArr[n];
   if (c.NofClks > 0)
     for (auto& v : c.Ncycbin) v = files::RoundHalfEven(static_cast<double>(v) / static_cast<double>(c.NofClks) * 100);
+}
+
+int64_t HeldMinutes() {
+  TFileRec& f = Fs[kSlot];
+  if (f.Open && !f.Mapped) files::MapFileMinutes(kSlot, files::RefreshMapFiles, f.VORN);
+  // The mapper pumps messages: the slot may have been closed meanwhile.
+  if (!f.Open) return 0;
+  const int64_t named = int64_t{f.LastLoggedMin} - f.FirstLoggedMin + 1;
+  return f.Mapped ? std::min<int64_t>(named, f.MinStartsWritten) : named;
 }
 
 void ComputeMinuteFeatures(int32_t i) {

@@ -150,6 +150,9 @@ void AddPRFBin(int64_t interval, CommonFtrs& common);
 // whose bins are zero. Nothing is divided by a zero count.
 void ComputeCommonBins(CommonFtrs& common);
 
+// The minutes that slot 1's records hold from FirstLoggedMin on, the slot mapped first when it has
+// no map: a file cut short holds fewer than its header names. 0 when the slot is not open.
+int64_t HeldMinutes();
 // The minute FirstLoggedMin + i of slot 1 from its minute record and the trains of TrnList.
 void ComputeMinuteFeatures(int32_t i);
 void AddTrainToEncounter(int32_t i, int32_t j);

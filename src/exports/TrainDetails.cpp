@@ -38,6 +38,7 @@ using files::SetMainWindowCaption;
 constexpr int kVN3Trains = 256;
 constexpr int kLK3FirstTrain = 5, kLK3LastTrain = 127;
 constexpr int32_t kNoShortestLK3 = 123'456'789;
+constexpr const char* kCreateError = "ExpDet IO error ";
 
 std::string N(int64_t v) { return std::to_string(v); }
 
@@ -320,10 +321,7 @@ tFilesRun ExportTrainFiles(const std::vector<std::string>& chosen, const char* e
   display::TLongJob job;
   const std::string count = std::to_string(chosen.size());
   tFilesRun run;
-  const auto notReached = [&](size_t i) {
-    for (size_t j = i; j < chosen.size(); ++j)
-      if (UpperExtensionIs(chosen[j], extension)) run.NotExported.push_back(chosen[j]);
-  };
+  const auto takes = [extension](const std::string& path) { return UpperExtensionIs(path, extension); };
   for (size_t i = 0; i < chosen.size(); ++i) {
     if (!UpperExtensionIs(chosen[i], extension)) continue;
     SetMainWindowCaption("BigLbl", "Exporting " + std::to_string(i + 1) + " of " + count);
@@ -336,14 +334,10 @@ tFilesRun ExportTrainFiles(const std::vector<std::string>& chosen, const char* e
     run.Result = list();
     if (!ExportOutput.Flush()) run.Result = tExportResult::Failed;
     files::CloseFileSlot(1);
-    if (run.Result == tExportResult::Stopped) {
-      run.Partly = chosen[i];
-      notReached(i + 1);
-    }
+    if (run.Result == tExportResult::Stopped) StopFilesRun(run, chosen[i], chosen, i + 1, takes);
     if (run.Result != tExportResult::Done) return run;
     if (job.Poll()) {
-      notReached(i + 1);
-      if (!run.NotExported.empty()) run.Result = tExportResult::Stopped;
+      StopFilesRun(run, "", chosen, i + 1, takes);
       break;
     }
   }
@@ -634,7 +628,7 @@ void ExportTrainDetails(bool full) {
       WithoutExtension(chosen.front()) + (BoxTicked("CSVchk") ? " train details.csv" : " train details.txt");
   const auto name = ChooseOutputName(proposed);
   if (!name) return;
-  if (!ExportOutput.Create(*name, true)) return;
+  if (!ExportOutput.Create(*name, true, {.ErrorsPrefix = kCreateError, .MessageMs = 6'000})) return;
   AddMemoLine("ExportListingMemo", WithoutExtension(*name));
   files::AddDataMemoLine("Saved to:");
   files::AddDataMemoLine(*name);
@@ -660,7 +654,7 @@ void ExportLiskTrainDetails(bool full) {
   // The header is the rows' separator's, and so is the proposed name's extension.
   const auto name = ChooseOutputName(WithoutExtension(chosen.front()) + " details." + ExportExtension());
   if (!name) return;
-  if (!ExportOutput.Create(*name, true)) return;
+  if (!ExportOutput.Create(*name, true, {.ErrorsPrefix = kCreateError, .MessageMs = 60'000})) return;
   AddMemoLine("ExportListingMemo", WithoutExtension(*name));
   SetMainWindowCaption("BigLbl", "Exporting train data");
   std::string header = std::string(kLK3BriefHeader) + (full ? kLK3FullColumns : "");

@@ -91,7 +91,8 @@ class tConversion {
   void WriteFirstMinute();
   void EnsureCreated();
   std::filesystem::path UnusedPath();
-  [[noreturn]] void NoVn1File();
+  // `path`: the VN1 file that was to be made.
+  [[noreturn]] void NoVn1File(const std::filesystem::path& path);
   void Emit(const uint8_t* data, size_t n, int32_t minutes = 0);
   int64_t FileSize() const { return Out.IsOpen() ? Out.Size() : files::vnhdr::Size; }
   void CloseVn1(bool afterFailure);
@@ -217,7 +218,7 @@ void tConversion::ConvertSeries(const tCardSeries& series) {
   NeedNewVn1 = true;
   ReleaseLines.clear();
   if (Layout == tVornLayout::Numbered) Host.Log("Reading series\t" + series.Files.front().Path.string());
-  int expected = 0;
+  int expected = series.Start;
   for (const tCardFileRef& file : series.Files) {
     if (file.Number != expected) LogMissing(series, expected, file.Number - 1);
     expected = file.Number + 1;
@@ -529,7 +530,7 @@ void tConversion::EnsureCreated() {
     std::string chosen = (std::filesystem::path(OutputFolder) / ShortName).string();
     if (!Host.ChooseVN1Path(OutputFolder, chosen)) {
       Host.Log("Error\tFailed to select VN1 file name");
-      NoVn1File();
+      NoVn1File(std::filesystem::path(OutputFolder) / ShortName);
     }
     path = chosen;
   } else {
@@ -547,7 +548,7 @@ void tConversion::EnsureCreated() {
       Host.Log((SplitFile && Layout == tVornLayout::VData ? "Not opened\t" : "Failed to create \t") + path.string());
     Host.Log("Error\t" + e.Path + "\t" + e.SystemText);
     ShortName = path.filename().string();
-    NoVn1File();
+    NoVn1File(path);
   }
   if (first) {
     OutputFolder = path.parent_path().string();
@@ -573,10 +574,9 @@ std::filesystem::path tConversion::UnusedPath() {
   return path;
 }
 
-void tConversion::NoVn1File() {
+void tConversion::NoVn1File(const std::filesystem::path& path) {
   files::ShowTimedMessage(5000, "Failed to open VN1 file");
-  if (Layout == tVornLayout::Numbered)
-    Host.Log((std::filesystem::path(OutputFolder) / ShortName).string() + "\t" + "failed to open");
+  if (Layout == tVornLayout::Numbered) Host.Log(path.string() + "\t" + "failed to open");
   throw tConversionEnded{};
 }
 

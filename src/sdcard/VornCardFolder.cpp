@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kOverflowSeries = 10;
 constexpr int kVDataSet = -1;
+constexpr int kLastStartCounter = 29;
 
 // A decimal number as the logger writes it: no sign, no leading zero, at most six digits.
 std::optional<int> PlainNumber(std::string_view s) {
@@ -86,6 +87,9 @@ tVornCardFiles FindVornCardSeries(const std::filesystem::path& folder) {
     card.Series.back().Files.push_back(file);
     card.TotalBytes += file.Size;
   }
+  tCardSeries& first = card.Series.front();
+  if (card.Layout == tVornLayout::Numbered && first.Number == 0 && first.Files.front().Number <= kLastStartCounter)
+    first.Start = first.Files.front().Number;
   return card;
 }
 

@@ -25,6 +25,9 @@ struct tCardFileRef {
 struct tCardSeries {
   int Number = 0;  // series digit d (10 = OVERFLOW.QZE) or set number k (-1 for V_DATA<n>)
   std::vector<tCardFileRef> Files;  // in the order of their numbers, gaps left out
+  // The number of its first file when none is missing: 0, but a logger may begin the card's first
+  // series, series 0, at any counter up to 29.
+  int Start = 0;
 };
 
 struct tVornCardFiles {

@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "ExportsFixture.h"
+#include "files/PartFile.h"
+#include "platform/Headless.h"
 #include "support/ClickTrains.h"
 #include "support/LkFileBuilder.h"
 #include "support/TableCheck.h"
@@ -139,6 +141,24 @@ TEST_F(ClickDetailsTest, AStoppedRunSaysSoAndNamesWhatItDidNotExport) {
   Click("ExportClickDetailsBtn");
   ExpectStoppedRun("Click details", out, whole, a, b);
   EXPECT_FALSE(MainMemoHas("DataMemo", "Click data exported from \ta.VN3\t to \t" + out.string()));
+}
+
+// An output that cannot be made (a read-only file of its name): a message box names it, the errors
+// memo has the system's text, and nothing is exported.
+TEST_F(ClickDetailsTest, AnOutputThatCannotBeMadeIsNamedInAMessageBox) {
+  const fs::path a = ts::WriteVnFile(dir / "a.VN3", {.Type = ts::VnType::VN3, .Minutes = {{}}}).DataPath;
+  const fs::path out = dir / "a click details.txt";
+  std::ofstream(out) << "kept";
+  fs::permissions(out, fs::perms::owner_write, fs::perm_options::remove);
+  program.env.dialogs.ChooseFiles({a.string()});
+  Click("ExportClickDetailsBtn");
+  const auto& shown = program.env.dialogs.Records().back();
+  EXPECT_EQ(shown.What, platform::HeadlessDialogs::Kind::Message);
+  EXPECT_EQ(shown.Text, out.string() + " NOT created successfully");
+  EXPECT_EQ(MemoLines("ErrorsMemo"), std::vector<std::string>{"ExpData file IO error " + files::ErrnoText(EACCES)});
+  EXPECT_EQ(ReadText(out), "kept");
+  EXPECT_FALSE(MainMemoHas("DataMemo", "Notes on parameters exported"));
+  EXPECT_FALSE(files::BatchRunning);
 }
 
 TEST_F(ClickDetailsTest, TheShortSet) {

@@ -386,5 +386,42 @@ TEST_F(EncounterExportTest, LiskTrainClicksWeighTheirAmplitudeScaledByTheirKHz) 
   EXPECT_EQ(Fields(MemoLines("ReportMemo2")[1])[0], "0") << "no raw clicks";
 }
 
+// With all filters ignored, clicks of unclassed trains come through after an encounter has closed
+// and open the next one: its length runs from its own first click, never from the last click of
+// the encounter before, and its all-click row counts the raw clicks of its minutes.
+TEST_F(EncounterExportTest, AnEncounterOpenedByAnUnclassedClickStartsItsOwnLength) {
+  program.C<platform::CheckBox>("IgnoreFilters").SetChecked(true);
+  // Dolphin trains in minutes 3 and 33, an unclassed one in minute 30; one that is alone in 50.
+  const std::vector<std::pair<int, uint8_t>> trains = {{3, 1}, {30, 2}, {33, 1}, {50, 2}};
+  ts::LkFile lk1{.Type = ts::LkType::LK1}, lk3{.Type = ts::LkType::LK3, .Header = {.LK3version = 2}};
+  lk1.Minutes.resize(60);
+  lk3.Minutes.resize(60);
+  for (const auto& [m, sp] : trains) {
+    lk3.Minutes[static_cast<size_t>(m)].Items = {LkTrainClick(100'000, 5, sp), LkTrainClick(140'000, 5, sp)};
+    for (int32_t tick : {100'000, 140'000})
+      lk1.Minutes[static_cast<size_t>(m)].Items.push_back(ts::LkClick{.Tick = tick, .KHZ = 125, .EndKHZ = 120, .Amp = 50});
+  }
+  ts::WriteLkFile(dir / "mixed.LK1", lk1);
+  const auto lk3Path = ts::WriteLkFile(dir / "mixed.LK3", lk3).DataPath;
+  std::vector<tMinuteTrain> vnTrains;
+  for (const auto& [m, sp] : trains) vnTrains.push_back({.Minute = m, .SpClass = sp, .Count = 2});
+  const auto vn3Path = VnPair("mixed", 60, vnTrains);
+
+  for (const bool vorn : {true, false}) {
+    SCOPED_TRACE(vorn ? "Vorn" : "Lisk");
+    program.C<platform::CheckBox>("Fencounters").SetChecked(vorn);
+    RunBatch({(vorn ? vn3Path : lk3Path).string()});
+    EXPECT_EQ(Encounters(), (std::vector<std::pair<int, int>>{{3, 1}, {30, 4}, {50, 1}}));
+    const auto train = MemoLines("ExportListingMemo"), all = MemoLines("ReportMemo2");
+    ASSERT_EQ(all.size(), train.size());
+    for (size_t i = 1; i < train.size(); ++i) {
+      SCOPED_TRACE(i);
+      const auto t = Fields(train[i]);
+      EXPECT_EQ(Fields(all[i])[0], t[5]) << "the raw clicks are those of the trains";
+    }
+    EXPECT_EQ(Fields(train[2])[5], "4");
+  }
+}
+
 }  // namespace
 }  // namespace exportstest

@@ -258,8 +258,29 @@ TEST_F(ExportRunsTest, BatchRunningEndsOnEveryPath) {
     EXPECT_TRUE(files::BatchFileList.empty());
     EXPECT_TRUE(program.C<platform::Button>("ExportFromOpenFilesBtn").Enabled());
   }
-  EXPECT_EQ(MemoLines("DataMemo"),
-            std::vector<std::string>{"a.VN3 export stopped: " + (dir / "a NB DPM.txt").string()});
+  const std::string out = (dir / "a NB DPM.txt").string();
+  EXPECT_EQ(MemoLines("DataMemo"), (std::vector<std::string>{"a.VN3 export stopped: " + out,
+                                                             "Data export stopped: " + out + " (partial)",
+                                                             "Partly exported: " + a.string(),
+                                                             "Not exported: " + a.string()}));
+}
+
+// A stop during the second file's walk: the run says so, names its output as partial, the file it
+// exported and the files it did not, as the detail exports do.
+TEST_F(ExportRunsTest, AStoppedBatchSaysSoAndNamesWhatItDidNotExport) {
+  ts::VnFile file = TwentyMinutes();
+  file.Minutes.resize(300, file.Minutes[3]);
+  const fs::path t = Write("t.VN3"), a = Write("a.VN3", file), b = Write("b.VN3", file);
+  program.env.dialogs.ChooseFiles({t.string(), a.string()});
+  Click("ExportBatchBtn");
+  const std::string whole = ReadText(dir / "t NB DPM.txt");
+  EXPECT_EQ(Caption("BigLbl"), "Batch export completed      ");
+  StopAtPump(60);
+  program.env.dialogs.ChooseFiles({t.string(), a.string(), b.string()});
+  Click("ExportBatchBtn");
+  ExpectStoppedRun("Data", dir / "t file2  NB DPM.txt", whole, a, b);
+  EXPECT_TRUE(MainMemoHas("DataMemo", "Exported: " + t.string()));
+  EXPECT_EQ(Caption("CurrentActivityLbl"), "Data export stopped");
 }
 
 TEST_F(ExportRunsTest, BatchReadsItsFilesWithoutChangingThem) {

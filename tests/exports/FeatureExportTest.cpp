@@ -21,6 +21,7 @@
 #include "files/Rounding.h"
 #include "files/FileDialogs.h"
 #include "files/TextHelpers.h"
+#include "files/TimeTexts.h"
 #include "support/ClickTrains.h"
 #include "support/TableCheck.h"
 
@@ -390,6 +391,61 @@ TEST_F(FeatureExportTest, TablesOfEveryLevelAndDestinationRead) {
       ExpectIdle();
     }
   EXPECT_TRUE(ts::TablesRead(tables));
+}
+
+// A VN3 cut short, the minute map made as it is opened or only when a later minute is sought: its
+// header names 200 minutes, its records hold 100. At every level the lines stop at its last
+// minute, the memo says that it ended early and the run's end does not count it as exported.
+TEST_F(FeatureExportTest, AFileCutShortEndsItsLinesAtItsLastMinuteAndSaysSo) {
+  const struct {
+    const char* Level;
+    std::vector<std::string> Captions;
+    std::vector<std::vector<std::string>> Lines;  // after the header; empty: see below
+  } levels[] = {
+      {"Min", {"Min N", "Min N clicks"}, {}},
+      {"File", {"File end min", "File N logged mins", "File N NBHF clicks"},
+       {{"YourSpLabel", std::to_string(S + 99), "100", "3"}}},
+      {"Enc", {"Enc start min", "Enc N clicks"}, {{"YourSpLabel", std::to_string(S + 2), "3"}}},
+      {"Trn", {"Trn min", "Trn N clicks"}, {{"YourSpLabel", std::to_string(S + 2), "3"}}},
+      {"Clk", {"Clk start min"}, std::vector<std::vector<std::string>>(3, {"YourSpLabel", std::to_string(S + 2)})},
+  };
+  for (const bool mappedAtOpen : {false, true}) {
+    ts::VnFile file = EmptyMinutes(200);
+    file.Header.FollowingMinValsSet = !mappedAtOpen;
+    file.Map = ts::MapMode::Omit;
+    file.Minutes[2].Items = Train(1, 0, {2'000'000, 2'100'000, 2'200'000});
+    file.Minutes[150].Items = Train(1, 0, {2'000'000, 2'100'000});
+    file.Damage.TruncateTo = ts::BuildVnFile(file).MinuteOffsets[100];
+    const auto cut = ts::WriteVnFile(dir / "cut.VN3", file).DataPath;
+    for (const auto& l : levels) {
+      SCOPED_TRACE(std::string(l.Level) + (mappedAtOpen ? ", mapped at open" : ", mapped later"));
+      Select(l.Level, l.Captions);
+      const auto rows = Rows(RunToClipboard({cut.string()}));
+      ASSERT_FALSE(rows.empty());
+      if (l.Lines.empty()) {
+        ASSERT_EQ(rows.size(), 101u);
+        for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i][1], std::to_string(S + static_cast<int>(i) - 1));
+        EXPECT_EQ(rows[3][2], "3");
+      } else {
+        EXPECT_EQ(std::vector(rows.begin() + 1, rows.end()), l.Lines);
+      }
+      EXPECT_TRUE(MemoHas("\t\tEnded early. cut.VN3 holds data up to " + files::MinuteToDateTimeText(S + 99) +
+                          ", not up to " + files::MinuteToDateTimeText(S + 199) + " as its header says"));
+      EXPECT_EQ(LastReport(), "Export finished at 09:08:07. 1 file(s) not exported");
+      EXPECT_EQ(Messages().back(), "Export finished. 1 file(s) not exported. See notes for details.");
+      ExpectIdle();
+      W<platform::Memo>("ThirdPartyMemo").Lines().Clear();
+    }
+  }
+  // Whole files, then one stopped early by an error inside its export, as the run's end counts them.
+  Select("Enc", {"Enc ID"});
+  const auto whole = Vn3("whole.VN3", HandWorkedFile());
+  RunToClipboard({whole.string(), whole.string()});
+  EXPECT_EQ(LastReport(), "Export finished at 09:08:07");
+  platform::Post([] { MaxMinsEnc = 0; });
+  RunToClipboard({whole.string(), whole.string()});
+  EXPECT_TRUE(MemoHas("\t\tStopped early. Error in whole.VN3: Range check error (chunk length below 1 minute)"));
+  EXPECT_EQ(LastReport(), "Export finished at 09:08:07. 1 file(s) not exported");
 }
 
 TEST_F(FeatureExportTest, OneFileNamesAreRefusedOrTrimmed) {

@@ -221,6 +221,55 @@ TEST_F(FishTagSearchTest, EachFileCountsItsDaysOnceWhateverTheBlocks) {
   EXPECT_EQ(lines[1], " Days of data: 0.50");
 }
 
+// A stop during the second file's search: the run says so, its days are those of the part
+// searched, and the Results name the file searched, the one searched in part and the one not
+// searched. Stopped in the second block, every file was searched, none by every block.
+TEST_F(FishTagSearchTest, AStoppedSearchSaysSoAndCountsOnlyThePartSearched) {
+  ts::VnFile file{.Type = ts::VnType::VN1};
+  file.Minutes.resize(720);
+  const fs::path a = ts::WriteVnFile(dir / "a.VN1", file).DataPath;
+  const fs::path b = ts::WriteVnFile(dir / "b.VN1", file).DataPath;
+  const fs::path t = ts::WriteVnFile(dir / "t.VN1", {.Type = ts::VnType::VN1, .Minutes = {{}}}).DataPath;
+  StopAtPump(20);
+  program.env.dialogs.ChooseFiles({t.string(), a.string(), b.string()});
+  Click("FISHTAGexportBtn");
+  ExpectStoppedReport("FISH TAGS", "clipboard", a, b);
+  EXPECT_TRUE(MainMemoHas("DataMemo", "Exported: " + t.string()));
+  EXPECT_EQ(Caption("CurrentActivityLbl"), "FISH TAGS export stopped");
+  EXPECT_EQ(Messages().back(),
+            "FISH TAGS export stopped. Tags: 0/0 probable/possible tag detections on clipboard. Paste file list now");
+  const auto lines = ClipboardLines();
+  ASSERT_GE(lines.size(), 3u);
+  const std::string days = " Days of data: ";
+  ASSERT_EQ(lines[1].rfind(days, 0), 0u) << lines[1];
+  const double searched = std::stod(lines[1].substr(days.size()));
+  EXPECT_GT(searched, 0.0);
+  EXPECT_LT(searched, 0.5) << "less than the first file's half day";
+  EXPECT_EQ(lines[2], "FISH TAGS export stopped: the days and tags are those of the part searched");
+  EXPECT_FALSE(platform::keepAwake().Awake());
+  EXPECT_EQ(files::NofOpenFiles, 0);
+
+  std::vector<std::string> blocks = Designed(), second = Designed();
+  second[1] = "66 = MinKhz";
+  blocks.insert(blocks.end(), second.begin(), second.end());
+  SetMemo(blocks);
+  program.C<platform::Memo>("DataMemo").Lines().Clear();
+  int pumps = 20;
+  std::function<void()> stopInSecondBlock = [&] {
+    if (program.C<platform::Edit>("MinKHzEdit").Text() == "66" && --pumps == 0)
+      program.C<platform::Control>("StopShowBtn").Click();
+    else
+      platform::Post(stopInSecondBlock);
+  };
+  platform::Post(stopInSecondBlock);
+  program.env.dialogs.ChooseFiles({a.string(), b.string()});
+  Click("FISHTAGexportBtn");
+  EXPECT_EQ(MemoLines("DataMemo"), (std::vector<std::string>{"FISH TAGS export stopped: clipboard (partial)",
+                                                             "Partly exported: " + a.string(),
+                                                             "Partly exported: " + b.string()}));
+  EXPECT_EQ(ClipboardLines().at(1), " Days of data: 1.00");
+}
+
 TEST_F(FishTagSearchTest, SearchesAFileAndLeavesNoFilter) {
   EXPECT_EQ(program.C<platform::Memo>("ReportMemo2").Lines().Count(), 12);
   ts::VnFile file{.Type = ts::VnType::VN1};

@@ -11,6 +11,7 @@
 #include "ExportsFixture.h"
 #include "exports/ExportState.h"
 #include "files/FileDialogs.h"
+#include "files/PartFile.h"
 #include "files/SharedState.h"
 #include "support/ClickTrains.h"
 #include "support/LkFileBuilder.h"
@@ -191,6 +192,36 @@ TEST_F(TrainDetailsTest, AnExistingOutputIsReplacedAndAMissingInputIsNamed) {
   EXPECT_FALSE(fs::exists(dir / "old.txt.part"));
   const auto memo = MemoLines("DataMemo");
   EXPECT_NE(std::find(memo.begin(), memo.end(), "ERROR\t" + missing.string()), memo.end());
+}
+
+// An output that cannot be made (a read-only file of the chosen name): the errors memo has the
+// system's text, the user is told for as long as each generation's export says, and the file is
+// left as it was.
+TEST_F(TrainDetailsTest, AnOutputThatCannotBeMadeIsReported) {
+  const struct {
+    bool Vorn;
+    int Ms;
+  } cases[] = {{true, 6'000}, {false, 60'000}};
+  ts::LkFile lk{.Type = ts::LkType::LK3, .Header = {.LK3version = 2}};
+  lk.Minutes.resize(1);
+  const fs::path lk3 = ts::WriteLkFile(dir / "k.LK3", lk).DataPath;
+  const fs::path vn3 = ts::WriteVnFile(dir / "v.VN3", OneTrainAMinute(1)).DataPath;
+  const fs::path out = dir / "kept.txt";
+  std::ofstream(out) << "kept";
+  fs::permissions(out, fs::perms::owner_write, fs::perm_options::remove);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Vorn ? "VN3" : "LK3");
+    program.C<CheckBox>("Fexport").SetChecked(c.Vorn);
+    program.env.dialogs.ClearRecords();
+    program.C<platform::Memo>("ErrorsMemo").Lines().Clear();
+    Run("ExportBriefDetailsBtn", {c.Vorn ? vn3 : lk3}, "kept.txt");
+    EXPECT_EQ(MemoLines("ErrorsMemo"), std::vector<std::string>{"ExpDet IO error " + files::ErrnoText(EACCES)});
+    const auto& shown = program.env.dialogs.Records().back();
+    EXPECT_EQ(shown.Text, "Failed to create report file " + out.string());
+    EXPECT_EQ(shown.Ms, c.Ms);
+    EXPECT_EQ(ReadText(out), "kept");
+    EXPECT_FALSE(files::BatchRunning);
+  }
 }
 
 // A stop during the first file's walk: the run says so, and no result is listed.

@@ -387,6 +387,7 @@ TEST_F(VornConvertTest, NumberedSeriesZeroToNineThenOverflow) {
 }
 
 // The finder's fault mended: series 0 starting at a later counter is not skipped for series 1.
+// A card whose first file is 0VORN007.QZE starts there as a logger may: no file is missing.
 TEST_F(VornConvertTest, SeriesZeroFromALaterCounterComesFirst) {
   cards::VornCard card;
   card.Case = cards::NameCase::Mixed;
@@ -407,7 +408,8 @@ TEST_F(VornConvertTest, SeriesZeroFromALaterCounterComesFirst) {
   EXPECT_THAT(files[0].Records, testing::Pointwise(SameRecord(), Expected(written[0], VornLayout::Numbered)));
   EXPECT_THAT(files[1].Records, testing::Pointwise(SameRecord(), Expected(written[1], VornLayout::Numbered)));
   EXPECT_EQ(Host.Lines[1], "Reading series\t" + written[0].Files[0].Path.string());
-  EXPECT_EQ(Host.Lines[2], "Missing\t" + (Card / "0VORN000.QZE").string() + " to 0VORN006.QZE");
+  EXPECT_THAT(Host.Lines[2], testing::HasSubstr("\t" + written[0].Files[0].Path.string() + "\t")) << "its row follows";
+  EXPECT_FALSE(std::any_of(Host.Lines.begin(), Host.Lines.end(), [](const std::string& l) { return l.starts_with("Missing"); }));
 }
 
 struct DamageCase {
@@ -659,6 +661,26 @@ TEST_F(VornConvertTest, CancelledNameEndsTheConversion) {
   EXPECT_TRUE(Host.Logged((Out / "Bay 2024 05 01 VORN_2345 file0.VN1").string() + "\tfailed to open"));
   EXPECT_TRUE(MessageShown("Failed to open VN1 file"));
   EXPECT_FALSE(Host.Logged("Reading series\t" + (Card / "1VORN000.QZE").string()));
+}
+
+// The first VN1 file cannot be made where the user chose (a folder that is not there), the output
+// folder not yet known: the log names the file by its whole path.
+TEST_F(VornConvertTest, FirstFileThatCannotBeCreatedIsLoggedByItsPath) {
+  cards::VornCard card;
+  cards::VornSeries s;
+  s.Minutes = {VornMinute{}.Clicks(1)};
+  card.Series = {s};
+  Write(card);
+  const std::string chosen = (dir / "nowhere" / "first.VN1").string();
+  Host.Choices = {chosen};
+  tVornCardOptions o = Options();
+  o.OutputFolder.clear();
+  const tVornCardResult r = Convert(o);
+  EXPECT_TRUE(r.Files.empty());
+  EXPECT_TRUE(MessageShown("Failed to create " + chosen));
+  EXPECT_TRUE(Host.Logged("Error\t" + chosen + "\t" + files::ErrnoText(ENOENT)));
+  EXPECT_TRUE(Host.Logged(chosen + "\tfailed to open"));
+  EXPECT_TRUE(MessageShown("Failed to open VN1 file"));
 }
 
 // The output folder is gone when the second series' file is due: the conversion ends there.

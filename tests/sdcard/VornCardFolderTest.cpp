@@ -17,6 +17,7 @@ struct FolderCase {
   std::vector<const char*> Files;
   tVornLayout Layout;
   std::vector<std::pair<int, std::vector<int>>> Series;  // series number, file numbers
+  int FirstStart = 0;  // where the first series starts when no file is missing
 };
 
 const FolderCase kFolderCases[] = {
@@ -26,7 +27,11 @@ const FolderCase kFolderCases[] = {
     {"series 0 from a later counter",
      {"1VORN000.QZE", "1VORN001.QZE", "0VORN007.QZE", "0VORN008.QZE"},
      tVornLayout::Numbered,
-     {{0, {7, 8}}, {1, {0, 1}}}},
+     {{0, {7, 8}}, {1, {0, 1}}},
+     7},
+    // A logger starts series 0 at counter 29 at the latest: before counter 30 files are missing.
+    {"series 0 from counter 30", {"0VORN030.QZE"}, tVornLayout::Numbered, {{0, {30}}}},
+    {"series 1 from a later counter", {"1VORN003.QZE"}, tVornLayout::Numbered, {{1, {3}}}},
     {"names in either case", {"0vorn000.qze", "0Vorn001.QZE", "overflow.QZE"}, tVornLayout::Numbered,
      {{0, {0, 1}}, {10, {0}}}},
     {"gaps and later series", {"0VORN000.QZE", "0VORN002.QZE", "3VORN004.QZE", "OVERFLOW.QZE"},
@@ -57,6 +62,7 @@ TEST(VornCardFolderTest, LayoutSeriesAndOrder) {
         EXPECT_EQ(f.Size, 4);
       }
       EXPECT_EQ(numbers, c.Series[i].second) << i;
+      EXPECT_EQ(found.Series[i].Start, i == 0 ? c.FirstStart : 0) << i;
     }
   }
 }
