@@ -7,6 +7,7 @@
 
 #include "files/TimeTexts.h"
 
+namespace landmark_sequences_test {
 namespace {
 
 using analysis::tLandmarkLine;
@@ -190,3 +191,4 @@ TEST(Lk3Landmarks, TrainNumbersWrapAndOtherFrequenciesAreLeftOut) {
 }
 
 }  // namespace
+}  // namespace landmark_sequences_test

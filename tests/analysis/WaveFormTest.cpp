@@ -25,7 +25,7 @@
 using namespace platform;
 using files::Fs;
 
-namespace analysis {
+namespace analysis::wave_form_test {
 namespace {
 
 struct tCycle {
@@ -422,4 +422,4 @@ TEST_F(WaveFormTest, TheSourceWavNameGoesToTheClipboardAndTheCaption) {
 }
 
 }  // namespace
-}  // namespace analysis
+}  // namespace analysis::wave_form_test

@@ -18,7 +18,7 @@
 
 #include <unistd.h>
 
-namespace analysis {
+namespace analysis::wave_synthesis_test {
 namespace {
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
@@ -240,4 +240,4 @@ TEST_F(WaveSynthesisTest, SpectrumAgreesWithNumpy) {
 }
 
 }  // namespace
-}  // namespace analysis
+}  // namespace analysis::wave_synthesis_test

@@ -12,7 +12,7 @@
 #include "classifier/SpeciesScores.h"
 #include "platform/RecordingCanvas.h"
 
-namespace classifier {
+namespace classifier::species_decision_test {
 namespace {
 
 using files::spDOL;
@@ -510,4 +510,4 @@ TEST_F(SpeciesDecisionTest, TheTraceColumnShowsTheMinutesSpecies) {
 }
 
 }  // namespace
-}  // namespace classifier
+}  // namespace classifier::species_decision_test

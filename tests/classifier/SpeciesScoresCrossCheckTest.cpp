@@ -18,7 +18,7 @@
 #include "support/CrossCheck.h"
 #include "support/FileImage.h"
 
-namespace classifier {
+namespace classifier::species_scores_cross_check_test {
 namespace {
 
 using test::tKnob;
@@ -161,4 +161,4 @@ TEST_F(SpeciesScoresCrossCheck, RandomTrainsAgreeWithTheIndependentScript) {
 }
 
 }  // namespace
-}  // namespace classifier
+}  // namespace classifier::species_scores_cross_check_test

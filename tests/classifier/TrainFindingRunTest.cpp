@@ -16,7 +16,7 @@
 #include "support/ClickTrains.h"
 #include "support/SyntheticDeployment.h"
 
-namespace classifier {
+namespace classifier::train_finding_run_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -316,4 +316,4 @@ TEST_F(TrainFindingRunTest, MinutesAtTheLimits) {
 }
 
 }  // namespace
-}  // namespace classifier
+}  // namespace classifier::train_finding_run_test

@@ -9,7 +9,7 @@
 #include "classifier/Records.h"
 #include "classifier/TrainArithmetic.h"
 
-namespace classifier {
+namespace classifier::train_fits_test {
 namespace {
 
 using test::FirstClicks;
@@ -431,4 +431,4 @@ TEST_F(TrainFitsTest, SkippedClickIsFilledAfterADoubleInterval) {
 }
 
 }  // namespace
-}  // namespace classifier
+}  // namespace classifier::train_fits_test

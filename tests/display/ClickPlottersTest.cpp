@@ -16,7 +16,7 @@ using namespace platform;
 using namespace display;
 using namespace files;
 
-namespace displaytest {
+namespace displaytest::click_plotters_test {
 namespace {
 
 constexpr int32_t kMinute = testsupport::kDefaultStart;
@@ -343,4 +343,4 @@ TEST_F(ClickPlottersTest, SpeciesColoursComeFromTheEncounterSpeciesWhileTheyAreI
 }
 
 }  // namespace
-}  // namespace displaytest
+}  // namespace displaytest::click_plotters_test

@@ -17,7 +17,7 @@ using files::Fs;
 using files::tRecTime;
 namespace ts = testsupport;
 
-namespace displaytest {
+namespace displaytest::go_to_time_test {
 namespace {
 
 constexpr int32_t S = kFirstMinute;  // 1/5/2024 12:00
@@ -268,4 +268,4 @@ TEST_F(GoToTimeTest, ADurationLabelTakesTheSelectionStoredInItsSlotsFile) {
 }
 
 }  // namespace
-}  // namespace displaytest
+}  // namespace displaytest::go_to_time_test

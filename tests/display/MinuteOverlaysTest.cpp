@@ -10,7 +10,7 @@
 using namespace platform;
 using namespace display;
 
-namespace displaytest {
+namespace displaytest::minute_overlays_test {
 namespace {
 
 struct tLine {
@@ -236,4 +236,4 @@ TEST_F(MinuteOverlaysTest, CountLineOfRawFilesIsDrawnFromTheTotalThePainterLeave
 }
 
 }  // namespace
-}  // namespace displaytest
+}  // namespace displaytest::minute_overlays_test

@@ -19,7 +19,7 @@ using namespace display;
 using files::tRecTime;
 namespace ts = testsupport;
 
-namespace displaytest {
+namespace displaytest::navigation_test {
 namespace {
 
 constexpr int32_t S = kFirstMinute;
@@ -424,4 +424,4 @@ TEST_F(NavigationTest, TheCompareRunStopsOnTheFirstScreenWhosePairedCountsDiffer
 }
 
 }  // namespace
-}  // namespace displaytest
+}  // namespace displaytest::navigation_test

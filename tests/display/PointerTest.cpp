@@ -15,7 +15,7 @@ using namespace display;
 using files::tRecTime;
 namespace ts = testsupport;
 
-namespace displaytest {
+namespace displaytest::pointer_test {
 namespace {
 
 constexpr int32_t S = kFirstMinute;
@@ -217,4 +217,4 @@ TEST_F(PointerTest, CtrlXZoomsToTheClosestPairOfTrainClicksAndRaisesTheRateScale
 }
 
 }  // namespace
-}  // namespace displaytest
+}  // namespace displaytest::pointer_test

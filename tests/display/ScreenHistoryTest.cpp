@@ -12,7 +12,7 @@ using namespace platform;
 using namespace display;
 using files::tRecTime;
 
-namespace displaytest {
+namespace displaytest::screen_history_test {
 namespace {
 
 constexpr int32_t S = kFirstMinute;
@@ -141,4 +141,4 @@ TEST_F(ScreenHistoryTest, BeforeTheOldestScreenKeptCtrlZDoesNothing) {
 }
 
 }  // namespace
-}  // namespace displaytest
+}  // namespace displaytest::screen_history_test

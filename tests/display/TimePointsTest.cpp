@@ -17,7 +17,7 @@ using files::Fs;
 using files::tRecTime;
 namespace ts = testsupport;
 
-namespace displaytest {
+namespace displaytest::time_points_test {
 namespace {
 
 constexpr int32_t S = kFirstMinute;
@@ -142,4 +142,4 @@ TEST_F(TimePointsTest, GoingBackCentresThePointOfTheFileUnderTheRightClick) {
 }
 
 }  // namespace
-}  // namespace displaytest
+}  // namespace displaytest::time_points_test

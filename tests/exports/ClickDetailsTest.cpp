@@ -16,7 +16,7 @@
 #include "support/TableCheck.h"
 #include "support/VnFileBuilder.h"
 
-namespace exportstest {
+namespace exportstest::click_details_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -179,4 +179,4 @@ TEST_F(ClickDetailsTest, TheShortSet) {
 }
 
 }  // namespace
-}  // namespace exportstest
+}  // namespace exportstest::click_details_test

@@ -18,7 +18,7 @@
 #include "support/ClickTrains.h"
 #include "support/CrossCheck.h"
 
-namespace exportstest {
+namespace exportstest::third_party_features_test {
 namespace {
 
 using namespace exports;
@@ -449,4 +449,4 @@ TEST(ThirdPartyBins, IntervalBinsAndTheBinStepAgreeWithAnIndependentScript) {
 }
 
 }  // namespace
-}  // namespace exportstest
+}  // namespace exportstest::third_party_features_test

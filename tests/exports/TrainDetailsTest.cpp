@@ -18,7 +18,7 @@
 #include "support/TableCheck.h"
 #include "support/VnFileBuilder.h"
 
-namespace exportstest {
+namespace exportstest::train_details_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -280,9 +280,9 @@ TEST_F(TrainDetailsTest, LK3RowsOfATwoTrainMinute) {
 }
 
 }  // namespace
-}  // namespace exportstest
+}  // namespace exportstest::train_details_test
 
-namespace exportstest {
+namespace exportstest::train_details_test {
 namespace {
 
 TEST_F(TrainDetailsTest, EarlyEndsAndAdminResults) {
@@ -318,4 +318,4 @@ TEST_F(TrainDetailsTest, EarlyEndsAndAdminResults) {
 }
 
 }  // namespace
-}  // namespace exportstest
+}  // namespace exportstest::train_details_test

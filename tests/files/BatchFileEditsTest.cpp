@@ -15,7 +15,7 @@
 #include "support/LkFileBuilder.h"
 #include "support/VnFileBuilder.h"
 
-namespace files {
+namespace files::batch_file_edits_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -381,4 +381,4 @@ TEST_F(BatchTest, MarksAreClearedInTrainFilesOnly) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace files::batch_file_edits_test

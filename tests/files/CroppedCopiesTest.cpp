@@ -15,7 +15,7 @@
 #include "support/LkFileBuilder.h"
 #include "support/VnFileBuilder.h"
 
-namespace files {
+namespace files::cropped_copies_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -322,4 +322,4 @@ TEST_F(CropTest, CropSyncCopiesChosenFilesToFile1sSpan) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace files::cropped_copies_test

@@ -10,7 +10,7 @@
 #include "files/SlotFixture.h"
 #include "support/LkFileBuilder.h"
 
-namespace files {
+namespace files::lk_header_test {
 namespace {
 
 using testsupport::kDefaultStart;
@@ -438,4 +438,4 @@ TEST_F(LkHeaderBytes, TrainFileOfAShortHeaderRegistersNoSpecies) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace files::lk_header_test

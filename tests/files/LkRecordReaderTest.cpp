@@ -17,7 +17,7 @@
 #include "files/TimeTexts.h"
 #include "support/LkFileBuilder.h"
 
-namespace files {
+namespace files::lk_record_reader_test {
 namespace {
 
 namespace ts = testsupport;
@@ -679,4 +679,4 @@ TEST_F(LkRecordReaderTest, AChangedBufferIsWrittenBackAtTheEnd) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace files::lk_record_reader_test

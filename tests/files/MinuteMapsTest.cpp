@@ -16,7 +16,7 @@
 #include "support/LkFileBuilder.h"
 #include "support/VnFileBuilder.h"
 
-namespace files {
+namespace files::minute_maps_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -428,4 +428,4 @@ TEST_F(MapTest, LkEndRecordInsideTheDataEndsTheMap) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace files::minute_maps_test

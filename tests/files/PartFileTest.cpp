@@ -10,7 +10,7 @@
 #include "platform/TextCodec.h"
 #include "support/FileImage.h"
 
-namespace files {
+namespace files::part_file_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -183,4 +183,4 @@ TEST_F(PartFileTest, AbandonRemovesWhatAFailedFinishLeftAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace files::part_file_test

@@ -24,7 +24,7 @@
 #include "support/LkFileBuilder.h"
 #include "support/SyntheticDeployment.h"
 
-namespace files {
+namespace files::record_stream_golden_test {
 namespace {
 
 namespace ts = testsupport;
@@ -503,4 +503,4 @@ TEST_F(RecordStreamGoldenTest, EveryLkReadAndSeekGivesWhatItGaveBefore) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace files::record_stream_golden_test

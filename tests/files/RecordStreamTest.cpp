@@ -19,7 +19,7 @@
 #include "support/ClickTrains.h"
 #include "support/VnFileBuilder.h"
 
-namespace files {
+namespace files::record_stream_test {
 namespace {
 
 namespace ts = testsupport;
@@ -804,4 +804,4 @@ TEST_F(RecordStreamTest, RefillsHoldWholeRecordsOfAnyLength) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace files::record_stream_test

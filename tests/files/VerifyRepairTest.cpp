@@ -12,7 +12,7 @@
 #include "support/LkFileBuilder.h"
 #include "support/VnFileBuilder.h"
 
-namespace files {
+namespace files::verify_repair_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -337,4 +337,4 @@ TEST_F(VerifyTest, AFailedRepairLeavesEachRecordWholeOrAsItWas) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace files::verify_repair_test

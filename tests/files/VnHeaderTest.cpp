@@ -11,7 +11,7 @@
 #include "files/SlotFixture.h"
 #include "support/VnFileBuilder.h"
 
-namespace files {
+namespace files::vn_header_test {
 namespace {
 
 using testsupport::kDefaultStart;
@@ -495,9 +495,9 @@ TEST_F(VnHeaderTest, EndMinuteIsWrittenAtBothPlaces) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace files::vn_header_test
 
-namespace files {
+namespace files::vn_header_test {
 namespace {
 
 TEST(HeaderFieldEncoders, TextsFlagsAndPairsAsTheHeadersStoreThem) {
@@ -536,4 +536,4 @@ TEST_F(VnHeaderTest, ByteWrittenInPlaceLeavesTheStreamWhereItWas) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace files::vn_header_test

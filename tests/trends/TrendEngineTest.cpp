@@ -10,7 +10,7 @@
 #include "trends/TrendStatistics.h"
 #include "TrendTestSupport.h"
 
-namespace trends {
+namespace trends::trend_engine_test {
 namespace {
 
 using test::FrameEdits;
@@ -556,4 +556,4 @@ TEST(FastPath, AgreesWithTheLiteralDefinition) {
 }
 
 }  // namespace
-}  // namespace trends
+}  // namespace trends::trend_engine_test
