@@ -2,12 +2,12 @@
 // with fixture files open as the open dialogs open them, a screen shown from the start at a click
 // unit, a minute unit and the tide unit, with the panels shown and hidden, and every text of the
 // ruler, the scale column, the band titles and the legends whole inside its area and the window,
-// and over no other of them.
+// and over no other of them; and the status line's click counts whole beside the screen's end time.
 
 #include "display/Frame.h"
-#include "display/StatusLine.h"
 #include "display/Layout.h"
 #include "display/State.h"
+#include "display/StatusLine.h"
 #include "display/TimeUnits.h"
 #include "files/FileOpen.h"
 #include "files/FileSets.h"
