@@ -46,10 +46,12 @@ tActivityWidth gActivityWidth;
 
 }  // namespace
 
-int CaptionTextWidth(const platform::Label& label, std::string_view text) {
+int CaptionTextWidth(const platform::Label& label, std::string_view text) { return CaptionTextWidth(label.GetFont(), text); }
+
+int CaptionTextWidth(const platform::Font& font, std::string_view text) {
   platform::Canvas& canvas = F->GetCanvas();
   const platform::Font kept = canvas.Font;
-  canvas.Font = label.GetFont();
+  canvas.Font = font;
   const int width = canvas.TextWidth(text) + 4;  // the widget rounds its text's box up
   canvas.Font = kept;
   return width;

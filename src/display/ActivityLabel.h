@@ -13,8 +13,9 @@ namespace display {
 // Keeps CurrentActivityLbl so from now on; both labels must exist.
 void FitActivityLabel(platform::Form& f);
 
-// The width a label needs to show this text on one line, at its own font.
+// The width a label needs to show this text on one line, at its own font or at `font`.
 int CaptionTextWidth(const platform::Label& label, std::string_view text);
+int CaptionTextWidth(const platform::Font& font, std::string_view text);
 
 // The click-filter label takes its text's width, as far as the row leaves the activity label a
 // quarter of the room before the train-filter label; a longer text wraps to the label's second

@@ -63,14 +63,22 @@ void WarnOfVn1Mismatch() {
 }
 
 // The count stands left of the screen's end time, as wide as its text, but never over the
-// pointer's time on its left.
+// pointer's time on its left. A text too long for that room (many files, a busy week) steps its
+// font down from the status line's size, as far as the face stays legible; the hint holds the
+// whole text.
 void PlaceClickCount(Label& count) {
   const Label& end = Ctl<Label>("ScreenEndTimeLbl");
   const Label& pointer = Ctl<Label>("DataPosnLbl");
-  const int textWidth = CaptionTextWidth(count, count.Caption()) + 4;
   const int room = end.Left() - 20 - (pointer.Left() + pointer.Width() + 10);
+  platform::Font font = count.GetFont();
+  font.PixelSize = end.GetFont().PixelSize;
+  const int smallest = std::min(font.PixelSize, platform::SmallestLegiblePixelSize(font));
+  while (font.PixelSize > smallest && CaptionTextWidth(font, count.Caption()) + 4 > room) --font.PixelSize;
+  count.SetFont(font);
+  const int textWidth = CaptionTextWidth(font, count.Caption()) + 4;
   count.SetWidth(std::max(1, std::min(textWidth, room)));
   count.SetLeft(end.Left() - count.Width() - 20);
+  count.SetHint(count.Caption());
 }
 
 }  // namespace

@@ -76,6 +76,11 @@ std::string MapFontFace(std::string_view windowsFace);
 // measured in the installed face.
 int PixelSizeForCellHeight(const Font& font, int cellHeight);
 
+// The smallest pixel size, never below 9, at which the installed face still tells its small letters
+// apart as drawn (without antialiasing): its "e" is five rows high (stroke, eye, bar, opening,
+// stroke); one row less and "e" reads as "a". Face, bold and italic are taken from `font`.
+int SmallestLegiblePixelSize(const Font& font);
+
 class Canvas {
  public:
   virtual ~Canvas() = default;

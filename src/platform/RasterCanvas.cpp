@@ -140,6 +140,37 @@ int PixelSizeForCellHeight(const Font& font, int cellHeight) {
   return size;
 }
 
+int SmallestLegiblePixelSize(const Font& font) {
+  using tKey = std::tuple<std::string, bool, bool>;
+  static std::map<tKey, int> known;
+  const tKey key{MapFontFace(font.Name), font.Bold, font.Italic};
+  if (const auto it = known.find(key); it != known.end()) return it->second;
+  constexpr int kFewest = 9, kMost = 40;
+  Font probe = font;
+  int size = kFewest;
+  for (; size < kMost; ++size) {
+    probe.PixelSize = size;
+    QImage e(2 * size, 2 * size, QImage::Format_RGB32);
+    e.fill(Qt::white);
+    {
+      QPainter p(&e);
+      p.setFont(ToQFont(probe));
+      p.setPen(Qt::black);
+      p.drawText(0, QFontMetrics(p.font()).ascent(), QStringLiteral("e"));
+    }
+    int rows = 0;
+    for (int y = 0; y < e.height(); ++y)
+      for (int x = 0; x < e.width(); ++x)
+        if (e.pixel(x, y) != QColor(Qt::white).rgb()) {
+          ++rows;
+          break;
+        }
+    if (rows >= 5) break;
+  }
+  known.emplace(key, size);
+  return size;
+}
+
 RasterCanvas::RasterCanvas(int width, int height, platform::Color fill) : impl_(std::make_unique<Impl>()) {
   impl_->image = QImage(std::max(0, width), std::max(0, height), QImage::Format_RGB32);
   impl_->image.fill(ToQRgb(fill));

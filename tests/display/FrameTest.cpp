@@ -226,35 +226,47 @@ TEST_F(FrameTest, AxisTitlesByBandAndFileType) {
   }
 }
 
-// A title longer than its band takes a smaller font, down to 8 pixels, and is cut at the band's
-// top beyond that; one that fits keeps the font of its size.
-TEST_F(FrameTest, ALongTitleStepsItsFontDownThenIsCutAtItsBand) {
+// A title reads whole at a legible size: one too long for its band takes its bin text to a second
+// line, then leaves the bin text out (the ruler names the unit), on one line or on two; only a band
+// too low for that cuts the title at its top. No title is drawn below 9 pixels.
+TEST_F(FrameTest, ALongTitleTakesASecondLineOrLeavesOutItsBinText) {
   Open(1, files::ftVN3, files::tySpClass);
   Unit(tdTides);
-  const std::string title = "SpClass / Ncycles / Pk posn  in 1/4 tide bins";
   struct Case {
     int bandHeight;
-    bool smaller;  // than the font of size -9
+    std::vector<std::string> lines;
     bool cut;
-  } const cases[] = {{800, false, false}, {230, true, false}, {120, true, true}};
-  Font start;
-  start.SetSize(-9);
+  } const cases[] = {
+      {800, {"SpClass / Ncycles / Pk posn  in 1/4 tide bins"}, false},
+      {230, {"SpClass / Ncycles / Pk posn", "in 1/4 tide bins"}, false},
+      {120, {"SpClass /", "Ncycles / Pk posn"}, false},
+      {60, {"SpClass / Ncycles / Pk posn"}, true},
+  };
   for (const Case& c : cases) {
     files::TFileRec& f = files::Fs[1];
     f.FileYbottom = DisplayBottom - 2;
     f.FileYTop = f.FileYbottom - c.bandHeight;
     RecordingCanvas& rec = Record();
     DrawYAxisTitles();
-    const Primitive& p = rec.Primitives().back();
-    ASSERT_EQ(p.Kind, Primitive::Op::RotatedText);
-    EXPECT_EQ(p.Text, title);
-    EXPECT_EQ(p.From, (Point{DisplayLeft - 24, f.FileYbottom - 2}));
-    EXPECT_EQ(p.Box, (Rect{DisplayLeft - 36, f.FileYTop, DisplayLeft, f.FileYbottom})) << c.bandHeight;
-    EXPECT_EQ(p.Font.PixelSize < start.PixelSize, c.smaller) << c.bandHeight;
-    EXPECT_GE(p.Font.PixelSize, 8) << c.bandHeight;
+    std::vector<Primitive> drawn;
+    for (const Primitive& p : rec.Primitives())
+      if (p.Kind == Primitive::Op::RotatedText) drawn.push_back(p);
+    ASSERT_EQ(drawn.size(), c.lines.size()) << c.bandHeight;
     RecordingCanvas measure;
-    measure.Font = p.Font;
-    EXPECT_EQ(measure.TextWidth(title) > f.FileYbottom - 2 - f.FileYTop, c.cut) << c.bandHeight;
+    measure.Font = drawn[0].Font;
+    const int step = measure.TextHeight("Ag"), n = static_cast<int>(drawn.size());
+    bool cut = false;
+    for (int k = 0; k < n; ++k) {
+      const Primitive& p = drawn[static_cast<size_t>(k)];
+      EXPECT_EQ(p.Text, c.lines[static_cast<size_t>(k)]) << c.bandHeight;
+      // Read upwards from the band's bottom, the first line leftmost, the last where one line stands.
+      EXPECT_EQ(p.From, (Point{DisplayLeft - 24 - (n - 1 - k) * step, f.FileYbottom - 2})) << c.bandHeight;
+      EXPECT_EQ(p.Box, (Rect{DisplayLeft - 36, f.FileYTop, DisplayLeft, f.FileYbottom})) << c.bandHeight;
+      EXPECT_GE(p.Font.PixelSize, 9) << c.bandHeight;
+      EXPECT_GE(p.From.X, DisplayLeft - 36) << c.bandHeight;
+      cut = cut || measure.TextWidth(p.Text) > f.FileYbottom - 2 - f.FileYTop;
+    }
+    EXPECT_EQ(cut, c.cut) << c.bandHeight;
   }
 }
 

@@ -2,11 +2,12 @@
 // with fixture files open as the open dialogs open them, a screen shown from the start at a click
 // unit, a minute unit and the tide unit, with the panels shown and hidden, and every text of the
 // ruler, the scale column, the band titles and the legends whole inside its area and the window,
-// and over no other of them.
+// and over no other of them; and the status line's click counts whole beside the screen's end time.
 
 #include "display/Frame.h"
 #include "display/Layout.h"
 #include "display/State.h"
+#include "display/StatusLine.h"
 #include "display/TimeUnits.h"
 #include "files/FileOpen.h"
 #include "files/FileSets.h"
@@ -15,16 +16,15 @@
 #include "platform/Headless.h"
 #include "support/DrawnTextCheck.h"
 #include "support/HeadlessProgram.h"
+#include "support/LayoutCheck.h"
 #include "support/QtLayoutCheck.h"
-#include "support/SyntheticDeployment.h"
+#include "support/SixFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -32,31 +32,6 @@ namespace ts = testsupport;
 using ts::tScreenSize;
 
 namespace {
-
-// One day of a VN1 file and its VN3 beside it, made once for every case and removed at the end.
-struct tFixtureFiles {
-  ~tFixtureFiles() {
-    std::error_code ec;
-    if (!Dir.empty()) std::filesystem::remove_all(Dir, ec);
-  }
-  std::filesystem::path Dir;
-  std::string Vn1, Vn3;
-};
-
-const tFixtureFiles& Files() {
-  static tFixtureFiles files;
-  if (files.Dir.empty()) {
-    files.Dir = std::filesystem::temp_directory_path() / ("vorn-drawn-text-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(files.Dir);
-    ts::DeploymentSpec spec;
-    spec.Minutes = 1440;
-    spec.ClicksPerMinute = 40;
-    files.Vn1 = ts::GenerateDeployment(files.Dir / "Bay 1.VN1", spec).DataPath.string();
-    spec.Format = ts::DeploymentFormat::VN3;
-    files.Vn3 = ts::GenerateDeployment(files.Dir / "Bay 1.VN3", spec).DataPath.string();
-  }
-  return files;
-}
 
 struct tFileSet {
   const char* What;
@@ -66,10 +41,11 @@ struct tFileSet {
 };
 
 std::vector<tFileSet> FileSets() {
-  const tFixtureFiles& f = Files();
-  return {{"a VN1 alone", false, {f.Vn1}, 1},
-          {"a VN1 with its VN3", true, {f.Vn1}, 4},
-          {"6 files", false, {f.Vn1, f.Vn3, f.Vn1, f.Vn3, f.Vn1, f.Vn3}, 6}};
+  const ts::tSixFiles& f = ts::SixFiles();
+  return {{"a VN1 alone", false, {f.Vn1()}, 1},
+          {"a VN1 with its VN3", true, {f.Vn1()}, 4},
+          {"6 files", false, {f.Vn1(), f.Vn3(), f.Vn1(), f.Vn3(), f.Vn1(), f.Vn3()}, 6},
+          {"six files of four sites", false, f.Paths, 6}};
 }
 
 const char* const kUnitLabels[] = {"Lbl1Ms", "Lbl1h", "Lbltide"};
@@ -85,8 +61,8 @@ std::vector<ts::TextArea> FrameAreas(const display::TF& f) {
     const files::TFileRec& s = files::Fs[FN];
     if (!s.Open) continue;
     const std::string n = " of File " + std::to_string(FN);
-    // A title too long for its band is cut at the band's top: the layout's last resort.
-    areas.push_back({"the title" + n, {DisplayLeft - 36, s.FileYTop, DisplayLeft, s.FileYbottom}, false, true});
+    // A title reads whole, at no less than 9 pixels ("index" reads "indax" at 8).
+    areas.push_back({"the title" + n, {DisplayLeft - 36, s.FileYTop, DisplayLeft, s.FileYbottom}, false, false, 9});
     areas.push_back({"the scale" + n, {DisplayRight, s.FileYTop, f.ClientWidth(), s.FileYbottom}});
     areas.push_back({"the legend" + n, {DisplayLeft, s.FileYTop, DisplayRight, s.FileYbottom}});
   }
@@ -167,7 +143,7 @@ TEST_P(DrawnTextTest, DrawnTextOfTheFrameIsWholeInItsAreaAndApart) {
 }
 
 // The check sees a text drawn past its area: a scale number run out of the window, a title run up
-// out of its band.
+// out of its band; and a title drawn too small to read.
 TEST_P(DrawnTextTest, DrawnTextCheckNamesATextPastItsArea) {
   Open(FileSets()[1]);
   std::vector<DrawnText> drawn = ShowFromStart("Lbl1h");
@@ -178,6 +154,8 @@ TEST_P(DrawnTextTest, DrawnTextCheckNamesATextPastItsArea) {
   canvas.TextOut(F().ClientWidth() - 10, low.FileYbottom - 40, "480SPL");
   display::TF_RotatedTextOut(90, display::DisplayLeft - 24, low.FileYbottom - 2, 40,
                              "Frequency - kHz  in 1hr bins, far too large");
+  canvas.Font.PixelSize = 8;
+  canvas.TextOutRotated(display::DisplayLeft - 24, files::Fs[2].FileYbottom - 2, 90, "NBHF index");
   canvas.SetTextLog(nullptr);
   const std::string faults = ts::JoinFaults(ts::DrawnTextFaults(FrameTexts(drawn), FrameAreas(F()), Window()));
   EXPECT_NE(faults.find("\"480SPL\" at "), std::string::npos) << faults;
@@ -185,6 +163,38 @@ TEST_P(DrawnTextTest, DrawnTextCheckNamesATextPastItsArea) {
   EXPECT_NE(faults.find("runs out of the window 0,0 .. "), std::string::npos) << faults;
   EXPECT_NE(faults.find("\"Frequency - kHz  in 1hr bins, far too large\" at "), std::string::npos) << faults;
   EXPECT_NE(faults.find("runs out of the title of File 1"), std::string::npos) << faults;
+  EXPECT_NE(faults.find("\"NBHF index\" at "), std::string::npos) << faults;
+  EXPECT_NE(faults.find(" is drawn at 8 pixels in the title of File 2, below 9"), std::string::npos) << faults;
+}
+
+// The status line with six files: every count reads whole left of the screen's end time, at no
+// less than 9 pixels, with the whole text in its hint; with the files' own counts and with a busy
+// week's.
+TEST_P(DrawnTextTest, TheStatusLineShowsEveryCountWhole) {
+  Open(FileSets()[3]);
+  ShowFromStart("Lbl1h");
+  const auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    ts::Settle();
+    const Label& count = F().Get<Label>("ClickCountLbl");
+    const Label& end = F().Get<Label>("ScreenEndTimeLbl");
+    const Panel& status = F().Get<Panel>("StatusPanel");
+    std::vector<std::string> faults = ts::QtLayoutFaults(*backend, status);
+    for (const std::string& fault : ts::LayoutFaults(status)) faults.push_back(fault);
+    EXPECT_TRUE(faults.empty()) << ts::JoinFaults(faults);
+    EXPECT_LE(count.Left() + count.Width(), end.Left());
+    EXPECT_GE(count.GetFont().PixelSize, 9);
+    EXPECT_EQ(count.Hint(), count.Caption());
+  };
+  check("the files' own counts");
+  const int32_t busy[] = {3'244'422, 96'310, 2'871'005, 1'102'917, 88'164, 73'531};
+  for (int FN = 1; FN <= files::MaxFileSlots; ++FN) files::Fs[FN].ClicksInThisScreen = busy[FN - 1];
+  display::ShowScreenStatus();
+  check("a busy week's counts");
+  ShowFromStart("Lbl1h");
+  check("the files' own counts again");
+  EXPECT_EQ(F().Get<Label>("ClickCountLbl").GetFont(), F().Get<Label>("ScreenEndTimeLbl").GetFont())
+      << "a count that fits again takes the status line's size again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DrawnTextTest, ::testing::ValuesIn(ts::kCheckedScreens),

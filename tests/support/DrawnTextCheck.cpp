@@ -63,6 +63,9 @@ std::vector<std::string> DrawnTextFaults(const std::vector<platform::DrawnText>&
     if (!Inside(box, area->Box))
       faults.push_back(Quoted(t) + " runs out of " + area->Name + " " + RectText(area->Box));
     if (!Inside(box, window)) faults.push_back(Quoted(t) + " runs out of the window " + RectText(window));
+    if (t.Font.PixelSize < area->SmallestPixels)
+      faults.push_back(Quoted(t) + " is drawn at " + std::to_string(t.Font.PixelSize) + " pixels in " + area->Name +
+                       ", below " + std::to_string(area->SmallestPixels));
     if (std::find(marks.begin(), marks.end(), t.Text) == marks.end()) placed.push_back({&t, &*area, box});
   }
   for (size_t i = 0; i < placed.size(); ++i)

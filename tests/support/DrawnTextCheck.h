@@ -28,6 +28,7 @@ struct TextArea {
   platform::Rect Box;
   bool MayOverlap = false;  // texts laid over others on purpose (overlays on data)
   bool MayClip = false;     // a text clipped to its place is not a fault (a last resort of the layout)
+  int SmallestPixels = 0;   // a text drawn at a smaller font does not read
 };
 
 // `marks`: texts that stand for strokes (a "|" that lengthens the tick of the label drawn across
