@@ -2,7 +2,7 @@
 # Installs every Debian package Vorn needs to build, run and test.
 set -eu
 PACKAGES="cmake ninja-build g++ ccache pkg-config python3 python3-numpy python3-pandas
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  mold qt6-base-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg-dev libpng-dev fonts-dejavu-core
   xvfb xauth sox"

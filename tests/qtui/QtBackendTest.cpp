@@ -441,9 +441,20 @@ TEST_F(QtMainWindowTest, TheWelcomeWindowShowsAtTheFirstPointerMove) {
   const Color khz130 = files::KhzColours[130];
   EXPECT_EQ(grabbed.pixelColor(20 + 110 * w + w / 2, rich + d / 2 + d / 4), QColor(khz130.R(), khz130.G(), khz130.B()));
 
+  // A click on a link line reaches its handler: the address is not known, which a timed message
+  // says, and the line keeps its colour.
+  const Color linkColour = form.Get<RichEdit>("IntroTextRichEdit").Lines()[15].Colour;
+  Services scripted;
+  scripted.dialogs = std::make_unique<HeadlessDialogs>();
+  const auto* dialogs = static_cast<HeadlessDialogs*>(scripted.dialogs.get());
+  Services qtDialogs = InstallServices(std::move(scripted));
   const QRect link = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(15)));
   QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(60, link.center().y()));
-  EXPECT_EQ(form.Get<RichEdit>("IntroTextRichEdit").Lines()[15].Colour, clRed);
+  ASSERT_EQ(dialogs->Records().size(), 1u);
+  EXPECT_EQ(dialogs->Records()[0].What, HeadlessDialogs::Kind::Timed);
+  EXPECT_EQ(dialogs->Records()[0].Text, "The address of Quarnell's user-group page is not known to this program");
+  EXPECT_EQ(form.Get<RichEdit>("IntroTextRichEdit").Lines()[15].Colour, linkColour);
+  InstallServices(std::move(qtDialogs));
   display::IntroForm = nullptr;
 }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace testsupport {
+namespace testsupport::lk_file_builder_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -244,4 +244,4 @@ TEST(LkFile, StreamWriterWritesWhatTheBuilderBuilds) {
 }
 
 }  // namespace
-}  // namespace testsupport
+}  // namespace testsupport::lk_file_builder_test
