@@ -50,7 +50,11 @@ std::vector<const WrittenRecord*> WrittenSeries::Of(RecordKind kind) const {
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path.string());
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one read: byte by byte, a file of megabytes takes seconds in an unoptimised build.
+  std::vector<uint8_t> bytes;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
   if (in.bad()) throw std::runtime_error("cannot read " + path.string());
   return bytes;
 }
