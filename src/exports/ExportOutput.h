@@ -84,9 +84,9 @@ tExportResult WalkResult(bool written, bool ended);
 // file as they finish it keep the files they exported whole.
 struct tFilesRun {
   tExportResult Result = tExportResult::Done;
-  std::vector<std::string> Done;
-  std::vector<std::string> Partly;
-  std::vector<std::string> NotExported;
+  std::vector<std::string> Done{};
+  std::vector<std::string> Partly{};
+  std::vector<std::string> NotExported{};
 };
 // The run stopped before list[next]: `partly` (empty when the stop came between files) is the file
 // whose walk the stop cut, and the files from list[next] on that `takes` accepts (all without it)
