@@ -177,16 +177,21 @@ class DrawnTextGraphsTest : public displaytest::FilePagesTest, public ::testing:
   }
   // What the correlations clear: the display and the strip below it, right of the control panel.
   Rect CorrelationArea() { return {display::DisplayAreaLeft, display::DisplayTop, tf->ClientWidth(), ShownBottom()}; }
-  // Each open band's own areas: the strip of titles left of it, the band and the strip of axis
-  // labels under it.
+  // Each open band's own areas: the strip of titles left of it, whose titles read at no less than
+  // the face's smallest legible size, the band and the strip of axis labels under it.
   std::vector<testsupport::TextArea> BandAreas() {
     const Rect g = GraphArea();
+    const int legible = SmallestLegiblePixelSize(Font{});
     std::vector<testsupport::TextArea> areas;
     for (int FN = 1; FN <= files::MaxFileSlots; ++FN) {
       const files::TFileRec& f = files::Fs[FN];
       if (!f.Open) continue;
       const std::string n = " of File " + std::to_string(FN);
-      areas.push_back({"the title" + n, {display::DisplayLeft - 36, f.FileYTop, display::DisplayLeft - 1, f.FileYbottom + 4}});
+      areas.push_back({"the title" + n,
+                       {display::DisplayLeft - 36, f.FileYTop, display::DisplayLeft - 1, f.FileYbottom + 4},
+                       false,
+                       false,
+                       legible});
       areas.push_back({"the band" + n, {display::DisplayLeft - 1, f.FileYTop, g.Right, f.FileYbottom + 1}});
       areas.push_back({"the axis" + n, {display::DisplayLeft - 1, f.FileYbottom + 1, g.Right, f.FileYbottom + 19}});
     }
