@@ -2,6 +2,7 @@
 
 #include "analysis/GraphReading.h"
 #include "analysis/GraphTypes.h"
+#include "display/BandTitle.h"
 #include "display/Bands.h"
 #include "display/DisplayOptions.h"
 #include "display/FilterTexts.h"
@@ -114,59 +115,12 @@ int InBand(const files::TFileRec& f, int y) {
   return std::min(std::max(y, TextRow(f, 40)), f.FileYbottom - Cv().TextHeight("Ag"));
 }
 
-constexpr int kTitleInset = 24;          // a title's line stands this far left of the display
-constexpr int kTitleStrip = 36;          // the strip left of the display that holds the titles
-constexpr int kSmallestTitlePixels = 8;  // a title is never drawn smaller
-
-// The title cut in two at the blank that leaves the longer part shortest; empty without a blank.
-std::vector<std::string> TitleInTwo(const std::string& title) {
-  std::vector<std::string> best;
-  int longest = 0;
-  for (size_t at = title.find(' '); at != std::string::npos; at = title.find(' ', at + 1)) {
-    const size_t end = title.find_last_not_of(' ', at), rest = title.find_first_not_of(' ', at);
-    if (end == std::string::npos || rest == std::string::npos) continue;
-    std::vector<std::string> two{title.substr(0, end + 1), title.substr(rest)};
-    const int w = std::max(Cv().TextWidth(two[0]), Cv().TextWidth(two[1]));
-    if (best.empty() || w < longest) longest = w, best = std::move(two);
-  }
-  return best;
-}
-
-// The lines of a title `length` pixels long at most and the font size they take: the title at its
-// size, else smaller down to the least that reads, else on two lines side by side in the title
-// strip; none when it fits in no way.
-std::vector<std::string> FitTitle(const std::string& title, int length) {
-  Canvas& cv = Cv();
-  const int largest = cv.Font.PixelSize;
-  const auto fits = [&](const std::vector<std::string>& lines) {
-    if ((static_cast<int>(lines.size()) - 1) * cv.TextHeight("Ag") > kTitleStrip - kTitleInset) return false;
-    return std::all_of(lines.begin(), lines.end(), [&](const std::string& l) { return cv.TextWidth(l) <= length; });
-  };
-  for (const bool inTwo : {false, true})
-    for (int px = largest; px >= std::min(largest, kSmallestTitlePixels); --px) {
-      cv.Font.PixelSize = px;
-      const std::vector<std::string> lines = inTwo ? TitleInTwo(title) : std::vector<std::string>{title};
-      if (!lines.empty() && fits(lines)) return lines;
-    }
-  cv.Font.PixelSize = largest;
-  return {};
-}
-
 // A graph's title, turned to read upwards from y beside band f, whole where it can be and cut at
 // the band's top where it cannot; the font is left at `size`.
 void BandTitle(const files::TFileRec& f, int y, int size, const std::string& title) {
   Canvas& cv = Cv();
   cv.Font.SetSize(size);
-  const std::vector<std::string> lines = FitTitle(title, y - f.FileYTop);
-  if (lines.empty())
-    cv.TextRectRotated({DisplayLeft - kTitleStrip, f.FileYTop, DisplayLeft, y + 1}, DisplayLeft - kTitleInset, y, 90, title);
-  const int step = cv.TextHeight("Ag");
-  int x = DisplayLeft - kTitleInset - (static_cast<int>(lines.size()) - 1) * step;
-  for (const std::string& line : lines) {
-    cv.TextOutRotated(x, y, 90, line);
-    x += step;
-  }
-  cv.Font.SetSize(size);
+  display::DrawBandTitle(cv, {DisplayLeft - display::kTitleStrip, f.FileYTop, DisplayLeft, y + 1}, y, title);
 }
 
 std::string PointerText(int FN, int dx) {

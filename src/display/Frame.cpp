@@ -1,5 +1,6 @@
 #include "display/Frame.h"
 
+#include "display/BandTitle.h"
 #include "display/DisplayOptions.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int kScaleInset = 6;          // the scale numbers' distance from the display's right edge
 constexpr int kSmallestScalePixels = 8;  // a scale number is never drawn smaller
-constexpr int kTitleStrip = 36;          // the strip of band titles left of the display
-constexpr int kTitleInset = 24;          // a title's one line stands this far left of the display
 
 bool IsTrainFile(const TFileRec& f) { return f.FileType == ftLK3 || f.FileType == ftVN3; }
 
@@ -209,54 +208,6 @@ std::string SingleLegend(const TFileRec& f) {
   }
 }
 
-// A band title's lines, read upwards and the first leftmost, at the font size that lets them fit.
-struct tTitleLines {
-  std::vector<std::string> Lines;
-  int PixelSize;
-};
-
-// The title cut in two at the blank that leaves the longer part shortest; empty without a blank.
-std::vector<std::string> TitleInTwo(Canvas& canvas, const std::string& title) {
-  std::vector<std::string> best;
-  int longest = std::numeric_limits<int>::max();
-  for (size_t at = title.find(' '); at != std::string::npos; at = title.find(' ', at + 1)) {
-    const std::string first = title.substr(0, title.find_last_not_of(' ', at) + 1);
-    const size_t rest = title.find_first_not_of(' ', at);
-    if (first.empty() || rest == std::string::npos) continue;
-    const std::string second = title.substr(rest);
-    const int w = std::max(canvas.TextWidth(first), canvas.TextWidth(second));
-    if (w < longest) longest = w, best = {first, second};
-  }
-  return best;
-}
-
-// Lines fit when each is no longer than the band and the strip holds them side by side, the last
-// where a title of one line stands.
-bool TitleLinesFit(Canvas& canvas, const std::vector<std::string>& lines, int length) {
-  const int step = canvas.TextHeight("Ag");
-  if ((static_cast<int>(lines.size()) - 1) * step > kTitleStrip - kTitleInset) return false;
-  return std::all_of(lines.begin(), lines.end(), [&](const std::string& l) { return canvas.TextWidth(l) <= length; });
-}
-
-// A title reads whole at a legible size in a band `length` pixels long: with its bin text on one
-// line, the font stepped down as far as the face stays legible; else the bin text on a second
-// line; else the title alone (the ruler names the time unit), on one line or on two. Beyond that
-// the title alone is cut at the band's top.
-tTitleLines LayOutTitle(Canvas& canvas, const std::string& title, const std::string& bins, int length) {
-  const int smallest = platform::SmallestLegiblePixelSize(canvas.Font);
-  const int largest = std::max(canvas.Font.PixelSize, smallest);
-  std::vector<std::vector<std::string>> choices{{title + bins}};
-  if (!bins.empty()) choices.insert(choices.end(), {{title, bins.substr(bins.find_first_not_of(' '))}, {title}});
-  canvas.Font.PixelSize = largest;
-  if (std::vector<std::string> two = TitleInTwo(canvas, title); !two.empty()) choices.push_back(std::move(two));
-  for (const auto& lines : choices)
-    for (int size = largest; size >= smallest; --size) {
-      canvas.Font.PixelSize = size;
-      if (TitleLinesFit(canvas, lines, length)) return {lines, size};
-    }
-  return {{title}, smallest};
-}
-
 // A text of the legends written across the band, every 200 pixels.
 void RepeatTextAcrossBand(Canvas& canvas, const TFileRec& f, const std::string& text) {
   for (int x = DisplayLeft + 30; x + 200 < DisplayRight; x += 200) canvas.TextOut(x, f.FileYTop + 20, text);
@@ -358,20 +309,14 @@ void DrawYAxisTitles() {
   canvas.FillRect({DisplayLeft - kTitleStrip, DisplayTop - 1, DisplayLeft, DisplayBottom});
   canvas.Font.Name = "Microsoft Sans Serif";
   canvas.Font.Color = platform::clBlack;
+  canvas.Font.SetSize(-9);
   const std::string bins = BinText();
   for (int FN = 1; FN <= MaxFileSlots; ++FN) {
     const TFileRec& f = Fs[FN];
     const std::string name = AxisTitle(f);
     if (!f.Open || name.empty()) continue;
-    const int y = f.FileYbottom - 2;
-    canvas.Font.SetSize(-9);
-    const tTitleLines title = LayOutTitle(canvas, name, bins, y - f.FileYTop);
-    canvas.Font.PixelSize = title.PixelSize;
-    const int step = canvas.TextHeight("Ag");
-    const int n = static_cast<int>(title.Lines.size());
-    for (int k = 0; k < n; ++k)
-      canvas.TextRectRotated({DisplayLeft - kTitleStrip, f.FileYTop, DisplayLeft, f.FileYbottom},
-                             DisplayLeft - kTitleInset - (n - 1 - k) * step, y, 90, title.Lines[static_cast<size_t>(k)]);
+    const platform::Rect strip{DisplayLeft - kTitleStrip, f.FileYTop, DisplayLeft, f.FileYbottom};
+    DrawBandTitle(canvas, strip, f.FileYbottom - 2, name, bins);
   }
 }
 

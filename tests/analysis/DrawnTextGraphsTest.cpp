@@ -19,6 +19,7 @@
 #include "platform/RecordingCanvas.h"
 #include "support/DrawnTextCheck.h"
 #include "support/HeadlessProgram.h"
+#include "support/SixFiles.h"
 #include "support/SyntheticDeployment.h"
 
 #include <unistd.h>
@@ -60,39 +61,6 @@ VnFile ThreeDays(int32_t start, int32_t yebId) {
     }
   }
   return f;
-}
-
-// Six files as a user opens them: a VN1 with its VN3, an LK1, a second VN1 with its VN3 and a VN3
-// alone, two days of few clicks each, written once for every case and removed at the end.
-struct tSixFiles {
-  ~tSixFiles() {
-    std::error_code ec;
-    if (!Dir.empty()) std::filesystem::remove_all(Dir, ec);
-  }
-  std::filesystem::path Dir;
-  std::vector<std::filesystem::path> Paths;  // in slot order
-};
-
-const tSixFiles& SixFiles() {
-  static tSixFiles six;
-  if (six.Dir.empty()) {
-    six.Dir = std::filesystem::temp_directory_path() / ("vorn-graph-text-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(six.Dir);
-    using testsupport::DeploymentFormat;
-    const struct {
-      const char* name;
-      DeploymentFormat format;
-      uint64_t seed;
-    } files[] = {{"Bay 1.VN1", DeploymentFormat::VN1, 1}, {"Bay 1.VN3", DeploymentFormat::VN3, 1},
-                 {"Pier.LK1", DeploymentFormat::LK1, 2},  {"Bay 2.VN1", DeploymentFormat::VN1, 3},
-                 {"Bay 2.VN3", DeploymentFormat::VN3, 3}, {"Reef.VN3", DeploymentFormat::VN3, 4}};
-    for (const auto& f : files)
-      six.Paths.push_back(testsupport::GenerateDeployment(
-                              six.Dir / f.name,
-                              {.Format = f.format, .Seed = f.seed, .Minutes = 2 * 1440, .ClicksPerMinute = 20})
-                              .DataPath);
-  }
-  return six;
 }
 
 // A busy week on one VN3 file: four clicks a minute, nearly all of one peak IPI, so that the
@@ -148,8 +116,9 @@ class DrawnTextGraphsTest : public displaytest::FilePagesTest, public ::testing:
     Open(Vn("north.VN3", ThreeDays(kFirstDay, 1234)), 1);
     Open(Vn("south.VN3", ThreeDays(kFirstDay + 1440, 5678)), 2);
   }
+  // Six files as a user opens them: a VN1 with its VN3, an LK1, a second pair and a VN3 alone.
   void OpenSixFiles() {
-    const tSixFiles& six = SixFiles();
+    const testsupport::tSixFiles& six = testsupport::SixFiles();
     for (size_t i = 0; i < six.Paths.size(); ++i) Open(six.Paths[i], static_cast<int>(i) + 1);
   }
   void Unit(display::TDisplayTimeUnit u) {
@@ -177,16 +146,21 @@ class DrawnTextGraphsTest : public displaytest::FilePagesTest, public ::testing:
   }
   // What the correlations clear: the display and the strip below it, right of the control panel.
   Rect CorrelationArea() { return {display::DisplayAreaLeft, display::DisplayTop, tf->ClientWidth(), ShownBottom()}; }
-  // Each open band's own areas: the strip of titles left of it, the band and the strip of axis
-  // labels under it.
+  // Each open band's own areas: the strip of titles left of it, whose titles read at no less than
+  // the face's smallest legible size, the band and the strip of axis labels under it.
   std::vector<testsupport::TextArea> BandAreas() {
     const Rect g = GraphArea();
+    const int legible = SmallestLegiblePixelSize(Font{});
     std::vector<testsupport::TextArea> areas;
     for (int FN = 1; FN <= files::MaxFileSlots; ++FN) {
       const files::TFileRec& f = files::Fs[FN];
       if (!f.Open) continue;
       const std::string n = " of File " + std::to_string(FN);
-      areas.push_back({"the title" + n, {display::DisplayLeft - 36, f.FileYTop, display::DisplayLeft - 1, f.FileYbottom + 4}});
+      areas.push_back({"the title" + n,
+                       {display::DisplayLeft - 36, f.FileYTop, display::DisplayLeft - 1, f.FileYbottom + 4},
+                       false,
+                       false,
+                       legible});
       areas.push_back({"the band" + n, {display::DisplayLeft - 1, f.FileYTop, g.Right, f.FileYbottom + 1}});
       areas.push_back({"the axis" + n, {display::DisplayLeft - 1, f.FileYbottom + 1, g.Right, f.FileYbottom + 19}});
     }

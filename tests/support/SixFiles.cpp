@@ -35,8 +35,8 @@ const tSixFiles& SixFiles() {
     DeploymentSpec spec;
     spec.Format = f.Format;
     spec.Seed = f.Seed;
-    spec.Minutes = 1440;
-    spec.ClicksPerMinute = 40;
+    spec.Minutes = 2 * 1440;
+    spec.ClicksPerMinute = 20;
     files.Paths.push_back(GenerateDeployment(folder.Path / f.Name, spec).DataPath.string());
   }
   return files;
