@@ -47,6 +47,9 @@ LkFile Lk3(int32_t start, std::vector<std::vector<LkItem>> minutes) {
 class ArrayFilesTest : public displaytest::FilePagesTest {
  protected:
   void SetUp() override {
+    // As at a program's start: no other layer installed before the viewer (a window that an earlier
+    // test of the process started leaves the day table installed).
+    files::SetAnalysisServices(nullptr);
     RegisterArrayViewer();
     FilePagesTest::SetUp();
   }
