@@ -98,7 +98,13 @@ void Mirror::Sync(Prop p) {
   if (!w) return;
   switch (p) {
     case Prop::Enabled: w->setEnabled(control_.Enabled()); break;
-    case Prop::Visible: w->setVisible(control_.Visible()); break;
+    case Prop::Visible:
+      // A control's widget shows once its parent has adopted it (Backend::Build). Shown before, it
+      // would be a window of its own; one without area keeps a mark from that which stops it from
+      // ever painting as a child.
+      if (control_.Parent() && !w->parentWidget()) break;
+      w->setVisible(control_.Visible());
+      break;
     case Prop::Hint: w->setToolTip(Q(platform::ShortHint(control_.Hint()))); break;
     case Prop::Bounds: w->setGeometry(control_.Left(), control_.Top(), control_.Width(), control_.Height()); break;
     case Prop::Color: {

@@ -28,6 +28,7 @@
 #include <QTextEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -326,6 +327,43 @@ TEST_F(QtBackendTest, TheDisplayImageShowsWhatPaintersDrawAndCanBeGrabbed) {
   const QImage grabbed = B().WidgetOf(form)->grab().toImage();
   EXPECT_EQ(grabbed.pixelColor(120, 70), QColor(93, 30, 255));
   EXPECT_EQ(grabbed.pixelColor(10, 10), QColor(0, 0, 0));
+}
+
+// What the window shows on the screen, as painted, rather than a fresh rendering of the widgets.
+QImage OnScreen(const Form& form) {
+  QWidget* window = B().WidgetOf(form);
+  QApplication::processEvents();
+  return window->screen()->grabWindow(window->winId()).toImage();
+}
+
+// Bars that start empty and are sized later, as the statistics page's are, show in the window.
+TEST_F(QtBackendTest, AControlThatStartsWithoutAreaPaintsOnceItHasOne) {
+  Form form;
+  form.SetClientSize(300, 200);
+  auto* pages = form.Add<PageControl>("pp");
+  pages->SetBounds(0, 0, 300, 200);
+  pages->AddPage("Files", "Files");
+  TabSheet* analysis = pages->AddPage("Analysis", "Analysis");
+  auto* bar = analysis->Add<Shape>("Shape49");
+  bar->SetBounds(20, 20, 0, 12);
+  bar->SetPen({.Color = clBlack, .Width = 1, .Style = PenStyle::Clear});
+  auto* caption = analysis->Add<Label>("T5");
+  caption->SetBounds(20, 60, 100, 0);
+  form.Show();
+  pages->SetActivePage(analysis);
+  QApplication::processEvents();
+
+  bar->SetBrushColor(clRed);
+  bar->SetWidth(60);
+  caption->SetCaption("NBHF");
+  caption->SetHeight(20);
+  const QImage shown = OnScreen(form);
+  const QPoint page = B().WidgetOf(*analysis)->mapTo(B().WidgetOf(form), QPoint(0, 0));
+  EXPECT_EQ(shown.pixelColor(page + QPoint(50, 26)), QColor(Qt::red));
+  EXPECT_EQ(shown.pixelColor(page + QPoint(90, 26)), shown.pixelColor(page + QPoint(150, 26))) << "the bar ends at its width";
+  int dark = 0;  // the caption's letters
+  for (int x = 20; x < 60; ++x) dark += shown.pixelColor(page + QPoint(x, 70)).lightness() < 128;
+  EXPECT_GT(dark, 0);
 }
 
 TEST_F(QtBackendTest, TimersRunFromTheQtEventLoop) {
