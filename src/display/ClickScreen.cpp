@@ -199,16 +199,18 @@ void PaintClick(tSlotPass& s, int32_t x) {
   }
 }
 
-void PaintRecord(tSlotPass& s) {
+// False when the screen ends here: its wait for the waveform window saw it replaced.
+bool PaintRecord(tSlotPass& s) {
   TFileRec& f = Fs[s.FN];
   const int32_t x = RecordX(f.NrTime);
   if (f.NRtypeN == 254 && f.FileType > ftLK2 && s.Options.ShowSightings && f.MinuteRec.AnnotationCode > 0)
     DrawMinuteAnnotation(s.FN, x);
   if (f.NRtypeN > 183 || f.NrClk.Ncyc < 1 || x < DisplayLeft) ResetTrainLines();
   else PaintClick(s, x);
-  if (WaveformWanted(f)) ShowClickWaveform(s.FN);
+  if (WaveformWanted(f) && !ShowClickWaveform(s.FN)) return false;
   if (s.FN == 1 && f.NRtypeN == 254) KeepMinuteTilt(x);
   if (s.Options.ShowTopLineMean && s.FN == 1) AccumulateMeanSPL(s.PreviousTick, s.FN);
+  return true;
 }
 
 void PutListOnClipboard() {
@@ -217,7 +219,8 @@ void PutListOnClipboard() {
   ClipList.Clear();
 }
 
-void PaintSlot(int FN, const tScreenOptions& options, tCompareCounts& compare) {
+// False when the screen was replaced while it waited for the waveform window.
+bool PaintSlot(int FN, const tScreenOptions& options, tCompareCounts& compare) {
   TFileRec& f = Fs[FN];
   if (CompareRunActive) compare[FN] = {};
   tSlotPass s{FN, options, compare};
@@ -227,13 +230,14 @@ void PaintSlot(int FN, const tScreenOptions& options, tCompareCounts& compare) {
       f.TimeErrorsPresent = true;
     } else {
       if (options.SuppressTimeErrors) previousTime = f.NrTime;
-      PaintRecord(s);
+      if (!PaintRecord(s)) return false;
     }
     s.PreviousTick = f.NrTime.FiveMuSec;
     s.PreviousTrain = f.NrClk.TrnIDn;
     ReadNextRecord(FN);
   }
   if (f.PasteClkData || f.PastePRFAudioData) PutListOnClipboard();
+  return true;
 }
 
 void ShowMeanSpl(bool shown) {
@@ -278,6 +282,7 @@ void FinishScreen(const tScreenOptions& options) {
 }  // namespace
 
 void DrawClickScreen() {
+  ++DisplayChanges;
   if (BandHeight != OldBandHeight) RescaleYScales();
   if (ScalesNeedRedraw) RedrawScales();
   ClosestTrainClickGap = INT32_MAX;
@@ -301,16 +306,23 @@ void DrawClickScreen() {
     Fs[FN].TimeErrorsPresent = false;
   }
   if (options.ShowTopLineMean) MeanSplSums = {};
+  // The cleared plot shows at once: a command that the pump runs meanwhile replaces the screen.
+  const uint64_t cleared = DisplayChanges + 1;
   ClearPlotArea(PlotOptions.WhiteScreen ? platform::clWhite
                 : Ticked("IgnoreFilters")  ? platform::Rgb(0, 30, 30)
                                            : platform::clBlack);
+  if (DisplayChanges != cleared) return;
   DrawMinuteLines();
   ResetTrainLines();
   SaveScreenToHistory();
 
   tCompareCounts compare{};
   for (int FN = 1; FN <= MaxFileSlots; ++FN)
-    if (Fs[FN].InPlay) PaintSlot(FN, options, compare);
+    if (Fs[FN].InPlay && !PaintSlot(FN, options, compare)) {
+      // What replaced the screen keeps the display, the status line and the slots as it left them.
+      StopRequested = false;
+      return;
+    }
   FinishScreen(options);
   if (CompareRunActive) CompareCounts(compare);
 }
@@ -353,13 +365,16 @@ void AccumulateMeanSPL(int32_t PrevTick, int FN) {
   m.Min = std::min(m.Min, amp);
 }
 
-void ShowClickWaveform(int FN) {
-  if (!Hooks.TWaveForm_DrawWave) return;
+bool ShowClickWaveform(int FN) {
+  if (!Hooks.TWaveForm_DrawWave) return true;
+  const uint64_t unchanged = DisplayChanges;
   Hooks.TWaveForm_DrawWave(FN);
   StopRequested = true;
   // The window's "next" button, its repeat timer and the stop button clear the request.
   auto showing = [] { return Hooks.WaveFormShowing && Hooks.WaveFormShowing(); };
-  while (StopRequested && showing() && !platform::app().Terminated()) platform::WaitMs(20);
+  while (StopRequested && showing() && DisplayChanges == unchanged && !platform::app().Terminated())
+    platform::WaitMs(20);
+  return DisplayChanges == unchanged;
 }
 
 }  // namespace display

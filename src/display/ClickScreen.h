@@ -38,7 +38,9 @@ void DrawMinuteAnnotation(int FN, int X);
 void AccumulateMeanSPL(int32_t PrevTick, int FN);
 // Shows the current click of slot FN in the waveform window and waits, pumping messages, until
 // the window asks for the next wave (clears the stop request), is hidden, or the program closes.
-void ShowClickWaveform(int FN);
+// False when the screen cannot go on: a command given meanwhile moved the slots or changed the
+// display (files::DisplayChanges).
+bool ShowClickWaveform(int FN);
 
 // The check boxes the click screen and its plotters read, on the "Display" page.
 void AddClickScreenControls(platform::Form& f);

@@ -56,6 +56,7 @@ TLongJob::TLongJob(const tLongJobOptions& options)
   TF_DisableVideoButtons();
   platform::desktop().SetCursor(platform::Cursor::HourGlass);
   ++ActiveJobs;
+  ++files::DisplayChanges;
   if (flag_) *flag_ = true;
   files::StopRequested = false;
   if (keepAwake_) files::SystemCritical.SetIsCritical(true);

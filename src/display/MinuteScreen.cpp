@@ -134,6 +134,7 @@ void PutClickListingOnClipboard() {
 }  // namespace
 
 void PrepareMinuteScreen(platform::Object* Sender) {
+  ++DisplayChanges;
   FastForwardOn = false;
   StopRequested = false;
   MinuteScreenPainting = true;

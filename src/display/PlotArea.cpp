@@ -15,6 +15,7 @@ namespace display {
 namespace {
 
 void Fill(const platform::Rect& r, platform::Color colour) {
+  ++files::DisplayChanges;
   platform::Canvas& canvas = F->GetCanvas();
   canvas.Brush.Style = platform::BrushStyle::Solid;
   canvas.Brush.Color = Ticked("WhiteScreen") ? platform::clWhite : colour;

@@ -268,6 +268,7 @@ bool OpenFileInSlot(const std::string& Name, int FN, bool ReadOnly) {
   }
 
   if (Fs[FN].Open) CloseFileSlot(FN);
+  ++DisplayChanges;
   if (!BatchRunning) {
     SlotLabels().SetFileNumberColour(FN, platform::clRed);
     ScalesNeedRedraw = true;
@@ -340,6 +341,7 @@ bool OpenLiskFile(const std::string& Name, int FN) {
 void CloseFileSlot(int FN) {
   TFileRec& f = Fs[FN];
   if (!f.Open) return;
+  ++DisplayChanges;
   if (f.WriteBackChangesRequired) WriteBackBuffer(FN);  // a mend or edit not yet in the file
   f.Infile.close();
   f.Infile.clear();

@@ -732,6 +732,7 @@ void GoToTimeInAllFiles(int32_t Mn, int32_t FiveMuSec) {
 void GoToTimeInFile(int FN, int32_t Mn, int32_t FiveMuSec) {
   TFileRec& f = Fs[FN];
   if (!f.Open) return;
+  ++DisplayChanges;
   if (f.FirstLoggedMin < Mn && !f.Mapped) {
     MapFileMinutes(FN, RefreshMapFiles, f.VORN);
     f.BufSource = {};  // the mapper read its own blocks into FBuf

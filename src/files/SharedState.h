@@ -27,6 +27,11 @@ inline bool SeekInProgress = false;
 inline bool MinuteScreenPainting = false;
 inline bool FastForwardOn = false;
 inline bool CompareRunActive = false;  // the readers clear it at the end of a file
+// Counts what a click screen waiting for the waveform window cannot go on over: a seek, an open or
+// a close of a slot, a clear of the display, another screen, any long job. The waiting screen goes
+// on only while it stands still, so that it neither paints over what replaced it nor counts clicks
+// from where another command left the slots.
+inline uint64_t DisplayChanges = 0;
 
 // Reading modes.
 inline bool MinuteRecordsOnly = false;  // the VN reader handles only minute and end records

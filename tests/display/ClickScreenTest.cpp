@@ -7,6 +7,8 @@
 
 #include "display/ClickPlotters.h"
 #include "display/ClickScreen.h"
+#include "display/LongJob.h"
+#include "display/PlotArea.h"
 #include "display/PointerReadout.h"
 #include "display/TimeUnits.h"
 #include "files/LookupTables.h"
@@ -353,6 +355,79 @@ TEST_F(WaveformTest, TheWaitForTheWaveformWindowEndsWhenItHidesOrTheProgramClose
   Hooks.TWaveForm_DrawWave = {};
   Show({S, 200});
   EXPECT_EQ(Fs[1].ClicksInThisScreen, 2);
+}
+
+// A command given while the screen waits for the waveform window, or while its cleared plot shows,
+// replaces the screen: it draws and counts no more, shows no further wave, and leaves the display,
+// the status line and the slots as that command left them.
+TEST_F(WaveformTest, AScreenReplacedWhileItWaitsGoesNoFurther) {
+  std::vector<ts::VnClick> clicks;
+  for (int32_t tick : {10'000, 20'000, 30'000}) {
+    clicks.push_back(ts::ClickAt(tick, 130, 12, 60));
+    clicks.back().Wave = ts::WaveOf(clicks.back());
+  }
+  const auto file = Vn(ts::VnType::VN1, ts::Items(clicks));
+  struct Case {
+    const char* what;
+    bool waiting;  // else given while the cleared plot shows
+    std::function<void()> command;
+  } const cases[] = {
+      {"a graph", true, [] {
+         ClearDisplayArea(clBlack);
+         GoToTimeInAllFiles(S, 0);
+       }},
+      {"a long job over the open files", true, [] {
+         TLongJob job({.KeepSlots = true});
+         GoToTimeInFile(1, S + 1, 0);
+       }},
+      {"another screen", true, [this] {
+         C<CheckBox>("ShowWaveform").SetChecked(false);
+         PendingScreenStart = {S + 1, 0};
+         DrawClickScreen();
+       }},
+      {"the file closed", true, [] { CloseFileSlot(1); }},
+      {"a graph given as the screen starts", false, [] {
+         ClearDisplayArea(clBlack);
+         GoToTimeInAllFiles(S, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(1, file);
+    C<CheckBox>("ShowWaveform").SetChecked(true);
+    C<Label>("ClickCountLbl").SetCaption("Clicks shown:   f1: 7");
+    size_t drawn = 0;
+    std::string status;
+    tRecTime position;
+    const auto command = [&] {
+      c.command();
+      drawn = rec->Primitives().size();
+      status = C<Label>("ClickCountLbl").Caption();
+      position = Fs[1].NrTime;
+    };
+    // At the first wave the command, then "cancel  " in the waveform window, which lets a screen
+    // go on; any later wave is stepped over.
+    answer = [&] {
+      if (c.waiting && shown.size() == 1) {
+        command();
+        showing = false;
+      } else {
+        StopRequested = false;
+      }
+    };
+    if (!c.waiting) Post(command);
+    shown.clear();
+    Show({S, 200});
+    EXPECT_EQ(shown.size(), c.waiting ? 1u : 0u) << "no wave after the command";
+    EXPECT_GT(drawn, 0u);
+    EXPECT_EQ(rec->Primitives().size(), drawn) << "drawn over the command's picture";
+    EXPECT_EQ(C<Label>("ClickCountLbl").Caption(), status);
+    if (Fs[1].Open) {
+      EXPECT_EQ(Fs[1].NrTime, position);
+    }
+    EXPECT_FALSE(StopRequested);
+    CloseAllFileSlots();
+  }
 }
 
 TEST_F(ClickScreenTest, ATrainNumberInTwoMinutesIsNeverJoinedAcrossTheMinute) {
