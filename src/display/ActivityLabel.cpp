@@ -44,6 +44,27 @@ class tActivityWidth : public platform::Observer {
 // One main window at a time; each new one is watched afresh.
 tActivityWidth gActivityWidth;
 
+// The click-filter label takes each text's width, whatever sets it: a batch writes its progress
+// there too.
+class tClickFiltersWidth : public platform::Observer {
+ public:
+  void Watch(Label& clicks) {
+    clicks_ = &clicks;
+    clicks.AddObserver(this);
+  }
+  void PropertyChanged(platform::Component& c, platform::Prop p) override {
+    if (&c == clicks_ && p == platform::Prop::Caption && F) FitClickFiltersLabel();
+  }
+  void Destroying(platform::Component& c) override {
+    if (&c == clicks_) clicks_ = nullptr;
+  }
+
+ private:
+  Label* clicks_ = nullptr;
+};
+
+tClickFiltersWidth gClickFiltersWidth;
+
 }  // namespace
 
 int CaptionTextWidth(const platform::Label& label, std::string_view text) { return CaptionTextWidth(label.GetFont(), text); }
@@ -69,6 +90,7 @@ void FitActivityLabel(platform::Form& f) {
   auto& activity = f.Get<Label>("CurrentActivityLbl");
   activity.SetElideMiddle(true);
   gActivityWidth.Watch(activity, f.Get<Label>("TrainFiltersLbl"));
+  gClickFiltersWidth.Watch(f.Get<Label>("ClickFiltersLbl"));
 }
 
 }  // namespace display

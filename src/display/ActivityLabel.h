@@ -10,7 +10,8 @@
 
 namespace display {
 
-// Keeps CurrentActivityLbl so from now on; both labels must exist.
+// Keeps CurrentActivityLbl so from now on, and ClickFiltersLbl fitted to each text it takes
+// (FitClickFiltersLabel); the three labels must exist.
 void FitActivityLabel(platform::Form& f);
 
 // The width a label needs to show this text on one line, at its own font or at `font`.

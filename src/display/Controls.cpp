@@ -17,6 +17,7 @@
 #include "display/SettingsFiles.h"
 #include "display/Slider.h"
 #include "display/Startup.h"
+#include "display/StatusRow.h"
 #include "display/TimeUnits.h"
 #include "files/FileDialogs.h"
 #include "files/Waiting.h"
@@ -145,6 +146,7 @@ void BuildStatusPanel(Form& f) {
   Put<Label>(*status, "ScreenEndTimeLbl", 1550, 4, 190, 20);
   // The panel's border and the scaling's rounding take the last pixels.
   Put<Label>(*status, "CurrentActivityLbl", 510, kStatusFilterRow, 320, kStatusHeight - kStatusFilterRow - 4);
+  FitStatusRow(f);
 }
 
 void BuildMenuPage(Form& f) {

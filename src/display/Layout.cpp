@@ -6,6 +6,7 @@
 #include "display/MenuPage.h"
 #include "display/Navigation.h"
 #include "display/State.h"
+#include "display/StatusRow.h"
 #include "files/NeighbourServices.h"
 #include "files/Rounding.h"
 #include "files/SharedState.h"
@@ -45,7 +46,7 @@ void PlaceStatusLabels(int offset) {
   Label& end = Ctl<Label>("ScreenEndTimeLbl");
   Label& count = Ctl<Label>("ClickCountLbl");
   start.SetLeft(DisplayLeft - offset);
-  pointer.SetLeft(start.Left() + start.Width() + 50);
+  pointer.SetLeft(start.Left() + StatusLabelWidth(start) + 50);
   end.SetLeft(DisplayRight - offset - end.Width() - 8);
   count.SetLeft(end.Left() - count.Width() - 20);
 }

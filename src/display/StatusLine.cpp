@@ -2,6 +2,7 @@
 
 #include "display/ActivityLabel.h"
 #include "display/State.h"
+#include "display/StatusRow.h"
 #include "files/FileSlot.h"
 #include "files/Messages.h"
 #include "files/SharedState.h"
@@ -62,25 +63,6 @@ void WarnOfVn1Mismatch() {
                             "Files page and reopen the files.");
 }
 
-// The count stands left of the screen's end time, as wide as its text, but never over the
-// pointer's time on its left. A text too long for that room (many files, a busy week) steps its
-// font down from the status line's size, as far as the face stays legible; the hint holds the
-// whole text.
-void PlaceClickCount(Label& count) {
-  const Label& end = Ctl<Label>("ScreenEndTimeLbl");
-  const Label& pointer = Ctl<Label>("DataPosnLbl");
-  const int room = end.Left() - 20 - (pointer.Left() + pointer.Width() + 10);
-  platform::Font font = count.GetFont();
-  font.PixelSize = end.GetFont().PixelSize;
-  const int smallest = std::min(font.PixelSize, platform::SmallestLegiblePixelSize(font));
-  while (font.PixelSize > smallest && CaptionTextWidth(font, count.Caption()) + 4 > room) --font.PixelSize;
-  count.SetFont(font);
-  const int textWidth = CaptionTextWidth(font, count.Caption()) + 4;
-  count.SetWidth(std::max(1, std::min(textWidth, room)));
-  count.SetLeft(end.Left() - count.Width() - 20);
-  count.SetHint(count.Caption());
-}
-
 }  // namespace
 
 void ShowScreenStatus() {
@@ -102,7 +84,7 @@ void ShowScreenStatus() {
     Ctl<Label>("DataPosnLbl").SetCaption("END OF DATA  ");
   }
   count.SetCaption(text);
-  PlaceClickCount(count);
+  PlaceClickCount();
 }
 
 void WarnFiltersExcludeAll() {

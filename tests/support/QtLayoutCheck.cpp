@@ -1,11 +1,13 @@
 #include "support/QtLayoutCheck.h"
 
 #include "platform/Headless.h"
+#include "qtui/Mirrors.h"
 #include "support/HeadlessProgram.h"
 #include "support/LayoutCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +17,8 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -160,5 +164,48 @@ std::vector<std::string> QtLayoutFaults(const qtui::Backend& backend, const Cont
   CheckTree(backend, root, faults);
   return faults;
 }
+
+class tPaintedTextCheck::Filter : public QObject {
+ public:
+  Filter(const qtui::Backend& backend, const Control& root) : backend_(backend), root_(root) {
+    qApp->installEventFilter(this);
+  }
+  ~Filter() override { qApp->removeEventFilter(this); }
+  std::vector<std::string> faults;
+  std::vector<std::string> shortened;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    const auto* w = static_cast<const QWidget*>(watched);
+    const qtui::Mirror* m = backend_.MirrorOfWidget(w);
+    if (!m || !Under(m->control())) return false;
+    std::vector<std::string> found;
+    CheckWidget(m->control(), *w, found);
+    for (std::string& fault : found) Note(faults, std::move(fault));
+    const auto* label = dynamic_cast<const platform::Label*>(&m->control());
+    if (label && label->Caption() != ShownText(*w))
+      Note(shortened, ControlTitle(*label) + " shows \"" + ShownText(*w) + "\" for \"" + label->Caption() + "\"");
+    return false;
+  }
+
+ private:
+  static void Note(std::vector<std::string>& list, std::string line) {
+    if (std::find(list.begin(), list.end(), line) == list.end()) list.push_back(std::move(line));
+  }
+  bool Under(const Control& c) const {
+    for (const Control* p = &c; p; p = p->Parent())
+      if (p == &root_) return true;
+    return false;
+  }
+  const qtui::Backend& backend_;
+  const Control& root_;
+};
+
+tPaintedTextCheck::tPaintedTextCheck(const qtui::Backend& backend, const Control& root)
+    : filter_(std::make_unique<Filter>(backend, root)) {}
+tPaintedTextCheck::~tPaintedTextCheck() = default;
+const std::vector<std::string>& tPaintedTextCheck::Faults() const { return filter_->faults; }
+const std::vector<std::string>& tPaintedTextCheck::Shortened() const { return filter_->shortened; }
 
 }  // namespace testsupport

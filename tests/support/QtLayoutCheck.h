@@ -36,4 +36,26 @@ void ShowMenuPage(const platform::Form& f, int index);
 // control's tabs). Lines name the control as the model check does.
 std::vector<std::string> QtLayoutFaults(const qtui::Backend& backend, const platform::Control& root);
 
+// The same check made on each widget under `root` whenever it paints, for as long as this lives:
+// the texts that a long job or an error path sets, and that the pages at rest never show, are
+// checked as the window shows them. Each fault once, in the order met. Shortened() names the
+// labels that showed a text shortened from its middle, as a label too narrow for its text may.
+//
+//   testsupport::tPaintedTextCheck painted(backend, *windows->F);
+//   ...run the job...
+//   EXPECT_TRUE(painted.Faults().empty());
+class tPaintedTextCheck {
+ public:
+  tPaintedTextCheck(const qtui::Backend& backend, const platform::Control& root);
+  ~tPaintedTextCheck();
+  tPaintedTextCheck(const tPaintedTextCheck&) = delete;
+  tPaintedTextCheck& operator=(const tPaintedTextCheck&) = delete;
+  const std::vector<std::string>& Faults() const;
+  const std::vector<std::string>& Shortened() const;
+
+ private:
+  class Filter;
+  std::unique_ptr<Filter> filter_;
+};
+
 }  // namespace testsupport
