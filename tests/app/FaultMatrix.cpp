@@ -1,0 +1,276 @@
+#include "FaultMatrix.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <iostream>
+#include <set>
+
+#include "classifier/ClassifierRun.h"
+#include "classifier/Records.h"
+#include "files/FileOpen.h"
+#include "files/FileSlot.h"
+#include "files/LocalClock.h"
+#include "files/PartFile.h"
+#include "files/SharedState.h"
+#include "platform/Headless.h"
+
+namespace faultmatrix {
+
+namespace {
+
+using testsupport::tCall;
+using testsupport::tFaultScope;
+
+platform::Form& FormNamed(const std::string& name) {
+  platform::Form* form = platform::app().FindForm(name);
+  if (!form) throw std::logic_error("no window " + name);
+  return *form;
+}
+
+template <class Visit>
+void EachControl(platform::Component& c, Visit visit) {
+  visit(c);
+  for (const auto& child : c.Children()) EachControl(*child, visit);
+}
+
+template <class Visit>
+void EachWindowControl(Visit visit) {
+  for (platform::Form* f : platform::app().Forms()) EachControl(*f, visit);
+}
+
+}  // namespace
+
+tWorld::tWorld(const fs::path& dir) : dir_(dir) {
+  files::LocalClock = [] { return files::tLocalTime{2024, 3, 5, 14, 7, 9}; };
+  program_ = std::make_unique<testsupport::tHeadlessProgram>(1920, 1080);
+}
+
+tWorld::~tWorld() {
+  EndRun();
+  program_.reset();
+  files::LocalClock = files::SystemLocalTime;
+  classifier::Settings = classifier::tClassifierSettings{};
+  files::NBHFsettings = files::tNBHFsettings{};
+  files::SetNBHFranges();
+  classifier::FreeClassifierArrays();
+}
+
+void tWorld::Open(int FN, const std::string& name, bool readOnly) {
+  ASSERT_TRUE(files::OpenFileInSlot(Path(name), FN, readOnly));
+  ASSERT_TRUE(files::Fs[FN].Open) << name;
+}
+
+void tWorld::Click(const std::string& control, const std::string& form) {
+  platform::Control& c = FormNamed(form).Get<platform::Control>(control);
+  platform::RunEvent([&] { c.Click(); });
+}
+
+void tWorld::Type(const std::string& edit, const std::string& text, const std::string& form) {
+  platform::Edit& e = FormNamed(form).Get<platform::Edit>(edit);
+  platform::RunEvent([&] { e.SetText(text); });
+}
+
+void tWorld::Choose(std::vector<std::string> names) {
+  for (std::string& n : names)
+    if (!n.empty() && n[0] != '/') n = Path(n);
+  Dialogs().ChooseFiles(std::move(names));
+}
+
+void tWorld::BeginRun() {
+  EndRun();
+  files::CloseAllFileSlots();
+  files::FileMappingInProgress = files::TrainFinderBusy = files::BatchRunning = files::FeatureExportBusy = false;
+  files::StopRequested = false;
+  platform::Services fresh;
+  fresh.dialogs = std::make_unique<platform::HeadlessDialogs>();
+  dialogs_ = static_cast<platform::HeadlessDialogs*>(fresh.dialogs.get());
+  programServices_ = platform::InstallServices(std::move(fresh));
+  captions_.clear();
+  EachWindowControl([&](platform::Component& c) {
+    if (auto* memo = dynamic_cast<platform::Memo*>(&c)) memo->Lines().Clear();
+    if (auto* label = dynamic_cast<platform::Label*>(&c)) captions_[label] = label->Caption();
+  });
+}
+
+void tWorld::EndRun() {
+  if (!dialogs_) return;
+  files::CloseAllFileSlots();
+  platform::InstallServices(std::move(programServices_));
+  programServices_ = {};
+  dialogs_ = nullptr;
+}
+
+std::string tWorld::Told() const {
+  std::string out;
+  for (const auto& r : dialogs_->Records()) out += r.Text + "\n";
+  EachWindowControl([&](platform::Component& c) {
+    if (const auto* memo = dynamic_cast<const platform::Memo*>(&c)) out += memo->Lines().Text() + "\n";
+    const auto* label = dynamic_cast<const platform::Label*>(&c);
+    if (!label) return;
+    const auto was = captions_.find(label);
+    if (was == captions_.end() || was->second != label->Caption()) out += label->Caption() + "\n";
+  });
+  return out;
+}
+
+tFolder ReadFolder(const fs::path& dir) {
+  tFolder files;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    files[fs::relative(e.path(), dir).string()] = testsupport::ReadBytes(e.path());
+  }
+  return files;
+}
+
+namespace {
+
+void WriteFolder(const fs::path& dir, const tFolder& files) {
+  std::error_code ec;
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+  for (const auto& [name, bytes] : files) {
+    fs::create_directories((dir / name).parent_path());
+    testsupport::WriteBytes(dir / name, bytes);
+  }
+}
+
+bool IsMap(const std::string& name) {
+  std::string ext = fs::path(name).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static const std::set<std::string> maps = {".v1m", ".v2m", ".v3m", ".l1m", ".l2m", ".l3m"};
+  return maps.count(ext) > 0;
+}
+
+const Bytes* Find(const tFolder& f, const std::string& name) {
+  const auto it = f.find(name);
+  return it == f.end() ? nullptr : &it->second;
+}
+
+bool Same(const Bytes* a, const Bytes* b) { return a == b || (a && b && *a == *b); }
+
+std::string Describe(const Bytes* b) { return b ? std::to_string(b->size()) + " bytes" : std::string("absent"); }
+
+// The calls whose failure can lose data: the user must always hear of them.
+bool MustBeTold(tCall kind) { return kind != tCall::Open; }
+
+struct tRun {
+  tFolder Files;
+  std::string Told;
+  int Counts[testsupport::kCallKinds] = {};
+  bool Fired = false;
+  std::string FiredAt;
+  std::string Busy;  // busy flags the run left set
+};
+
+std::string BusyFlags() {
+  std::string busy;
+  const std::pair<const char*, bool> flags[] = {{"FileMappingInProgress", files::FileMappingInProgress},
+                                                {"TrainFinderBusy", files::TrainFinderBusy},
+                                                {"BatchRunning", files::BatchRunning},
+                                                {"FeatureExportBusy", files::FeatureExportBusy}};
+  for (const auto& [name, set] : flags)
+    if (set) busy += std::string(busy.empty() ? "" : ", ") + name;
+  return busy;
+}
+
+tRun RunOnce(const tRow& row, tWorld& world, const tFolder& before, const tCall* kind, int n, int err) {
+  const fs::path& dir = world.Dir();
+  world.BeginRun();
+  WriteFolder(dir, before);
+  tRun run;
+  row.Prepare(world);
+  {
+    std::unique_ptr<tFaultScope> scope = kind ? std::make_unique<tFaultScope>(dir, *kind, n, err)
+                                              : std::make_unique<tFaultScope>(dir);
+    row.Act(world);
+    for (tCall c : testsupport::kAllCalls) run.Counts[static_cast<int>(c)] = scope->Count(c);
+    run.Fired = scope->Fired();
+    run.FiredAt = scope->FiredAt();
+  }
+  run.Told = world.Told();
+  run.Busy = BusyFlags();
+  world.EndRun();
+  run.Files = ReadFolder(dir);
+  return run;
+}
+
+// The faulted run's folder against the folders before and after the unfaulted run.
+void CheckRun(const tRow& row, const std::string& fault, tCall kind, int err, const tFolder& before,
+              const tFolder& clean, const tRun& run) {
+  SCOPED_TRACE(row.Name + ": " + fault);
+  std::set<std::string> names;
+  for (const tFolder* f : {&before, &clean, &run.Files})
+    for (const auto& [name, bytes] : *f) names.insert(name);
+  bool asClean = true;
+  int changed = 0, kept = 0;
+  for (const std::string& name : names) {
+    const Bytes *b = Find(before, name), *a = Find(clean, name), *f = Find(run.Files, name);
+    if (!Same(f, a)) asClean = false;
+    if (IsMap(name)) {
+      // A minute map is rebuilt when missing; one that is there must fit its file.
+      EXPECT_TRUE(!f || Same(f, b) || Same(f, a)) << name << " is a map of neither state";
+      continue;
+    }
+    if (Same(f, b) && !Same(b, a)) ++kept;
+    if (Same(f, a) && !Same(b, a)) ++changed;
+    EXPECT_TRUE(Same(f, b) || Same(f, a)) << name << ": " << Describe(f) << ", before " << Describe(b)
+                                          << ", unfaulted " << Describe(a);
+  }
+  if (row.Keep == tKeep::OneChange) {
+    EXPECT_TRUE(kept == 0 || changed == 0) << changed << " files changed and " << kept << " kept: not one change";
+  }
+  if (row.Check) row.Check(before, clean, run.Files);
+  EXPECT_EQ(run.Busy, "") << "the job did not end";
+  const std::string reason = files::ErrnoText(err);
+  if (!asClean || MustBeTold(kind)) {
+    EXPECT_NE(run.Told.find(reason), std::string::npos)
+        << "the user was not told (" << (asClean ? "files as unfaulted" : "files not as unfaulted") << ")";
+  }
+}
+
+}  // namespace
+
+tRowCost RunRow(const tRow& row) {
+  const auto start = std::chrono::steady_clock::now();
+  testsupport::ScratchDir scratch;
+  const fs::path dir = scratch.Path();
+  row.Build(dir);
+  const tFolder before = ReadFolder(dir);
+  tRowCost cost;
+  tWorld world(dir);
+  const tRun clean = RunOnce(row, world, before, nullptr, 0, 0);
+  ++cost.Runs;
+  EXPECT_NE(clean.Files, before) << row.Name << ": the unfaulted run changed nothing";
+  for (const int err : {EIO, ENOSPC}) {
+    EXPECT_EQ(clean.Told.find(files::ErrnoText(err)), std::string::npos) << row.Name << ": the unfaulted run failed";
+  }
+  for (tCall kind : testsupport::kAllCalls) {
+    const int calls = clean.Counts[static_cast<int>(kind)];
+    cost.Calls[static_cast<int>(kind)] = calls;
+    // A run whose fault comes after its last call is the unfaulted run again.
+    for (const int err : {EIO, ENOSPC}) {
+      for (int n = 1; n <= calls; ++n) {
+        const tRun run = RunOnce(row, world, before, &kind, n, err);
+        ++cost.Runs;
+        const std::string fault = std::string(testsupport::CallName(kind)) + " #" + std::to_string(n) + " fails (" +
+                                  files::ErrnoText(err) + ")" + (run.FiredAt.empty() ? "" : ": " + run.FiredAt);
+        if (!run.Fired) {
+          ADD_FAILURE() << row.Name << ": " << fault << " was not reached, though the unfaulted run reached it";
+          continue;
+        }
+        CheckRun(row, fault, kind, err, before, clean.Files, run);
+      }
+    }
+  }
+  cost.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::cout << "[ matrix   ] " << row.Name << ": " << cost.Runs << " runs in " << cost.Seconds << " s; calls:";
+  for (tCall kind : testsupport::kAllCalls)
+    std::cout << " " << testsupport::CallName(kind) << " " << cost.Calls[static_cast<int>(kind)];
+  std::cout << std::endl;
+  return cost;
+}
+
+}  // namespace faultmatrix
