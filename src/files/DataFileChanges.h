@@ -85,6 +85,8 @@ class tDataFileRewrite {
   tDataFileRewrite& operator=(const tDataFileRewrite&) = delete;
 
   int64_t OriginalSize() const { return originalSize_; }
+  // The file itself, open for reading; -1 when it could not be opened (Error() says why).
+  int OriginalFd() const { return fd_; }
   // Bytes of the copy so far.
   int64_t Size() const { return out_.Size(); }
 

@@ -153,6 +153,17 @@ bool Same(const Bytes* a, const Bytes* b) { return a == b || (a && b && *a == *b
 
 std::string Describe(const Bytes* b) { return b ? std::to_string(b->size()) + " bytes" : std::string("absent"); }
 
+// Each record (the header one of 1024 bytes, then 16 bytes each) as in one file or the other.
+bool RecordsOfEither(const Bytes& f, const Bytes& b, const Bytes& a) {
+  for (size_t at = 0; at < f.size();) {
+    const size_t n = std::min<size_t>(at == 0 ? 1024 : 16, f.size() - at);
+    const auto same = [&](const Bytes& x) { return std::equal(f.begin() + at, f.begin() + at + n, x.begin() + at); };
+    if (!same(b) && !same(a)) return false;
+    at += n;
+  }
+  return true;
+}
+
 // The calls whose failure can lose data: the user must always hear of them.
 bool MustBeTold(tCall kind) { return kind != tCall::Open; }
 
@@ -214,6 +225,10 @@ void CheckRun(const tRow& row, const std::string& fault, tCall kind, int err, co
       EXPECT_TRUE(!f || Same(f, b) || Same(f, a)) << name << " is a map of neither state";
       continue;
     }
+    if (row.Keep == tKeep::Records && f && b && a && f->size() == b->size() && b->size() == a->size()) {
+      EXPECT_TRUE(RecordsOfEither(*f, *b, *a)) << name << ": a record of neither state";
+      continue;
+    }
     if (Same(f, b) && !Same(b, a)) ++kept;
     if (Same(f, a) && !Same(b, a)) ++changed;
     EXPECT_TRUE(Same(f, b) || Same(f, a)) << name << ": " << Describe(f) << ", before " << Describe(b)
@@ -243,7 +258,7 @@ tRowCost RunRow(const tRow& row) {
   tWorld world(dir);
   const tRun clean = RunOnce(row, world, before, nullptr, 0, 0);
   ++cost.Runs;
-  EXPECT_NE(clean.Files, before) << row.Name << ": the unfaulted run changed nothing";
+  EXPECT_TRUE(clean.Files != before) << row.Name << ": the unfaulted run changed nothing; it said:\n" << clean.Told;
   for (const int err : {EIO, ENOSPC}) {
     EXPECT_EQ(clean.Told.find(files::ErrnoText(err)), std::string::npos) << row.Name << ": the unfaulted run failed";
   }

@@ -76,6 +76,9 @@ enum class tKeep {
   Whole,
   // As Whole, and the data files all as before or all as the unfaulted run left them: one change.
   OneChange,
+  // A repair in place, record by record: each 16-byte record, and the 1024-byte header, of a file
+  // as before or as the unfaulted run left it.
+  Records,
 };
 
 struct tRow {

@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -69,6 +71,9 @@ bool Fail(tCall kind, const std::string& name) {
   std::lock_guard lock(s.Lock);
   if (!Inside(s, name)) return false;
   const int n = ++s.Counts[static_cast<int>(kind)];
+  // VORN_FAULT_TRACE=1 lists the counted calls, to find the call a fault number stands for.
+  static const bool trace = std::getenv("VORN_FAULT_TRACE") != nullptr;
+  if (trace) std::fprintf(stderr, "[fault shim] %s #%d of %s\n", CallName(kind), n, name.c_str());
   for (const tFault& f : s.Faults) {
     if (f.Kind != kind || f.N != n) continue;
     ++s.Fired;
