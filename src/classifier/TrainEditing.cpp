@@ -1,4 +1,5 @@
 #include "classifier/TrainEditing.h"
+#include "files/FileReports.h"
 
 #include <algorithm>
 #include <array>
@@ -119,17 +120,43 @@ int32_t AskTypeNumber() {
   return n;
 }
 
+// The header bytes of the type numbers' codes as they were before this edit wrote them; none
+// when it wrote none.
+struct tTypeCodesBefore {
+  std::vector<uint8_t> Bytes;
+};
+
+constexpr int kTypeCodes = 440;
+
 // The encounter codes 175..180 for the type numbers, into a header that has none.
-bool WriteTypeNumberCodes(TFileRec& f) {
+bool WriteTypeNumberCodes(TFileRec& f, tTypeCodesBefore& before) {
   if (f.FileHasEncSpecies) return true;
-  const files::tBytePatch patch{440, {175, 176, 177, 178, 179, 180}};
-  const files::tPatchResult r = files::PatchDataFile(f.Name, std::span(&patch, 1));
+  const files::tBytePatch patch{kTypeCodes, {175, 176, 177, 178, 179, 180}};
+  std::vector<std::vector<uint8_t>> now;
+  files::tPatchResult r = files::CheckDataFilePatch(f.Name, std::span(&patch, 1), &now);
+  if (r.Ok) r = files::PatchDataFile(f.Name, std::span(&patch, 1));
   if (!r.Ok) {
     files::ShowMsg("Species numbers could not be added to the file: " + r.Error);
     return false;
   }
-  if (r.BytesWritten > 0) files::AddDataMemoLine("Species numbers 1..6 added to file");
+  if (r.BytesWritten > 0) {
+    before.Bytes = now[0];
+    files::AddDataMemoLine("Species numbers 1..6 added to file");
+  }
   return true;
+}
+
+// The codes go with the numbers: when no train took its number, the header is put back.
+void TakeBackTypeNumberCodes(const TFileRec& f, const tTypeCodesBefore& before) {
+  if (before.Bytes.empty()) return;
+  const files::tBytePatch patch{kTypeCodes, before.Bytes};
+  const files::tPatchResult r = files::PatchDataFile(f.Name, std::span(&patch, 1));
+  if (r.Ok) {
+    files::AddDataMemoLine("Species numbers 1..6 taken out of the file again: no train was numbered");
+  } else {
+    files::AddErrorsMemoLine("Species numbers not taken out again: " + r.Error);
+    files::ShowMsg("Species numbers 1..6 stay in the file, though no train was numbered: " + r.Error);
+  }
 }
 
 int32_t LkTrainNumberAt(const TFileRec& f, int32_t pos) {
@@ -566,9 +593,12 @@ void TF_ReclassifyTrain(platform::Object* Sender) {
     if (answer != platform::mrYes && answer != platform::mrNo) return;  // closed: nothing changes
     single = answer == platform::mrYes;
   }
-  if (Change == tGiveSpeciesNumber && !WriteTypeNumberCodes(f)) return;
+  tTypeCodesBefore codes;
+  if (Change == tGiveSpeciesNumber && !WriteTypeNumberCodes(f, codes)) return;
+  const tWritesReached reached(f);
   if (!single) {
     WalkShownClicks(FN, false, [&](TFileRec& g) { return ChangeVn3Click(g, Change, n); });
+    if (!reached()) TakeBackTypeNumberCodes(f, codes);
     RedrawIfClickUnit();
     return;
   }
@@ -584,6 +614,7 @@ void TF_ReclassifyTrain(platform::Object* Sender) {
     ReclassifyFtrainWith(FN, Change, n);
   else
     ReclassifyCtrain(FN, t, Change);
+  if (!reached()) TakeBackTypeNumberCodes(f, codes);
   RedrawIfClickUnit();
 }
 

@@ -15,6 +15,7 @@
 #include "files/MainWindowControls.h"
 #include "files/Messages.h"
 #include "files/MinuteMaps.h"
+#include "files/PartFile.h"
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
 #include "files/DiskFiles.h"
@@ -341,7 +342,15 @@ void CloseFileSlot(int FN) {
   TFileRec& f = Fs[FN];
   if (!f.Open) return;
   if (f.WriteBackChangesRequired) WriteBackBuffer(FN);  // a mend or edit not yet in the file
+  f.Infile.clear();
+  errno = 0;
   f.Infile.close();
+  // Written records are in the file only once it closed; a slot that only read loses nothing.
+  if (f.Infile.fail() && !f.OpenedReadOnly) {
+    const std::string reason = errno != 0 ? ErrnoText(errno) : "not closed";
+    AddErrorsMemoLine("Close failed: " + f.Name + ": " + reason);
+    ShowTimedMessage(3000, f.ShortName + " not closed properly: changes written to it may be lost\r\n" + reason);
+  }
   f.Infile.clear();
   f.OpenedReadOnly = false;
   std::vector<int64_t>().swap(f.MinStarts);

@@ -64,8 +64,13 @@ void tWorld::Open(int FN, const std::string& name, bool readOnly) {
 }
 
 void tWorld::Click(const std::string& control, const std::string& form) {
-  platform::Control& c = FormNamed(form).Get<platform::Control>(control);
-  platform::RunEvent([&] { c.Click(); });
+  platform::Component& c = FormNamed(form).Get<platform::Component>(control);
+  platform::RunEvent([&] {
+    if (auto* item = dynamic_cast<platform::MenuItem*>(&c))
+      item->Click();
+    else
+      dynamic_cast<platform::Control&>(c).Click();
+  });
 }
 
 void tWorld::Type(const std::string& edit, const std::string& text, const std::string& form) {
@@ -149,9 +154,24 @@ const Bytes* Find(const tFolder& f, const std::string& name) {
   return it == f.end() ? nullptr : &it->second;
 }
 
+
 bool Same(const Bytes* a, const Bytes* b) { return a == b || (a && b && *a == *b); }
 
 std::string Describe(const Bytes* b) { return b ? std::to_string(b->size()) + " bytes" : std::string("absent"); }
+
+// Where a file differs from another: the first few offsets with both bytes.
+std::string Differences(const Bytes* f, const Bytes* other) {
+  if (!f || !other) return "";
+  std::string out;
+  int shown = 0;
+  for (size_t i = 0; i < std::max(f->size(), other->size()) && shown < 8; ++i) {
+    const int x = i < f->size() ? (*f)[i] : -1, y = i < other->size() ? (*other)[i] : -1;
+    if (x == y) continue;
+    out += " @" + std::to_string(i) + ":" + std::to_string(x) + "/" + std::to_string(y);
+    ++shown;
+  }
+  return out;
+}
 
 // Each record (the header one of 1024 bytes, then 16 bytes each) as in one file or the other.
 bool RecordsOfEither(const Bytes& f, const Bytes& b, const Bytes& a) {
@@ -197,6 +217,8 @@ tRun RunOnce(const tRow& row, tWorld& world, const tFolder& before, const tCall*
     std::unique_ptr<tFaultScope> scope = kind ? std::make_unique<tFaultScope>(dir, *kind, n, err)
                                               : std::make_unique<tFaultScope>(dir);
     row.Act(world);
+    // The user closes the files afterwards: a slot's last writes may fail only at its close.
+    platform::RunEvent([] { files::CloseAllFileSlots(); });
     for (tCall c : testsupport::kAllCalls) run.Counts[static_cast<int>(c)] = scope->Count(c);
     run.Fired = scope->Fired();
     run.FiredAt = scope->FiredAt();
@@ -221,7 +243,8 @@ void CheckRun(const tRow& row, const std::string& fault, tCall kind, int err, co
     const Bytes *b = Find(before, name), *a = Find(clean, name), *f = Find(run.Files, name);
     if (!Same(f, a)) asClean = false;
     if (IsMap(name)) {
-      // A minute map is rebuilt when missing; one that is there must fit its file.
+      // A minute map is rebuilt when missing, and one that does not fit its file is rebuilt when
+      // loaded; a removal that failed was told.
       EXPECT_TRUE(!f || Same(f, b) || Same(f, a)) << name << " is a map of neither state";
       continue;
     }
@@ -231,8 +254,10 @@ void CheckRun(const tRow& row, const std::string& fault, tCall kind, int err, co
     }
     if (Same(f, b) && !Same(b, a)) ++kept;
     if (Same(f, a) && !Same(b, a)) ++changed;
-    EXPECT_TRUE(Same(f, b) || Same(f, a)) << name << ": " << Describe(f) << ", before " << Describe(b)
-                                          << ", unfaulted " << Describe(a);
+    const bool alsoWhole = f && row.AlsoWhole && row.AlsoWhole(name, *f, a);
+    EXPECT_TRUE(Same(f, b) || Same(f, a) || alsoWhole) << name << ": " << Describe(f) << ", before " << Describe(b)
+                                          << ", unfaulted " << Describe(a) << "; differs from unfaulted at"
+                                          << Differences(f, a);
   }
   if (row.Keep == tKeep::OneChange) {
     EXPECT_TRUE(kept == 0 || changed == 0) << changed << " files changed and " << kept << " kept: not one change";

@@ -49,7 +49,7 @@ class tWorld {
   platform::HeadlessDialogs& Dialogs() { return *dialogs_; }
   // A file into slot FN as the open dialogs open it.
   void Open(int FN, const std::string& name, bool readOnly = false);
-  // Clicks a control of any window.
+  // Clicks a control or menu item of any window, as the user does: an error it raises is shown.
   void Click(const std::string& control, const std::string& form = "F");
   void Type(const std::string& edit, const std::string& text, const std::string& form = "F");
   void Choose(std::vector<std::string> names);
@@ -90,6 +90,9 @@ struct tRow {
   // The command: the disk fails while it runs.
   std::function<void(tWorld&)> Act;
   tKeep Keep = tKeep::Whole;
+  // A state of a file that counts as whole besides the two (given the unfaulted run's bytes, none
+  // when it left no such file): a file complete in itself though a later step missed it.
+  std::function<bool(const std::string& name, const Bytes& faulted, const Bytes* clean)> AlsoWhole = {};
   // A further check of a faulted run's folder against the folders before and after the unfaulted
   // run; it adds failures itself.
   std::function<void(const tFolder& before, const tFolder& clean, const tFolder& faulted)> Check = {};

@@ -8,7 +8,7 @@
 #include "support/LkFileBuilder.h"
 #include "support/VnFileBuilder.h"
 
-namespace faultmatrix {
+namespace faultmatrix::file_rows {
 namespace {
 
 using namespace testsupport;
@@ -167,4 +167,4 @@ TEST(FaultMatrix, CopiesAndRepairs) {
 }
 
 }  // namespace
-}  // namespace faultmatrix
+}  // namespace faultmatrix::file_rows

@@ -13,7 +13,7 @@
 #include "files/TimeTexts.h"
 #include "support/VnFileBuilder.h"
 
-namespace faultmatrix {
+namespace faultmatrix::in_place {
 namespace {
 
 using namespace testsupport;
@@ -114,4 +114,4 @@ TEST(InPlaceEditFaults, ASetEditThatCannotBePutBackIsToldFileByFile) {
 }
 
 }  // namespace
-}  // namespace faultmatrix
+}  // namespace faultmatrix::in_place
