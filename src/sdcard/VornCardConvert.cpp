@@ -152,6 +152,8 @@ class tConversion {
   std::filesystem::path StoppedAt;  // the card file whose reading the stop ended, or the next one unread
   bool Ended = false;               // no VN1 file could be started; the user has been told
   bool CardFed = false;             // the card file being read gave the VN1 file a record
+  std::pair<std::string, std::string> Unread;  // the first card file (or folder) not read, and why
+  bool IncompleteTold = false;
   std::vector<std::string> ReleaseLines;
   tCappedMemo MsbMemo, RecIdMemo;
 };
@@ -159,10 +161,17 @@ class tConversion {
 tVornCardResult tConversion::Run() {
   const tVornCardFiles card = FindVornCardSeries(Opt.SdFolder);
   Layout = Result.Layout = Progress.Layout = card.Layout;
+  // A folder that could not be listed whole may hide card files: what it showed is not the card.
+  if (!card.ListError.empty()) {
+    Result.Complete = false;
+    files::AddErrorsMemoLine("Card folder not read: " + card.ListError);
+  }
   if (Layout == tVornLayout::None) {
-    files::ShowMsg("No file with a valid name for the first file in a series exists");
+    files::ShowMsg(card.ListError.empty() ? "No file with a valid name for the first file in a series exists"
+                                          : "The card folder could not be read: " + card.ListError);
     return Result;
   }
+  if (!card.ListError.empty()) Unread = {Opt.SdFolder.string(), card.ListError};
   Site = SiteName(Opt.Site);
   Progress.BytesTotal = card.TotalBytes;
   Host.Log(Layout == tVornLayout::VData ? "action\tFile name\tDuration" : "VNI \tSource files\tClicks/m");
@@ -184,6 +193,8 @@ tVornCardResult tConversion::Run() {
   }
   // A stopped run leaves part of the card unconverted: the user must not take it for converted.
   if (Stopped && Result.Complete) Incomplete(StoppedAt.string(), "Upload terminated by STOP button");
+  // So does a card file that could not be read, when nothing else said so.
+  if (!Unread.first.empty() && !IncompleteTold) Incomplete(Unread.first, Unread.second);
   if (!Ended && Result.Complete && !Stopped && MadeThisRun.empty()) {
     Host.Log("No data on the card: no VN1 file created");
     files::ShowMsg("No data on the card: no VN1 file created");
@@ -203,6 +214,7 @@ void tConversion::Failure(const tCardIoError& e) {
 }
 
 void tConversion::Incomplete(const std::string& path, const std::string& reason) {
+  IncompleteTold = true;
   Host.Log("Conversion incomplete");
   files::ShowMsg("The conversion is incomplete: " + path + ": " + reason);
 }
@@ -250,6 +262,10 @@ void tConversion::ConvertCardFile(const tCardSeries& series, const tCardFileRef&
   Host.Poll(Progress);
   if (!Reader.Open(CardPath)) {
     Host.Log("Failed to open " + CardPath.string());
+    // Its data are not converted: the run goes on with the next card file but is not complete.
+    files::AddErrorsMemoLine("Failed to open " + CardPath.string() + ": " + Reader.Error());
+    Result.Complete = false;
+    if (Unread.first.empty()) Unread = {CardPath.string(), Reader.Error()};
     NeedNewVn1 = true;
     Progress.BytesDone = doneBefore + file.Size;
     return;

@@ -124,8 +124,11 @@ std::string tWorld::Told() const {
 tFolder ReadFolder(const fs::path& dir) {
   tFolder files;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (!e.is_regular_file()) continue;
-    files[fs::relative(e.path(), dir).string()] = testsupport::ReadBytes(e.path());
+    const std::string name = fs::relative(e.path(), dir).string();
+    if (e.is_directory())
+      files[name + "/"] = {};
+    else if (e.is_regular_file())
+      files[name] = testsupport::ReadBytes(e.path());
   }
   return files;
 }
@@ -138,7 +141,7 @@ void WriteFolder(const fs::path& dir, const tFolder& files) {
   for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
   for (const auto& [name, bytes] : files) {
     fs::create_directories((dir / name).parent_path());
-    testsupport::WriteBytes(dir / name, bytes);
+    if (!name.ends_with('/')) testsupport::WriteBytes(dir / name, bytes);
   }
 }
 
@@ -184,8 +187,12 @@ bool RecordsOfEither(const Bytes& f, const Bytes& b, const Bytes& a) {
   return true;
 }
 
-// The calls whose failure can lose data: the user must always hear of them.
-bool MustBeTold(tCall kind) { return kind != tCall::Open; }
+// The calls whose failure can lose data: the user must always hear of them, unless the failed
+// flush or close was of a file that the run went on to remove, whose data went nowhere.
+bool MustBeTold(tCall kind, bool fileRemoved) {
+  if (kind == tCall::Sync || kind == tCall::Close || kind == tCall::StdioClose) return !fileRemoved;
+  return kind != tCall::Open;
+}
 
 struct tRun {
   tFolder Files;
@@ -193,6 +200,7 @@ struct tRun {
   int Counts[testsupport::kCallKinds] = {};
   bool Fired = false;
   std::string FiredAt;
+  fs::path FiredFile;
   std::string Busy;  // busy flags the run left set
 };
 
@@ -222,6 +230,7 @@ tRun RunOnce(const tRow& row, tWorld& world, const tFolder& before, const tCall*
     for (tCall c : testsupport::kAllCalls) run.Counts[static_cast<int>(c)] = scope->Count(c);
     run.Fired = scope->Fired();
     run.FiredAt = scope->FiredAt();
+    run.FiredFile = scope->FiredFile();
   }
   run.Told = world.Told();
   run.Busy = BusyFlags();
@@ -231,8 +240,8 @@ tRun RunOnce(const tRow& row, tWorld& world, const tFolder& before, const tCall*
 }
 
 // The faulted run's folder against the folders before and after the unfaulted run.
-void CheckRun(const tRow& row, const std::string& fault, tCall kind, int err, const tFolder& before,
-              const tFolder& clean, const tRun& run) {
+void CheckRun(const tRow& row, const fs::path& dir, const std::string& fault, tCall kind, int err,
+              const tFolder& before, const tFolder& clean, const tRun& run) {
   SCOPED_TRACE(row.Name + ": " + fault);
   std::set<std::string> names;
   for (const tFolder* f : {&before, &clean, &run.Files})
@@ -241,6 +250,11 @@ void CheckRun(const tRow& row, const std::string& fault, tCall kind, int err, co
   int changed = 0, kept = 0;
   for (const std::string& name : names) {
     const Bytes *b = Find(before, name), *a = Find(clean, name), *f = Find(run.Files, name);
+    // A file whose removal was the failed call stays; the user must have been told.
+    if (kind == tCall::Unlink && dir / name == run.FiredFile) {
+      asClean = false;
+      continue;
+    }
     if (!Same(f, a)) asClean = false;
     if (IsMap(name)) {
       // A minute map is rebuilt when missing, and one that does not fit its file is rebuilt when
@@ -254,7 +268,7 @@ void CheckRun(const tRow& row, const std::string& fault, tCall kind, int err, co
     }
     if (Same(f, b) && !Same(b, a)) ++kept;
     if (Same(f, a) && !Same(b, a)) ++changed;
-    const bool alsoWhole = f && row.AlsoWhole && row.AlsoWhole(name, *f, a);
+    const bool alsoWhole = f && row.AlsoWhole && row.AlsoWhole(name, *f, clean);
     EXPECT_TRUE(Same(f, b) || Same(f, a) || alsoWhole) << name << ": " << Describe(f) << ", before " << Describe(b)
                                           << ", unfaulted " << Describe(a) << "; differs from unfaulted at"
                                           << Differences(f, a);
@@ -265,7 +279,7 @@ void CheckRun(const tRow& row, const std::string& fault, tCall kind, int err, co
   if (row.Check) row.Check(before, clean, run.Files);
   EXPECT_EQ(run.Busy, "") << "the job did not end";
   const std::string reason = files::ErrnoText(err);
-  if (!asClean || MustBeTold(kind)) {
+  if (!asClean || MustBeTold(kind, !run.FiredFile.empty() && !fs::exists(run.FiredFile))) {
     EXPECT_NE(run.Told.find(reason), std::string::npos)
         << "the user was not told (" << (asClean ? "files as unfaulted" : "files not as unfaulted") << ")";
   }
@@ -301,7 +315,7 @@ tRowCost RunRow(const tRow& row) {
           ADD_FAILURE() << row.Name << ": " << fault << " was not reached, though the unfaulted run reached it";
           continue;
         }
-        CheckRun(row, fault, kind, err, before, clean.Files, run);
+        CheckRun(row, dir, fault, kind, err, before, clean.Files, run);
       }
     }
   }

@@ -29,7 +29,8 @@ namespace faultmatrix {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-// The files of a folder and its subfolders by their names relative to it.
+// The files of a folder and its subfolders by their names relative to it, and each subfolder by its
+// name and a '/', holding nothing.
 using tFolder = std::map<std::string, Bytes>;
 
 // The program as the user has it, on the row's folder.
@@ -90,9 +91,10 @@ struct tRow {
   // The command: the disk fails while it runs.
   std::function<void(tWorld&)> Act;
   tKeep Keep = tKeep::Whole;
-  // A state of a file that counts as whole besides the two (given the unfaulted run's bytes, none
-  // when it left no such file): a file complete in itself though a later step missed it.
-  std::function<bool(const std::string& name, const Bytes& faulted, const Bytes* clean)> AlsoWhole = {};
+  // A state of a file that counts as whole besides the two, given the folder the unfaulted run
+  // left: a file complete in itself though a later step missed it, or the part of its output that
+  // a conversion keeps.
+  std::function<bool(const std::string& name, const Bytes& faulted, const tFolder& clean)> AlsoWhole = {};
   // A further check of a faulted run's folder against the folders before and after the unfaulted
   // run; it adds failures itself.
   std::function<void(const tFolder& before, const tFolder& clean, const tFolder& faulted)> Check = {};

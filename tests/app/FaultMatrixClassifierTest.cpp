@@ -104,9 +104,10 @@ void ShowFirstTrain(tWorld& w, const std::string& name) {
 
 // A train file complete but for the warning fields that the batch writes into it last: the
 // risk version (byte 63), the warnings (241, 242) and the mode (244) as the finder left them.
-bool WholeWithoutWarnings(const std::string& name, const Bytes& f, const Bytes* clean) {
-  if (!name.ends_with(".VN3") || !clean || f.size() != clean->size()) return false;
-  Bytes without = *clean;
+bool WholeWithoutWarnings(const std::string& name, const Bytes& f, const tFolder& cleanFolder) {
+  const auto clean = cleanFolder.find(name);
+  if (!name.ends_with(".VN3") || clean == cleanFolder.end() || f.size() != clean->second.size()) return false;
+  Bytes without = clean->second;
   for (size_t at : {63, 241, 242, 244}) without[at] = 0;
   return f == without;
 }

@@ -45,6 +45,7 @@ struct tShimState {
   std::vector<tFault> Faults;
   int Fired = 0;
   std::string FiredAt;
+  std::string FiredFile;
 };
 
 // Never destroyed: calls come in until the very end of the process.
@@ -76,7 +77,7 @@ bool Fail(tCall kind, const std::string& name) {
   if (trace) std::fprintf(stderr, "[fault shim] %s #%d of %s\n", CallName(kind), n, name.c_str());
   for (const tFault& f : s.Faults) {
     if (f.Kind != kind || f.N != n) continue;
-    ++s.Fired;
+    if (s.Fired++ == 0) s.FiredFile = name;
     s.FiredAt += std::string(s.FiredAt.empty() ? "" : ", ") + CallName(kind) + " #" + std::to_string(n) + " of " + name;
     errno = f.Err;
     return true;
@@ -153,6 +154,7 @@ void Arm(const std::filesystem::path& folder, std::vector<tFault> faults) {
   s.Faults = std::move(faults);
   s.Fired = 0;
   s.FiredAt.clear();
+  s.FiredFile.clear();
 }
 
 }  // namespace
@@ -186,6 +188,12 @@ std::string tFaultScope::FiredAt() const {
   tShimState& s = State();
   std::lock_guard lock(s.Lock);
   return s.FiredAt;
+}
+
+std::filesystem::path tFaultScope::FiredFile() const {
+  tShimState& s = State();
+  std::lock_guard lock(s.Lock);
+  return s.FiredFile;
 }
 
 }  // namespace testsupport

@@ -65,6 +65,8 @@ class tFaultScope {
   bool Fired() const;
   // The failed calls and their files, for messages.
   std::string FiredAt() const;
+  // The file of the first failed call.
+  std::filesystem::path FiredFile() const;
 };
 
 }  // namespace testsupport
