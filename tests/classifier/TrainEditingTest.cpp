@@ -60,10 +60,11 @@ class TrainEditingTest : public ClassifierTest {
     return ts::WriteVnFile(dir / name, f).DataPath;
   }
 
+  // Opens the file and builds its minute index anew, each generation with its own mapper.
   void OpenSlot(const fs::path& p, int FN = 1) {
     files::OpenFileInSlot(p.string(), FN, false);
     ASSERT_TRUE(files::Fs[FN].Open) << p;
-    files::MapVNFile(FN, true);
+    files::MapFileMinutes(FN, true, files::Fs[FN].VORN);
   }
 
   std::vector<tSeen> Clicks(int FN = 1) {
@@ -360,7 +361,8 @@ TEST_F(TrainEditingTest, ChangesThatDidNotReachTheFileAreNotReportedAsMade) {
 }
 
 // LK3 files of version 1 (20-byte records, species in bits 2-4 of byte 18) and 2 (40 bytes, bits
-// 4-6 of byte 36): train 5 and train 6 in the first minute, train 5 again in the second.
+// 4-6 of byte 36): train 5 and train 6 in the first minute, train 5 again in the second. Version 2
+// trains have a rate, a level and both confidence flags, so that the display's filters show them.
 fs::path WriteLk3(const fs::path& path, int version) {
   ts::LkFile f;
   f.Type = ts::LkType::LK3;
@@ -375,7 +377,7 @@ fs::path WriteLk3(const fs::path& path, int version) {
         c.TrnIDn = static_cast<uint8_t>(train);
         const uint8_t sp = train == 5 ? 0 : 1;
         if (version >= 2)
-          c.V2 = ts::LkTrainV2{.ClassByte = static_cast<uint8_t>(2 | 4 | sp << 4)};
+          c.V2 = ts::LkTrainV2{.avPRF = 20, .tavSPL = 60, .ClassByte = static_cast<uint8_t>(2 | 4 | 8 | sp << 4)};
         else
           c.V1 = ts::LkTrainV1{.StatusByte = static_cast<uint8_t>(0x80 | 2 | sp << 2)};
         m.Items.push_back(c);
@@ -424,8 +426,8 @@ TEST_F(TrainEditingTest, LK3TrainsOfBothVersionsReadBackThroughTheLKReader) {
   for (const tSeen& s : Clicks()) EXPECT_EQ(s.marked, s.mn == 0 && s.train == 5) << s.mn << " " << s.train;
   files::CloseFileSlot(1);
   const fs::path v1 = WriteLk3(dir / "mark1.LK3", 1);
+  const std::vector<uint8_t> bytes = ts::ReadBytes(v1);
   OpenSlot(v1);
-  const std::vector<uint8_t> bytes = ts::ReadBytes(v1);  // as the opener left it
   ShowFirstMinute();
   Item("MarkTrain").Click();
   EXPECT_EQ(Messages().back(), "LK3 file version is too early to allow train marking");
