@@ -435,6 +435,39 @@ TEST_F(TrainEditingTest, LK3TrainsOfBothVersionsReadBackThroughTheLKReader) {
   EXPECT_EQ(ts::ReadBytes(v1), bytes);
 }
 
+// An edit of one train whose write fails keeps its log line, which the Results follow with what
+// was not done: the LK3 edits and the VN3 mark, as the VN3 species change does.
+TEST_F(TrainEditingTest, OneTrainEditsThatDidNotReachTheFileSaySo) {
+  struct Case {
+    const char* file;
+    const char* item;
+    const char* log;  // the start of the edit's log line
+  };
+  const Case cases[] = {{"sonar.LK3", "SetSpeciesToSonar", "Edit:\t"},
+                        {"mark.LK3", "MarkTrain", "Marked\t"},
+                        {"mark.VN3", "MarkTrain", "Marked Trains:\t"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const bool lisk = fs::path(c.file).extension() == ".LK3";
+    const fs::path p = lisk ? WriteLk3(dir / c.file, 2) : Write(c.file, 1, true);
+    OpenSlot(p);
+    const std::vector<uint8_t> bytes = ts::ReadBytes(p);
+    ShowFirstMinute();
+    // Only the train after the pointer; LK3 species changes ask nothing.
+    if (!lisk || std::string(c.item) == "MarkTrain") env.dialogs.Answer(platform::mrYes);
+    {
+      ts::FileSizeLimit limit(100);  // inside the header: no byte of a record can be written
+      Item(c.item).Click();
+    }
+    files::CloseFileSlot(1);
+    EXPECT_EQ(ts::ReadBytes(p), bytes);
+    const std::vector<std::string> memo = Lines(window.dataMemo);
+    ASSERT_GE(memo.size(), 2u);
+    EXPECT_EQ(memo[memo.size() - 2].rfind(c.log + p.filename().string() + "\t", 0), 0u) << memo[memo.size() - 2];
+    EXPECT_EQ(memo.back(), "Changes not written to " + p.filename().string());
+  }
+}
+
 TEST_F(TrainEditingTest, PointerOverNoTrainFileOrAMinuteStart) {
   const fs::path p = Write("start.VN3", 0, false);
   OpenSlot(p);
