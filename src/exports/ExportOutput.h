@@ -1,9 +1,9 @@
 #pragma once
 // Where the rows of an export run go: a text file of the run, or the Results memo. A text file is
-// new: it takes a free name beside the data file, is written under a temporary name through the
-// checked writer and takes its name only when the run closes it, never replacing a file. Every
-// write is checked; a failure is reported by name with the system's text and fails the run, and
-// what was written before it stays in the file.
+// written under a temporary name through the checked writer and takes its name only when the run
+// closes it whole. Every write is checked; a failure is reported by name with the system's text
+// and fails the run, and the file is then dropped: no part of it is left, and a file it would have
+// replaced stays as it was. A stopped run closes what it wrote as its (partial) table.
 
 #include <functional>
 #include <string>
@@ -46,7 +46,8 @@ class tExportOutput {
   // Writes the lines gathered so far; false, after the report, when that failed. Each exported
   // file ends with it, so that a file whose rows did not reach the disk is not reported as done.
   bool Flush();
-  // Flushes the file and gives it its name; a failure is reported. Nothing to do when not open.
+  // Flushes the file and gives it its name. After a failed write, or when that fails, the file is
+  // removed instead and the Results say what became of its name. Nothing to do when not open.
   bool Close();
   // A write or the close failed since Create.
   bool Failed() const { return failed_; }
@@ -69,6 +70,8 @@ class tExportOutput {
   std::string error_;
   bool failed_ = false;
   bool replace_ = false;
+  // A file of the name stood when the output was made; a failed output leaves it as it was.
+  bool earlier_ = false;
 };
 
 // The output of the run going on (one file from the first exported file to the end of the run,
