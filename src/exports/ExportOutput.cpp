@@ -78,8 +78,13 @@ bool tExportOutput::Flush() {
   return ok;
 }
 
-bool tExportOutput::Close() {
+bool tExportOutput::Close(bool whole) {
   if (!file_.IsOpen()) return !failed_;
+  if (!whole && earlier_ && !failed_) {
+    file_.Discard();
+    files::AddDataMemoLine(name_ + " was left as it was: the export did not finish");
+    return true;
+  }
   if (Flush() && (replace_ ? file_.Finish() : file_.FinishNew())) return true;
   if (!failed_) Report("close");
   // A table that failed on the way is no table: no part of it takes the name or stays beside it,

@@ -3,7 +3,8 @@
 // written under a temporary name through the checked writer and takes its name only when the run
 // closes it whole. Every write is checked; a failure is reported by name with the system's text
 // and fails the run, and the file is then dropped: no part of it is left, and a file it would have
-// replaced stays as it was. A stopped run closes what it wrote as its (partial) table.
+// replaced stays as it was. A stopped run keeps what it wrote as its (partial) table, unless that
+// would replace an earlier file.
 
 #include <functional>
 #include <string>
@@ -47,8 +48,12 @@ class tExportOutput {
   // file ends with it, so that a file whose rows did not reach the disk is not reported as done.
   bool Flush();
   // Flushes the file and gives it its name. After a failed write, or when that fails, the file is
-  // removed instead and the Results say what became of its name. Nothing to do when not open.
-  bool Close();
+  // removed instead and the Results say what became of its name. A table that is not `whole` (its
+  // run was stopped) takes the name only when no file had it; an earlier file stays as it was, and
+  // the Results say so. Nothing to do when not open.
+  bool Close(bool whole = true);
+  // The file took its name at Close.
+  bool Placed() const { return file_.Placed(); }
   // A write or the close failed since Create.
   bool Failed() const { return failed_; }
   // The system's text of the failure.

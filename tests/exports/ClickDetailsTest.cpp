@@ -137,6 +137,16 @@ TEST_F(ClickDetailsTest, AStoppedRunSaysSoAndNamesWhatItDidNotExport) {
   Click("ExportClickDetailsBtn");
   const std::string whole = ReadText(out);
   EXPECT_EQ(Caption("BigLbl"), "Export Complete");
+  // An earlier export of the name stays as it was: a stopped run does not replace it with its part.
+  StopAtPump(20);
+  program.env.dialogs.ChooseFiles({a.string(), b.string()});
+  Click("ExportClickDetailsBtn");
+  EXPECT_EQ(ReadText(out), whole);
+  EXPECT_FALSE(fs::exists(out.string() + ".part"));
+  EXPECT_TRUE(MainMemoHas("DataMemo", out.string() + " was left as it was: the export did not finish"));
+  ExpectStoppedReport("Click details", "", a, b);
+  // Without one, the part is kept under the name.
+  fs::remove(out);
   StopAtPump(20);
   program.env.dialogs.ChooseFiles({a.string(), b.string()});
   Click("ExportClickDetailsBtn");

@@ -278,6 +278,14 @@ TEST_F(TrainDetailsTest, AStoppedRunSaysSoAndNamesWhatItDidNotExport) {
   const fs::path out = Run("ExportBriefDetailsBtn", {a, b}, "part.txt");
   ExpectStoppedRun("Train detail", out, whole, a, b);
   EXPECT_FALSE(MainMemoHas("ExportListingMemo", out.string()));
+
+  // A stopped run does not replace an earlier file of the chosen name with its part of the table.
+  StopAtPump(20);
+  const fs::path kept = Run("ExportBriefDetailsBtn", {a, b}, "whole.txt");
+  EXPECT_EQ(ReadText(kept), whole);
+  EXPECT_FALSE(fs::exists(kept.string() + ".part"));
+  EXPECT_TRUE(MainMemoHas("DataMemo", kept.string() + " was left as it was: the export did not finish"));
+  ExpectStoppedReport("Train detail", "", a, b);
 }
 
 TEST_F(TrainDetailsTest, LK3RowsOfATwoTrainMinute) {
