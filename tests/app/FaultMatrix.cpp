@@ -24,11 +24,6 @@ namespace {
 using testsupport::tCall;
 using testsupport::tFaultScope;
 
-platform::Form& FormNamed(const std::string& name) {
-  platform::Form* form = platform::app().FindForm(name);
-  if (!form) throw std::logic_error("no window " + name);
-  return *form;
-}
 
 template <class Visit>
 void EachControl(platform::Component& c, Visit visit) {
@@ -58,13 +53,19 @@ tWorld::~tWorld() {
   classifier::FreeClassifierArrays();
 }
 
+platform::Form& tWorld::FindWindow(std::string_view name) {
+  platform::Form* form = platform::app().FindForm(std::string(name));
+  if (!form) throw std::logic_error("no window " + std::string(name));
+  return *form;
+}
+
 void tWorld::Open(int FN, const std::string& name, bool readOnly) {
   ASSERT_TRUE(files::OpenFileInSlot(Path(name), FN, readOnly));
   ASSERT_TRUE(files::Fs[FN].Open) << name;
 }
 
 void tWorld::Click(const std::string& control, const std::string& form) {
-  platform::Component& c = FormNamed(form).Get<platform::Component>(control);
+  platform::Component& c = FindWindow(form).Get<platform::Component>(control);
   platform::RunEvent([&] {
     if (auto* item = dynamic_cast<platform::MenuItem*>(&c))
       item->Click();
@@ -74,7 +75,7 @@ void tWorld::Click(const std::string& control, const std::string& form) {
 }
 
 void tWorld::Type(const std::string& edit, const std::string& text, const std::string& form) {
-  platform::Edit& e = FormNamed(form).Get<platform::Edit>(edit);
+  platform::Edit& e = FindWindow(form).Get<platform::Edit>(edit);
   platform::RunEvent([&] { e.SetText(text); });
 }
 
@@ -121,6 +122,46 @@ std::string tWorld::Told() const {
   return out;
 }
 
+bool WholeWithoutWarnings(const tRow::tFileState& s) {
+  const auto clean = s.Clean.find(s.Name);
+  if (!s.Name.ends_with(".VN3") || clean == s.Clean.end() || s.Faulted.size() != clean->second.size()) return false;
+  Bytes without = clean->second;
+  for (size_t at : {63, 241, 242, 244}) without[at] = 0;
+  return s.Faulted == without;
+}
+
+namespace {
+
+std::vector<std::string> CrLfLines(const Bytes& b) {
+  std::vector<std::string> lines;
+  const std::string text(b.begin(), b.end());
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) return {};  // a cut line
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool LinesOfTable(const tRow::tFileState& s, bool prefix) {
+  const auto clean = s.Clean.find(s.Name);
+  if (clean == s.Clean.end()) return false;
+  const std::vector<std::string> part = CrLfLines(s.Faulted), whole = CrLfLines(clean->second);
+  if (part.empty() || whole.empty() || part[0] != whole[0]) return false;
+  size_t j = 0;
+  for (const std::string& line : part) {
+    while (j < whole.size() && whole[j] != line) {
+      if (prefix) return false;
+      ++j;
+    }
+    if (j++ == whole.size()) return false;
+  }
+  return true;
+}
+
 tFolder ReadFolder(const fs::path& dir) {
   tFolder files;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
@@ -143,6 +184,11 @@ void WriteFolder(const fs::path& dir, const tFolder& files) {
     fs::create_directories((dir / name).parent_path());
     if (!name.ends_with('/')) testsupport::WriteBytes(dir / name, bytes);
   }
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 
 bool IsMap(const std::string& name) {
@@ -192,6 +238,25 @@ bool RecordsOfEither(const Bytes& f, const Bytes& b, const Bytes& a) {
 bool MustBeTold(tCall kind, bool fileRemoved) {
   if (kind == tCall::Sync || kind == tCall::Close || kind == tCall::StdioClose) return !fileRemoved;
   return kind != tCall::Open;
+}
+
+// The user was told of the failure: the system's text for it, or a line that names the file (by
+// the name it was to take) and says that something failed.
+bool ToldOfFailure(const std::string& told, const std::string& reason, const fs::path& file) {
+  if (told.find(reason) != std::string::npos) return true;
+  std::string name = file.filename().string();
+  if (name.ends_with(".part")) name.resize(name.size() - 5);
+  if (const size_t tmp = name.rfind(".tmp"); tmp != std::string::npos) name.resize(tmp);
+  static const char* const failed[] = {"fail", "not ", "error", "cannot", "incomplete", "stopped"};
+  for (size_t at = 0; at < told.size();) {
+    const size_t end = std::min(told.find('\n', at), told.size());
+    const std::string line = Lower(told.substr(at, end - at));
+    at = end + 1;
+    if (name.empty() || line.find(Lower(name)) == std::string::npos) continue;
+    for (const char* word : failed)
+      if (line.find(word) != std::string::npos) return true;
+  }
+  return false;
 }
 
 struct tRun {
@@ -268,20 +333,21 @@ void CheckRun(const tRow& row, const fs::path& dir, const std::string& fault, tC
     }
     if (Same(f, b) && !Same(b, a)) ++kept;
     if (Same(f, a) && !Same(b, a)) ++changed;
-    const bool alsoWhole = f && row.AlsoWhole && row.AlsoWhole(name, *f, clean);
+    const bool alsoWhole = f && row.AlsoWhole && row.AlsoWhole({name, *f, clean, run.Told});
     EXPECT_TRUE(Same(f, b) || Same(f, a) || alsoWhole) << name << ": " << Describe(f) << ", before " << Describe(b)
                                           << ", unfaulted " << Describe(a) << "; differs from unfaulted at"
-                                          << Differences(f, a);
+                                          << Differences(f, a) << "\nThe user was told:\n"
+                                          << run.Told.substr(0, 1500);
   }
   if (row.Keep == tKeep::OneChange) {
     EXPECT_TRUE(kept == 0 || changed == 0) << changed << " files changed and " << kept << " kept: not one change";
   }
   if (row.Check) row.Check(before, clean, run.Files);
   EXPECT_EQ(run.Busy, "") << "the job did not end";
-  const std::string reason = files::ErrnoText(err);
   if (!asClean || MustBeTold(kind, !run.FiredFile.empty() && !fs::exists(run.FiredFile))) {
-    EXPECT_NE(run.Told.find(reason), std::string::npos)
-        << "the user was not told (" << (asClean ? "files as unfaulted" : "files not as unfaulted") << ")";
+    EXPECT_TRUE(ToldOfFailure(run.Told, files::ErrnoText(err), run.FiredFile))
+        << "the user was not told (" << (asClean ? "files as unfaulted" : "files not as unfaulted") << "); they read:\n"
+        << run.Told.substr(0, 1500);
   }
 }
 

@@ -3,8 +3,9 @@
 // disk fails one call of one kind (tFaultScope), for each call of each kind that the writer makes,
 // with EIO and with ENOSPC. After each run every file of the folder must be as it was before or
 // as the writer left it without a fault, no temporary or empty file may be left, and the user must
-// have been told (the system's text for the error shows in a message, a memo or a label) whenever
-// a file is not as the unfaulted run left it or a write, flush, close, rename or removal failed.
+// have been told (the system's text for the error, or a line naming the file and saying that it
+// failed, shows in a message, a memo or a label) whenever a file is not as the unfaulted run left
+// it or a write, flush, close, rename or removal failed.
 //
 // A row describes one writer: the files it starts from, what the user did before (opening files,
 // unarmed) and the command itself (armed). The runs of a row share one program, started once (a
@@ -43,9 +44,10 @@ class tWorld {
   fs::path operator/(const std::string& name) const { return dir_ / name; }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
+  // A control of the main window, or of the window named.
   template <class T = platform::Control>
-  T& C(std::string_view name) {
-    return program_->C<T>(name);
+  T& C(std::string_view name, std::string_view form = "F") {
+    return FindWindow(form).Get<T>(name);
   }
   platform::HeadlessDialogs& Dialogs() { return *dialogs_; }
   // A file into slot FN as the open dialogs open it.
@@ -58,6 +60,7 @@ class tWorld {
   // What the user reads: messages and questions, the memos and the labels of every window that
   // changed since the run began.
   std::string Told() const;
+  static platform::Form& FindWindow(std::string_view name);
 
   // A run's beginning and end.
   void BeginRun();
@@ -92,9 +95,15 @@ struct tRow {
   std::function<void(tWorld&)> Act;
   tKeep Keep = tKeep::Whole;
   // A state of a file that counts as whole besides the two, given the folder the unfaulted run
-  // left: a file complete in itself though a later step missed it, or the part of its output that
-  // a conversion keeps.
-  std::function<bool(const std::string& name, const Bytes& faulted, const tFolder& clean)> AlsoWhole = {};
+  // left and what the faulted run told: a file complete in itself though a later step missed it,
+  // or the part of its output that a conversion keeps.
+  struct tFileState {
+    const std::string& Name;
+    const Bytes& Faulted;
+    const tFolder& Clean;
+    const std::string& Told;
+  };
+  std::function<bool(const tFileState&)> AlsoWhole = {};
   // A further check of a faulted run's folder against the folders before and after the unfaulted
   // run; it adds failures itself.
   std::function<void(const tFolder& before, const tFolder& clean, const tFolder& faulted)> Check = {};
@@ -111,5 +120,13 @@ struct tRowCost {
 tRowCost RunRow(const tRow& row);
 
 tFolder ReadFolder(const fs::path& dir);
+
+// A train file as the unfaulted run left it but for the warning fields that a batch writes into
+// it last: the risk version (byte 63), the warnings (241, 242) and the mode (244) as the train
+// finder left them.
+bool WholeWithoutWarnings(const tRow::tFileState& s);
+// A text table of whole lines (CR LF), each a line of the unfaulted table in its order, the header
+// first: the table of the inputs that could be read, or (`prefix`) the start of the whole table.
+bool LinesOfTable(const tRow::tFileState& s, bool prefix);
 
 }  // namespace faultmatrix

@@ -130,9 +130,7 @@ TEST(FaultMatrix, CardConversions) {
          w.Choose({"out/mine.VN1"});
          w.Click("ReadVorn_SD");
        },
-       .AlsoWhole = [](const std::string& name, const Bytes& f, const tFolder& clean) {
-         return PartOfOutput(kVn1, name, f, clean);
-       }},
+       .AlsoWhole = [](const tRow::tFileState& s) { return PartOfOutput(kVn1, s.Name, s.Faulted, s.Clean); }},
       {.Name = "Lisk: read SD card",
        .Build = LiskCardFolder,
        .Prepare = [](tWorld& w) {
@@ -146,9 +144,7 @@ TEST(FaultMatrix, CardConversions) {
          w.Choose({"LISK data/Bay 2012 03 05 YEB123 file01.LK1"});
          w.Click("ReadSDdataBtn");
        },
-       .AlsoWhole = [](const std::string& name, const Bytes& f, const tFolder& clean) {
-         return PartOfOutput(kLk1, name, f, clean);
-       }},
+       .AlsoWhole = [](const tRow::tFileState& s) { return PartOfOutput(kLk1, s.Name, s.Faulted, s.Clean); }},
   };
   for (const tRow& row : rows) RunRow(row);
 }

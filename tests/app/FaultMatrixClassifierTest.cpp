@@ -102,16 +102,6 @@ void ShowFirstTrain(tWorld& w, const std::string& name) {
   display::RightClickY = (files::Fs[1].FileYTop + files::Fs[1].FileYbottom) / 2;
 }
 
-// A train file complete but for the warning fields that the batch writes into it last: the
-// risk version (byte 63), the warnings (241, 242) and the mode (244) as the finder left them.
-bool WholeWithoutWarnings(const std::string& name, const Bytes& f, const tFolder& cleanFolder) {
-  const auto clean = cleanFolder.find(name);
-  if (!name.ends_with(".VN3") || clean == cleanFolder.end() || f.size() != clean->second.size()) return false;
-  Bytes without = clean->second;
-  for (size_t at : {63, 241, 242, 244}) without[at] = 0;
-  return f == without;
-}
-
 TEST(FaultMatrix, TrainFilesAndTheirUpgrades) {
   const tRow rows[] = {
       {.Name = "Batch train finder",
