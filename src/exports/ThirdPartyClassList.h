@@ -20,7 +20,7 @@ struct FileRec {
     int32_t Start5us = 0;  // start within the minute, 5-microsecond ticks
     std::string SpClass;   // the class as listed
     int32_t SpByte = 0;    // its encounter-species code
-    std::string Conf;      // the confidence, kept as listed
+    std::string Conf{};    // the confidence, kept as listed
   };
 
   std::string YEBFileName;             // as the first list line of the file names it

@@ -498,10 +498,11 @@ TEST_F(VornConvertTest, CardFilesWithoutDataAreSaidToHaveNone) {
     if (c.Layout == VornLayout::Numbered) {
       EXPECT_TRUE(Host.Logged("\t" + damaged + "\t0"));
       for (const std::string& line : Host.Lines)
-        if (line.find('\t') != 0 && line.find(".VN1\t") != std::string::npos)
+        if (line.find('\t') != 0 && line.find(".VN1\t") != std::string::npos) {
           EXPECT_TRUE(std::any_of(r.Files.begin(), r.Files.end(),
                                   [&](const tVn1Made& f) { return line.starts_with(fs::path(f.Path).filename().string() + "\t"); }))
               << line;
+        }
     } else {
       EXPECT_TRUE(Host.Logged("    closed\t" + damaged));
     }
