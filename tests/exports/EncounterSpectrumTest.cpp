@@ -94,13 +94,12 @@ TEST(EncounterSpectrum, ThePeakThresholdAndTheValleyLimit) {
 // The graph of a train-click analysis on a recording canvas: display area 100..1300 x 40..740.
 struct tGraphCase {
   platform::RecordingCanvas Canvas{1400, 800};
-  tSpectrumGraph Graph;
+  tSpectrumGraph Graph{.Left = 100, .Top = 40, .Right = 1300, .Bottom = 740};
   int Reads = 0;      // how often the "graph" box was read
   int Untick = 1000;  // the read from which the box is unticked
   bool White = false;
   std::vector<int64_t> Waits;
   tGraphCase() {
-    Graph.Left = 100, Graph.Top = 40, Graph.Right = 1300, Graph.Bottom = 740;
     for (int i = 0; i < 256; ++i) files::KhzColours[i] = platform::Rgb(i, 255 - i, 7);
     Graph.ShowGraphs = [this] { return ++Reads < Untick; };
     Graph.WhiteScreen = [this] { return White; };
