@@ -209,16 +209,36 @@ void OfferSavedFile(const std::string& path) {
   files::TF_OpenFileSetBtnClick(F);
 }
 
+// Whether a screen of `span` from `start` shows a minute that an open file logged.
+bool ShowsOpenFiles(const files::tRecTime& start, const files::tRecTime& span) {
+  const auto ticks = [](int64_t minute, int64_t tick) { return minute * files::TicksPerMinute + tick; };
+  const int64_t from = ticks(start.Mn, start.FiveMuSec), to = from + ticks(span.Mn, span.FiveMuSec);
+  for (int FN = 1; FN <= files::MaxFileSlots; ++FN) {
+    const files::TFileRec& f = files::Fs[FN];
+    if (f.Open && from < ticks(int64_t{f.LastLoggedMin} + 1, 0) && to > ticks(f.FirstLoggedMin, 0)) return true;
+  }
+  return false;
+}
+
 // The screen that was on show, at its time unit: the refresh draws the screen that starts where the
-// display's left edge is, so the screen's end is set one span after the saved start.
+// display's left edge is, so the screen's end is set one span after the saved start. A saved screen
+// that shows none of the open files (another file, or a time the file cannot hold) leaves the
+// display as it is.
 void OfferSavedScreen(const IniFile& ini) {
   if (files::MsgDlgAt("Do you wish to return to the saved display time?", MsgDlgType::Confirmation, mbYesNo) != mrYes)
     return;
+  const TDisplayTimeUnit shown = DisplayTimeUnit;
   const int unit = ini.ReadInteger("FileAndTime", "DisplayTimeUnit", td1Min);
   if (unit >= td10us && unit <= td10days) DisplayTimeUnit = static_cast<TDisplayTimeUnit>(unit);
   SetTimeScale();
   const files::tRecTime start{ini.ReadInteger("FileAndTime", "ScreenMin", 0),
                               std::clamp(ini.ReadInteger("FileAndTime", "Screen5Musec", 0), 0, files::TicksPerMinute - 1)};
+  if (!ShowsOpenFiles(start, ScreenSpan)) {
+    DisplayTimeUnit = shown;
+    SetTimeScale();
+    files::ShowTimedMessage(5000, "saved time not in the open files");
+    return;
+  }
   files::ScreenEndTime = files::RecTimeAdd(start, ScreenSpan);
   RedrawDisplayFrame();
   files::ScalesNeedRedraw = true;

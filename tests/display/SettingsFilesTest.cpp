@@ -10,6 +10,7 @@
 #include "display/SpeciesSlots.h"
 #include "files/FileDialogs.h"
 #include "files/SpeciesTable.h"
+#include "files/TextHelpers.h"
 #include "platform/TextCodec.h"
 
 #include <fstream>
@@ -301,6 +302,41 @@ TEST_F(SettingsFilesTest, TheSavedScreenIsShownAgainAtItsTimeUnit) {
     LoadVnf("[FileAndTime]\r\nScreenMin=" + std::to_string(first + 1) + "\r\n" + c.file + "\r\n", {mrYes});
     EXPECT_EQ(DisplayTimeUnit, c.unit);
     EXPECT_EQ(files::ScreenStartTime, c.start);
+  }
+}
+
+// A saved screen that shows none of the open files' minutes is told, and the display stays as it
+// was; one that shows some of them is shown, also when it starts before the first.
+TEST_F(SettingsFilesTest, ASavedScreenOutsideTheOpenFilesIsToldAndTheDisplayStays) {
+  OpenVn1(1);
+  Unit(td1Min);
+  const int32_t first = files::Fs[1].FirstLoggedMin, last = files::Fs[1].LastLoggedMin, span = ScreenSpan.Mn;
+  const struct {
+    std::string screenMin;
+    bool shown;
+  } cases[] = {
+      {"2147483647", false},
+      {"0x7fffffff", false},
+      {"-5", false},
+      {std::to_string(last + 1), false},
+      {std::to_string(first - span), false},  // it ends where the first minute starts
+      {std::to_string(first - span + 1), true},
+      {std::to_string(last), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screenMin);
+    Unit(td1Min);
+    files::ScreenEndTime = {first + 30, 0};
+    env.dialogs.ClearRecords();
+    RunEvent([&] {
+      LoadVnf("[FileAndTime]\r\nScreenMin=" + c.screenMin + "\r\nDisplayTimeUnit=11\r\n", {mrYes});
+    });
+    std::vector<std::string> expected = {"Do you wish to return to the saved display time?"};
+    if (!c.shown) expected.push_back("saved time not in the open files");
+    EXPECT_EQ(env.dialogs.Messages(), expected);
+    EXPECT_EQ(DisplayTimeUnit, td1Min);
+    if (!c.shown) EXPECT_EQ(files::ScreenEndTime, (files::tRecTime{first + 30, 0}));
+    else EXPECT_EQ(MinuteScreenStart.Mn, files::StrToIntDef(c.screenMin, 0));
   }
 }
 
