@@ -117,7 +117,7 @@ tClassListResult ReadThirdPartyClassFile(const std::string& path, std::span<cons
     result.Faults.push_back(path + ": line " + std::to_string(index + 1) + ": " + what);
   };
   const std::vector<std::string_view> lines = SplitLines(text);
-  tImportFileIndex index;
+  tImportFileIndex byName;
   for (size_t i = 1; i < lines.size(); ++i) {
     if (Trimmed(lines[i]).empty()) continue;
     if (!platform::IsValidUtf8(lines[i])) {
@@ -141,7 +141,7 @@ tClassListResult ReadThirdPartyClassFile(const std::string& path, std::span<cons
       continue;
     }
     if (!result.Faults.empty()) continue;  // the list is not taken: only the faults still count
-    FileRec& file = AddImportFileRec(result.Files, index, name);
+    FileRec& file = AddImportFileRec(result.Files, byName, name);
     t.SpClass = spClass;
     t.Conf = conf;
     if (const tImportClass* c = MatchClass(classes, spClass)) {
