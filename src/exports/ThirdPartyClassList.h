@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace exports {
@@ -52,10 +53,14 @@ tIntField CutIntField(tListLine& line, int32_t& value);
 // The file's name as a path of either desktop spells it, without its folders.
 std::string_view BareFileName(std::string_view name);
 
-// The record of the logger file `name` in `files`, appended when there is none. Names are the
-// same when their file names, folders aside, differ only in letter case, as a picked file is
-// matched to them.
-FileRec& AddImportFileRec(std::vector<FileRec>& files, std::string_view name);
+// Where each listed file's record lies in its list, by the file's name as AddImportFileRec
+// compares it.
+using tImportFileIndex = std::unordered_map<std::string, size_t>;
+
+// The record of the logger file `name` in `files`, appended (and put in `index`) when there is
+// none. Names are the same when their file names, folders aside, differ only in letter case, as a
+// picked file is matched to them. `index` holds every record of `files`.
+FileRec& AddImportFileRec(std::vector<FileRec>& files, tImportFileIndex& index, std::string_view name);
 
 struct tClassListResult {
   std::vector<FileRec> Files;

@@ -440,6 +440,45 @@ TEST_F(ThirdPartyImportTest, ClassesGoIntoTheTrainsAndTheHeaderAndNothingElse) {
   EXPECT_EQ(records, (std::vector<std::pair<int, std::string>>{{4, "NBHF"}, {246, "Whistler"}}));
 }
 
+// A long list of many files, each named three ways (a bare name, a Windows path, a Linux path, in
+// three letter cases) with its lines spread over the list: the files keep the order and spelling
+// of their first lines, and the memo reads as it did when each name was looked for line by line.
+TEST_F(ThirdPartyImportTest, AListOfManyFilesKeepsItsOrderAndItsMemo) {
+  constexpr int kFiles = 600, kLines = 3 * kFiles;
+  const char* const spellings[] = {"POD%d.VN3", "C:\\deploy\\pod%d.vn3", "/mnt/cards/Pod%d.Vn3"};
+  const char* const classes[] = {"NBHF", "whistler", "Harbour seal", "unclassed"};
+  std::string text = "File,Minute,Start,Class,Conf\r\n";
+  for (int i = 0; i < kLines; ++i) {
+    const int file = i * 7 % kFiles;  // each file's three lines lie far apart
+    char name[64];
+    std::snprintf(name, sizeof name, spellings[i / kFiles], file);
+    text += std::string(name) + "," + std::to_string(S + i % 5) + "," + std::to_string(1000 * i) + "," +
+            classes[(i + i / kFiles) % 4] + ",0.5\r\n";
+  }
+  const fs::path list = dir / "many.csv";
+  WriteText(list, text);
+  Confirm({"NBHF", "Whistler"});
+  const size_t before = Memo().size();
+  ImportList(list);
+
+  ASSERT_EQ(ImportFiles.size(), static_cast<size_t>(kFiles));
+  EXPECT_EQ(ImportFiles[0].YEBFileName, "POD0.VN3");
+  EXPECT_EQ(ImportFiles[1].YEBFileName, "POD7.VN3");
+  const std::vector<std::string> memo = Memo();
+  ASSERT_EQ(memo.size(), before + 4 * kFiles);
+  const auto first = memo.begin() + static_cast<long>(before);
+  EXPECT_EQ(std::vector<std::string>(first, first + 4),
+            (std::vector<std::string>{"", "POD0.VN3", "unclassed = 1, NBHF = 1, Whistler = 1", std::string(89, '-')}));
+  // Every memo line and kept train, pinned from a run that compared each name with every file
+  // listed before it.
+  std::string all;
+  for (auto line = first; line != memo.end(); ++line) all += *line + "\n";
+  for (const FileRec& f : ImportFiles) all += Describe(f) + "\n";
+  uint64_t digest = 14695981039346656037u;  // FNV-1a
+  for (const char c : all) digest = (digest ^ static_cast<uint8_t>(c)) * 1099511628211u;
+  EXPECT_EQ(digest, 11387355542127619954u);
+}
+
 // Only a Yes writes: the memo tells what would change first.
 TEST_F(ThirdPartyImportTest, ANoToThePlanWritesNothing) {
   const fs::path pier = WriteVn3("pier.VN3");
@@ -575,7 +614,7 @@ TEST_F(ThirdPartyImportTest, ClicksAcrossTheReadersBlockEndsTakeTheirClass) {
   f.Minutes.push_back(ts::OneTrainAcrossReaderBlocks(30'000));
   const fs::path p = ts::WriteVnFile(dir / "long.VN3", f).DataPath;
   FileRec listed;
-  listed.Trns.push_back({.Min = S, .Start5us = 1000, .SpClass = "NBHF", .SpByte = 4});
+  listed.Trns.push_back({.Min = S, .Start5us = 1000, .SpClass = "NBHF", .SpByte = 4, .Conf = ""});
   Open(p, 1, true);
   tClassPlan plan = GatherClassPatches(1, listed, std::vector<tImportClass>{{"NBHF", 4}}, "X", {});
   files::CloseFileSlot(1);
