@@ -206,6 +206,13 @@ class tWritesReached {
 
 std::string NotWrittenText(const TFileRec& f) { return "Changes not written to " + f.ShortName; }
 
+// Ends a one-train edit whose log line is in the Results: the buffer written back, and a line that
+// says so when its changes did not reach the file.
+void WriteBackEdit(int FN, int32_t count, const tWritesReached& reached) {
+  files::WriteBackBuffer(FN);
+  if (count > 0 && !reached()) files::AddDataMemoLine(NotWrittenText(Fs[FN]));
+}
+
 void ReclassifyFtrainWith(int FN, tTrainChangeType Change, int32_t n) {
   TFileRec& f = Fs[FN];
   const int32_t T = f.NrClk.TrnIDn;
@@ -225,10 +232,8 @@ void ReclassifyFtrainWith(int FN, tTrainChangeType Change, int32_t n) {
       files::ReadNextRecord(FN);
     }
   }
-  files::WriteBackBuffer(FN);
-  if (count > 0 && !reached())
-    files::AddDataMemoLine(NotWrittenText(f));
-  else if (count > 0)
+  WriteBackEdit(FN, count, reached);
+  if (count > 0 && reached())
     files::AddDataMemoLine(Change == tGiveSpeciesNumber ? std::to_string(count) + " marked as type " + std::to_string(n)
                                                         : std::to_string(count) + " marked");
   RedrawIfClickUnit();
@@ -376,14 +381,15 @@ void ReclassifyCtrain(int FN, tRecTime, tTrainChangeType Change) {
   else
     files::AddDataMemoLine(base + "\t");
   const int32_t n = Change == tGiveSpeciesNumber ? LastNumberKeyPressed() : 0;
-  WalkLkTrain(FN, trainNo, [&](int32_t p) {
+  const tWritesReached reached(f);
+  const int32_t count = WalkLkTrain(FN, trainNo, [&](int32_t p) {
     if (Change == tSendTrainToTrash) return SetByte(f, p + f.RecBytes - 1, 251);
     if (files::Filters.EncSpInUse) return version >= 2 && SetByte(f, p + 38, 0);
     if (Change == tGiveSpeciesNumber) return version >= 2 && n >= 1 && n <= 6 && SetByte(f, p + 38, 174 + n);
     if (Change > tSetSpeciesToSonar) return false;
     return SetByte(f, p + flagAt, Lk3FlagWithSpecies(f.FBuf[static_cast<size_t>(p + flagAt)], version, Change));
   });
-  files::WriteBackBuffer(FN);
+  WriteBackEdit(FN, count, reached);
 }
 
 void ReclassifyDisplayedTrains(int FN, tTrainChangeType Change) {
@@ -408,16 +414,18 @@ void MarkFtrain(bool Mark, int FN, tRecTime TimeBeforeTrain) {
                          TextOf(kVn3MarkSpecies, (flag >> 2) & 3) + "\t" + TextOf(kVn3MarkQuality, flag & 3) + "\t" +
                          std::to_string(T) + "\t" + std::to_string(f.NrClk.tNinIncGaps) + "\t" +
                          (Mark ? "marked" : "unmarked") + "\t");
+  const tWritesReached reached(f);
+  int32_t count = 0;
   {
     tEditingTrains editing;
     for (;;) {
       if (WalkEnds(f)) break;
-      if (f.NRtypeN < 184 && T > 0 && f.NrClk.TrnIDn == T) MarkVn3Click(f, Mark);
+      if (f.NRtypeN < 184 && T > 0 && f.NrClk.TrnIDn == T && MarkVn3Click(f, Mark)) ++count;
       if (!f.InPlay) break;
       files::ReadNextRecord(FN);
     }
   }
-  files::WriteBackBuffer(FN);
+  WriteBackEdit(FN, count, reached);
   Redraw();
 }
 
@@ -438,8 +446,9 @@ void MarkCtrain(bool Mark, int FN, tRecTime TimeBeforeTrain) {
   files::AddDataMemoLine("Marked\t" + f.ShortName + "\t" + TimeText(f) + "\t" + TextOf(kLk3MarkSpecies, (flag >> 4) & 7) +
                          (Mark ? "marked" : "unmarked") + TextOf(kLk3MarkQuality, flag & 3) + std::to_string(trainNo) +
                          "\t");
-  WalkLkTrain(FN, trainNo, [&](int32_t p) { return SetLkMark(f, p, Mark); });
-  files::WriteBackBuffer(FN);
+  const tWritesReached reached(f);
+  const int32_t count = WalkLkTrain(FN, trainNo, [&](int32_t p) { return SetLkMark(f, p, Mark); });
+  WriteBackEdit(FN, count, reached);
   Redraw();
 }
 

@@ -299,6 +299,8 @@ int32_t LkBlockBytes(int32_t recBytes) { return recBytes > 0 ? FBufBytes / recBy
 bool MapVNFile(int FN, bool Refresh) {
   TFileRec& f = Fs[FN];
   if (!f.Open) return false;
+  // The VN scan repairs records by VN rules: it must never touch the bytes of an LK file.
+  if (!f.VORN) return MapLKFile(FN, Refresh);
   tMappingRun run(FN);
   const std::filesystem::path map = MinuteMapPath(f);
   if (!Refresh && LoadMap(FN, map, 130, "WFMinArr IO error")) {

@@ -12,7 +12,9 @@
 
 #include "ClassifierFixture.h"
 #include "classifier/Vn3Upgrades.h"
+#include "files/DiskFiles.h"
 #include "files/NumberCodes.h"
+#include "files/PartFile.h"
 #include "files/RecordStream.h"
 #include "support/CrossCheck.h"
 #include "support/FileImage.h"
@@ -324,6 +326,38 @@ TEST_F(Vn3UpgradeTest, AVersion1FileOrAFailedWriteLeavesTheFileAndItsMapAsTheyWe
     EXPECT_EQ(Messages().back().rfind(c.message, 0), 0u) << Messages().back();
   }
   EXPECT_FALSE(files::FileMappingInProgress);
+}
+
+// An old map that cannot be removed would stand beside a file it does not fit: the upgrade is not
+// made, and the user is told why.
+TEST_F(Vn3UpgradeTest, AMapThatCannotBeRemovedKeepsTheFileAsItWasAndSaysSo) {
+  const fs::path p = Write("stuck.VN3", Description());
+  const fs::path map = fs::path(p).replace_extension(".v3m");
+  const std::vector<uint8_t> bytes = ts::ReadBytes(p), mapBytes = ts::ReadBytes(map);
+  files::OpenFileInSlot(p.string(), 1, false);
+  env.dialogs.DefaultAnswer = platform::mrOk;
+  bool upgraded;
+  {
+    struct tUnlinkFails {
+      decltype(files::UnlinkFile) saved = files::UnlinkFile;
+      tUnlinkFails() {
+        files::UnlinkFile = [](const char*) {
+          errno = EIO;
+          return -1;
+        };
+      }
+      ~tUnlinkFails() { files::UnlinkFile = saved; }
+    } fails;
+    upgraded = AddSmoothedICIs(1);
+  }
+  EXPECT_FALSE(upgraded);
+  files::CloseAllFileSlots();
+  EXPECT_EQ(ts::ReadBytes(p), bytes);
+  EXPECT_EQ(ts::ReadBytes(map), mapBytes);
+  EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+  const std::string said = "Updating failed: the old minute map could not be removed: " + map.string() + ": " +
+                           files::ErrnoText(EIO);
+  EXPECT_EQ(Messages(), std::vector<std::string>{said});
 }
 
 TEST_F(Vn3UpgradeTest, SlopesArePatchedInPlaceAcrossMinutesWithoutA90Threshold) {
