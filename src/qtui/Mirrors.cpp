@@ -133,8 +133,44 @@ void Mirror::Destroying(platform::Component&) {
   delete w;
 }
 
+namespace {
+
+// The last mouse button event that a control took. Qt hands what a widget leaves unused (a
+// label's, a panel's) on to its parents as a copy with the same time and place.
+struct tTakenMouseEvent {
+  QEvent::Type Type = QEvent::None;
+  quint64 Timestamp = 0;
+  QPoint Global;  // the copies' are whole pixels
+  QPointer<QWidget> By;
+};
+tTakenMouseEvent gTaken;
+
+}  // namespace
+
+bool Mirror::TakeMouseButtonEvent(const QMouseEvent& e) {
+  const bool passedOn = gTaken.By && e.type() == gTaken.Type && e.timestamp() == gTaken.Timestamp &&
+                        e.globalPosition().toPoint() == gTaken.Global && widget_->isAncestorOf(gTaken.By);
+  if (passedOn || !widget_->isEnabled()) return false;
+  gTaken = {e.type(), e.timestamp(), e.globalPosition().toPoint(), widget_};
+  return true;
+}
+
 bool Mirror::eventFilter(QObject* watched, QEvent* event) {
   if (watched != widget_) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      // A button event belongs to the one enabled control under the pointer, as on the desktop: a
+      // click on a label is not also the window's click. A disabled control's goes to its parent.
+      if (!TakeMouseButtonEvent(*static_cast<QMouseEvent*>(event))) {
+        if (!widget_->isEnabled()) return false;
+        event->accept();
+        return true;
+      }
+      break;
+    default: break;
+  }
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* e = static_cast<QMouseEvent*>(event);
