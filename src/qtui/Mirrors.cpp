@@ -113,9 +113,10 @@ void Mirror::Sync(Prop p) {
       w->setFont(ToQFont(control_.GetFont()));
       QPalette pal = w->palette();
       const QColor c = ToQColor(control_.GetFont().Color);
-      pal.setColor(QPalette::WindowText, c);
-      pal.setColor(QPalette::Text, c);
-      pal.setColor(QPalette::ButtonText, c);
+      // The font's colour is the enabled text's; a disabled control keeps the style's greyed text.
+      for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+          pal.setColor(group, role, c);
       w->setPalette(pal);
       break;
     }

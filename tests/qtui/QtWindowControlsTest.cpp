@@ -27,6 +27,17 @@ namespace ts = testsupport;
 
 namespace {
 
+// Pixels of `img` within a small distance of colour c: the ink of a text drawn in c.
+int InkOf(const QImage& img, Color c) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor p = img.pixelColor(x, y);
+      n += std::abs(p.red() - c.R()) + std::abs(p.green() - c.G()) + std::abs(p.blue() - c.B()) <= 60;
+    }
+  return n;
+}
+
 class QtWindowControlsTest : public ::testing::Test {
  protected:
   ~QtWindowControlsTest() override {
@@ -129,6 +140,69 @@ TEST_F(QtWindowControlsTest, AClickOnAControlIsNotAlsoTheWindowsClick) {
   EXPECT_EQ(said.Records()[0].What, HeadlessDialogs::Kind::OpenFile);
   EXPECT_EQ(said.Records()[0].Text, "Open YEB data file set");
   EXPECT_EQ(files::NofOpenFiles, 2);
+}
+
+// A disabled control of every kind shows its text greyed, whatever its font's colour: the ink of
+// the enabled text is gone.
+TEST_F(QtWindowControlsTest, DisabledControlsLookDisabled) {
+  backend = qtui::Backend::Instance();
+  ASSERT_NE(backend, nullptr);
+  Form form;
+  form.SetBounds(0, 0, 400, 330);
+  const auto place = [](Control* c, const char* caption, int top, Color colour) {
+    c->SetBounds(10, top, 300, 36);
+    c->SetCaption(caption);
+    Font font = c->GetFont();
+    font.PixelSize = 18;
+    font.Color = colour;
+    c->SetFont(font);
+    return c;
+  };
+  auto* edit = form.Add<Edit>("NameEdit");
+  edit->SetText("Whistler");
+  auto* group = form.Add<RadioGroup>("WhichGp");
+  group->Items().Add("Minutes");
+  const struct {
+    Control* C;
+    Color Colour;
+  } controls[] = {
+      {place(form.Add<Button>("ConfirmBtn"), "Confirm", 10, clBlack), clBlack},
+      {place(form.Add<Label>("ShowLbl"), "Click to show", 50, clBlack), clBlack},
+      {place(form.Add<Label>("WarnLbl"), "Warning", 90, clRed), clRed},
+      {place(form.Add<CheckBox>("UseChk"), "Use it", 130, clNavy), clNavy},
+      {place(edit, "", 170, clBlack), clBlack},
+      {place(group, "", 210, clBlack), clBlack},
+      {place(form.Add<Panel>("NotePanel"), "Note", 250, clBlack), clBlack},
+  };
+  form.Show();
+  ts::Settle();
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.C->Name());
+    QWidget* w = W(*c.C);
+    ASSERT_NE(w, nullptr);
+    EXPECT_GT(InkOf(w->grab().toImage(), c.Colour), 10);
+    c.C->SetEnabled(false);
+    ts::Settle();
+    EXPECT_EQ(InkOf(w->grab().toImage(), c.Colour), 0);
+    c.C->SetEnabled(true);
+    ts::Settle();
+    EXPECT_GT(InkOf(w->grab().toImage(), c.Colour), 10) << "enabled again";
+  }
+}
+
+// The button that a long job disables, on the program's own page, is drawn as disabled.
+TEST_F(QtWindowControlsTest, TheOpenFilesButtonLooksDisabledWhileAJobRuns) {
+  Start(1280, 720);
+  ShowPage("FilesAndDisplay");
+  const auto& open = F().Get<Button>("OpenUnrelatedFilesBtn");
+  QWidget* w = W(open);
+  ASSERT_NE(w, nullptr);
+  const Color text = open.GetFont().Color;
+  EXPECT_GT(InkOf(w->grab().toImage(), text), 10);
+  display::TF_DisableVideoButtons();
+  ts::Settle();
+  ASSERT_FALSE(open.Enabled());
+  EXPECT_EQ(InkOf(w->grab().toImage(), text), 0);
 }
 
 }  // namespace
