@@ -265,7 +265,14 @@ class FormMirror : public Mirror {
           w->setFixedSize(form_.Width(), form_.Height());
         else if (w->size() != QSize(form_.Width(), form_.Height()))
           w->resize(form_.Width(), form_.Height());
-        if (!w->isVisible()) w->move(form_.Left(), form_.Top());
+        const QPoint at(form_.Left(), form_.Top());
+        if (!w->isVisible()) {
+          w->setGeometry(QRect(at, w->size()));  // the client area, not the frame, goes there
+        } else if (at != placed_) {
+          // Code placed a shown window (a window's OnShow places it): its client area goes there.
+          w->move(w->pos() + at - w->mapToGlobal(QPoint(0, 0)));
+        }
+        placed_ = at;
         w->syncing = false;
         break;
       }
@@ -322,15 +329,25 @@ class FormMirror : public Mirror {
       w->hide();
       return;
     }
+    // Showing puts the model where the window went.
+    const QPoint at(form_.Left(), form_.Top());
+    const bool appears = !w->isVisible();
     switch (form_.GetWindowState()) {
       case platform::WindowState::Minimized: w->showMinimized(); break;
       case platform::WindowState::Maximized: w->showMaximized(); break;
-      case platform::WindowState::Normal: w->showNormal(); break;
+      case platform::WindowState::Normal:
+        w->showNormal();
+        // A frame that the desktop put at the place asked for moves the client area to it.
+        if (const QPoint origin = w->mapToGlobal(QPoint(0, 0)); appears && origin != at) w->move(w->pos() + at - origin);
+        break;
     }
   }
 
  private:
   platform::Form& form_;
+  // The model's Left and Top when the bounds were last applied: a resize by the user keeps them,
+  // a move by code changes them.
+  QPoint placed_;
 };
 
 void FormWidget::paintEvent(QPaintEvent*) {
@@ -361,8 +378,8 @@ void FormWidget::moveEvent(QMoveEvent*) {
   if (!syncing) SyncOrigin();
 }
 
-// A window placed before it was shown moved its frame there: its client area lies inside the
-// frame, which no move tells once the frame is on the screen.
+// The desktop may put a window elsewhere than it was placed before it was shown (a frame around
+// it, the screen's edges): the model takes where its client area is.
 void FormWidget::showEvent(QShowEvent*) {
   SyncOrigin();
   QTimer::singleShot(0, this, [this] { SyncOrigin(); });

@@ -113,7 +113,7 @@ TEST_F(QtWindowControlsTest, AClickOnAControlIsNotAlsoTheWindowsClick) {
   ASSERT_FALSE(F().Get<Button>("CloseAllFilesBtn").Enabled());
   Click(F().Get<Button>("CloseAllFilesBtn"));
 
-  ShowPage("dev");  // "Navigation"
+  ShowPage("dev");  // the "Navigation" page
   QWidget* picture = W(F().Get<Image>("Image1"));
   ASSERT_NE(picture, nullptr);
   QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
@@ -204,5 +204,48 @@ TEST_F(QtWindowControlsTest, TheOpenFilesButtonLooksDisabledWhileAJobRuns) {
   ASSERT_FALSE(open.Enabled());
   EXPECT_EQ(InkOf(w->grab().toImage(), text), 0);
 }
+
+class QtWindowPlacesTest : public QtWindowControlsTest, public ::testing::WithParamInterface<ts::tScreenSize> {};
+
+// The welcome window and the developer window open over the menu's pages (the corner of the pages
+// as the main window places them, on the screen), inside the main window and below its buttons.
+TEST_P(QtWindowPlacesTest, TheWelcomeAndDeveloperWindowsOpenOverTheMenusPages) {
+  Start(GetParam().Width, GetParam().Height);
+  const auto& pp = F().Get<PageControl>("pp");
+  const auto& page = F().Get<TabSheet>("UploadSheet");
+  const QPoint corner = Corner(F()) + QPoint(pp.Left() + page.Left(), pp.Top() + page.Top());
+  ShowPage("UploadSheet");
+  const QPoint shownPage = W(page)->mapToGlobal(QPoint(0, 0));
+  const QRect main(Corner(F()), W(F())->size());
+  QWidget* menu = W(F().Get<Button>("MenuBtn"));
+  const int buttonsBottom = menu->mapToGlobal(QPoint(0, menu->height())).y();
+  Click(F().Get<Button>("MenuBtn"));
+  ASSERT_FALSE(pp.Visible());
+
+  const auto expectOverThePages = [&](const Form& window) {
+    SCOPED_TRACE(window.Name());
+    ASSERT_TRUE(W(window) && W(window)->isVisible());
+    EXPECT_EQ(Corner(window), corner);
+    EXPECT_EQ(QPoint(window.Left(), window.Top()), corner);
+    // The page as Qt shows it starts there too, give or take the frame of the page control.
+    EXPECT_LE((Corner(window) - shownPage).manhattanLength(), 4);
+    EXPECT_GE(Corner(window).y(), buttonsBottom);
+    EXPECT_LE(Corner(window).x() + W(window)->width(), main.right() + 1);
+    EXPECT_LE(Corner(window).y() + W(window)->height(), main.bottom() + 1);
+  };
+  ASSERT_NE(display::IntroForm, nullptr);
+  display::IntroForm->Show();
+  ts::Settle();
+  expectOverThePages(static_cast<const Form&>(*display::IntroForm));
+
+  display::ShowDeveloperWindow();
+  ts::Settle();
+  const Form* dev = app().FindForm("DevF");
+  ASSERT_NE(dev, nullptr);
+  expectOverThePages(*dev);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, QtWindowPlacesTest, ::testing::ValuesIn(ts::kCheckedScreens),
+                         [](const ::testing::TestParamInfo<ts::tScreenSize>& info) { return ts::ScreenText(info.param); });
 
 }  // namespace
