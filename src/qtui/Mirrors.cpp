@@ -162,10 +162,9 @@ bool Mirror::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-      // A button event belongs to the one enabled control under the pointer, as on the desktop: a
-      // click on a label is not also the window's click. A disabled control's goes to its parent.
+      // A button event belongs to the one control under the pointer: a click on a label is not
+      // also the window's click, and a click on a disabled button is nobody's.
       if (!TakeMouseButtonEvent(*static_cast<QMouseEvent*>(event))) {
-        if (!widget_->isEnabled()) return false;
         event->accept();
         return true;
       }

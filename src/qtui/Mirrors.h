@@ -35,7 +35,7 @@ class Mirror : public QObject, public platform::Observer {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Whether this control takes a mouse button event: not when a child control took it first, nor
-  // while this control is disabled.
+  // while this control is disabled; Qt would hand it on to the parents.
   bool TakeMouseButtonEvent(const QMouseEvent& e);
   void SyncAll();
   friend class Backend;

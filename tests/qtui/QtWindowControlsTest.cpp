@@ -62,9 +62,14 @@ class QtWindowControlsTest : public ::testing::Test {
     qtDialogs = InstallServices(std::move(scripted));
     return *dialogs;
   }
-  void ClickAt(QWidget* w, QPoint at) {
+  // A click as the desktop gives it: to the window, which hands it to the widget under the pointer.
+  void ClickAt(QWidget* w, QPoint at, bool twice = false) {
     ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    QWidget* window = w->window();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    const QPoint inWindow = w->mapTo(window, at);
+    if (twice) QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    else QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
     ts::Settle();
   }
   void Click(const Control& c) {
@@ -86,8 +91,8 @@ class QtWindowControlsTest : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-// With no file open, the window's own click asks for a file set; a click on a label, a page or a
-// disabled button, or a double click on the picture, is that control's alone.
+// With no file open, the window's own click asks for a file set; a click on a label or a page, or a
+// double click on the picture, is that control's alone, and a click on a disabled button nobody's.
 TEST_F(QtWindowControlsTest, AClickOnAControlIsNotAlsoTheWindowsClick) {
   Start(1280, 720);
   HeadlessDialogs& said = ScriptDialogs();
@@ -112,12 +117,15 @@ TEST_F(QtWindowControlsTest, AClickOnAControlIsNotAlsoTheWindowsClick) {
   ShowPage("FilesAndDisplay");
   ASSERT_FALSE(F().Get<Button>("CloseAllFilesBtn").Enabled());
   Click(F().Get<Button>("CloseAllFilesBtn"));
+  // A disabled button that lies on the window itself.
+  display::TF_DisableVideoButtons();
+  Click(F().Get<Button>("GoOnBtn"));
+  display::TF_EnableVideoButtons();
 
   ShowPage("dev");  // the "Navigation" page
   QWidget* picture = W(F().Get<Image>("Image1"));
   ASSERT_NE(picture, nullptr);
-  QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
-  ts::Settle();
+  ClickAt(picture, picture->rect().center(), true);
   EXPECT_TRUE(files::AdminMode);
   const Form* dev = app().FindForm("DevF");
   ASSERT_NE(dev, nullptr);
@@ -140,6 +148,44 @@ TEST_F(QtWindowControlsTest, AClickOnAControlIsNotAlsoTheWindowsClick) {
   EXPECT_EQ(said.Records()[0].What, HeadlessDialogs::Kind::OpenFile);
   EXPECT_EQ(said.Records()[0].Text, "Open YEB data file set");
   EXPECT_EQ(files::NofOpenFiles, 2);
+}
+
+// A label on a panel on a window: its click is its own alone, and nobody's while it is disabled.
+TEST_F(QtWindowControlsTest, ALabelsClickIsNotItsPanelsOrItsWindows) {
+  backend = qtui::Backend::Instance();
+  ASSERT_NE(backend, nullptr);
+  Form form;
+  form.SetBounds(0, 0, 300, 200);
+  auto* panel = form.Add<Panel>("SetUpPanel");
+  panel->SetBounds(10, 10, 200, 100);
+  auto* label = panel->Add<Label>("ShowLbl");
+  label->SetBounds(10, 10, 150, 24);
+  label->SetCaption("Click to show");
+  std::vector<std::string> said;
+  label->OnClick = [&](Object*) { said.push_back("label click"); };
+  label->OnDblClick = [&](Object*) { said.push_back("label double click"); };
+  panel->OnClick = [&](Object*) { said.push_back("panel click"); };
+  panel->OnMouseDown = [&](Object*, MouseButton, ShiftState, int, int) { said.push_back("panel down"); };
+  form.OnMouseDown = [&](Object*, MouseButton, ShiftState, int, int) { said.push_back("window down"); };
+  form.OnDblClick = [&](Object*) { said.push_back("window double click"); };
+  form.Show();
+  ts::Settle();
+  QWidget* w = W(*label);
+  ClickAt(w, w->rect().center());
+  EXPECT_EQ(said, std::vector<std::string>{"label click"});
+  said.clear();
+  ClickAt(w, w->rect().center(), true);
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[1], "label double click");
+  for (const std::string& s : said) EXPECT_TRUE(s.starts_with("label")) << s;
+  said.clear();
+  ClickAt(W(*panel), QPoint(150, 80));
+  EXPECT_EQ(said, (std::vector<std::string>{"panel down", "panel click"}));
+  said.clear();
+  label->SetEnabled(false);
+  ts::Settle();
+  ClickAt(w, w->rect().center(), true);
+  EXPECT_EQ(said, std::vector<std::string>{});
 }
 
 // A disabled control of every kind shows its text greyed, whatever its font's colour: the ink of
