@@ -104,8 +104,8 @@ void TIntroForm_FormShow(Object* Sender) {
     // narrower one the window ends at the main window's right edge.
     const auto& page = Ctl<TabSheet>("UploadSheet");
     const Point corner = MenuPagesScreenCorner();
-    const int left = corner.X - F->Left();
-    const int width = std::min(page.Width() + Ctl<Panel>("ControlPanel").Width(), F->ClientWidth() - left);
+    const int right = F->Left() + F->ClientWidth();
+    const int width = std::min(page.Width() + Ctl<Panel>("ControlPanel").Width(), right - corner.X);
     form.SetBounds(corner.X, corner.Y, width, page.Height());
   }
   IntroPending = false;

@@ -328,7 +328,7 @@ class FormMirror : public Mirror {
       w->hide();
       return;
     }
-    // Showing puts the model where the window went.
+    // Where code placed the window: showing it moves the model to where the desktop put it.
     const QPoint at(form_.Left(), form_.Top());
     const bool appears = !w->isVisible();
     switch (form_.GetWindowState()) {
