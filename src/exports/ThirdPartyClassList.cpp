@@ -45,7 +45,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 const tImportClass* MatchClass(std::span<const tImportClass> classes, const std::string& name) {
   for (const tImportClass& c : classes)
-    if (platform::SameTextAscii(c.Name, name)) return &c;
+    if (platform::SameTextAscii(c.Name, name) || (!c.ListName.empty() && platform::SameTextAscii(c.ListName, name)))
+      return &c;
   return nullptr;
 }
 

@@ -30,10 +30,12 @@ struct FileRec {
   int32_t NofReclassedTrns = 0;
 };
 
-// A class the list may name: an encounter-species record's name and code.
+// A class the list may name: an encounter-species record's name and code. A confirmed name longer
+// than a VN3 header holds is registered as the header holds it; the list may still use it whole.
 struct tImportClass {
   std::string Name;
   uint8_t Code = 0;
+  std::string ListName = {};  // the whole name when Name is shortened, else empty
 };
 
 // A list line cut into fields, front to back.

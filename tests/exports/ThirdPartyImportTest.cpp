@@ -303,7 +303,7 @@ TEST_F(ThirdPartyImportTest, ClassesConfirmAsCodesDefaultNamesAndNewNames) {
       {"a default name, a default code and a new name",
        {"nbhf", "142", " Whistler "},
        true,
-       {{4, "NBHF"}, {142, "Harbour Porpoise"}, {246, "Whistler"}},
+       {{4, "NBHF"}, {142, "Harbour "}, {246, "Whistler"}},
        "\tSpecies defined by user defined name: 246 (Whistler) confirmed"},
       {"code 0", {"Whistler", "0"}, false, {}, "\tSpecies class 2 is numeric but not one of the default codes (between 1 and 235)"},
       {"code 236", {"236"}, false, {}, "\tSpecies class 1 is numeric but not one of the default codes (between 1 and 235)"},
@@ -477,6 +477,43 @@ TEST_F(ThirdPartyImportTest, AListOfManyFilesKeepsItsOrderAndItsMemo) {
   uint64_t digest = 14695981039346656037u;  // FNV-1a
   for (const char c : all) digest = (digest ^ static_cast<uint8_t>(c)) * 1099511628211u;
   EXPECT_EQ(digest, 11387355542127619954u);
+}
+
+// A header holds 8 characters of a class name: a longer name, new or from the species table, is
+// registered and shown as a reopened file names it, while the list still names it whole; the
+// file then opens beside its own import without a clash.
+TEST_F(ThirdPartyImportTest, ANameLongerThanAHeaderHoldsIsTakenAsTheFileStoresIt) {
+  const fs::path pier = WriteVn3("pier.VN3");
+  Confirm({"boatnoise", "142"});
+  EXPECT_TRUE(MemoHas("\tSpecies name boatnoise is longer than a VN3 file holds: it is stored and shown as \"boatnois\""));
+  EXPECT_TRUE(MemoHas("\tSpecies defined by default code: 142 (Harbour Porpoise) confirmed"));
+  EXPECT_TRUE(MemoHas("\tSpecies name Harbour Porpoise is longer than a VN3 file holds: it is stored and shown as \"Harbour \""));
+  const auto registered = [] {
+    std::vector<std::pair<int, std::string>> records;
+    for (int k = 1; k <= 6; ++k)
+      if (files::LocalSp[k].EncSpByte != 0) records.emplace_back(files::LocalSp[k].EncSpByte, files::LocalSp[k].LocalSpStr);
+    return records;
+  };
+  const std::vector<std::pair<int, std::string>> expected{{246, "boatnois"}, {142, "Harbour "}};
+  EXPECT_EQ(registered(), expected);
+
+  const fs::path list = dir / "long.csv";
+  WriteText(list, "File,Minute,Start,Class,Conf\r\n"
+                  "pier.VN3," + std::to_string(S) + ",105000,BoatNoise,0.9\r\n"
+                  "pier.VN3," + std::to_string(S + 1) + ",100000,harbour porpoise,0.8\r\n");
+  ImportList(list);
+  EXPECT_TRUE(MemoHas("unclassed = 0, boatnois = 1, Harbour  = 1"));
+  WriteInto({pier});
+  EXPECT_TRUE(MemoHas("\t2 trains updated with new species class."));
+
+  program.env.dialogs.ClearRecords();
+  Open(pier, 1);
+  Open(pier, 2);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  EXPECT_EQ(registered(), expected);
+  const auto seen = Codes(pier);
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const auto& c) { return c[2] == 246; }), 6);
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const auto& c) { return c[2] == 142; }), 6);
 }
 
 // Only a Yes writes: the memo tells what would change first.
