@@ -616,6 +616,7 @@ void tConversion::CloseVn1(bool afterFailure) {
   // A file that could not take its name is not there to be listed or opened.
   if (Out.Placed()) {
     Result.Files.push_back({path.string(), FirstMin, last, bytes});
+    Result.Minutes += MinutesWritten;
     if (MinutesWritten > LongestMinutes) {
       LongestMinutes = MinutesWritten;
       Result.LongestPath = path.string();

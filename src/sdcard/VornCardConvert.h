@@ -66,6 +66,7 @@ struct tVornCardResult {
   tVornLayout Layout = tVornLayout::None;
   std::vector<tVn1Made> Files;  // in the order they were closed
   std::string LongestPath;      // most minutes; the first of equals
+  int32_t Minutes = 0;          // minute records of all files made
   std::string OutputFolder;     // the folder the files went to
   bool Stopped = false;         // the user stopped it
   bool Complete = true;         // false after a read or write failure
