@@ -430,6 +430,29 @@ TEST_F(NavigationTest, FastForwardStepsMinuteScreensUntilTheSeekFileEnds) {
   C<Label>("ScreenStartTimeLbl").RemoveObserver(&screens);
 }
 
+// Esc released while fast forward paints a minute screen (when every other key is refused) ends
+// it after that screen.
+TEST_F(NavigationTest, EscDuringAFastForwardMinuteScreenEndsItAfterThatScreen) {
+  Unit(td1Min);
+  const int32_t columns = ColumnCount;
+  OpenFile(1, TrainFile(PairsEveryMinute(3 * columns + 10)));
+  Unit(td1Min);
+  Btn("StartBtn").Click();
+  tScreenStarts screens;
+  C<Label>("ScreenStartTimeLbl").AddObserver(&screens);
+  bool painting = false;
+  Post([&] {
+    painting = files::MinuteScreenPainting;
+    EXPECT_TRUE(tf->KeyUp(vkEscape, ssNone));
+  });
+  Btn("FastForwardButton").Click();
+  C<Label>("ScreenStartTimeLbl").RemoveObserver(&screens);
+  EXPECT_TRUE(painting);
+  EXPECT_FALSE(files::FastForwardOn);
+  EXPECT_EQ(screens.Starts, std::vector<std::string>{" " + files::MinuteToYMDHMText(S + columns) + " "});
+  EXPECT_TRUE(files::Fs[1].InPlay) << "the file goes on";
+}
+
 // The minute painter leaves fast forward running for the screens it steps, ends it for a screen of
 // any other command, and for its own screen when a command asks that screen to stop.
 TEST_F(NavigationTest, OnlyFastForwardsOwnMinuteScreensLeaveItRunning) {
