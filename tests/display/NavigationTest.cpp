@@ -4,6 +4,7 @@
 
 #include "NavigationFixture.h"
 
+#include "display/DisplayOptions.h"
 #include "display/DisplayRange.h"
 #include "display/FastForward.h"
 #include "display/LongJob.h"
@@ -428,6 +429,33 @@ TEST_F(NavigationTest, FastForwardStepsMinuteScreensUntilTheSeekFileEnds) {
   EXPECT_FALSE(files::FastForwardOn);
   EXPECT_EQ(screens.Starts, (std::vector<std::string>{starts[0], " " + files::MinuteToYMDHMText(S) + " "}));
   C<Label>("ScreenStartTimeLbl").RemoveObserver(&screens);
+}
+
+// A VN1 file whose band is not redrawn at minute units is not read, so it never ends: the end of
+// the display range ends fast forward instead.
+TEST_F(NavigationTest, FastForwardAtMinuteUnitsEndsAtTheRangeEnd) {
+  Unit(td1Min);
+  const int32_t columns = ColumnCount;
+  OpenFile(1, TrainFile(PairsEveryMinute(2 * columns + 10), ts::VnType::VN1));
+  Unit(td1Min);
+  SkipRawFileRedraw = true;
+  Btn("StartBtn").Click();
+  // Were the range end no end, Esc held later would end the run.
+  Timer* giveUp = tf->Add<Timer>("GiveUp");
+  giveUp->SetInterval(20'000);
+  giveUp->OnTimer = [&](Object*) {
+    giveUp->SetEnabled(false);
+    env.desktop.keysDown.insert(vkEscape);
+  };
+  giveUp->SetEnabled(true);
+  const int64_t before = NowMs();
+  Btn("FastForwardButton").Click();
+  giveUp->SetEnabled(false);
+  env.desktop.keysDown.erase(vkEscape);
+  SkipRawFileRedraw = false;
+  EXPECT_FALSE(files::FastForwardOn);
+  EXPECT_EQ(files::ScreenEndTime.Mn, S + 3 * columns);
+  EXPECT_EQ(NowMs() - before, 2 * kFastForwardStartDelayMs);
 }
 
 // Esc released while fast forward paints a minute screen (when every other key is refused) ends
