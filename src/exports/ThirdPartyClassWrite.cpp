@@ -158,6 +158,10 @@ bool ReadAllAt(int fd, uint8_t* data, int64_t n, int64_t at) {
 
 }  // namespace
 
+std::string HeaderClassName(const std::string& name) {
+  return platform::Latin1ToUtf8(platform::Utf8ToLatin1(name).substr(0, kNameBytes));
+}
+
 tClassHeader ClassHeaderBytes(const tClassHeader& now, std::span<const tImportClass> classes,
                               const std::string& classifier) {
   tClassHeader h = now;

@@ -38,6 +38,17 @@ constexpr uint8_t kMinuteKind = 254, kEndKind = 255, kVoidKind = 253;
 
 bool gCloseAllPending = false;
 
+void CloseAllWhenAsked() {
+  if (!gCloseAllPending) return;
+  gCloseAllPending = false;
+  platform::Post([] {
+    if (FileMappingInProgress)
+      gCloseAllPending = true;
+    else
+      CloseAllFileSlots();
+  });
+}
+
 std::string BigCaption() {
   auto* big = MainWindowControl<platform::Label>("BigLbl");
   return big ? big->Caption() : std::string();
@@ -62,15 +73,7 @@ class tMappingRun {
       platform::desktop().SetCursor(platform::Cursor::Arrow);
     }
     FileMappingInProgress = false;
-    if (gCloseAllPending) {
-      gCloseAllPending = false;
-      platform::Post([] {
-        if (FileMappingInProgress)
-          gCloseAllPending = true;
-        else
-          CloseAllFileSlots();
-      });
-    }
+    CloseAllWhenAsked();
   }
   tMappingRun(const tMappingRun&) = delete;
   tMappingRun& operator=(const tMappingRun&) = delete;
@@ -548,5 +551,12 @@ void CloseDuplicateSlots(int FN, const std::string& Text) {
 }
 
 void RequestCloseAllAfterMapping() { gCloseAllPending = true; }
+
+tMappingBusy::tMappingBusy() : was_(FileMappingInProgress) { FileMappingInProgress = true; }
+
+tMappingBusy::~tMappingBusy() {
+  FileMappingInProgress = was_;
+  if (!was_) CloseAllWhenAsked();
+}
 
 }  // namespace files

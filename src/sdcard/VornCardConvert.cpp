@@ -96,6 +96,7 @@ class tConversion {
   void Emit(const uint8_t* data, size_t n, int32_t minutes = 0);
   int64_t FileSize() const { return Out.IsOpen() ? Out.Size() : files::vnhdr::Size; }
   void CloseVn1(bool afterFailure);
+  void DiscardEmptyVn1(const std::filesystem::path& path);
   void WriteMap(const std::filesystem::path& vn1, int64_t endRecordIndex);
   void WriteReleaseReport();
   void Failure(const tCardIoError& e);
@@ -186,8 +187,11 @@ tVornCardResult tConversion::Run() {
       ConvertSeries(series);
     }
   } catch (const tConversionEnded&) {
+    // The rest of the card is in no VN1 file, whatever ended the run.
     Ended = true;
+    Result.Complete = false;
     CloseVn1(true);
+    Host.Log("Conversion incomplete");
   } catch (const tCardIoError& e) {
     Failure(e);
   }
@@ -611,9 +615,13 @@ void tConversion::CloseVn1(bool afterFailure) {
       if (!afterFailure) throw;
     }
   }
+  const std::filesystem::path path = Out.Path();
+  if (MinutesWritten == 0) {
+    DiscardEmptyVn1(path);
+    return;
+  }
   const int32_t last = FirstMin + MinutesWritten - 1;
   const int64_t endRecordIndex = Out.Size() / kRecordBytes;
-  const std::filesystem::path path = Out.Path();
   std::optional<tCardIoError> error;
   try {
     Out.Finish(last, Layout == tVornLayout::VData);
@@ -624,6 +632,7 @@ void tConversion::CloseVn1(bool afterFailure) {
   // A file that could not take its name is not there to be listed or opened.
   if (Out.Placed()) {
     Result.Files.push_back({path.string(), FirstMin, last, bytes});
+    Result.Minutes += MinutesWritten;
     if (MinutesWritten > LongestMinutes) {
       LongestMinutes = MinutesWritten;
       Result.LongestPath = path.string();
@@ -645,6 +654,18 @@ void tConversion::CloseVn1(bool afterFailure) {
     if (!afterFailure) throw *error;
     Host.Log("Error\t" + error->Path + "\t" + error->SystemText);
   }
+}
+
+// A file whose first records could not be written (a full disk) holds nothing of the card: it is
+// not made, and a file of its name from before, with its map, stays as it was.
+void tConversion::DiscardEmptyVn1(const std::filesystem::path& path) {
+  Out.Discard();
+  MadeThisRun.erase(path.string());
+  if (const int i = files::CreatedFilesList.IndexOf(path.string()); i >= 0) files::CreatedFilesList.Delete(i);
+  if (Layout == tVornLayout::VData)
+    Host.Log("Not created\t" + path.string());
+  else
+    files::AddDataMemoLineIfFewer(100, path.string() + "\t" + "not created");
 }
 
 // The map the data-file layer would build: the record index of every minute record, then that

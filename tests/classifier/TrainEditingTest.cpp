@@ -158,8 +158,10 @@ TEST_F(TrainEditingTest, EachChangeOfOneTrainKeepsTheOtherBitsTrainsAndMinutes) 
         if (smoothed) {
           const std::vector<uint8_t> bytes = ts::ReadBytes(p);
           for (size_t r = 1024; r + 16 <= bytes.size(); r += 16)
-            if (bytes[r] == 248) EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + r + 1, bytes.begin() + r + 4),
-                                            (std::vector<uint8_t>{3, 232, 127})) << what;
+            if (bytes[r] == 248) {
+              EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + r + 1, bytes.begin() + r + 4),
+                        (std::vector<uint8_t>{3, 232, 127})) << what;
+            }
         }
       }
 }
@@ -245,7 +247,7 @@ TEST_F(TrainEditingTest, TheTypeNumberWritesTheHeaderCodesOnceAfterItsChecks) {
   EXPECT_EQ(added, 1);
   OpenSlot(p);
   for (const tSeen& s : Clicks())
-    if (s.mn == 0 && s.train == 1) EXPECT_EQ(s.code, 176);
+    if (s.mn == 0 && s.train == 1) { EXPECT_EQ(s.code, 176); }
 }
 
 TEST_F(TrainEditingTest, MarksOfOneTrainOfTheRangeAndTheirClearing) {

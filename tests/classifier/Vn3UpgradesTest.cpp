@@ -240,8 +240,8 @@ TEST_F(Vn3UpgradeTest, AnUpgradedFileKeepsEveryRecordAndReadsBackItsSmoothedInte
   EXPECT_EQ(stripped, expected);
   // One 248 before each train record, also in the minute of 3 records.
   for (size_t r = 1024 + 16; r + 16 <= now.size(); r += 16) {
-    if (now[r] == 249) EXPECT_EQ(now[r - 16], 248) << r;
-    if (now[r] == 248) EXPECT_EQ(now[r + 16], 249) << r;
+    if (now[r] == 249) { EXPECT_EQ(now[r - 16], 248) << r; }
+    if (now[r] == 248) { EXPECT_EQ(now[r + 16], 249) << r; }
   }
 
   const std::vector<tSeen> after = ReadBack(p);
@@ -256,8 +256,11 @@ TEST_F(Vn3UpgradeTest, AnUpgradedFileKeepsEveryRecordAndReadsBackItsSmoothedInte
   }
   // Train 1 (12 clicks of 2000 ticks): every click but the first has 2000 and slope code 127.
   for (const tSeen& s : after)
-    if (s.train == 1 && s.tick > 100'000) EXPECT_EQ(s.smoothed, 2000) << s.tick;
-    else if (s.train == 1 && s.kind == 0) EXPECT_EQ(s.smoothed, 0);
+    if (s.train == 1 && s.tick > 100'000) {
+      EXPECT_EQ(s.smoothed, 2000) << s.tick;
+    } else if (s.train == 1 && s.kind == 0) {
+      EXPECT_EQ(s.smoothed, 0);
+    }
   EXPECT_GT(smoothed, 25);
   EXPECT_GT(sloped, 20);
   EXPECT_FALSE(fs::exists(fs::path(p).replace_extension(".v3m")));
@@ -286,7 +289,7 @@ TEST_F(Vn3UpgradeTest, AGappedClickGetsHalfItsInterval) {
   // Train 2 runs at 3000 ticks; the click after its gap lies 6000 ticks on, and is counted as 3000:
   // the train stays even.
   for (const tSeen& s : ReadBack(p))
-    if (s.train == 2 && s.kind == 0 && s.tick > 101'000) EXPECT_EQ(s.smoothed, 3000) << s.tick;
+    if (s.train == 2 && s.kind == 0 && s.tick > 101'000) { EXPECT_EQ(s.smoothed, 3000) << s.tick; }
 }
 
 TEST_F(Vn3UpgradeTest, AVersion1FileOrAFailedWriteLeavesTheFileAndItsMapAsTheyWere) {
@@ -387,7 +390,7 @@ TEST_F(Vn3UpgradeTest, SlopesArePatchedInPlaceAcrossMinutesWithoutA90Threshold) 
     if (now[r] == 248) slopes.push_back(now[r + 3]);
     // Nothing but byte 3 of the 248 records and the minor version changes.
     for (size_t b = 0; b < 16; ++b)
-      if (!(now[r] == 248 && b == 3)) ASSERT_EQ(now[r + b], old[r + b]) << r << " " << b;
+      if (!(now[r] == 248 && b == 3)) { ASSERT_EQ(now[r + b], old[r + b]) << r << " " << b; }
   }
   const int up = SlopeCode(88, 80), down = SlopeCode(200, 2000);
   // The second minute starts with the previous minute's last value carried, but no train value.
