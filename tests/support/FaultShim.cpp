@@ -201,30 +201,48 @@ std::filesystem::path tFaultScope::FiredFile() const {
 using testsupport::tCall;
 using namespace testsupport;
 
+// The opens: counted and failed by the name; the descriptor or stream remembered by it.
+namespace {
+
+template <class Call>
+int Opened(const char* path, int flags, bool named, Call call) {
+  if (named && FailPath(tCall::Open, path)) return -1;
+  const int fd = call();
+  if (named) Remember(fd, path, WritableFlags(flags));
+  return fd;
+}
+
+template <class Call>
+FILE* OpenedStream(const char* path, const char* mode, Call call) {
+  if (FailPath(tCall::Open, path)) return nullptr;
+  FILE* f = call();
+  if (f) Remember(::fileno(f), path, WritableMode(mode));
+  return f;
+}
+
+// A name relative to another folder than the current one is not the scope's to count.
+bool Named(int dirfd, const char* path) { return dirfd == AT_FDCWD || path[0] == '/'; }
+
+}  // namespace
+
+#define VORN_MODE(flags)      \
+  va_list args;               \
+  va_start(args, flags);      \
+  const mode_t mode = ModeArg(flags, args); \
+  va_end(args)
+
 extern "C" {
 
 int open(const char* path, int flags, ...) {
   VORN_NEXT(open);
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = ModeArg(flags, args);
-  va_end(args);
-  if (FailPath(tCall::Open, path)) return -1;
-  const int fd = next(path, flags, mode);
-  Remember(fd, path, WritableFlags(flags));
-  return fd;
+  VORN_MODE(flags);
+  return Opened(path, flags, true, [&] { return next(path, flags, mode); });
 }
 
 int open64(const char* path, int flags, ...) {
   VORN_NEXT(open64);
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = ModeArg(flags, args);
-  va_end(args);
-  if (FailPath(tCall::Open, path)) return -1;
-  const int fd = next(path, flags, mode);
-  Remember(fd, path, WritableFlags(flags));
-  return fd;
+  VORN_MODE(flags);
+  return Opened(path, flags, true, [&] { return next(path, flags, mode); });
 }
 
 int __open_2(const char* path, int flags) { return open(path, flags); }
@@ -232,28 +250,14 @@ int __open64_2(const char* path, int flags) { return open64(path, flags); }
 
 int openat(int dirfd, const char* path, int flags, ...) {
   VORN_NEXT(openat);
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = ModeArg(flags, args);
-  va_end(args);
-  const bool named = dirfd == AT_FDCWD || path[0] == '/';
-  if (named && FailPath(tCall::Open, path)) return -1;
-  const int fd = next(dirfd, path, flags, mode);
-  if (named) Remember(fd, path, WritableFlags(flags));
-  return fd;
+  VORN_MODE(flags);
+  return Opened(path, flags, Named(dirfd, path), [&] { return next(dirfd, path, flags, mode); });
 }
 
 int openat64(int dirfd, const char* path, int flags, ...) {
   VORN_NEXT(openat64);
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = ModeArg(flags, args);
-  va_end(args);
-  const bool named = dirfd == AT_FDCWD || path[0] == '/';
-  if (named && FailPath(tCall::Open, path)) return -1;
-  const int fd = next(dirfd, path, flags, mode);
-  if (named) Remember(fd, path, WritableFlags(flags));
-  return fd;
+  VORN_MODE(flags);
+  return Opened(path, flags, Named(dirfd, path), [&] { return next(dirfd, path, flags, mode); });
 }
 
 int creat(const char* path, mode_t mode) { return open(path, O_WRONLY | O_CREAT | O_TRUNC, mode); }
@@ -261,18 +265,12 @@ int creat64(const char* path, mode_t mode) { return open64(path, O_WRONLY | O_CR
 
 FILE* fopen(const char* path, const char* mode) {
   VORN_NEXT(fopen);
-  if (FailPath(tCall::Open, path)) return nullptr;
-  FILE* f = next(path, mode);
-  if (f) Remember(::fileno(f), path, WritableMode(mode));
-  return f;
+  return OpenedStream(path, mode, [&] { return next(path, mode); });
 }
 
 FILE* fopen64(const char* path, const char* mode) {
   VORN_NEXT(fopen64);
-  if (FailPath(tCall::Open, path)) return nullptr;
-  FILE* f = next(path, mode);
-  if (f) Remember(::fileno(f), path, WritableMode(mode));
-  return f;
+  return OpenedStream(path, mode, [&] { return next(path, mode); });
 }
 
 ssize_t write(int fd, const void* data, size_t n) {
