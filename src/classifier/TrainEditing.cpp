@@ -1,5 +1,4 @@
 #include "classifier/TrainEditing.h"
-#include "files/FileReports.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,7 @@
 #include "display/TimeUnits.h"
 #include "files/DataFileChanges.h"
 #include "files/DisplayCallbacks.h"
+#include "files/FileReports.h"
 #include "files/MainWindowControls.h"
 #include "files/Messages.h"
 #include "files/ProgressBar.h"

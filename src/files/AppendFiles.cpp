@@ -325,7 +325,8 @@ void TF_AppendCFiles() {
   {
     TJobFrame job({.KeepSlots = true});
     tDataFileRewrite out(file1, [&job] { return job.Poll(); });
-    out.CopyOriginal(0, RecordsOf(out.OriginalFd(), out.OriginalSize(), Fs[1].HdrSizeAsBytes, recBytes, recBytes - 1).End);
+    const int64_t header = Fs[1].HdrSizeAsBytes;
+    out.CopyOriginal(0, RecordsOf(out.OriginalFd(), out.OriginalSize(), header, recBytes, recBytes - 1).End);
     // Only the clicks of files that went in are added to File 1's count.
     int64_t clicks = Fs[1].NloggedClx;
     std::vector<std::string> appended;

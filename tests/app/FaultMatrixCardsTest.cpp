@@ -56,8 +56,9 @@ std::set<Bytes> RecordsMade(const tOutputLayout& l, const tFolder& clean) {
   std::set<Bytes> records;
   for (const auto& [name, a] : clean) {
     if (!name.starts_with(l.Folder) || !name.ends_with(l.Extension)) continue;
-    for (size_t at = l.Header; at + l.Record <= a.size(); at += l.Record)
-      records.insert(Bytes(a.begin() + static_cast<ptrdiff_t>(at), a.begin() + static_cast<ptrdiff_t>(at + l.Record)));
+    for (auto at = a.begin() + static_cast<ptrdiff_t>(l.Header); at + static_cast<ptrdiff_t>(l.Record) <= a.end();
+         at += static_cast<ptrdiff_t>(l.Record))
+      records.insert(Bytes(at, at + static_cast<ptrdiff_t>(l.Record)));
   }
   return records;
 }
@@ -74,9 +75,8 @@ bool PartOfOutput(const tOutputLayout& l, const std::string& name, const Bytes& 
   const std::string own = temporary ? name.substr(0, name.size() - 5) : name;
   if (!name.starts_with(l.Folder) || !own.ends_with(l.Extension) || f.size() < l.Header) return false;
   const auto sameName = clean.find(own);
-  const auto reference = sameName != clean.end() ? sameName : std::find_if(clean.begin(), clean.end(), [&](const auto& e) {
-    return e.first.starts_with(l.Folder) && e.first.ends_with(l.Extension);
-  });
+  const auto ofLayout = [&](const auto& e) { return e.first.starts_with(l.Folder) && e.first.ends_with(l.Extension); };
+  const auto reference = sameName != clean.end() ? sameName : std::find_if(clean.begin(), clean.end(), ofLayout);
   if (reference == clean.end()) return false;
   const bool ends = f.size() >= l.Header + l.End &&
                     std::all_of(f.end() - static_cast<ptrdiff_t>(l.End), f.end(), [](uint8_t b) { return b == 255; });
@@ -87,8 +87,8 @@ bool PartOfOutput(const tOutputLayout& l, const std::string& name, const Bytes& 
   for (size_t at = l.Header; at < records; at += l.Record) {
     // A file started from a card file's own header opens with a minute record of its making.
     const bool opening = at == l.Header && f[at + l.KindByte] == 254;
-    if (!opening && !made.contains(Bytes(f.begin() + static_cast<ptrdiff_t>(at), f.begin() + static_cast<ptrdiff_t>(at + l.Record))))
-      return false;
+    const auto record = f.begin() + static_cast<ptrdiff_t>(at);
+    if (!opening && !made.contains(Bytes(record, record + static_cast<ptrdiff_t>(l.Record)))) return false;
     minutes += f[at + l.KindByte] == 254;
     clicks += l.IsClick(f[at + l.KindByte]);
   }

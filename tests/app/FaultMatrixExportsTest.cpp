@@ -33,9 +33,10 @@ void NoisyVn1(const fs::path& path) {
   VnFile f{.Header = {.FollowingMinValsSet = true}};
   for (int m = 0; m < 2; ++m) {
     VnMinute minute;
-    minute.Items = SortedByTick(Items(PorpoiseTrain({.StartTick = 400'000 + 50'000 * m, .Count = 30, .IntervalStep = 100}),
-                                      DolphinTrain({.StartTick = 5'000'000, .Count = 20, .IntervalStep = 200}),
-                                      NoiseClicks({.Seed = 7u + static_cast<uint64_t>(m), .Count = 60})));
+    const auto porpoise = PorpoiseTrain({.StartTick = 400'000 + 50'000 * m, .Count = 30, .IntervalStep = 100});
+    const auto dolphin = DolphinTrain({.StartTick = 5'000'000, .Count = 20, .IntervalStep = 200});
+    const auto noise = NoiseClicks({.Seed = 7u + static_cast<uint64_t>(m), .Count = 60});
+    minute.Items = SortedByTick(Items(porpoise, dolphin, noise));
     f.Minutes.push_back(minute);
   }
   WriteVnFile(path, f);

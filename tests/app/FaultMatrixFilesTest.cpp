@@ -81,8 +81,13 @@ void VnSet(const fs::path& dir) {
 // Minutes with a click each, and flags of a logging minute.
 std::vector<VnMinute> Clicks(int n, int32_t tick) {
   std::vector<VnMinute> out(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = {.Record = {.Flags = 5}, .Items = Items(VnClick{.Tick = tick + i})};
+  for (int i = 0; i < n; ++i)
+    out[static_cast<size_t>(i)] = {.Record = {.Flags = 5}, .Items = Items(VnClick{.Tick = tick + i})};
   return out;
+}
+
+void ClickFile(const fs::path& path, int32_t start, std::vector<VnMinute> minutes) {
+  WriteVnFile(path, {.Start = start, .Header = {.FollowingMinValsSet = true}, .Minutes = std::move(minutes)});
 }
 
 TEST(FaultMatrix, FileSetActions) {
@@ -104,8 +109,8 @@ TEST(FaultMatrix, FileSetActions) {
        .Act = [](tWorld& w) { w.Click("DeleteFileBtn"); }},
       {.Name = "Append Files",
        .Build = [](const fs::path& dir) {
-         WriteVnFile(dir / "one.VN1", {.Start = S, .Header = {.FollowingMinValsSet = true}, .Minutes = Clicks(2, 1000)});
-         WriteVnFile(dir / "two.VN1", {.Start = S + 4, .Header = {.FollowingMinValsSet = true}, .Minutes = Clicks(2, 2000)});
+         ClickFile(dir / "one.VN1", S, Clicks(2, 1000));
+         ClickFile(dir / "two.VN1", S + 4, Clicks(2, 2000));
        },
        .Prepare = [](tWorld& w) { w.Open(1, "one.VN1"); },
        .Act = [](tWorld& w) {
@@ -123,7 +128,7 @@ TEST(FaultMatrix, CopiesAndRepairs) {
   const tRow rows[] = {
       {.Name = "Create new cropped copies of all open files",
        .Build = [](const fs::path& dir) {
-         WriteVnFile(dir / "a.VN1", {.Start = S, .Header = {.FollowingMinValsSet = true}, .Minutes = Clicks(5, 1000)});
+         ClickFile(dir / "a.VN1", S, Clicks(5, 1000));
          Lk(dir, "b.LK1", LkType::LK1, S, 5);
        },
        .Prepare = [](tWorld& w) {
@@ -135,7 +140,7 @@ TEST(FaultMatrix, CopiesAndRepairs) {
        .Act = [](tWorld& w) { w.Click("CreateCroppedCopyBtn"); }},
       {.Name = "Redact open VN1s",
        .Build = [T0](const fs::path& dir) {
-         WriteVnFile(dir / "pier.VN1", {.Start = T0, .Header = {.FollowingMinValsSet = true}, .Minutes = Clicks(12, 1000)});
+         ClickFile(dir / "pier.VN1", T0, Clicks(12, 1000));
        },
        .Prepare = [](tWorld& w) {
          w.Open(1, "pier.VN1");
@@ -149,8 +154,9 @@ TEST(FaultMatrix, CopiesAndRepairs) {
          VnFile f{.Start = S, .Header = {.FollowingMinValsSet = true}};
          f.Minutes.resize(3);
          const std::vector<WavePoint> wave(9, WavePoint{.IPI = 31, .SPL = 40});
-         f.Minutes[0].Items = Items(VnClick{.Tick = 10'000}, VnClick{.Tick = 10'100}, VnClick{.Tick = 500, .Wave = wave},
-                                    VnClick{.Tick = 600}, VnClick{.Tick = 700});
+         // A click back in time with its wave, and a stray end record.
+         f.Minutes[0].Items = Items(VnClick{.Tick = 10'000}, VnClick{.Tick = 10'100},
+                                    VnClick{.Tick = 500, .Wave = wave}, VnClick{.Tick = 600}, VnClick{.Tick = 700});
          f.Minutes[1].Items = Items(VnClick{.Tick = 7000}, StrayEndRecord(), VnClick{.Tick = 7100});
          f.Minutes[2].Items = Items(VnClick{.Tick = 8000});
          WriteVnFile(dir / "site.VN1", f);
