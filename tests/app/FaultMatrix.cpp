@@ -1,7 +1,5 @@
 #include "FaultMatrix.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -23,7 +21,6 @@ namespace {
 
 using testsupport::tCall;
 using testsupport::tFaultScope;
-
 
 template <class Visit>
 void EachControl(platform::Component& c, Visit visit) {
@@ -192,17 +189,14 @@ std::string Lower(std::string s) {
 }
 
 bool IsMap(const std::string& name) {
-  std::string ext = fs::path(name).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   static const std::set<std::string> maps = {".v1m", ".v2m", ".v3m", ".l1m", ".l2m", ".l3m"};
-  return maps.count(ext) > 0;
+  return maps.count(Lower(fs::path(name).extension().string())) > 0;
 }
 
 const Bytes* Find(const tFolder& f, const std::string& name) {
   const auto it = f.find(name);
   return it == f.end() ? nullptr : &it->second;
 }
-
 
 bool Same(const Bytes* a, const Bytes* b) { return a == b || (a && b && *a == *b); }
 
@@ -334,10 +328,9 @@ void CheckRun(const tRow& row, const fs::path& dir, const std::string& fault, tC
     if (Same(f, b) && !Same(b, a)) ++kept;
     if (Same(f, a) && !Same(b, a)) ++changed;
     const bool alsoWhole = f && row.AlsoWhole && row.AlsoWhole({name, *f, clean, run.Told});
-    EXPECT_TRUE(Same(f, b) || Same(f, a) || alsoWhole) << name << ": " << Describe(f) << ", before " << Describe(b)
-                                          << ", unfaulted " << Describe(a) << "; differs from unfaulted at"
-                                          << Differences(f, a) << "\nThe user was told:\n"
-                                          << run.Told.substr(0, 1500);
+    EXPECT_TRUE(Same(f, b) || Same(f, a) || alsoWhole)
+        << name << ": " << Describe(f) << ", before " << Describe(b) << ", unfaulted " << Describe(a)
+        << "; differs from unfaulted at" << Differences(f, a) << "\nThe user was told:\n" << run.Told.substr(0, 1500);
   }
   if (row.Keep == tKeep::OneChange) {
     EXPECT_TRUE(kept == 0 || changed == 0) << changed << " files changed and " << kept << " kept: not one change";
