@@ -2,6 +2,10 @@
 // through a file slot gathering the changed bytes, then a checked copy beside the file that
 // replaces it), against plainly copying the same file in the same run. Both bytes_per_second
 // figures count the bytes of the file. VORN_IMPORT_BENCH_DAYS sets another length.
+//
+// Reading a class list of 100,000 lines, each naming another file (a list whose first column is a
+// unique id), against plainly reading the same file into memory; both figures count its bytes.
+// VORN_IMPORT_BENCH_LINES sets another length.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +15,7 @@
 #include <memory>
 
 #include "BenchCopy.h"
+#include "exports/ThirdPartyClassList.h"
 #include "exports/ThirdPartyClassWrite.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
@@ -18,6 +23,7 @@
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
 #include "platform/Headless.h"
+#include "platform/TextCodec.h"
 #include "support/SyntheticDeployment.h"
 
 #include "BenchEnv.h"
@@ -59,7 +65,8 @@ void ListTrains(tSource& s) {
     if (f.NRtypeN < 184 && f.NrClk.TrnIDn > 0) {
       if (f.NrTime.Mn != minute) seenThisMinute.clear();
       minute = f.NrTime.Mn;
-      if (!seenThisMinute[f.NrClk.TrnIDn]) starts.push_back({.Min = minute, .Start5us = f.NrTime.FiveMuSec, .SpClass = "A"});
+      if (!seenThisMinute[f.NrClk.TrnIDn])
+        starts.push_back({.Min = minute, .Start5us = f.NrTime.FiveMuSec, .SpClass = "A", .SpByte = 0, .Conf = ""});
       seenThisMinute[f.NrClk.TrnIDn] = true;
     }
     files::ReadNextRecord(1);
@@ -120,8 +127,52 @@ void WriteClassesIntoTrains(benchmark::State& state) {
   fs::remove(work);
 }
 
+struct tListSource {
+  ts::ScratchDir dir;
+  fs::path path;
+  int64_t bytes = 0;
+};
+
+const tListSource& ListSource() {
+  static const std::unique_ptr<tListSource> s = [] {
+    auto out = std::make_unique<tListSource>();
+    out->path = out->dir / "classes.csv";
+    std::string text = "Id,Minute,Start,Class,Confidence\r\n";
+    const int64_t lines = benchenv::EnvCount("VORN_IMPORT_BENCH_LINES", 100'000);
+    for (int64_t i = 0; i < lines; ++i)
+      text += "id" + std::to_string(1'000'000 + i) + "," + std::to_string(45'000'000 + i / 7) + "," +
+              std::to_string(i % 12'000'000) + "," + (i % 3 ? "NBHF" : "Beta") + ",0." + std::to_string(i % 97) +
+              "\r\n";
+    platform::WriteWholeFile(out->path.string(), text);
+    out->bytes = static_cast<int64_t>(text.size());
+    return out;
+  }();
+  return *s;
+}
+
+void PlainReadList(benchmark::State& state) {
+  const tListSource& s = ListSource();
+  for (auto _ : state) benchmark::DoNotOptimize(platform::ReadWholeFile(s.path.string()));
+  state.SetBytesProcessed(state.iterations() * s.bytes);
+}
+
+void ReadClassList(benchmark::State& state) {
+  const tListSource& s = ListSource();
+  const std::vector<exports::tImportClass> classes = {{"unclassed", 0}, {"NBHF", 4}, {"Beta", 247}};
+  size_t files = 0;
+  for (auto _ : state) {
+    const exports::tClassListResult r = exports::ReadThirdPartyClassFile(s.path.string(), classes);
+    if (!r.Faults.empty()) state.SkipWithError(r.Faults.front().c_str());
+    files = r.Files.size();
+  }
+  state.SetBytesProcessed(state.iterations() * s.bytes);
+  state.counters["files"] = static_cast<double>(files);
+}
+
 }  // namespace
 
+BENCHMARK(PlainReadList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ReadClassList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(WriteClassesIntoTrains)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -10,6 +10,7 @@
 #include "display/TimeUnits.h"
 #include "files/DataFileChanges.h"
 #include "files/DisplayCallbacks.h"
+#include "files/FileReports.h"
 #include "files/MainWindowControls.h"
 #include "files/Messages.h"
 #include "files/ProgressBar.h"
@@ -119,17 +120,43 @@ int32_t AskTypeNumber() {
   return n;
 }
 
+// The header bytes of the type numbers' codes as they were before this edit wrote them; none
+// when it wrote none.
+struct tTypeCodesBefore {
+  std::vector<uint8_t> Bytes;
+};
+
+constexpr int kTypeCodes = 440;
+
 // The encounter codes 175..180 for the type numbers, into a header that has none.
-bool WriteTypeNumberCodes(TFileRec& f) {
+bool WriteTypeNumberCodes(TFileRec& f, tTypeCodesBefore& before) {
   if (f.FileHasEncSpecies) return true;
-  const files::tBytePatch patch{440, {175, 176, 177, 178, 179, 180}};
-  const files::tPatchResult r = files::PatchDataFile(f.Name, std::span(&patch, 1));
+  const files::tBytePatch patch{kTypeCodes, {175, 176, 177, 178, 179, 180}};
+  std::vector<std::vector<uint8_t>> now;
+  files::tPatchResult r = files::CheckDataFilePatch(f.Name, std::span(&patch, 1), &now);
+  if (r.Ok) r = files::PatchDataFile(f.Name, std::span(&patch, 1));
   if (!r.Ok) {
     files::ShowMsg("Species numbers could not be added to the file: " + r.Error);
     return false;
   }
-  if (r.BytesWritten > 0) files::AddDataMemoLine("Species numbers 1..6 added to file");
+  if (r.BytesWritten > 0) {
+    before.Bytes = now[0];
+    files::AddDataMemoLine("Species numbers 1..6 added to file");
+  }
   return true;
+}
+
+// The codes go with the numbers: when no train took its number, the header is put back.
+void TakeBackTypeNumberCodes(const TFileRec& f, const tTypeCodesBefore& before) {
+  if (before.Bytes.empty()) return;
+  const files::tBytePatch patch{kTypeCodes, before.Bytes};
+  const files::tPatchResult r = files::PatchDataFile(f.Name, std::span(&patch, 1));
+  if (r.Ok) {
+    files::AddDataMemoLine("Species numbers 1..6 taken out of the file again: no train was numbered");
+  } else {
+    files::AddErrorsMemoLine("Species numbers not taken out again: " + r.Error);
+    files::ShowMsg("Species numbers 1..6 stay in the file, though no train was numbered: " + r.Error);
+  }
 }
 
 int32_t LkTrainNumberAt(const TFileRec& f, int32_t pos) {
@@ -206,6 +233,13 @@ class tWritesReached {
 
 std::string NotWrittenText(const TFileRec& f) { return "Changes not written to " + f.ShortName; }
 
+// Ends a one-train edit whose log line is in the Results: the buffer written back, and a line that
+// says so when its changes did not reach the file.
+void WriteBackEdit(int FN, int32_t count, const tWritesReached& reached) {
+  files::WriteBackBuffer(FN);
+  if (count > 0 && !reached()) files::AddDataMemoLine(NotWrittenText(Fs[FN]));
+}
+
 void ReclassifyFtrainWith(int FN, tTrainChangeType Change, int32_t n) {
   TFileRec& f = Fs[FN];
   const int32_t T = f.NrClk.TrnIDn;
@@ -225,10 +259,8 @@ void ReclassifyFtrainWith(int FN, tTrainChangeType Change, int32_t n) {
       files::ReadNextRecord(FN);
     }
   }
-  files::WriteBackBuffer(FN);
-  if (count > 0 && !reached())
-    files::AddDataMemoLine(NotWrittenText(f));
-  else if (count > 0)
+  WriteBackEdit(FN, count, reached);
+  if (count > 0 && reached())
     files::AddDataMemoLine(Change == tGiveSpeciesNumber ? std::to_string(count) + " marked as type " + std::to_string(n)
                                                         : std::to_string(count) + " marked");
   RedrawIfClickUnit();
@@ -376,14 +408,15 @@ void ReclassifyCtrain(int FN, tRecTime, tTrainChangeType Change) {
   else
     files::AddDataMemoLine(base + "\t");
   const int32_t n = Change == tGiveSpeciesNumber ? LastNumberKeyPressed() : 0;
-  WalkLkTrain(FN, trainNo, [&](int32_t p) {
+  const tWritesReached reached(f);
+  const int32_t count = WalkLkTrain(FN, trainNo, [&](int32_t p) {
     if (Change == tSendTrainToTrash) return SetByte(f, p + f.RecBytes - 1, 251);
     if (files::Filters.EncSpInUse) return version >= 2 && SetByte(f, p + 38, 0);
     if (Change == tGiveSpeciesNumber) return version >= 2 && n >= 1 && n <= 6 && SetByte(f, p + 38, 174 + n);
     if (Change > tSetSpeciesToSonar) return false;
     return SetByte(f, p + flagAt, Lk3FlagWithSpecies(f.FBuf[static_cast<size_t>(p + flagAt)], version, Change));
   });
-  files::WriteBackBuffer(FN);
+  WriteBackEdit(FN, count, reached);
 }
 
 void ReclassifyDisplayedTrains(int FN, tTrainChangeType Change) {
@@ -408,16 +441,18 @@ void MarkFtrain(bool Mark, int FN, tRecTime TimeBeforeTrain) {
                          TextOf(kVn3MarkSpecies, (flag >> 2) & 3) + "\t" + TextOf(kVn3MarkQuality, flag & 3) + "\t" +
                          std::to_string(T) + "\t" + std::to_string(f.NrClk.tNinIncGaps) + "\t" +
                          (Mark ? "marked" : "unmarked") + "\t");
+  const tWritesReached reached(f);
+  int32_t count = 0;
   {
     tEditingTrains editing;
     for (;;) {
       if (WalkEnds(f)) break;
-      if (f.NRtypeN < 184 && T > 0 && f.NrClk.TrnIDn == T) MarkVn3Click(f, Mark);
+      if (f.NRtypeN < 184 && T > 0 && f.NrClk.TrnIDn == T && MarkVn3Click(f, Mark)) ++count;
       if (!f.InPlay) break;
       files::ReadNextRecord(FN);
     }
   }
-  files::WriteBackBuffer(FN);
+  WriteBackEdit(FN, count, reached);
   Redraw();
 }
 
@@ -438,8 +473,9 @@ void MarkCtrain(bool Mark, int FN, tRecTime TimeBeforeTrain) {
   files::AddDataMemoLine("Marked\t" + f.ShortName + "\t" + TimeText(f) + "\t" + TextOf(kLk3MarkSpecies, (flag >> 4) & 7) +
                          (Mark ? "marked" : "unmarked") + TextOf(kLk3MarkQuality, flag & 3) + std::to_string(trainNo) +
                          "\t");
-  WalkLkTrain(FN, trainNo, [&](int32_t p) { return SetLkMark(f, p, Mark); });
-  files::WriteBackBuffer(FN);
+  const tWritesReached reached(f);
+  const int32_t count = WalkLkTrain(FN, trainNo, [&](int32_t p) { return SetLkMark(f, p, Mark); });
+  WriteBackEdit(FN, count, reached);
   Redraw();
 }
 
@@ -566,9 +602,12 @@ void TF_ReclassifyTrain(platform::Object* Sender) {
     if (answer != platform::mrYes && answer != platform::mrNo) return;  // closed: nothing changes
     single = answer == platform::mrYes;
   }
-  if (Change == tGiveSpeciesNumber && !WriteTypeNumberCodes(f)) return;
+  tTypeCodesBefore codes;
+  if (Change == tGiveSpeciesNumber && !WriteTypeNumberCodes(f, codes)) return;
+  const tWritesReached reached(f);
   if (!single) {
     WalkShownClicks(FN, false, [&](TFileRec& g) { return ChangeVn3Click(g, Change, n); });
+    if (!reached()) TakeBackTypeNumberCodes(f, codes);
     RedrawIfClickUnit();
     return;
   }
@@ -584,6 +623,7 @@ void TF_ReclassifyTrain(platform::Object* Sender) {
     ReclassifyFtrainWith(FN, Change, n);
   else
     ReclassifyCtrain(FN, t, Change);
+  if (!reached()) TakeBackTypeNumberCodes(f, codes);
   RedrawIfClickUnit();
 }
 

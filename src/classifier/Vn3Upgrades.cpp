@@ -297,15 +297,25 @@ tUpgradeResult UpgradeVn3File(const std::string& path, void (*step)(double)) {
   }
   static constexpr std::array<uint8_t, kRec> kEnd{255, 255, 255, 255, 255, 255, 255, 255,
                                                    255, 255, 255, 255, 255, 255, 255, 255};
-  if (!rewrite.Append(kEnd.data(), kEnd.size()) || !rewrite.Commit()) {
+  if (!rewrite.Append(kEnd.data(), kEnd.size())) {
     result.Error = rewrite.Error();
     rewrite.Discard();
     return result;
   }
-  // The map's record positions no longer hold, whatever the letter case of its name; the next
+  // The map's record positions do not hold in the new file, whatever the letter case of its name:
+  // it goes before the file is replaced, and a map that stays keeps the old file with it. The next
   // opening builds a new one.
   std::string mapError;
-  if (!files::RemoveSiblingFiles(path, files::MapExtension(files::ftVN3), mapError)) result.Error = mapError;
+  if (!files::RemoveSiblingFiles(path, files::MapExtension(files::ftVN3), mapError)) {
+    rewrite.Discard();
+    result.Error = "the old minute map could not be removed: " + mapError;
+    return result;
+  }
+  if (!rewrite.Commit()) {
+    result.Error = rewrite.Error();
+    rewrite.Discard();
+    return result;
+  }
   result.Ok = true;
   return result;
 }
@@ -430,7 +440,6 @@ bool AddSmoothedICIs(int FN) {
     return false;
   }
   files::EndProgressBar(std::to_string(r.ClicksCopied));
-  if (!r.Error.empty()) WarningsLine(r.Error);
   if (r.TimeSeqErrors > 0)
     files::AddDataMemoLine(shortName + "\t" + std::to_string(r.TimeSeqErrors) + " clicks out of time order (wb01 time seq error)");
   files::CloseFileSlot(FN);

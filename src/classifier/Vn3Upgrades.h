@@ -64,9 +64,9 @@ struct tUpgradeResult {
 };
 
 // The file at `path` (a VN3 file of version 0) rewritten as version 1 minor 2; the file and its
-// .v3m map are untouched unless the whole new file was written and took the file's name, after
-// which the map (no longer valid) is removed. `step` is called between minutes with the fraction
-// of the file read.
+// .v3m map are untouched unless the whole new file was written. The map (not valid for the new
+// file) is removed before the new file takes the name; when it cannot be, the file stays as it was.
+// `step` is called between minutes with the fraction of the file read.
 tUpgradeResult UpgradeVn3File(const std::string& path, void (*step)(double fraction) = nullptr);
 
 // The slope codes of the version-1 file at `path` filled in place and its minor version set to 2.

@@ -1,5 +1,6 @@
 #include "display/AboutPage.h"
 
+#include "display/AdminMode.h"
 #include "display/Hooks.h"
 #include "display/Placer.h"
 #include "display/State.h"
@@ -13,10 +14,6 @@ using namespace platform;
 namespace {
 
 void NotInThisVersion(const std::string& what) { files::ShowTimedMessage(3000, what + " is not part of this version"); }
-
-void ShowDeveloperWindow() {
-  if (Form* dev = app().FindForm("DevF")) dev->Show();
-}
 
 }  // namespace
 

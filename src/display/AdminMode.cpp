@@ -3,6 +3,7 @@
 #include "display/ClickPlotters.h"
 #include "display/DisplayRange.h"
 #include "display/Hooks.h"
+#include "display/MenuPage.h"
 #include "display/Navigation.h"
 #include "display/Placer.h"
 #include "display/SettingsFiles.h"
@@ -115,7 +116,17 @@ void TF_AdminChange(Object*) {
 
 void TF_Image1DblClick(Object* Sender) {
   TF_AdminChange(Sender);
-  if (Form* dev = app().FindForm("DevF")) dev->Show();
+  ShowDeveloperWindow();
+}
+
+void ShowDeveloperWindow() {
+  Form* dev = app().FindForm("DevF");
+  if (!dev) return;
+  if (!dev->Visible()) {
+    const Point corner = MenuPagesScreenCorner();
+    dev->SetBounds(corner.X, corner.Y, dev->Width(), dev->Height());
+  }
+  dev->Show();
 }
 
 void AskAdminPassword() {

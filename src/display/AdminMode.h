@@ -17,6 +17,8 @@ inline bool AdminPasswordAccepted = false;
 void TF_AdminChange(platform::Object* Sender);
 // Admin mode changes, and the developer window shows.
 void TF_Image1DblClick(platform::Object* Sender);
+// Shows the developer window; a hidden one opens over the menu's pages.
+void ShowDeveloperWindow();
 // Asks for the access code once per admin period; the caller reads AdminPasswordAccepted.
 void AskAdminPassword();
 

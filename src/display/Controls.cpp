@@ -17,7 +17,8 @@
 #include "display/SettingsFiles.h"
 #include "display/Slider.h"
 #include "display/Startup.h"
-#include "display/StatusRow.h"
+#include "display/StartTimeLabel.h"
+#include "display/StatusLine.h"
 #include "display/TimeUnits.h"
 #include "files/FileDialogs.h"
 #include "files/Waiting.h"
@@ -144,9 +145,10 @@ void BuildStatusPanel(Form& f) {
   Put<Label>(*status, "DataPosnLbl", 540, 4, 330, 20);
   Put<Label>(*status, "ClickCountLbl", 1200, 4, 330, 20);
   Put<Label>(*status, "ScreenEndTimeLbl", 1550, 4, 190, 20);
+  WatchPointerLabel(f);
   // The panel's border and the scaling's rounding take the last pixels.
   Put<Label>(*status, "CurrentActivityLbl", 510, kStatusFilterRow, 320, kStatusHeight - kStatusFilterRow - 4);
-  FitStatusRow(f);
+  FitStartTimeLabel(f);
 }
 
 void BuildMenuPage(Form& f) {

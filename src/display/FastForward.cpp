@@ -48,6 +48,15 @@ bool AnySlotInPlay() {
   return false;
 }
 
+// Minute screens read every file on: the seek file's end ends them, as it ends the seek at a click
+// unit, and so does the end of the display range (a file whose band is not redrawn is not read).
+bool MinuteScreensEnded() {
+  if (IsClickUnit(DisplayTimeUnit)) return false;
+  const int FN = files::SeekFN;
+  return files::ScreenEndTime.Mn > files::RangeEndMin ||
+         (FN >= 1 && FN <= files::MaxFileSlots && !files::Fs[FN].InPlay);
+}
+
 // True when the user asked to stop; fast forward has then ended.
 bool EndWhenAsked() {
   if (!files::StopRequested && !EscHeld()) return false;
@@ -74,7 +83,7 @@ void StepArrayView() {
 
 void StepScreens() {
   while (Running()) {
-    if (!AnySlotInPlay()) {
+    if (!AnySlotInPlay() || MinuteScreensEnded()) {
       files::FastForwardOn = false;
       return;
     }
@@ -83,7 +92,7 @@ void StepScreens() {
       if (IsClickUnit(DisplayTimeUnit)) {
         if (SeekNextScreenWithClicks()) DrawClickScreen();
       } else if (!files::MinuteScreenPainting) {
-        DrawMinuteScreen(&Ctl<Button>("GoOnBtn"));
+        DrawMinuteScreen(&FastForwardButton());
       }
     }
     platform::ProcessMessages();

@@ -82,6 +82,7 @@ void AddFilesPage(Form& f) {
   f.Get<Button>("RenameBtn").OnClick = files::TF_RenameBtnClick;
   f.Get<Button>("Rename1FileBtn").OnClick = files::TF_Rename1FileBtnClick;
   f.Get<Button>("DeleteFileBtn").OnClick = files::TF_DeleteFileBtnClick;
+  for (const char* count : {"NofVN1InSetEdit", "NofVN3InSetEdit"}) f.Get<Edit>(count).OnChange = files::NofVN1InSetEditChange;
   Placer buttons(page, 620, 10, 340);
   buttons.AddButton("AppendFilesBtn", "Append Files", 180)->OnClick = files::TF_AppendFilesBtnClick;
   buttons.AddButton("SaveTextBtn", "Save text in File 1 boxes into all files", 320)->OnClick =

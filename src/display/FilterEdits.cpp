@@ -5,6 +5,7 @@
 #include "display/FilterControls.h"
 #include "display/FilterTexts.h"
 #include "display/MenuPage.h"
+#include "display/SettingsLoad.h"
 #include "display/State.h"
 #include "files/Messages.h"
 #include "files/SharedState.h"
@@ -93,9 +94,9 @@ void FilterEditChange(const tFilterEditRow& row) {
   int32_t value = 0;
   if (!files::TryStrToInt(text, value)) {
     if (!row.NotANumber) {
-      // Reported here rather than raised: a settings load or a snapshot restore that sets this
-      // edit goes on with the edits after it.
-      files::ShowMsg("'" + text + "' is not a valid integer value");
+      // Raised only while a settings load sets the edit: a snapshot or preset restore goes on with
+      // the edits after it.
+      RefuseNotAnInteger(text);
       return;
     }
     value = *row.NotANumber;

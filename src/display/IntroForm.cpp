@@ -1,6 +1,7 @@
 #include "display/IntroForm.h"
 
 #include "display/AboutPage.h"
+#include "display/MenuPage.h"
 #include "display/State.h"
 #include "files/Rounding.h"
 #include "files/SharedState.h"
@@ -101,11 +102,11 @@ void TIntroForm_FormShow(Object* Sender) {
   if (F) {
     // Over the menu's pages. The control panel's width is added as on the designed window; on a
     // narrower one the window ends at the main window's right edge.
-    const auto& pp = Ctl<PageControl>("pp");
     const auto& page = Ctl<TabSheet>("UploadSheet");
-    const int left = pp.Left() + page.Left(), top = pp.Top() + page.Top();
-    const int width = std::min(page.Width() + Ctl<Panel>("ControlPanel").Width(), F->ClientWidth() - left);
-    form.SetBounds(F->Left() + left, F->Top() + top, width, page.Height());
+    const Point corner = MenuPagesScreenCorner();
+    const int right = F->Left() + F->ClientWidth();
+    const int width = std::min(page.Width() + Ctl<Panel>("ControlPanel").Width(), right - corner.X);
+    form.SetBounds(corner.X, corner.Y, width, page.Height());
   }
   IntroPending = false;
   TIntroForm_FormPaint(Sender);

@@ -17,7 +17,12 @@ void TF_FormKeyUp(platform::Object*, int& Key, platform::ShiftState Shift) {
     if (key == platform::vkF2) TF_MenuBtnClick(F);
     return;
   }
-  if (files::MinuteScreenPainting) return;
+  if (files::MinuteScreenPainting) {
+    // Fast forward at a minute unit spends most of its time painting screens: Esc ends it after
+    // the screen in hand.
+    if (key == platform::vkEscape) files::FastForwardOn = false;
+    return;
+  }
   const platform::Point at = F->ScreenToClient(platform::desktop().PointerPos());
   const tKeyPress press{key, Shift, at.X, at.Y};
   const tKeyRow* row = KeyRowFor(press);

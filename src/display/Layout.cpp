@@ -6,7 +6,8 @@
 #include "display/MenuPage.h"
 #include "display/Navigation.h"
 #include "display/State.h"
-#include "display/StatusRow.h"
+#include "display/StartTimeLabel.h"
+#include "display/StatusLine.h"
 #include "files/NeighbourServices.h"
 #include "files/Rounding.h"
 #include "files/SharedState.h"
@@ -38,17 +39,17 @@ void SetDisplayRect() {
 
 namespace {
 
-// The status labels keep their distances to the display's edges; `offset` is subtracted from the
-// display's x values (the status panel's left when it starts right of the control panel).
+// The status labels keep their distances to the display's edges, the count its room; `offset` is
+// subtracted from the display's x values (the status panel's left when it starts right of the
+// control panel).
 void PlaceStatusLabels(int offset) {
   Label& start = Ctl<Label>("ScreenStartTimeLbl");
   Label& pointer = Ctl<Label>("DataPosnLbl");
   Label& end = Ctl<Label>("ScreenEndTimeLbl");
-  Label& count = Ctl<Label>("ClickCountLbl");
   start.SetLeft(DisplayLeft - offset);
-  pointer.SetLeft(start.Left() + StatusLabelWidth(start) + 50);
+  pointer.SetLeft(start.Left() + StartTimeLabelWidth() + 50);
   end.SetLeft(DisplayRight - offset - end.Width() - 8);
-  count.SetLeft(end.Left() - count.Width() - 20);
+  FitClickCount();
 }
 
 void LayOutStatusPanel() {

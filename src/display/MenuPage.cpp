@@ -53,6 +53,12 @@ void TF_BigLblClick(platform::Object* Sender) {
   TF_MenuBtnClick(Sender);
 }
 
+platform::Point MenuPagesScreenCorner() {
+  const auto& pp = Ctl<platform::PageControl>("pp");
+  const auto& page = Ctl<platform::TabSheet>("UploadSheet");
+  return F->ClientToScreen({pp.Left() + page.Left(), pp.Top() + page.Top()});
+}
+
 void TF_ZoomMenuPopup(platform::Object*) {
   if (files::TrainFinderBusy) throw platform::Abort();
   Ctl<PageControl>("pp").Hide();

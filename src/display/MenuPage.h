@@ -15,4 +15,9 @@ void TF_Close1Click(platform::Object* Sender);
 void TF_BigLblClick(platform::Object* Sender);
 void TF_ZoomMenuPopup(platform::Object* Sender);
 
+// Where the menu's pages start on the screen (the main window's client area at its screen
+// position): the welcome window and the developer window open there, over the pages and clear of
+// the buttons above them.
+platform::Point MenuPagesScreenCorner();
+
 }  // namespace display

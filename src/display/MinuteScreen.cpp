@@ -135,7 +135,9 @@ void PutClickListingOnClipboard() {
 
 void PrepareMinuteScreen(platform::Object* Sender) {
   ++DisplayChanges;
-  FastForwardOn = false;
+  // Fast forward steps minute screens itself; the screen of any other command ends it.
+  const bool fastForwardStep = Sender && Sender == F->Find<platform::Button>("FastForwardButton");
+  if (!fastForwardStep) FastForwardOn = false;
   StopRequested = false;
   MinuteScreenPainting = true;
   ReadMinuteOptions();
@@ -147,7 +149,7 @@ void PrepareMinuteScreen(platform::Object* Sender) {
   PrevThresholdHeight.fill(0);
   EndRecordInPlay.fill(false);
 
-  const bool goOn = Sender && Sender == F->Find<platform::Button>("GoOnBtn");
+  const bool goOn = fastForwardStep || (Sender && Sender == F->Find<platform::Button>("GoOnBtn"));
   platform::Canvas& canvas = F->GetCanvas();
   canvas.Brush.Style = platform::BrushStyle::Solid;
   canvas.Brush.Color = MinuteOptions.WhiteScreen ? platform::clWhite : platform::clBlack;
@@ -208,9 +210,11 @@ void DrawMinuteScreen(platform::Object* Sender) {
   if (ReportFileErrors) ListReadErrors();
   painting.End();
   if (StopRequested) {
-    // "show next screen" then paints the stopped screen again.
+    // "show next screen" then paints the stopped screen again; fast forward ends, as its own test
+    // of the request no longer sees it.
     StopRequested = false;
     ScreenEndTime = MinuteScreenStart;
+    FastForwardOn = false;
   }
   PositionFrontBar();
   ShowScreenStatus();

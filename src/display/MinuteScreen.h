@@ -12,7 +12,8 @@ inline files::tRecTime MinuteScreenStart;
 
 // Paints one minute screen from the slots' positions (ScreenEndTime.Mn is the minute to show).
 // Sender is GoOnBtn when the screen continues the one before (raw-file bands that are not redrawn
-// then keep their picture), else StartBtn.
+// then keep their picture), FastForwardButton for the screens fast forward steps through (they
+// continue too, and leave it running; any other screen ends it), else StartBtn.
 void DrawMinuteScreen(platform::Object* Sender);
 void PrepareMinuteScreen(platform::Object* Sender);
 void SetMinuteScreenTimes();

@@ -11,6 +11,7 @@
 #include "display/Navigation.h"
 #include "display/Placer.h"
 #include "display/ResultsMemo.h"
+#include "display/SettingsLoad.h"
 #include "display/SpeciesSlots.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
@@ -153,9 +154,9 @@ std::string VnfValue(const tVnfLine& line, const std::string& fileName) {
 // nothing the user can see: it counts as missing.
 void SetMarkState(int state) { TF_SetMarkedTrainState(state >= 0 && state <= 3 ? state : 0); }
 
-void ReadFilterLine(const IniFile& ini, const std::string& section, const tVnfLine& line) {
+void ReadFilterLine(const IniFile& ini, tSettingsLoad& load, const std::string& section, const tVnfLine& line) {
   switch (line.Kind) {
-    case tVnf::Edit: Ctl<Edit>(line.Control).SetText(ini.ReadString(section, line.Key, line.Default)); break;
+    case tVnf::Edit: load.SetEdit(Ctl<Edit>(line.Control), section, line.Key, line.Default); break;
     case tVnf::Box: Ctl<CheckBox>(line.Control).SetChecked(ini.ReadBool(section, line.Key, BoxDefault(line.Default))); break;
     case tVnf::MarkState: SetMarkState(ini.ReadInteger(section, line.Key, 0)); break;
     case tVnf::EncSpInUse: files::Filters.EncSpInUse = ini.ReadBool(section, line.Key, false); break;
@@ -164,11 +165,13 @@ void ReadFilterLine(const IniFile& ini, const std::string& section, const tVnfLi
 }
 
 void ReadFilterLines(const IniFile& ini) {
+  tSettingsLoad load(ini);
   std::string section;
   for (const tVnfLine& line : kVnfLines) {
     if (line.Kind == tVnf::Section) section = line.Key;
-    else ReadFilterLine(ini, section, line);
+    else ReadFilterLine(ini, load, section, line);
   }
+  load.Report();
 }
 
 // The slot whose band lies under the pointer; with none there (the menu page covers the bands),
@@ -206,16 +209,36 @@ void OfferSavedFile(const std::string& path) {
   files::TF_OpenFileSetBtnClick(F);
 }
 
+// Whether a screen of `span` from `start` shows a minute that an open file logged.
+bool ShowsOpenFiles(const files::tRecTime& start, const files::tRecTime& span) {
+  const auto ticks = [](int64_t minute, int64_t tick) { return minute * files::TicksPerMinute + tick; };
+  const int64_t from = ticks(start.Mn, start.FiveMuSec), to = from + ticks(span.Mn, span.FiveMuSec);
+  for (int FN = 1; FN <= files::MaxFileSlots; ++FN) {
+    const files::TFileRec& f = files::Fs[FN];
+    if (f.Open && from < ticks(int64_t{f.LastLoggedMin} + 1, 0) && to > ticks(f.FirstLoggedMin, 0)) return true;
+  }
+  return false;
+}
+
 // The screen that was on show, at its time unit: the refresh draws the screen that starts where the
-// display's left edge is, so the screen's end is set one span after the saved start.
+// display's left edge is, so the screen's end is set one span after the saved start. A saved screen
+// that shows none of the open files (another file, or a time the file cannot hold) leaves the
+// display as it is.
 void OfferSavedScreen(const IniFile& ini) {
   if (files::MsgDlgAt("Do you wish to return to the saved display time?", MsgDlgType::Confirmation, mbYesNo) != mrYes)
     return;
+  const TDisplayTimeUnit shown = DisplayTimeUnit;
   const int unit = ini.ReadInteger("FileAndTime", "DisplayTimeUnit", td1Min);
   if (unit >= td10us && unit <= td10days) DisplayTimeUnit = static_cast<TDisplayTimeUnit>(unit);
   SetTimeScale();
   const files::tRecTime start{ini.ReadInteger("FileAndTime", "ScreenMin", 0),
                               std::clamp(ini.ReadInteger("FileAndTime", "Screen5Musec", 0), 0, files::TicksPerMinute - 1)};
+  if (!ShowsOpenFiles(start, ScreenSpan)) {
+    DisplayTimeUnit = shown;
+    SetTimeScale();
+    files::ShowTimedMessage(5000, "saved time not in the open files");
+    return;
+  }
   files::ScreenEndTime = files::RecTimeAdd(start, ScreenSpan);
   RedrawDisplayFrame();
   files::ScalesNeedRedraw = true;
@@ -364,10 +387,10 @@ void RestoreEncounterSpecies(const IniFile& ini) {
   }
 }
 
-void ReadVneRow(const IniFile& ini, const tVneRow& row) {
+void ReadVneRow(const IniFile& ini, tSettingsLoad& load, const tVneRow& row) {
   switch (row.Kind) {
     case tVne::Box: Ctl<CheckBox>(row.Control).SetChecked(ini.ReadBool(row.Section, row.Key, BoxDefault(row.Default))); break;
-    case tVne::Edit: Ctl<Edit>(row.Control).SetText(ini.ReadString(row.Section, row.Key, row.Default)); break;
+    case tVne::Edit: load.SetEdit(Ctl<Edit>(row.Control), row.Section, row.Key, row.Default); break;
     case tVne::Radio:
       Ctl<RadioGroup>(row.Control).SetItemIndex(ini.ReadInteger(row.Section, row.Key, files::StrToIntDef(row.Default, 0)));
       break;
@@ -499,7 +522,9 @@ void TF_LoadExportINIsettingsBtnClick(Object*) {
   }
   const IniFile ini(dialog.FileName);
   for (int k = 1; k <= 6; ++k) ClearSpeciesSlot(k);
-  for (const tVneRow& row : kVneRows) ReadVneRow(ini, row);
+  tSettingsLoad load(ini);
+  for (const tVneRow& row : kVneRows) ReadVneRow(ini, load, row);
+  load.Report();
 }
 
 void AddSettingsFileControls(Form& f) {

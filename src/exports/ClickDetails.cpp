@@ -297,12 +297,12 @@ tFilesRun ExportClickDetails(const std::vector<std::string>& list) {
     }
     platform::ProcessMessages();
   }
-  if (!ExportOutput.Close()) run.Result = tExportResult::Failed;
+  if (!ExportOutput.Close(run.Result != tExportResult::Stopped)) run.Result = tExportResult::Failed;
   if (run.Result == tExportResult::Failed) {
     files::AddDataMemoLine("Click details export failed: " + name + ": " + ExportOutput.Error());
     files::ShowMsg("Click details export failed: " + name + "\n" + ExportOutput.Error());
   }
-  if (run.Result == tExportResult::Stopped) ReportStoppedRun("Click details", name, run);
+  if (run.Result == tExportResult::Stopped) ReportStoppedRun("Click details", ExportOutput.Placed() ? name : "", run);
   return run;
 }
 

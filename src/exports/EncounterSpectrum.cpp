@@ -82,9 +82,21 @@ int32_t Scaled(int64_t v, int32_t scale, int64_t maxBin) {
 // The places of one graph kind, worked out from the display area.
 struct tGraphPlaces {
   int32_t LabelY, Base, FinalStartY, PassCountY, FinalLabelY, ValleyFrom, ValleyTo;
+  int32_t KhzSpan;  // pixels from 20 to 158 kHz
   platform::Font Font;
   platform::Color LabelColour, CurveColour;
 };
+
+constexpr int32_t kKhzShown = 158 - 20;
+constexpr int32_t kLastLabelKhz = 150;
+
+// 8 pixels a kHz where the display is wide enough; a narrower one takes a smaller step, so that
+// the curves end on the frame's last column and the last label ends inside the frame.
+int32_t KhzSpanOf(const tSpectrumGraph& g, int32_t lastLabelWidth) {
+  const int32_t curves = g.Right - 2 - (g.Left + 2);
+  const int32_t labels = (g.Right - 1 - lastLabelWidth - (g.Left + 2)) * kKhzShown / (kLastLabelKhz - 20);
+  return std::clamp(std::min(curves, labels), 0, 8 * kKhzShown);
+}
 
 tGraphPlaces PlacesOf(platform::Canvas& c, const tSpectrumGraph& g, bool white, TEncounterRunKind run,
                       TEncounterGraphKind graph) {
@@ -97,6 +109,7 @@ tGraphPlaces PlacesOf(platform::Canvas& c, const tSpectrumGraph& g, bool white, 
   else
     p.Font.SetSize(9);
   c.Font = p.Font;
+  p.KhzSpan = KhzSpanOf(g, c.TextWidth(std::to_string(kLastLabelKhz)));
   // The lowest row at which a text still ends inside the display.
   const int32_t lowest = g.Bottom - c.TextHeight("0");
   if (graph == TEncounterGraphKind::AllClicks) {
@@ -132,13 +145,15 @@ tGraphPlaces PlacesOf(platform::Canvas& c, const tSpectrumGraph& g, bool white, 
   return p;
 }
 
-int32_t XOfKhz(const tSpectrumGraph& g, int k) { return g.Left + 2 + 8 * (k - 20); }
+int32_t XOfKhz(const tSpectrumGraph& g, const tGraphPlaces& p, int k) {
+  return g.Left + 2 + (k - 20) * p.KhzSpan / kKhzShown;
+}
 
-void Curve(platform::Canvas& c, const tSpectrumGraph& g, const tKhzHistogram& s, int64_t maxBin, int32_t base,
-           int32_t startY) {
+void Curve(platform::Canvas& c, const tSpectrumGraph& g, const tGraphPlaces& p, const tKhzHistogram& s,
+           int64_t maxBin, int32_t startY) {
   c.MoveTo(g.Left + 2, startY);
   // A display shorter than the curve's 512 pixels cuts its tops at the display's top edge.
-  for (int k = 20; k <= 158; ++k) c.LineTo(XOfKhz(g, k), std::max(g.Top, base - Scaled(s[k], 512, maxBin)));
+  for (int k = 20; k <= 158; ++k) c.LineTo(XOfKhz(g, p, k), std::max(g.Top, p.Base - Scaled(s[k], 512, maxBin)));
 }
 
 bool Showing(const tSpectrumGraph& g) { return g.ShowGraphs && g.ShowGraphs(); }
@@ -167,32 +182,32 @@ void DrawEncounterSpectrum(platform::Canvas& c, const tSpectrumGraph& g, const t
   c.Font = p.Font;
   c.Font.Color = p.LabelColour;
   c.Brush.Style = platform::BrushStyle::Clear;
-  for (int k = 20; k <= 158; k += 10) c.TextOut(XOfKhz(g, k), p.LabelY, std::to_string(k));
+  for (int k = 20; k <= 158; k += 10) c.TextOut(XOfKhz(g, p, k), p.LabelY, std::to_string(k));
 
   for (int32_t i = 0; i < a.PassCount(); ++i) {
     if (!Showing(g)) return;
     c.Pen.Style = platform::PenStyle::Solid;
     c.Pen.Color = files::KhzColours[std::min(120, 16 * (i + 1) + 25)];
-    Curve(c, g, a.Passes[static_cast<size_t>(i)], maxBin, p.Base, p.Base);
+    Curve(c, g, p, a.Passes[static_cast<size_t>(i)], maxBin, p.Base);
     WriteOver(c, g, p.PassCountY, std::to_string(a.PassPeakCounts[static_cast<size_t>(i)]) + "  ");
   }
 
   if (!Showing(g)) return;
   c.Pen.Color = p.CurveColour;
-  Curve(c, g, a.Final, maxBin, p.Base, p.FinalStartY);
+  Curve(c, g, p, a.Final, maxBin, p.FinalStartY);
   WriteOver(c, g, p.FinalLabelY,
             std::string(run == TEncounterRunKind::Vorn ? "VN3  " : "LK3  ") + std::to_string(a.Peaks.size()) + "  ");
   c.Pen.Style = platform::PenStyle::Dot;
   for (const tSpectrumPeak& pk : a.Peaks) {
-    const int32_t x = XOfKhz(g, pk.Khz);
+    const int32_t x = XOfKhz(g, p, pk.Khz);
     c.MoveTo(x, g.Top);
     c.LineTo(x, p.Base - Scaled(a.Final[static_cast<size_t>(pk.Khz)], 256, maxBin));
   }
   c.Pen.Color = platform::Rgb(0, 128, 0);
   for (int v = 1; v <= 4; ++v)
     if (const int32_t k = a.Valleys[static_cast<size_t>(v)]; k > 0) {
-      c.MoveTo(XOfKhz(g, k), p.ValleyFrom);
-      c.LineTo(XOfKhz(g, k), p.ValleyTo);
+      c.MoveTo(XOfKhz(g, p, k), p.ValleyFrom);
+      c.LineTo(XOfKhz(g, p, k), p.ValleyTo);
     }
   c.Pen.Style = platform::PenStyle::Solid;
   if (g.Wait) g.Wait(2000);

@@ -48,9 +48,9 @@ tEncounterSpectrum AnalyseEncounterSpectrumCore(tKhzHistogram h, int64_t maxBin)
 // every drawing step.
 struct tSpectrumGraph {
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // the display area; bottom is its last row + 1
-  std::function<bool()> ShowGraphs;                   // the Export page's "graph" box
-  std::function<bool()> WhiteScreen;                  // the display page's white screen box
-  std::function<void(int64_t)> Wait;                  // the pause after a graph
+  std::function<bool()> ShowGraphs{};                 // the Export page's "graph" box
+  std::function<bool()> WhiteScreen{};                // the display page's white screen box
+  std::function<void(int64_t)> Wait{};                // the pause after a graph
 };
 
 // Draws the analysis as it was found, step by step, while ShowGraphs() holds.

@@ -41,6 +41,7 @@ bool tExportOutput::Create(const std::string& name, bool replace, const tCreateF
   used_ = 0;
   error_.clear();
   failed_ = false;
+  earlier_ = replace && Exists(name);
   if (file_.Create(name)) return true;
   // A missing folder says enough in the message.
   if (file_.Error() != files::ErrnoText(ENOENT)) files::AddErrorsMemoLine(failure.ErrorsPrefix + file_.Error());
@@ -77,12 +78,20 @@ bool tExportOutput::Flush() {
   return ok;
 }
 
-bool tExportOutput::Close() {
+bool tExportOutput::Close(bool whole) {
   if (!file_.IsOpen()) return !failed_;
-  Flush();
-  // What was written before a failure stays: the file takes its name all the same.
-  if (!(replace_ ? file_.Finish() : file_.FinishNew())) Report("close");
-  return !failed_;
+  if (!whole && earlier_ && !failed_) {
+    file_.Discard();
+    files::AddDataMemoLine(name_ + " was left as it was: the export did not finish");
+    return true;
+  }
+  if (Flush() && (replace_ ? file_.Finish() : file_.FinishNew())) return true;
+  if (!failed_) Report("close");
+  // A table that failed on the way is no table: no part of it takes the name or stays beside it,
+  // and an earlier file of the name is the user's as it was.
+  file_.Abandon();
+  files::AddDataMemoLine(name_ + (earlier_ ? " was left as it was" : " was not made") + ": the export failed");
+  return false;
 }
 
 void tExportOutput::Report(const std::string& what) {

@@ -1,9 +1,10 @@
 #pragma once
 // Where the rows of an export run go: a text file of the run, or the Results memo. A text file is
-// new: it takes a free name beside the data file, is written under a temporary name through the
-// checked writer and takes its name only when the run closes it, never replacing a file. Every
-// write is checked; a failure is reported by name with the system's text and fails the run, and
-// what was written before it stays in the file.
+// written under a temporary name through the checked writer and takes its name only when the run
+// closes it whole. Every write is checked; a failure is reported by name with the system's text
+// and fails the run, and the file is then dropped: no part of it is left, and a file it would have
+// replaced stays as it was. A stopped run keeps what it wrote as its (partial) table, unless that
+// would replace an earlier file.
 
 #include <functional>
 #include <string>
@@ -46,8 +47,13 @@ class tExportOutput {
   // Writes the lines gathered so far; false, after the report, when that failed. Each exported
   // file ends with it, so that a file whose rows did not reach the disk is not reported as done.
   bool Flush();
-  // Flushes the file and gives it its name; a failure is reported. Nothing to do when not open.
-  bool Close();
+  // Flushes the file and gives it its name. After a failed write, or when that fails, the file is
+  // removed instead and the Results say what became of its name. A table that is not `whole` (its
+  // run was stopped) takes the name only when no file had it; an earlier file stays as it was, and
+  // the Results say so. Nothing to do when not open.
+  bool Close(bool whole = true);
+  // The file took its name at Close.
+  bool Placed() const { return file_.Placed(); }
   // A write or the close failed since Create.
   bool Failed() const { return failed_; }
   // The system's text of the failure.
@@ -69,6 +75,8 @@ class tExportOutput {
   std::string error_;
   bool failed_ = false;
   bool replace_ = false;
+  // A file of the name stood when the output was made; a failed output leaves it as it was.
+  bool earlier_ = false;
 };
 
 // The output of the run going on (one file from the first exported file to the end of the run,

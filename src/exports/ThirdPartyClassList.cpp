@@ -45,7 +45,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 const tImportClass* MatchClass(std::span<const tImportClass> classes, const std::string& name) {
   for (const tImportClass& c : classes)
-    if (platform::SameTextAscii(c.Name, name)) return &c;
+    if (platform::SameTextAscii(c.Name, name) || (!c.ListName.empty() && platform::SameTextAscii(c.ListName, name)))
+      return &c;
   return nullptr;
 }
 
@@ -95,12 +96,13 @@ std::string_view BareFileName(std::string_view name) {
   return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
-FileRec& AddImportFileRec(std::vector<FileRec>& files, std::string_view name) {
-  for (FileRec& f : files)
-    if (platform::SameTextAscii(BareFileName(f.YEBFileName), BareFileName(name))) return f;
-  FileRec& added = files.emplace_back();
-  added.YEBFileName = std::string(name);
-  return added;
+FileRec& AddImportFileRec(std::vector<FileRec>& files, tImportFileIndex& index, std::string_view name) {
+  // A list may name a new file on every line: each line finds its file at once.
+  const auto [at, added] = index.try_emplace(platform::AsciiLower(BareFileName(name)), files.size());
+  if (!added) return files[at->second];
+  FileRec& file = files.emplace_back();
+  file.YEBFileName = std::string(name);
+  return file;
 }
 
 tClassListResult ReadThirdPartyClassFile(const std::string& path, std::span<const tImportClass> classes) {
@@ -116,6 +118,7 @@ tClassListResult ReadThirdPartyClassFile(const std::string& path, std::span<cons
     result.Faults.push_back(path + ": line " + std::to_string(index + 1) + ": " + what);
   };
   const std::vector<std::string_view> lines = SplitLines(text);
+  tImportFileIndex byName;
   for (size_t i = 1; i < lines.size(); ++i) {
     if (Trimmed(lines[i]).empty()) continue;
     if (!platform::IsValidUtf8(lines[i])) {
@@ -139,7 +142,7 @@ tClassListResult ReadThirdPartyClassFile(const std::string& path, std::span<cons
       continue;
     }
     if (!result.Faults.empty()) continue;  // the list is not taken: only the faults still count
-    FileRec& file = AddImportFileRec(result.Files, name);
+    FileRec& file = AddImportFileRec(result.Files, byName, name);
     t.SpClass = spClass;
     t.Conf = conf;
     if (const tImportClass* c = MatchClass(classes, spClass)) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace exports {
@@ -20,7 +21,7 @@ struct FileRec {
     int32_t Start5us = 0;  // start within the minute, 5-microsecond ticks
     std::string SpClass;   // the class as listed
     int32_t SpByte = 0;    // its encounter-species code
-    std::string Conf;      // the confidence, kept as listed
+    std::string Conf{};    // the confidence, kept as listed
   };
 
   std::string YEBFileName;             // as the first list line of the file names it
@@ -29,10 +30,12 @@ struct FileRec {
   int32_t NofReclassedTrns = 0;
 };
 
-// A class the list may name: an encounter-species record's name and code.
+// A class the list may name: an encounter-species record's name and code. A confirmed name longer
+// than a VN3 header holds is registered as the header holds it; the list may still use it whole.
 struct tImportClass {
   std::string Name;
   uint8_t Code = 0;
+  std::string ListName = {};  // the whole name when Name is shortened, else empty
 };
 
 // A list line cut into fields, front to back.
@@ -52,10 +55,14 @@ tIntField CutIntField(tListLine& line, int32_t& value);
 // The file's name as a path of either desktop spells it, without its folders.
 std::string_view BareFileName(std::string_view name);
 
-// The record of the logger file `name` in `files`, appended when there is none. Names are the
-// same when their file names, folders aside, differ only in letter case, as a picked file is
-// matched to them.
-FileRec& AddImportFileRec(std::vector<FileRec>& files, std::string_view name);
+// Where each listed file's record lies in its list, by the file's name as AddImportFileRec
+// compares it.
+using tImportFileIndex = std::unordered_map<std::string, size_t>;
+
+// The record of the logger file `name` in `files`, appended (and put in `index`) when there is
+// none. Names are the same when their file names, folders aside, differ only in letter case, as a
+// picked file is matched to them. `index` holds every record of `files`.
+FileRec& AddImportFileRec(std::vector<FileRec>& files, tImportFileIndex& index, std::string_view name);
 
 struct tClassListResult {
   std::vector<FileRec> Files;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -135,11 +134,13 @@ tTrainCode TrainCodeOf(const files::TFileRec& f, int64_t& at, uint8_t& now) {
   return tTrainCode::Found;
 }
 
-bool ReadHeaderBytes(const std::string& path, tClassHeader& now) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(kClassHeaderFirst);
-  in.read(reinterpret_cast<char*>(now.data()), kClassHeaderBytes);
-  return in.gcount() == kClassHeaderBytes;
+// The header bytes the classes go into; why they could not be read, empty when they were.
+std::string ReadHeaderBytes(const std::string& path, tClassHeader& now) {
+  const files::tReadFile in(path);
+  if (in.Fd() < 0) return files::ErrnoText(in.Error());
+  errno = 0;
+  if (files::ReadAllAt(in.Fd(), now.data(), kClassHeaderBytes, kClassHeaderFirst) == kClassHeaderBytes) return "";
+  return errno != 0 ? files::ErrnoText(errno) : "the file ends inside it";
 }
 
 bool ReadAllAt(int fd, uint8_t* data, int64_t n, int64_t at) {
@@ -156,6 +157,10 @@ bool ReadAllAt(int fd, uint8_t* data, int64_t n, int64_t at) {
 }
 
 }  // namespace
+
+std::string HeaderClassName(const std::string& name) {
+  return platform::Latin1ToUtf8(platform::Utf8ToLatin1(name).substr(0, kNameBytes));
+}
 
 tClassHeader ClassHeaderBytes(const tClassHeader& now, std::span<const tImportClass> classes,
                               const std::string& classifier) {
@@ -180,8 +185,8 @@ tClassPlan GatherClassPatches(int FN, const FileRec& list, std::span<const tImpo
     return plan;
   }
   tClassHeader now{};
-  if (!ReadHeaderBytes(f.Name, now)) {
-    plan.Error = f.Name + ": the header could not be read";
+  if (const std::string reason = ReadHeaderBytes(f.Name, now); !reason.empty()) {
+    plan.Error = f.Name + ": the header could not be read: " + reason;
     return plan;
   }
   const tClassHeader want = ClassHeaderBytes(now, classes, classifier);

@@ -28,6 +28,9 @@ using tClassHeader = std::array<uint8_t, kClassHeaderBytes>;
 tClassHeader ClassHeaderBytes(const tClassHeader& now, std::span<const tImportClass> classes,
                               const std::string& classifier);
 
+// A class name as a VN3 header holds it: its first 8 characters, each one Latin-1 byte.
+std::string HeaderClassName(const std::string& name);
+
 // The copy is written in blocks of this size; `stop` is asked once per block.
 inline constexpr int64_t kClassCopyBlockBytes = int64_t{4} << 20;
 

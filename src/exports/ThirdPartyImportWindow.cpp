@@ -334,7 +334,7 @@ bool ConfirmClassList() {
     tResolved r = Resolve(t, userCode);
     // A repeat of a class confirmed before, by its text, its name or its code, is skipped.
     const auto same = std::find_if(ConfirmedClasses.begin(), ConfirmedClasses.end(), [&](const tImportClass& c) {
-      return SameTextAscii(c.Name, t) || (r.Code < kFirstUserCode && c.Code == r.Code);
+      return SameTextAscii(c.ListName.empty() ? c.Name : c.ListName, t) || (r.Code < kFirstUserCode && c.Code == r.Code);
     });
     if (same != ConfirmedClasses.end()) {
       AddMemoLine(cls + " is the same as Species class " + std::to_string(same - ConfirmedClasses.begin() + 1));
@@ -343,8 +343,13 @@ bool ConfirmClassList() {
     nextUserCode = userCode;
     ++ConfirmedClassCount;
     AddMemoLine(r.Memo);
-    display::RegisterEncounterSpecies(1, r.Code, r.Name);
-    ConfirmedClasses.push_back({r.Name, r.Code});
+    // A reopened file names the class by what its header holds; a longer name would clash with it.
+    const std::string stored = HeaderClassName(r.Name);
+    if (stored != r.Name)
+      AddMemoLine("\tSpecies name " + r.Name + " is longer than a VN3 file holds: it is stored and shown as \"" +
+                  stored + "\"");
+    display::RegisterEncounterSpecies(1, r.Code, stored);
+    ConfirmedClasses.push_back({stored, r.Code, stored == r.Name ? "" : r.Name});
   }
   if (ConfirmedClassCount == 0) {
     ClearImportData();

@@ -113,9 +113,12 @@ void CloseExportFile() {
   FlushExportBuffer();
   std::unique_ptr<files::tPartFile> file = std::move(out.File);
   if (!file->IsOpen()) return;
-  if (out.Replaces && ExportStopped) {
+  // A table whose write failed is no table, and one that replaces another does so only whole.
+  if (out.WriteFailed || (out.Replaces && ExportStopped)) {
     file->Discard();
-    AddThirdPartyMemoLine("\t" + file->Path().string() + " was left as it was: the export did not finish");
+    const char* became =
+        out.Replaces ? " was left as it was: the export did not finish" : " was not made: the export failed";
+    AddThirdPartyMemoLine("\t" + file->Path().string() + became);
     return;
   }
   if (!(out.Replaces ? file->Finish() : file->FinishNew())) {

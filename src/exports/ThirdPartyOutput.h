@@ -7,6 +7,7 @@
 // Files are UTF-8 without a byte-order mark, lines end in CR LF, fields are separated by TAB. A file
 // is written beside its name and takes it when closed (files::tPartFile): a run that stops leaves a
 // file it would have replaced as it was, while a new file keeps what was written before the stop.
+// A file whose write failed takes no name at all.
 //
 //   ExportDestination = "SingleFile";
 //   if (OpenExportFile(ExportFileName)) { EmitExportLine(header); ...; CloseExportFile(); }
@@ -49,8 +50,8 @@ void EmitExportLine(const std::string& line);
 void FlushExportBuffer();
 // Writes out the buffer and closes the file, which then takes its name: a new file also after a
 // stop, a file that replaces another only when the export was not stopped (else the old one stays
-// and the memo says so). A failure stops the export as a failed write does. Nothing when no file
-// is open.
+// and the memo says so), and neither after a failed write (the memo says so). A failure stops the
+// export as a failed write does, and leaves no file. Nothing when no file is open.
 void CloseExportFile();
 // Drops the open file unfinished: no file takes its name, and a file it would have replaced stays
 // as it was. For an output that cannot be trusted whole, such as one whose write failed.

@@ -346,7 +346,7 @@ tFilesRun ExportTrainFiles(const std::vector<std::string>& chosen, const char* e
 
 // The end of either export: the output closed and the outcome shown; true when all was written.
 bool EndTrainExport(const tFilesRun& run) {
-  const bool ok = ExportOutput.Close() && run.Result != tExportResult::Failed;
+  const bool ok = ExportOutput.Close(run.Result != tExportResult::Stopped) && run.Result != tExportResult::Failed;
   files::SetMainWindowCaption("ExportBriefDetailsBtn", "Train details");
   files::SetMainWindowCaption("ExportTrainDetailBtn", "Full train details");
   files::ShowResultsPage();
@@ -356,7 +356,7 @@ bool EndTrainExport(const tFilesRun& run) {
     return false;
   }
   if (run.Result == tExportResult::Stopped) {
-    ReportStoppedRun("Train detail", ExportOutput.Name(), run);
+    ReportStoppedRun("Train detail", ExportOutput.Placed() ? ExportOutput.Name() : "", run);
     SetMainWindowCaption("BigLbl", "Train detail export stopped");
     return false;
   }

@@ -46,9 +46,8 @@ struct tRecordSpan {
   int64_t PartialBytes = 0;
 };
 
-tRecordSpan RecordsOf(const tReadFile& file, int64_t header, int32_t recBytes, int32_t kindOffset) {
+tRecordSpan RecordsOf(int fd, int64_t size, int64_t header, int32_t recBytes, int32_t kindOffset) {
   tRecordSpan span;
-  const int64_t size = file.Size();
   span.Start = std::min(header, size);
   span.PartialBytes = (size - span.Start) % recBytes;
   span.End = size - span.PartialBytes;
@@ -57,7 +56,7 @@ tRecordSpan RecordsOf(const tReadFile& file, int64_t header, int32_t recBytes, i
     const int64_t records = std::min<int64_t>((span.End - span.Start) / recBytes, 4096);
     const int64_t from = span.End - records * recBytes;
     block.resize(static_cast<size_t>(records * recBytes));
-    if (ReadAllAt(file.Fd(), block.data(), static_cast<int64_t>(block.size()), from) !=
+    if (ReadAllAt(fd, block.data(), static_cast<int64_t>(block.size()), from) !=
         static_cast<int64_t>(block.size()))
       break;
     int64_t kept = records;
@@ -200,11 +199,7 @@ bool AppendRecords(tDataFileRewrite& out, const tReadFile& source, const std::st
 std::optional<int> AppendVnFiles(const std::vector<std::string>& names, bool keepGaps, TJobFrame& job) {
   const std::string file1 = Fs[1].Name;
   tDataFileRewrite out(file1, [&job] { return job.Poll(); });
-  {
-    const tReadFile original(file1);
-    const tRecordSpan span = RecordsOf(original, vnhdr::Size, kVnRecord, 0);
-    out.CopyOriginal(0, span.End);
-  }
+  out.CopyOriginal(0, RecordsOf(out.OriginalFd(), out.OriginalSize(), vnhdr::Size, kVnRecord, 0).End);
   int64_t last = Fs[1].LastLoggedMin;
   std::vector<std::string> appendedLines;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -214,7 +209,12 @@ std::optional<int> AppendVnFiles(const std::vector<std::string>& names, bool kee
     const TFileRec& f = Fs[2];
     const int64_t gap = keepGaps ? std::max<int64_t>(0, int64_t{f.FirstLoggedMin} - last - 1) : 0;
     const tReadFile source(name);
-    const tRecordSpan span = RecordsOf(source, vnhdr::Size, kVnRecord, 0);
+    if (source.Fd() < 0) {
+      AddDataMemoLine("Not appended\t" + f.ShortName + "\t" + ErrnoText(source.Error()));
+      CloseFileSlot(2);
+      continue;
+    }
+    const tRecordSpan span = RecordsOf(source.Fd(), source.Size(), vnhdr::Size, kVnRecord, 0);
     const std::optional<int64_t> minutes = MinuteRecordsIn(source, span);
     if (!minutes) {
       AddDataMemoLine("Not appended\t" + f.ShortName + "\tits records could not be read");
@@ -325,10 +325,8 @@ void TF_AppendCFiles() {
   {
     TJobFrame job({.KeepSlots = true});
     tDataFileRewrite out(file1, [&job] { return job.Poll(); });
-    {
-      const tReadFile original(file1);
-      out.CopyOriginal(0, RecordsOf(original, Fs[1].HdrSizeAsBytes, recBytes, recBytes - 1).End);
-    }
+    const int64_t header = Fs[1].HdrSizeAsBytes;
+    out.CopyOriginal(0, RecordsOf(out.OriginalFd(), out.OriginalSize(), header, recBytes, recBytes - 1).End);
     // Only the clicks of files that went in are added to File 1's count.
     int64_t clicks = Fs[1].NloggedClx;
     std::vector<std::string> appended;
@@ -349,7 +347,8 @@ void TF_AppendCFiles() {
         ShowTimedMessage(3000, "Record length differs.  File not Appended: " + name);
         continue;
       }
-      if (!AppendRecords(out, source, name, RecordsOf(source, header, recBytes, recBytes - 1))) break;
+      if (!AppendRecords(out, source, name, RecordsOf(source.Fd(), source.Size(), header, recBytes, recBytes - 1)))
+        break;
       clicks += static_cast<uint32_t>(ReadBigEndian(head, lkhdr::NloggedClx, 4));
       appended.push_back(name);
     }

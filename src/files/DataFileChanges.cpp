@@ -153,45 +153,92 @@ tPatchResult CheckDataFilePatch(const std::filesystem::path& path, std::span<con
   return result;
 }
 
-tPatchResult PatchDataFile(const std::filesystem::path& path, std::span<const tBytePatch> patches) {
+namespace {
+
+// Bytes of a patch that went into the file, with the bytes they replaced.
+struct tWritten {
+  int64_t At = 0;
+  const uint8_t* Old = nullptr;
+  size_t N = 0;
+};
+
+// Puts the replaced bytes back, latest first, as many as will go, and flushes them; the errno of
+// the first failure, 0 when the file holds what it held before.
+int PutBack(int fd, const std::vector<tWritten>& written) {
+  int first = 0;
+  for (auto w = written.rbegin(); w != written.rend(); ++w) {
+    int err = 0;
+    WriteAllAt(fd, w->Old, w->N, w->At, err);
+    if (first == 0) first = err;
+  }
+  if (::fdatasync(fd) != 0 && first == 0) first = errno;
+  return first;
+}
+
+// As above on a file whose descriptor is gone (its close failed).
+int PutBack(const std::string& name, const std::vector<tWritten>& written) {
+  const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = PutBack(fd, written);
+  if (::close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
+}  // namespace
+
+tPatchResult PatchDataFile(const std::filesystem::path& path, std::span<const tBytePatch> patches, tPatchUnit unit) {
   tPatchResult result;
   const std::string name = path.string();
-  const auto fail = [&](const std::string& reason) {
-    result.Error = name + ": " + reason;
-    return result;
-  };
   tPatchTarget t;
-  if (const std::string reason = OpenForPatch(name, patches, t); !reason.empty()) return fail(reason);
-  const int fd = t.Fd;
-  const struct stat& st = t.St;
-  std::vector<std::vector<uint8_t>>& now = t.Now;
-  const std::vector<int> slots = SlotsHolding({st.st_dev, st.st_ino});
+  if (const std::string reason = OpenForPatch(name, patches, t); !reason.empty()) {
+    result.Error = name + ": " + reason;
+    result.AsBefore = true;
+    return result;
+  }
+  const std::vector<int> slots = SlotsHolding({t.St.st_dev, t.St.st_ino});
   WriteBackPending(slots);
 
+  // What went in, and from where on it is put back after a failure: all of it when the call is
+  // one change, else only the patch whose write failed.
+  std::vector<tWritten> written;
+  size_t undoFrom = 0;
   int err = 0;
   for (size_t i = 0; i < patches.size() && err == 0; ++i) {
     const std::vector<uint8_t>& want = patches[i].Bytes;
-    auto first = std::mismatch(want.begin(), want.end(), now[i].begin()).first;
+    const std::vector<uint8_t>& now = t.Now[i];
+    auto first = std::mismatch(want.begin(), want.end(), now.begin()).first;
     if (first == want.end()) continue;
     auto last = want.end();
-    while (*(last - 1) == now[i][static_cast<size_t>(last - 1 - want.begin())]) --last;
-    const int64_t at = patches[i].Offset + (first - want.begin());
-    const size_t n = static_cast<size_t>(last - first);
-    const size_t put = WriteAllAt(fd, &*first, n, at, err);
-    result.BytesWritten += static_cast<int64_t>(put);
-    if (err != 0 && put > 0) {
-      // A patch is one record or field: what went in of it is put back, so that it stays whole.
-      int ignored = 0;
-      const uint8_t* old = &now[i][static_cast<size_t>(first - want.begin())];
-      if (WriteAllAt(fd, old, put, at, ignored) == put) result.BytesWritten -= static_cast<int64_t>(put);
-    }
+    while (*(last - 1) == now[static_cast<size_t>(last - 1 - want.begin())]) --last;
+    const auto skip = static_cast<size_t>(first - want.begin());
+    const int64_t at = patches[i].Offset + static_cast<int64_t>(skip);
+    if (unit == tPatchUnit::EachPatch) undoFrom = written.size();
+    const size_t put = WriteAllAt(t.Fd, &*first, static_cast<size_t>(last - first), at, err);
+    if (put > 0) written.push_back({at, now.data() + skip, put});
   }
-  if (err == 0 && result.BytesWritten > 0 && ::fdatasync(fd) != 0) err = errno;
-  if (const int closed = t.Close(); closed != 0 && err == 0) err = closed;
-  if (result.BytesWritten > 0)
+  const bool writeFailed = err != 0;
+  if (!writeFailed && !written.empty() && ::fdatasync(t.Fd) != 0) err = errno;
+  // A repair record by record keeps what was flushed; one change goes back whole.
+  const bool undo = err != 0 && (unit == tPatchUnit::Call || writeFailed);
+  const std::vector<tWritten> back(written.begin() + static_cast<ptrdiff_t>(undo ? undoFrom : written.size()),
+                                   written.end());
+  int undone = back.empty() ? 0 : PutBack(t.Fd, back);
+  if (const int closed = t.Close(); closed != 0 && err == 0) {
+    err = closed;
+    if (unit == tPatchUnit::Call && !written.empty()) undone = PutBack(name, written);
+  }
+  if (!written.empty())
     for (int FN : slots) MarkBufferStale(Fs[FN]);
-  if (err != 0) return fail(Reason(err));
-  result.Ok = true;
+  size_t kept = written.size();
+  if (err != 0 && undone == 0) kept = unit == tPatchUnit::Call ? 0 : written.size() - back.size();
+  for (size_t i = 0; i < kept; ++i) result.BytesWritten += static_cast<int64_t>(written[i].N);
+  if (err == 0) {
+    result.Ok = true;
+    return result;
+  }
+  result.Error = name + ": " + Reason(err);
+  if (undone != 0) result.Error += "; the bytes it held before could not be put back: " + Reason(undone);
+  result.AsBefore = undone == 0 && result.BytesWritten == 0;
   return result;
 }
 

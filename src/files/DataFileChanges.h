@@ -3,8 +3,9 @@
 //
 // A few bytes (header fields: site texts, codes, a saved selection, start times; single records)
 // are patched in place: the whole patch is checked against the file before its first byte is
-// written, only bytes that differ are written, each write is checked and the file flushed. A patch
-// that changes nothing writes nothing.
+// written, only bytes that differ are written, each write is checked and the file flushed; when a
+// write, the flush or the close fails, what went in is put back. A patch that changes nothing
+// writes nothing.
 //
 // A change of the file's length or of most of its records (an append) is written into a copy
 // beside the file, which takes the file's name, with the file's permissions, only when complete;
@@ -33,20 +34,34 @@ struct tBytePatch {
 
 struct tPatchResult {
   bool Ok = false;
+  // Bytes of the file changed by the call.
   int64_t BytesWritten = 0;
   // The file's name and the system's reason, when not Ok.
   std::string Error;
+  // Not Ok, and the file holds what it held before the call.
+  bool AsBefore = false;
 };
 
 // The open slots that hold the file `name` names, whatever name they opened it by; none when the
 // file does not exist.
 std::vector<int> SlotsHoldingFile(const std::string& name);
 
+// What a patch that fails puts back.
+enum class tPatchUnit {
+  // The patches of the call are one change: every byte written by the call is put back after a
+  // failed write, flush or close, and flushed again.
+  Call,
+  // Each patch is whole or not there (a repair record by record): a failed write puts back what
+  // went in of its own patch; the patches before it stay.
+  EachPatch,
+};
+
 // Writes the patches into the file in place. Refused before anything is written: a patch that
-// does not lie wholly inside the file, a read-only file, a file that cannot be read. A write that
-// fails ends the run; the patch it failed in is put back as it was, where the file lets it, so that
-// each patch is either whole or not there; BytesWritten counts the bytes changed.
-tPatchResult PatchDataFile(const std::filesystem::path& path, std::span<const tBytePatch> patches);
+// does not lie wholly inside the file, a read-only file, a file that cannot be read. A write, flush
+// or close that fails ends the run and puts back what `unit` says; should putting back fail too,
+// Error says so. BytesWritten counts the bytes changed that stay.
+tPatchResult PatchDataFile(const std::filesystem::path& path, std::span<const tBytePatch> patches,
+                           tPatchUnit unit = tPatchUnit::Call);
 // What PatchDataFile would refuse before its first write, without writing, so that an edit of
 // several files can check them all first; when Ok, `now` receives the bytes each patch's place
 // holds now.
@@ -70,6 +85,8 @@ class tDataFileRewrite {
   tDataFileRewrite& operator=(const tDataFileRewrite&) = delete;
 
   int64_t OriginalSize() const { return originalSize_; }
+  // The file itself, open for reading; -1 when it could not be opened (Error() says why).
+  int OriginalFd() const { return fd_; }
   // Bytes of the copy so far.
   int64_t Size() const { return out_.Size(); }
 

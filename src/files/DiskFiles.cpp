@@ -107,9 +107,8 @@ bool RemoveSiblingFiles(const std::filesystem::path& data, std::string_view exte
       error = old.string() + ": the file is read-only";
       return false;
     }
-    std::error_code ec;
-    if (!std::filesystem::remove(old, ec)) {
-      error = old.string() + ": " + (ec ? ec.message() : "not removed");
+    if (UnlinkFile(old.c_str()) != 0) {
+      error = old.string() + ": " + ErrnoText(errno);
       return false;
     }
   }

@@ -4,6 +4,8 @@
 // matters to the file system but not to the program. The read-only attribute of a file is its
 // owner's write permission.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,6 +19,10 @@ std::filesystem::path FindFileAnyCase(const std::filesystem::path& path);
 // The data file's path with its extension replaced by `extension`: the existing file of that name
 // in any letter case, else the name spelled as given (for creating it).
 std::filesystem::path SiblingFile(const std::filesystem::path& data, std::string_view extension);
+
+// How a file is unlinked (::unlink). Tests put a failing call here to see what a removal that
+// fails leaves behind.
+inline int (*UnlinkFile)(const char* path) = ::unlink;
 
 // Removes every file beside `data` named as it with `extension`, in any letter case (an old minute
 // map that would not fit a new file). False, with the file's name and the system's reason in

@@ -1,5 +1,6 @@
 #include "files/FileOpen.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -15,6 +16,8 @@
 #include "files/MainWindowControls.h"
 #include "files/Messages.h"
 #include "files/MinuteMaps.h"
+#include "files/PartFile.h"
+#include "files/ProgressBar.h"
 #include "files/RecordStream.h"
 #include "files/SharedState.h"
 #include "files/DiskFiles.h"
@@ -183,6 +186,94 @@ bool DecodeAndSetUpVN(int FN) {
   return true;
 }
 
+// Minute records nearer each other than this are read, and written back, in one piece of at most
+// kRecordRunBytes: a file of a million minutes then costs some thousand reads and writes.
+constexpr int64_t kNearRecordBytes = int64_t{64} << 10;
+constexpr int64_t kRecordRunBytes = int64_t{1} << 20;
+constexpr int64_t kVnRecordBytes = 16;
+constexpr int64_t kMinuteFlagsByte = 10;
+constexpr uint8_t kFollowingMinOn = 4;
+
+// The bar of a pass through a large file, as the mapping shows it: about 120 steps over the file's
+// bytes, each of which lets the window work; the big caption is put back at the end.
+class tFilePassProgress {
+ public:
+  tFilePassProgress(const TFileRec& f, const std::string& caption) {
+    if (f.InFileSize / kVnRecordBytes / 120 <= 1000) return;
+    step_ = next_ = f.InFileSize / 120;
+    if (auto* big = MainWindowControl<platform::Label>("BigLbl")) before_ = big->Caption();
+    StartProgressBar(caption);
+  }
+  ~tFilePassProgress() {
+    if (step_ > 0) EndProgressBar(before_);
+  }
+  tFilePassProgress(const tFilePassProgress&) = delete;
+  tFilePassProgress& operator=(const tFilePassProgress&) = delete;
+  // The pass has come to byte `at` of the file.
+  void Reached(int64_t at) {
+    for (; step_ > 0 && at >= next_; next_ += step_) StepProgressBar();
+  }
+
+ private:
+  int64_t step_ = 0;
+  int64_t next_ = 0;
+  std::string before_;
+};
+
+// Bit 2 of byte 10 of every minute record but the last, from bit 0 of the next minute's byte 10
+// (always set for loggers of PIC code 14 and below). False when it stopped early: at a minute whose
+// byte 10 is 255 or cannot be read (the minutes before it are done), at a failed write, or when the
+// slot was closed while the window worked.
+bool CompleteFollowingFlags(int FN, TRepairWrites& repairs) {
+  TFileRec& f = Fs[FN];
+  const bool oldLogger = f.YEBset.PICcodeMajorVersion <= 14;
+  const int32_t n = f.MinStartsWritten;
+  const auto recordAt = [&f](int32_t i) { return f.MinStarts[static_cast<std::size_t>(i)] * kVnRecordBytes; };
+  tFilePassProgress progress(f, "Updating timestamps in " + f.ShortName);
+  std::vector<uint8_t> run;
+  uint8_t previous = 0;     // byte 10 of the minute before, as the file held it
+  int64_t previousAt = -1;  // its position in the file
+  for (int32_t first = 0; first < n;) {
+    int32_t last = first;
+    while (last + 1 < n && recordAt(last + 1) > recordAt(last) &&
+           recordAt(last + 1) - recordAt(last) <= kNearRecordBytes &&
+           recordAt(last + 1) + kVnRecordBytes - recordAt(first) <= kRecordRunBytes)
+      ++last;
+    const int64_t start = recordAt(first);
+    run.resize(static_cast<std::size_t>(recordAt(last) + kVnRecordBytes - start));
+    const int64_t got = start < 0 ? 0 : ReadAt(f.Infile, start, run.data(), static_cast<int64_t>(run.size()));
+    int64_t changedFrom = got, changedTo = -1;  // the bytes of the run to write back
+    const auto change = [&](int64_t at, uint8_t value) {
+      if (at < start || at >= start + got) return repairs.Write(at, &value, 1);
+      run[static_cast<std::size_t>(at - start)] = value;
+      changedFrom = std::min(changedFrom, at - start);
+      changedTo = std::max(changedTo, at - start);
+      return true;
+    };
+    bool whole = true;
+    for (int32_t i = first; i <= last; ++i) {
+      const int64_t at = recordAt(i) + kMinuteFlagsByte;
+      whole = at - start < got && (i == 0 || run[static_cast<std::size_t>(at - start)] != 255);
+      if (!whole) break;
+      const uint8_t flags = run[static_cast<std::size_t>(at - start)];
+      if (i > 0) {
+        const bool following = oldLogger || (flags & 1) != 0;
+        const auto updated = static_cast<uint8_t>(following ? previous | kFollowingMinOn : previous & ~kFollowingMinOn);
+        if (updated != previous && !change(previousAt, updated)) return false;
+      }
+      previous = flags;
+      previousAt = at;
+    }
+    if (changedTo >= 0 && !repairs.Write(start + changedFrom, run.data() + changedFrom, changedTo - changedFrom + 1))
+      return false;
+    if (!whole) return false;
+    progress.Reached(recordAt(last));
+    if (!f.Open || f.FBuf.empty()) return false;
+    first = last + 1;
+  }
+  return true;
+}
+
 void RefuseOldLK3(int FN) {
   const TFileRec& f = Fs[FN];
   const std::string shortName = f.ShortName;
@@ -343,7 +434,15 @@ void CloseFileSlot(int FN) {
   if (!f.Open) return;
   ++DisplayChanges;
   if (f.WriteBackChangesRequired) WriteBackBuffer(FN);  // a mend or edit not yet in the file
+  f.Infile.clear();
+  errno = 0;
   f.Infile.close();
+  // Written records are in the file only once it closed; a slot that only read loses nothing.
+  if (f.Infile.fail() && !f.OpenedReadOnly) {
+    const std::string reason = errno != 0 ? ErrnoText(errno) : "not closed";
+    AddErrorsMemoLine("Close failed: " + f.Name + ": " + reason);
+    ShowTimedMessage(3000, f.ShortName + " not closed properly: changes written to it may be lost\r\n" + reason);
+  }
   f.Infile.clear();
   f.OpenedReadOnly = false;
   std::vector<int64_t>().swap(f.MinStarts);
@@ -410,19 +509,9 @@ void SetFollowingMinuteFlags(int FN) {
   if (!f.Open) return;
   if (!f.Mapped) MapVNFile(FN, true);
   if (!f.Open || f.OpenedReadOnly || f.MinStartsWritten < 1) return;
+  const tMappingBusy busy;
   TRepairWrites repairs(FN);
-  const bool oldLogger = f.YEBset.PICcodeMajorVersion <= 14;
-  const auto flagsAt = [&f](int32_t minute) { return f.MinStarts[static_cast<std::size_t>(minute)] * 16 + 10; };
-  uint8_t previous = 0;
-  if (ReadAt(f.Infile, flagsAt(0), &previous, 1) != 1) return;
-  for (int32_t i = 1; i < f.MinStartsWritten; ++i) {
-    uint8_t flags = 0;
-    if (ReadAt(f.Infile, flagsAt(i), &flags, 1) != 1 || flags == 255) return;
-    const bool following = oldLogger || (flags & 1) != 0;
-    const uint8_t updated = following ? previous | 4 : previous & ~4;
-    if (updated != previous && !repairs.Write(flagsAt(i - 1), &updated, 1)) return;
-    previous = flags;
-  }
+  if (!CompleteFollowingFlags(FN, repairs)) return;
   const uint8_t one = 1;
   if (!repairs.Write(vnhdr::FollowingMinValsSet, &one, 1)) return;
   f.FollowingMinValsSet = true;

@@ -38,6 +38,17 @@ constexpr uint8_t kMinuteKind = 254, kEndKind = 255, kVoidKind = 253;
 
 bool gCloseAllPending = false;
 
+void CloseAllWhenAsked() {
+  if (!gCloseAllPending) return;
+  gCloseAllPending = false;
+  platform::Post([] {
+    if (FileMappingInProgress)
+      gCloseAllPending = true;
+    else
+      CloseAllFileSlots();
+  });
+}
+
 std::string BigCaption() {
   auto* big = MainWindowControl<platform::Label>("BigLbl");
   return big ? big->Caption() : std::string();
@@ -62,15 +73,7 @@ class tMappingRun {
       platform::desktop().SetCursor(platform::Cursor::Arrow);
     }
     FileMappingInProgress = false;
-    if (gCloseAllPending) {
-      gCloseAllPending = false;
-      platform::Post([] {
-        if (FileMappingInProgress)
-          gCloseAllPending = true;
-        else
-          CloseAllFileSlots();
-      });
-    }
+    CloseAllWhenAsked();
   }
   tMappingRun(const tMappingRun&) = delete;
   tMappingRun& operator=(const tMappingRun&) = delete;
@@ -299,6 +302,8 @@ int32_t LkBlockBytes(int32_t recBytes) { return recBytes > 0 ? FBufBytes / recBy
 bool MapVNFile(int FN, bool Refresh) {
   TFileRec& f = Fs[FN];
   if (!f.Open) return false;
+  // The VN scan repairs records by VN rules: it must never touch the bytes of an LK file.
+  if (!f.VORN) return MapLKFile(FN, Refresh);
   tMappingRun run(FN);
   const std::filesystem::path map = MinuteMapPath(f);
   if (!Refresh && LoadMap(FN, map, 130, "WFMinArr IO error")) {
@@ -546,5 +551,12 @@ void CloseDuplicateSlots(int FN, const std::string& Text) {
 }
 
 void RequestCloseAllAfterMapping() { gCloseAllPending = true; }
+
+tMappingBusy::tMappingBusy() : was_(FileMappingInProgress) { FileMappingInProgress = true; }
+
+tMappingBusy::~tMappingBusy() {
+  FileMappingInProgress = was_;
+  if (!was_) CloseAllWhenAsked();
+}
 
 }  // namespace files

@@ -43,4 +43,18 @@ void CloseDuplicateSlots(int FN, const std::string& Text);
 // at the next message pump.
 void RequestCloseAllAfterMapping();
 
+// FileMappingInProgress while another job of the opener works through a slot's file and pumps
+// messages (the completion of the minute records): the commands that the flag holds back wait, and
+// a "close all files" asked for meanwhile runs once it is over.
+class tMappingBusy {
+ public:
+  tMappingBusy();
+  ~tMappingBusy();
+  tMappingBusy(const tMappingBusy&) = delete;
+  tMappingBusy& operator=(const tMappingBusy&) = delete;
+
+ private:
+  bool was_;
+};
+
 }  // namespace files

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "files/FileReports.h"
+
 namespace files {
 
 std::string ErrnoText(int err) { return std::system_category().message(err); }
@@ -137,6 +139,12 @@ bool tPartFile::Finish() { return Place(true); }
 
 bool tPartFile::FinishNew() { return Place(false); }
 
+bool tPartFile::Keep() {
+  const bool closed = Close();
+  made_ = false;  // no longer ours to remove
+  return closed;
+}
+
 bool tPartFile::Close() {
   if (fd_ < 0) return Failed(EBADF);
   bool ok = ::fdatasync(fd_) == 0 || Failed(errno);
@@ -184,7 +192,9 @@ void tPartFile::Abandon() {
 }
 
 void tPartFile::Remove() {
-  ::unlink(TempPath().c_str());
+  // A temporary file that stays is no user's data, but the user must know to remove it.
+  if (::unlink(TempPath().c_str()) != 0 && errno != ENOENT)
+    AddErrorsMemoLine("Temporary file not removed: " + TempPath().string() + ": " + ErrnoText(errno));
   made_ = false;
 }
 

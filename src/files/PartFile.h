@@ -71,6 +71,9 @@ class tPartFile {
   // As Finish, but a file of that name is never replaced: the temporary file is then removed and
   // Error() says the file exists.
   bool FinishNew();
+  // Flushes and closes the file under its temporary name, which it keeps: data that must not take
+  // the name incomplete and must not be lost either (a converted card's). Error() holds a failure.
+  bool Keep();
   // Finish gave the file its own name.
   bool Placed() const { return placed_; }
   // Closes and removes the temporary file; a file of its own name is left as it was.

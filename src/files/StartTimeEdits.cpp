@@ -94,13 +94,15 @@ std::vector<fs::path> SetOf(const TFileRec& f) {
   return set;
 }
 
-// Adds the files of slot FN's set that no earlier set holds, each shifted as the open file is, so
-// that files of different spans stay in step.
+// Adds the files of slot FN's set that no earlier set holds, all shifted by one shift, so that
+// files of different spans stay in step: the open file's, unless that would take a file of the set
+// before minute 1; then the set's earliest file starts at minute 1.
 template <class NewFirst>
 void PlanSet(int FN, NewFirst newFirst, std::vector<tMove>& moves) {
   const TFileRec& f = Fs[FN];
   if (Planned(moves, f.Name)) return;
-  const int64_t shift = newFirst(f) - f.FirstLoggedMin;
+  int64_t shift = newFirst(f) - f.FirstLoggedMin;
+  const size_t from = moves.size();
   for (const fs::path& name : SetOf(f)) {
     if (Planned(moves, name)) continue;
     tMove m;
@@ -112,31 +114,77 @@ void PlanSet(int FN, NewFirst newFirst, std::vector<tMove>& moves) {
     }
     // An open file's span is the slot's, as the opener found it; a closed file's is its header's.
     const std::vector<int> slots = SlotsHoldingFile(name.string());
-    const int32_t first = slots.empty() ? ReadBigEndian(m.Now[0], 0, 4) : Fs[slots[0]].FirstLoggedMin;
-    const int32_t last = slots.empty() ? ReadBigEndian(m.Now[1], 0, 4) : Fs[slots[0]].LastLoggedMin;
-    // A shift back stops at minute 1 for the file's start; its end keeps the span.
-    const int64_t newStart = std::max<int64_t>(1, first + shift);
-    m.First = CheckedInt32(newStart, "new start time");
-    m.Last = CheckedInt32(newStart + (int64_t{last} - first), "new end time");
+    m.First = slots.empty() ? ReadBigEndian(m.Now[0], 0, 4) : Fs[slots[0]].FirstLoggedMin;
+    m.Last = slots.empty() ? ReadBigEndian(m.Now[1], 0, 4) : Fs[slots[0]].LastLoggedMin;
+    shift = std::max<int64_t>(shift, int64_t{1} - m.First);
     moves.push_back(std::move(m));
+  }
+  for (size_t i = from; i < moves.size(); ++i) {
+    tMove& m = moves[i];
+    if (!m.Refusal.empty()) continue;
+    const int64_t newStart = m.First + shift;
+    m.Last = CheckedInt32(newStart + (int64_t{m.Last} - m.First), "new end time");
+    m.First = CheckedInt32(newStart, "new start time");
   }
 }
 
-// Writes every planned file's new span, or none: a write that fails puts back the files written
-// before it. True when all were written.
+// The map of one data file, which no longer fits it.
+void RemoveMapOf(const fs::path& data) {
+  const std::string ext = UpperExtension(data.string());
+  for (bool vorn : {true, false})
+    for (const tSetMember& m : FileSetMembers(vorn)) {
+      if (m.Data != ext) continue;
+      std::string error;
+      if (!RemoveSiblingFiles(data, m.Map, error)) AddErrorsMemoLine("Minute map not removed: " + error);
+    }
+}
+
+// The open files opened again in their slots, which read their headers anew.
+void ReopenOpenFiles() {
+  for (int FN = 1; FN <= MaxFileSlots; ++FN) {
+    if (!Fs[FN].Open) continue;
+    const std::string name = Fs[FN].Name;
+    const bool readOnly = Fs[FN].OpenedReadOnly;
+    CloseFileSlot(FN);
+    OpenFileInSlot(name, FN, readOnly);
+  }
+}
+
+// What one file of a failed set edit holds.
+enum class tLeft { AsItWas, Moved, Part };
+
+// Writes every planned file's new span, or none: when a write, flush or close fails, the file it
+// failed in and the files written before it are put back. True when all were written. When a file
+// could not be put back, the message says what each file of the set now holds, the files that
+// changed lose their maps and the open files are opened again.
 bool WriteMoves(const std::vector<tMove>& moves) {
   for (size_t i = 0; i < moves.size(); ++i) {
     const tPatchResult r = PatchDataFile(moves[i].Name, SpanPatches(moves[i].First, moves[i].Last));
     if (r.Ok) continue;
-    std::string text = "Start time not changed\r\n" + r.Error;
     AddErrorsMemoLine("Start time not changed: " + r.Error);
+    std::vector<tLeft> left(moves.size(), tLeft::AsItWas);
+    if (!r.AsBefore) left[i] = tLeft::Part;
     for (size_t j = 0; j < i; ++j) {
       const tPatchResult back = PatchDataFile(moves[j].Name, FieldsAsTheyWere(moves[j]));
       if (back.Ok) continue;
       AddErrorsMemoLine("Start time not put back: " + back.Error);
-      text += "\r\nStart time not put back: " + back.Error;
+      left[j] = back.AsBefore ? tLeft::Moved : tLeft::Part;
+    }
+    if (std::all_of(left.begin(), left.end(), [](tLeft l) { return l == tLeft::AsItWas; })) {
+      ShowMsg("Start time not changed\r\n" + r.Error);
+      return false;
+    }
+    std::string text = "Start time changed in part of the set only\r\n" + r.Error;
+    for (size_t j = 0; j < moves.size(); ++j) {
+      const std::string name = moves[j].Name.string();
+      if (left[j] == tLeft::AsItWas) text += "\r\n" + name + ": start time as it was";
+      if (left[j] == tLeft::Moved)
+        text += "\r\n" + name + ": start time moved to " + MinuteToDateTimeText(moves[j].First);
+      if (left[j] == tLeft::Part) text += "\r\n" + name + ": start time fields may be part written";
+      if (left[j] != tLeft::AsItWas) RemoveMapOf(moves[j].Name);
     }
     ShowMsg(text);
+    ReopenOpenFiles();
     return false;
   }
   return true;
@@ -151,7 +199,8 @@ void RemoveMaps(const TFileRec& f) {
 }
 
 // Moves the set of each open file (VN1, VN2, VN3 or LK1, LK2, LK3 of its stem, open or not) by one
-// shift: the open file's new start less its start. A file held by two slots, or in the set of two
+// shift: the open file's new start less its start, limited so that no file of the set starts before
+// minute 1. A file held by two slots, or in the set of two
 // open files, moves once, with the first of them. Every file is checked before any is written: one
 // that cannot be rewritten, or a span that does not fit, leaves every file as it was. Then the
 // maps are removed and the open files opened again in their slots.
@@ -176,13 +225,7 @@ void MoveOpenFileSets(NewFirst newFirst) {
                     MinuteToDateTimeText(m.Last));
   for (int FN = 1; FN <= MaxFileSlots; ++FN)
     if (Fs[FN].Open) RemoveMaps(Fs[FN]);
-  for (int FN = 1; FN <= MaxFileSlots; ++FN) {
-    if (!Fs[FN].Open) continue;
-    const std::string name = Fs[FN].Name;
-    const bool readOnly = Fs[FN].OpenedReadOnly;
-    CloseFileSlot(FN);
-    OpenFileInSlot(name, FN, readOnly);
-  }
+  ReopenOpenFiles();
 }
 
 int32_t EditInteger(const char* name, int32_t absent) {
@@ -249,7 +292,7 @@ void TF_AddMinsToStartBtnClick(platform::Object* Sender) {
     delta = EditInteger("MinsToAddToStartEdit", 1);
   else if (IsMainWindowControl(Sender, "AddYrsToStartBtn"))
     delta = int64_t{EditInteger("YrsToAddToStartEdit", 1)} * MinutesPerYear;
-  // A shift back stops at minute 1 for the file's start.
+  // A shift back stops at minute 1 for the file's start (and for its set's earliest file).
   MoveOpenFileSets([delta](const TFileRec& f) { return std::max<int64_t>(1, f.FirstLoggedMin + delta); });
 }
 

@@ -24,7 +24,8 @@ void TF_DeleteSavedEndpointsClick(platform::Object* Sender);
 void TF_ChangeFileTimeBtnClick(platform::Object* Sender);
 // "Add m to start" (the minutes of MinsToAddToStartEdit, may be negative) and "Add yr to start"
 // (the years of YrsToAddToStartEdit, 525,600 minutes each): every open file, and the rest of its
-// set, moves by that much. A file keeps its span; a shift back stops at minute 1.
+// set, moves by that much. A file keeps its span; a shift back stops where the set's earliest file
+// starts at minute 1, so that the set stays in step.
 void TF_AddMinsToStartBtnClick(platform::Object* Sender);
 
 // Change handler of the five date boxes: BoxesStartMin and its two labels.

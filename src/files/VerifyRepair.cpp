@@ -259,7 +259,8 @@ std::optional<tVerifyOptions> OptionsFromWindow() {
 bool WriteRepairs(const TFileRec& f, const std::vector<tBytePatch>& repairs) {
   // A slot opened for reading promised to write nothing into its file.
   const tPatchResult r =
-      f.OpenedReadOnly ? tPatchResult{.Error = f.Name + ": the file is open read-only"} : PatchDataFile(f.Name, repairs);
+      f.OpenedReadOnly ? tPatchResult{.Error = f.Name + ": the file is open read-only"}
+                       : PatchDataFile(f.Name, repairs, tPatchUnit::EachPatch);
   if (!r.Ok) {
     AddErrorsMemoLine("Repair failed: " + r.Error);
     ShowMsg("File 1 not repaired" + std::string(r.BytesWritten > 0 ? " in full" : "") + ".\r\n" + r.Error);

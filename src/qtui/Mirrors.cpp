@@ -119,9 +119,10 @@ void Mirror::Sync(Prop p) {
       w->setFont(ToQFont(control_.GetFont()));
       QPalette pal = w->palette();
       const QColor c = ToQColor(control_.GetFont().Color);
-      pal.setColor(QPalette::WindowText, c);
-      pal.setColor(QPalette::Text, c);
-      pal.setColor(QPalette::ButtonText, c);
+      // The font's colour is the enabled text's; a disabled control keeps the style's greyed text.
+      for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+          pal.setColor(group, role, c);
       w->setPalette(pal);
       break;
     }
@@ -139,8 +140,43 @@ void Mirror::Destroying(platform::Component&) {
   delete w;
 }
 
+namespace {
+
+// The last mouse button event that a control took. Qt hands what a widget leaves unused (a
+// label's, a panel's) on to its parents as a copy with the same time and place.
+struct tTakenMouseEvent {
+  QEvent::Type Type = QEvent::None;
+  quint64 Timestamp = 0;
+  QPoint Global;  // the copies' are whole pixels
+  QPointer<QWidget> By;
+};
+tTakenMouseEvent gTaken;
+
+}  // namespace
+
+bool Mirror::TakeMouseButtonEvent(const QMouseEvent& e) {
+  const bool passedOn = gTaken.By && e.type() == gTaken.Type && e.timestamp() == gTaken.Timestamp &&
+                        e.globalPosition().toPoint() == gTaken.Global && widget_->isAncestorOf(gTaken.By);
+  if (passedOn || !widget_->isEnabled()) return false;
+  gTaken = {e.type(), e.timestamp(), e.globalPosition().toPoint(), widget_};
+  return true;
+}
+
 bool Mirror::eventFilter(QObject* watched, QEvent* event) {
   if (watched != widget_) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      // A button event belongs to the one control under the pointer: a click on a label is not
+      // also the window's click, and a click on a disabled button is nobody's.
+      if (!TakeMouseButtonEvent(*static_cast<QMouseEvent*>(event))) {
+        event->accept();
+        return true;
+      }
+      break;
+    default: break;
+  }
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* e = static_cast<QMouseEvent*>(event);
@@ -234,7 +270,14 @@ class FormMirror : public Mirror {
           w->setFixedSize(form_.Width(), form_.Height());
         else if (w->size() != QSize(form_.Width(), form_.Height()))
           w->resize(form_.Width(), form_.Height());
-        if (!w->isVisible()) w->move(form_.Left(), form_.Top());
+        const QPoint at(form_.Left(), form_.Top());
+        if (!w->isVisible()) {
+          w->setGeometry(QRect(at, w->size()));  // the client area, not the frame, goes there
+        } else if (at != placed_) {
+          // Code placed a shown window (a window's OnShow places it): its client area goes there.
+          w->move(w->pos() + at - w->mapToGlobal(QPoint(0, 0)));
+        }
+        placed_ = at;
         w->syncing = false;
         break;
       }
@@ -291,15 +334,25 @@ class FormMirror : public Mirror {
       w->hide();
       return;
     }
+    // Where code placed the window: showing it moves the model to where the desktop put it.
+    const QPoint at(form_.Left(), form_.Top());
+    const bool appears = !w->isVisible();
     switch (form_.GetWindowState()) {
       case platform::WindowState::Minimized: w->showMinimized(); break;
       case platform::WindowState::Maximized: w->showMaximized(); break;
-      case platform::WindowState::Normal: w->showNormal(); break;
+      case platform::WindowState::Normal:
+        w->showNormal();
+        // A frame that the desktop put at the place asked for moves the client area to it.
+        if (const QPoint origin = w->mapToGlobal(QPoint(0, 0)); appears && origin != at) w->move(w->pos() + at - origin);
+        break;
     }
   }
 
  private:
   platform::Form& form_;
+  // The model's Left and Top when the bounds were last applied: a resize by the user keeps them,
+  // a move by code changes them.
+  QPoint placed_;
 };
 
 void FormWidget::paintEvent(QPaintEvent*) {
@@ -330,8 +383,8 @@ void FormWidget::moveEvent(QMoveEvent*) {
   if (!syncing) SyncOrigin();
 }
 
-// A window placed before it was shown moved its frame there: its client area lies inside the
-// frame, which no move tells once the frame is on the screen.
+// The desktop may put a window elsewhere than it was placed before it was shown (a frame around
+// it, the screen's edges): the model takes where its client area is.
 void FormWidget::showEvent(QShowEvent*) {
   SyncOrigin();
   QTimer::singleShot(0, this, [this] { SyncOrigin(); });

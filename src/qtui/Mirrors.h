@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "qtui/Backend.h"
 
+#include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -33,6 +34,9 @@ class Mirror : public QObject, public platform::Observer {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Whether this control takes a mouse button event: not when a child control took it first, nor
+  // while this control is disabled; Qt would hand it on to the parents.
+  bool TakeMouseButtonEvent(const QMouseEvent& e);
   void SyncAll();
   friend class Backend;
   // Whether a press and release of the mouse button over the widget is a click (labels, panels, ...).

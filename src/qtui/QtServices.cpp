@@ -37,7 +37,27 @@ QWidget* MainWidget(Backend& b) {
 
 QString Title() { return platform::app().Title().empty() ? QStringLiteral("Vorn") : Q(platform::app().Title()); }
 
+// A word wrap breaks only between words: a long path gets a chance to break after each of its
+// separators and, where a run of letters is still longer than a line may hold, every so often.
+QString WithBreaksInLongWords(const QString& text) {
+  constexpr int kLongestRun = 40;
+  const QChar zeroWidthSpace(0x200B);
+  QString out;
+  int run = 0;
+  for (const QChar c : text) {
+    out += c;
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > 0 && (c == u'/' || c == u'\\' || run >= kLongestRun)) {
+      out += zeroWidthSpace;
+      run = 0;
+    }
+  }
+  return out;
+}
+
 // The message that closes itself: black, white text; above 1000 ms a button and a filling bar.
+// It spans the main window's width and is as tall as its text needs, so that a long text (a file
+// name with its folders) shows whole and the button stays inside it.
 class TimedMessageDialog : public QDialog {
  public:
   TimedMessageDialog(int ms, const QString& text, QWidget* parent) : QDialog(parent) {
@@ -48,11 +68,15 @@ class TimedMessageDialog : public QDialog {
     setPalette(pal);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(text);
+    auto* label = new QLabel(WithBreaksInLongWords(text));
     QFont f = label->font();
     f.setPixelSize(22);
     label->setFont(f);
     label->setWordWrap(true);
+    // The width is the window's, not the longest word's.
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    label->setSizePolicy(policy);
     layout->addWidget(label);
     if (ms > 1000) {
       auto* ok = new QPushButton("OK");
@@ -75,11 +99,14 @@ class TimedMessageDialog : public QDialog {
       ok->setFocus();
     }
     if (ms > 0) QTimer::singleShot(ms, this, &QDialog::accept);
+    const int width = parent ? std::max(300, parent->width() - 20) : 900;
+    int height = std::max(159, layout->totalHeightForWidth(width));
     if (parent) {
+      height = std::min(height, std::max(159, parent->height() - 40));
       const QPoint origin = parent->mapToGlobal(QPoint(0, 0));
-      setGeometry(origin.x() + 5, origin.y() + 30, std::max(300, parent->width() - 20), 159);
+      setGeometry(origin.x() + 5, origin.y() + 30, width, height);
     } else {
-      resize(900, 159);
+      resize(width, height);
     }
   }
 

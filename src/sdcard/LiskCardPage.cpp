@@ -139,10 +139,15 @@ void TF_ReadSDdataBtnClick(Object*) {
   const fs::path chosen = dialog.FileName;
   SDCardFolder = chosen.parent_path().string();
   tLiskCardSeries series(chosen);
-  if (!series.Open()) return files::ShowMsg("1. Failed to Open " + chosen.string());
+  // The message names the step; the errors memo keeps the system's reason.
+  const auto failed = [&](const char* step) {
+    if (!series.ErrorText().empty())
+      files::AddErrorsMemoLine("Failed to open " + chosen.string() + ": " + series.ErrorText());
+    files::ShowMsg(step + chosen.string());
+  };
+  if (!series.Open()) return failed("1. Failed to Open ");
   uint8_t first[23];
-  if (series.ReadHead(first, sizeof first) != sizeof first)
-    return files::ShowMsg("2. Failed to Open " + chosen.string());
+  if (series.ReadHead(first, sizeof first) != sizeof first) return failed("2. Failed to Open ");
   ConvertLiskSDdata(series);
   if (!series.Close()) files::ShowTimedMessage(2000, "Failed to close SD card data file");
   Ctl<Label>("BigLbl").SetCaption("");

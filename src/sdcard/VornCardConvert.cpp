@@ -96,6 +96,7 @@ class tConversion {
   void Emit(const uint8_t* data, size_t n, int32_t minutes = 0);
   int64_t FileSize() const { return Out.IsOpen() ? Out.Size() : files::vnhdr::Size; }
   void CloseVn1(bool afterFailure);
+  void DiscardEmptyVn1(const std::filesystem::path& path);
   void WriteMap(const std::filesystem::path& vn1, int64_t endRecordIndex);
   void WriteReleaseReport();
   void Failure(const tCardIoError& e);
@@ -152,6 +153,8 @@ class tConversion {
   std::filesystem::path StoppedAt;  // the card file whose reading the stop ended, or the next one unread
   bool Ended = false;               // no VN1 file could be started; the user has been told
   bool CardFed = false;             // the card file being read gave the VN1 file a record
+  std::pair<std::string, std::string> Unread;  // the first card file (or folder) not read, and why
+  bool IncompleteTold = false;
   std::vector<std::string> ReleaseLines;
   tCappedMemo MsbMemo, RecIdMemo;
 };
@@ -159,10 +162,17 @@ class tConversion {
 tVornCardResult tConversion::Run() {
   const tVornCardFiles card = FindVornCardSeries(Opt.SdFolder);
   Layout = Result.Layout = Progress.Layout = card.Layout;
+  // A folder that could not be listed whole may hide card files: what it showed is not the card.
+  if (!card.ListError.empty()) {
+    Result.Complete = false;
+    files::AddErrorsMemoLine("Card folder not read: " + card.ListError);
+  }
   if (Layout == tVornLayout::None) {
-    files::ShowMsg("No file with a valid name for the first file in a series exists");
+    files::ShowMsg(card.ListError.empty() ? "No file with a valid name for the first file in a series exists"
+                                          : "The card folder could not be read: " + card.ListError);
     return Result;
   }
+  if (!card.ListError.empty()) Unread = {Opt.SdFolder.string(), card.ListError};
   Site = SiteName(Opt.Site);
   Progress.BytesTotal = card.TotalBytes;
   Host.Log(Layout == tVornLayout::VData ? "action\tFile name\tDuration" : "VNI \tSource files\tClicks/m");
@@ -177,13 +187,18 @@ tVornCardResult tConversion::Run() {
       ConvertSeries(series);
     }
   } catch (const tConversionEnded&) {
+    // The rest of the card is in no VN1 file, whatever ended the run.
     Ended = true;
+    Result.Complete = false;
     CloseVn1(true);
+    Host.Log("Conversion incomplete");
   } catch (const tCardIoError& e) {
     Failure(e);
   }
   // A stopped run leaves part of the card unconverted: the user must not take it for converted.
   if (Stopped && Result.Complete) Incomplete(StoppedAt.string(), "Upload terminated by STOP button");
+  // So does a card file that could not be read, when nothing else said so.
+  if (!Unread.first.empty() && !IncompleteTold) Incomplete(Unread.first, Unread.second);
   if (!Ended && Result.Complete && !Stopped && MadeThisRun.empty()) {
     Host.Log("No data on the card: no VN1 file created");
     files::ShowMsg("No data on the card: no VN1 file created");
@@ -203,6 +218,7 @@ void tConversion::Failure(const tCardIoError& e) {
 }
 
 void tConversion::Incomplete(const std::string& path, const std::string& reason) {
+  IncompleteTold = true;
   Host.Log("Conversion incomplete");
   files::ShowMsg("The conversion is incomplete: " + path + ": " + reason);
 }
@@ -250,6 +266,10 @@ void tConversion::ConvertCardFile(const tCardSeries& series, const tCardFileRef&
   Host.Poll(Progress);
   if (!Reader.Open(CardPath)) {
     Host.Log("Failed to open " + CardPath.string());
+    // Its data are not converted: the run goes on with the next card file but is not complete.
+    files::AddErrorsMemoLine("Failed to open " + CardPath.string() + ": " + Reader.Error());
+    Result.Complete = false;
+    if (Unread.first.empty()) Unread = {CardPath.string(), Reader.Error()};
     NeedNewVn1 = true;
     Progress.BytesDone = doneBefore + file.Size;
     return;
@@ -595,9 +615,13 @@ void tConversion::CloseVn1(bool afterFailure) {
       if (!afterFailure) throw;
     }
   }
+  const std::filesystem::path path = Out.Path();
+  if (MinutesWritten == 0) {
+    DiscardEmptyVn1(path);
+    return;
+  }
   const int32_t last = FirstMin + MinutesWritten - 1;
   const int64_t endRecordIndex = Out.Size() / kRecordBytes;
-  const std::filesystem::path path = Out.Path();
   std::optional<tCardIoError> error;
   try {
     Out.Finish(last, Layout == tVornLayout::VData);
@@ -608,6 +632,7 @@ void tConversion::CloseVn1(bool afterFailure) {
   // A file that could not take its name is not there to be listed or opened.
   if (Out.Placed()) {
     Result.Files.push_back({path.string(), FirstMin, last, bytes});
+    Result.Minutes += MinutesWritten;
     if (MinutesWritten > LongestMinutes) {
       LongestMinutes = MinutesWritten;
       Result.LongestPath = path.string();
@@ -629,6 +654,18 @@ void tConversion::CloseVn1(bool afterFailure) {
     if (!afterFailure) throw *error;
     Host.Log("Error\t" + error->Path + "\t" + error->SystemText);
   }
+}
+
+// A file whose first records could not be written (a full disk) holds nothing of the card: it is
+// not made, and a file of its name from before, with its map, stays as it was.
+void tConversion::DiscardEmptyVn1(const std::filesystem::path& path) {
+  Out.Discard();
+  MadeThisRun.erase(path.string());
+  if (const int i = files::CreatedFilesList.IndexOf(path.string()); i >= 0) files::CreatedFilesList.Delete(i);
+  if (Layout == tVornLayout::VData)
+    Host.Log("Not created\t" + path.string());
+  else
+    files::AddDataMemoLineIfFewer(100, path.string() + "\t" + "not created");
 }
 
 // The map the data-file layer would build: the record index of every minute record, then that

@@ -12,7 +12,8 @@
 // Files are written under a temporary name and renamed when closed. A read or write failure ends
 // the conversion: the log names the file and the reason, the open VN1 file is closed as far as
 // possible and the user is told that the conversion is incomplete. So is a stopped conversion,
-// whose log names the card file where reading stopped.
+// whose log names the card file where reading stopped, and one that ends because a VN1 file could
+// not be made. A VN1 file that got no minute record holds nothing of the card: it is not made.
 
 #include <cstdint>
 #include <filesystem>
@@ -65,6 +66,7 @@ struct tVornCardResult {
   tVornLayout Layout = tVornLayout::None;
   std::vector<tVn1Made> Files;  // in the order they were closed
   std::string LongestPath;      // most minutes; the first of equals
+  int32_t Minutes = 0;          // minute records of all files made
   std::string OutputFolder;     // the folder the files went to
   bool Stopped = false;         // the user stopped it
   bool Complete = true;         // false after a read or write failure

@@ -78,6 +78,7 @@ tVornCardFiles FindVornCardSeries(const std::filesystem::path& folder) {
   }
 
   tVornCardFiles card;
+  if (ec) card.ListError = folder.string() + ": " + ec.message();
   const bool vdata = anyVData || found[0].empty();
   const auto& chosen = found[vdata ? 1 : 0];
   if (chosen.empty()) return card;

@@ -34,6 +34,8 @@ struct tVornCardFiles {
   tVornLayout Layout = tVornLayout::None;
   std::vector<tCardSeries> Series;  // in the order of conversion; each holds at least one file
   int64_t TotalBytes = 0;
+  // The folder's name and the system's reason when it could not be listed (whole).
+  std::string ListError;
 };
 
 // Every series of the card in `folder`, lowest series first, each from its lowest counter.

@@ -65,9 +65,11 @@ void tVn1Output::Finish(int32_t lastMinute, bool zeroLoggingMinutes) {
   files::WriteBigEndian(fields, files::vnhdr::LastLoggedMin, lastMinute, 4);
   files::WriteBigEndian(fields, files::vnhdr::StoredLastProcessMin, lastMinute, 4);
   const auto put = [&](int at) { return file_.WriteAt(at, fields.data() + at, 4); };
-  step(put(files::vnhdr::LastLoggedMin) && put(files::vnhdr::StoredLastProcessMin));
-  if (zeroLoggingMinutes) step(put(files::vnhdr::nLoggingMins));
-  step(file_.Finish());
+  bool header = put(files::vnhdr::LastLoggedMin) && put(files::vnhdr::StoredLastProcessMin);
+  if (header && zeroLoggingMinutes) header = put(files::vnhdr::nLoggingMins);
+  step(header);
+  // A header that does not tell the file's minutes gives it no name: its data stay where they are.
+  step(header ? file_.Finish() : file_.Keep());
   if (first) throw *first;
 }
 

@@ -56,8 +56,10 @@ class tVn1Output {
   // header and renames the file to its own name, replacing a file of that name. Each step is
   // tried even after one failed; the first failure is thrown at the end. A file whose end record
   // is missing is still complete up to its last record: the data-file layer adds the end when it
-  // maps it.
+  // maps it. A file whose header could not be completed keeps its temporary name.
   void Finish(int32_t lastMinute, bool zeroLoggingMinutes);
+  // Closes and removes the file begun by Create; a file of its name is left as it was.
+  void Discard() { file_.Discard(); }
   // Finish gave the file its own name (whatever else failed).
   bool Placed() const { return file_.Placed(); }
   // Where the data stays when the file could not take its name.

@@ -125,6 +125,9 @@ void TF_ReadVorn_SDClick(platform::Object*) {
   const bool incomplete = result.Stopped || !result.Complete;
   const char* ended = result.Layout == tVornLayout::Numbered ? "Click here to show or hide the menu" : "";
   f.Get<Label>("BigLbl").SetCaption(incomplete ? "Conversion incomplete" : ended);
+  // The label's last throttled value is some minute of the last file read; the run's own length
+  // replaces it.
+  f.Get<Label>("MinutesReadLbl").SetCaption(files::MinutesToDurationText(result.Minutes));
   files::StopRequested = false;
   if (f.Get<platform::CheckBox>("OpenFileAfterDownload").Checked() && !result.LongestPath.empty()) {
     files::OpenFileInSlot(result.LongestPath, 1, false);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/FilterControls.h"
+#include "display/SettingsLoad.h"
 #include "display/State.h"
 #include "files/FileDialogs.h"
 #include "files/Messages.h"
@@ -159,7 +160,7 @@ void WriteRow(IniFile& ini, const tRow& row) {
   }
 }
 
-void ReadRow(const IniFile& ini, const tRow& row, const std::string& prefix) {
+void ReadRow(const IniFile& ini, display::tSettingsLoad& load, const tRow& row, const std::string& prefix) {
   const std::string section = SectionName(row, prefix, false);
   if (!ini.ValueExists(section, row.Key)) ReportMissingPyraKey(section, row.Key);
   switch (row.Kind) {
@@ -187,7 +188,7 @@ void ReadRow(const IniFile& ini, const tRow& row, const std::string& prefix) {
       if (display::F) display::TF_SetMarkedTrainState(ini.ReadInteger(section, row.Key, 0));
       break;
     case tKind::MainEdit:
-      if (Edit* e = MainControl<Edit>(row.Control)) e->SetText(ini.ReadString(section, row.Key, e->Text()));
+      if (Edit* e = MainControl<Edit>(row.Control)) load.SetEdit(*e, section, row.Key, e->Text());
       break;
     case tKind::MainBox:
       if (CheckBox* b = MainControl<CheckBox>(row.Control)) b->SetChecked(ini.ReadBool(section, row.Key, b->Checked()));
@@ -212,8 +213,10 @@ void LoadPyraSettings(const std::string& path) {
   const IniFile ini(path);
   const std::string prefix =
       ini.SectionExists("PYRA settings") ? "PYRA" : ini.SectionExists("SYRA settings") ? "SYRA" : "";
+  display::tSettingsLoad load(ini);
   for (const tRow& row : kRows)
-    if (row.Key != kNotReadBack) ReadRow(ini, row, prefix);
+    if (row.Key != kNotReadBack) ReadRow(ini, load, row, prefix);
+  load.Report();
   if (prefix == "SYRA") {
     AddTrendLogLine(tLogColour::Black, " ");
     AddTrendLogLine(tLogColour::Black,

@@ -89,7 +89,7 @@ TEST(CorrelationTest, LagsAndWindows) {
   struct tCase {
     int32_t C;
     bool usable;
-    int32_t L, V;
+    int32_t L = 0, V = 0;
   };
   // The window V = C - 2L is empty up to 241 bins.
   for (const tCase& t : {tCase{10, false}, tCase{200, false}, tCase{241, false}, tCase{242, true, 120, 2},

@@ -57,15 +57,17 @@ TEST_F(BatchRunTest, AnExclusionBandOtherThanTheDefaultsIsAskedAbout) {
     C<Button>("FindTrainsInBatchBtn").Click();
     const std::vector<std::string> asked = Questions();
     ASSERT_EQ(static_cast<int>(asked.size()), c.questions) << label;
-    if (c.questions > 0)
+    if (c.questions > 0) {
       EXPECT_EQ(asked[0], std::string("You have a frequency exclusion band set from ") + c.above + " to " + c.below +
                               "   Do you wish to continue with this")
           << label;
+    }
     EXPECT_EQ(fs::exists(Vn3Of(vn1)), c.processed) << label;
     EXPECT_EQ(E("TDAExcludeAboveEdit").Text(), c.aboveAfter) << label;
-    if (c.processed) EXPECT_EQ(ByteOf(Vn3Of(vn1), 471), std::stoi(c.aboveAfter)) << label;
-    if (!c.processed)
+    if (c.processed) { EXPECT_EQ(ByteOf(Vn3Of(vn1), 471), std::stoi(c.aboveAfter)) << label; }
+    if (!c.processed) {
       EXPECT_EQ(C<PageControl>("pp").ActivePage(), &C<TabSheet>("FilesAndDisplay")) << label;
+    }
     EXPECT_TRUE(Dialogs().ScriptDone()) << label;
   }
 }

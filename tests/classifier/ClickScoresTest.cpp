@@ -170,7 +170,7 @@ TEST(ClickScores, NBHFIndex) {
   for (const ScoreCase& s : cases) {
     tTDAClkRec c = ReferenceNBHFClick();
     s.change(c);
-    ScoreClickNBHFi(c);
+    ScoreClickNBHFi(c, files::tNBHFsettings{});  // not the program's, which another test may have set
     EXPECT_EQ(c.NBHFi, s.expected) << s.name;
   }
 }
@@ -186,7 +186,7 @@ TEST(ClickScores, NBHFBandsFollowTheSettings) {
   ScoreClickNBHFi(c, n);
   EXPECT_EQ(c.NBHFi, 18);  // the reference's 7, and 2 for its 10 cycles
   c.NBHFi = 0;
-  ScoreClickNBHFi(c);  // the default settings: outside the narrow band, the peak 2 cycles late
+  ScoreClickNBHFi(c, files::tNBHFsettings{});  // the default settings: outside the narrow band, the peak 2 cycles late
   EXPECT_EQ(c.NBHFi, 14);
 }
 

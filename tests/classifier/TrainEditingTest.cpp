@@ -60,10 +60,11 @@ class TrainEditingTest : public ClassifierTest {
     return ts::WriteVnFile(dir / name, f).DataPath;
   }
 
+  // Opens the file and builds its minute index anew, each generation with its own mapper.
   void OpenSlot(const fs::path& p, int FN = 1) {
     files::OpenFileInSlot(p.string(), FN, false);
     ASSERT_TRUE(files::Fs[FN].Open) << p;
-    files::MapVNFile(FN, true);
+    files::MapFileMinutes(FN, true, files::Fs[FN].VORN);
   }
 
   std::vector<tSeen> Clicks(int FN = 1) {
@@ -157,8 +158,10 @@ TEST_F(TrainEditingTest, EachChangeOfOneTrainKeepsTheOtherBitsTrainsAndMinutes) 
         if (smoothed) {
           const std::vector<uint8_t> bytes = ts::ReadBytes(p);
           for (size_t r = 1024; r + 16 <= bytes.size(); r += 16)
-            if (bytes[r] == 248) EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + r + 1, bytes.begin() + r + 4),
-                                            (std::vector<uint8_t>{3, 232, 127})) << what;
+            if (bytes[r] == 248) {
+              EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + r + 1, bytes.begin() + r + 4),
+                        (std::vector<uint8_t>{3, 232, 127})) << what;
+            }
         }
       }
 }
@@ -244,7 +247,7 @@ TEST_F(TrainEditingTest, TheTypeNumberWritesTheHeaderCodesOnceAfterItsChecks) {
   EXPECT_EQ(added, 1);
   OpenSlot(p);
   for (const tSeen& s : Clicks())
-    if (s.mn == 0 && s.train == 1) EXPECT_EQ(s.code, 176);
+    if (s.mn == 0 && s.train == 1) { EXPECT_EQ(s.code, 176); }
 }
 
 TEST_F(TrainEditingTest, MarksOfOneTrainOfTheRangeAndTheirClearing) {
@@ -360,7 +363,8 @@ TEST_F(TrainEditingTest, ChangesThatDidNotReachTheFileAreNotReportedAsMade) {
 }
 
 // LK3 files of version 1 (20-byte records, species in bits 2-4 of byte 18) and 2 (40 bytes, bits
-// 4-6 of byte 36): train 5 and train 6 in the first minute, train 5 again in the second.
+// 4-6 of byte 36): train 5 and train 6 in the first minute, train 5 again in the second. Version 2
+// trains have a rate, a level and both confidence flags, so that the display's filters show them.
 fs::path WriteLk3(const fs::path& path, int version) {
   ts::LkFile f;
   f.Type = ts::LkType::LK3;
@@ -375,7 +379,7 @@ fs::path WriteLk3(const fs::path& path, int version) {
         c.TrnIDn = static_cast<uint8_t>(train);
         const uint8_t sp = train == 5 ? 0 : 1;
         if (version >= 2)
-          c.V2 = ts::LkTrainV2{.ClassByte = static_cast<uint8_t>(2 | 4 | sp << 4)};
+          c.V2 = ts::LkTrainV2{.avPRF = 20, .tavSPL = 60, .ClassByte = static_cast<uint8_t>(2 | 4 | 8 | sp << 4)};
         else
           c.V1 = ts::LkTrainV1{.StatusByte = static_cast<uint8_t>(0x80 | 2 | sp << 2)};
         m.Items.push_back(c);
@@ -424,13 +428,46 @@ TEST_F(TrainEditingTest, LK3TrainsOfBothVersionsReadBackThroughTheLKReader) {
   for (const tSeen& s : Clicks()) EXPECT_EQ(s.marked, s.mn == 0 && s.train == 5) << s.mn << " " << s.train;
   files::CloseFileSlot(1);
   const fs::path v1 = WriteLk3(dir / "mark1.LK3", 1);
+  const std::vector<uint8_t> bytes = ts::ReadBytes(v1);
   OpenSlot(v1);
-  const std::vector<uint8_t> bytes = ts::ReadBytes(v1);  // as the opener left it
   ShowFirstMinute();
   Item("MarkTrain").Click();
   EXPECT_EQ(Messages().back(), "LK3 file version is too early to allow train marking");
   files::CloseFileSlot(1);
   EXPECT_EQ(ts::ReadBytes(v1), bytes);
+}
+
+// An edit of one train whose write fails keeps its log line, which the Results follow with what
+// was not done: the LK3 edits and the VN3 mark, as the VN3 species change does.
+TEST_F(TrainEditingTest, OneTrainEditsThatDidNotReachTheFileSaySo) {
+  struct Case {
+    const char* file;
+    const char* item;
+    const char* log;  // the start of the edit's log line
+  };
+  const Case cases[] = {{"sonar.LK3", "SetSpeciesToSonar", "Edit:\t"},
+                        {"mark.LK3", "MarkTrain", "Marked\t"},
+                        {"mark.VN3", "MarkTrain", "Marked Trains:\t"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const bool lisk = fs::path(c.file).extension() == ".LK3";
+    const fs::path p = lisk ? WriteLk3(dir / c.file, 2) : Write(c.file, 1, true);
+    OpenSlot(p);
+    const std::vector<uint8_t> bytes = ts::ReadBytes(p);
+    ShowFirstMinute();
+    // Only the train after the pointer; LK3 species changes ask nothing.
+    if (!lisk || std::string(c.item) == "MarkTrain") env.dialogs.Answer(platform::mrYes);
+    {
+      ts::FileSizeLimit limit(100);  // inside the header: no byte of a record can be written
+      Item(c.item).Click();
+    }
+    files::CloseFileSlot(1);
+    EXPECT_EQ(ts::ReadBytes(p), bytes);
+    const std::vector<std::string> memo = Lines(window.dataMemo);
+    ASSERT_GE(memo.size(), 2u);
+    EXPECT_EQ(memo[memo.size() - 2].rfind(c.log + p.filename().string() + "\t", 0), 0u) << memo[memo.size() - 2];
+    EXPECT_EQ(memo.back(), "Changes not written to " + p.filename().string());
+  }
 }
 
 TEST_F(TrainEditingTest, PointerOverNoTrainFileOrAMinuteStart) {

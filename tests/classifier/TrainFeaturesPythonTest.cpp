@@ -380,6 +380,7 @@ TEST_F(TrainFeaturesPythonTest, RandomTrainsAgreeWithASeparateImplementation) {
     }
     FreeClassifierArrays();
   }
+  files::NBHFsettings = files::tNBHFsettings{};  // as the tests after this one in the process expect
   std::remove(inPath.c_str());
   std::remove(outPath.c_str());
   rmdir(dir);

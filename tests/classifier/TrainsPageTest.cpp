@@ -99,7 +99,7 @@ TEST_F(TrainsPageTest, EveryControlShowsItsCaptionHintAndDesignText) {
     } else {
       EXPECT_EQ(c.Caption(), r.caption) << r.name;
     }
-    if (const auto* box = dynamic_cast<const CheckBox*>(&c)) EXPECT_FALSE(box->Checked()) << r.name;
+    if (const auto* box = dynamic_cast<const CheckBox*>(&c)) { EXPECT_FALSE(box->Checked()) << r.name; }
   }
 }
 

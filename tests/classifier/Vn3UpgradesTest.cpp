@@ -12,7 +12,9 @@
 
 #include "ClassifierFixture.h"
 #include "classifier/Vn3Upgrades.h"
+#include "files/DiskFiles.h"
 #include "files/NumberCodes.h"
+#include "files/PartFile.h"
 #include "files/RecordStream.h"
 #include "support/CrossCheck.h"
 #include "support/FileImage.h"
@@ -238,8 +240,8 @@ TEST_F(Vn3UpgradeTest, AnUpgradedFileKeepsEveryRecordAndReadsBackItsSmoothedInte
   EXPECT_EQ(stripped, expected);
   // One 248 before each train record, also in the minute of 3 records.
   for (size_t r = 1024 + 16; r + 16 <= now.size(); r += 16) {
-    if (now[r] == 249) EXPECT_EQ(now[r - 16], 248) << r;
-    if (now[r] == 248) EXPECT_EQ(now[r + 16], 249) << r;
+    if (now[r] == 249) { EXPECT_EQ(now[r - 16], 248) << r; }
+    if (now[r] == 248) { EXPECT_EQ(now[r + 16], 249) << r; }
   }
 
   const std::vector<tSeen> after = ReadBack(p);
@@ -254,8 +256,11 @@ TEST_F(Vn3UpgradeTest, AnUpgradedFileKeepsEveryRecordAndReadsBackItsSmoothedInte
   }
   // Train 1 (12 clicks of 2000 ticks): every click but the first has 2000 and slope code 127.
   for (const tSeen& s : after)
-    if (s.train == 1 && s.tick > 100'000) EXPECT_EQ(s.smoothed, 2000) << s.tick;
-    else if (s.train == 1 && s.kind == 0) EXPECT_EQ(s.smoothed, 0);
+    if (s.train == 1 && s.tick > 100'000) {
+      EXPECT_EQ(s.smoothed, 2000) << s.tick;
+    } else if (s.train == 1 && s.kind == 0) {
+      EXPECT_EQ(s.smoothed, 0);
+    }
   EXPECT_GT(smoothed, 25);
   EXPECT_GT(sloped, 20);
   EXPECT_FALSE(fs::exists(fs::path(p).replace_extension(".v3m")));
@@ -284,7 +289,7 @@ TEST_F(Vn3UpgradeTest, AGappedClickGetsHalfItsInterval) {
   // Train 2 runs at 3000 ticks; the click after its gap lies 6000 ticks on, and is counted as 3000:
   // the train stays even.
   for (const tSeen& s : ReadBack(p))
-    if (s.train == 2 && s.kind == 0 && s.tick > 101'000) EXPECT_EQ(s.smoothed, 3000) << s.tick;
+    if (s.train == 2 && s.kind == 0 && s.tick > 101'000) { EXPECT_EQ(s.smoothed, 3000) << s.tick; }
 }
 
 TEST_F(Vn3UpgradeTest, AVersion1FileOrAFailedWriteLeavesTheFileAndItsMapAsTheyWere) {
@@ -323,6 +328,38 @@ TEST_F(Vn3UpgradeTest, AVersion1FileOrAFailedWriteLeavesTheFileAndItsMapAsTheyWe
   EXPECT_FALSE(files::FileMappingInProgress);
 }
 
+// An old map that cannot be removed would stand beside a file it does not fit: the upgrade is not
+// made, and the user is told why.
+TEST_F(Vn3UpgradeTest, AMapThatCannotBeRemovedKeepsTheFileAsItWasAndSaysSo) {
+  const fs::path p = Write("stuck.VN3", Description());
+  const fs::path map = fs::path(p).replace_extension(".v3m");
+  const std::vector<uint8_t> bytes = ts::ReadBytes(p), mapBytes = ts::ReadBytes(map);
+  files::OpenFileInSlot(p.string(), 1, false);
+  env.dialogs.DefaultAnswer = platform::mrOk;
+  bool upgraded;
+  {
+    struct tUnlinkFails {
+      decltype(files::UnlinkFile) saved = files::UnlinkFile;
+      tUnlinkFails() {
+        files::UnlinkFile = [](const char*) {
+          errno = EIO;
+          return -1;
+        };
+      }
+      ~tUnlinkFails() { files::UnlinkFile = saved; }
+    } fails;
+    upgraded = AddSmoothedICIs(1);
+  }
+  EXPECT_FALSE(upgraded);
+  files::CloseAllFileSlots();
+  EXPECT_EQ(ts::ReadBytes(p), bytes);
+  EXPECT_EQ(ts::ReadBytes(map), mapBytes);
+  EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+  const std::string said = "Updating failed: the old minute map could not be removed: " + map.string() + ": " +
+                           files::ErrnoText(EIO);
+  EXPECT_EQ(Messages(), std::vector<std::string>{said});
+}
+
 TEST_F(Vn3UpgradeTest, SlopesArePatchedInPlaceAcrossMinutesWithoutA90Threshold) {
   ts::VnFile f;
   f.Type = ts::VnType::VN3;
@@ -353,7 +390,7 @@ TEST_F(Vn3UpgradeTest, SlopesArePatchedInPlaceAcrossMinutesWithoutA90Threshold) 
     if (now[r] == 248) slopes.push_back(now[r + 3]);
     // Nothing but byte 3 of the 248 records and the minor version changes.
     for (size_t b = 0; b < 16; ++b)
-      if (!(now[r] == 248 && b == 3)) ASSERT_EQ(now[r + b], old[r + b]) << r << " " << b;
+      if (!(now[r] == 248 && b == 3)) { ASSERT_EQ(now[r + b], old[r + b]) << r << " " << b; }
   }
   const int up = SlopeCode(88, 80), down = SlopeCode(200, 2000);
   // The second minute starts with the previous minute's last value carried, but no train value.

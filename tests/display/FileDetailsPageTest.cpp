@@ -87,6 +87,41 @@ TEST_F(FileDetailsPageTest, ThePageOpensAndClosesFiles) {
   }
 }
 
+// The two set sizes take effect as they are typed: a set opens that many copies of its VN1 and of
+// its VN3, and a text that is no number takes the size's default (1 and 2).
+TEST_F(FileDetailsPageTest, TheSetSizesFollowTheirEdits) {
+  Vn("bay.VN1");
+  VnFile trains;
+  trains.Type = testsupport::VnType::VN3;
+  const std::string vn3 = Vn("bay.VN3", trains).string();
+  const struct {
+    const char* Raw;
+    const char* Trains;
+    std::vector<files::TFileType> Opened;
+  } cases[] = {
+      {"2", "2", {files::ftVN1, files::ftVN1, files::ftVN3, files::ftVN3}},
+      {"0", "2", {files::ftVN3, files::ftVN3}},
+      {"1", "1", {files::ftVN1, files::ftVN3}},
+      {"3", "0", {files::ftVN1, files::ftVN1, files::ftVN1}},
+      {"x", "", {files::ftVN1, files::ftVN3, files::ftVN3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Raw) + "/" + c.Trains);
+    Type("NofVN1InSetEdit", c.Raw);
+    Type("NofVN3InSetEdit", c.Trains);
+    env.dialogs.ChooseFiles({vn3});
+    Click("OpenFileSetBtn");
+    std::vector<files::TFileType> opened;
+    for (int FN = 1; FN <= files::MaxFileSlots; ++FN)
+      if (files::Fs[FN].Open) opened.push_back(files::Fs[FN].FileType);
+    // Printed as numbers.
+    const auto numbers = [](const std::vector<files::TFileType>& types) { return std::vector<int>(types.begin(), types.end()); };
+    EXPECT_EQ(numbers(opened), numbers(c.Opened));
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    files::CloseAllFileSlots();
+  }
+}
+
 // File 1's texts go into every open file, each in its own layout, and nothing else of any header
 // changes; the same file open twice is written once, to the same bytes.
 TEST_F(FileDetailsPageTest, SavedTextsGoIntoTheirFieldsOfEveryOpenFile) {

@@ -94,9 +94,10 @@ TEST_F(FrameTest, RulerTextsOfEachKindOfUnit) {
     for (const tText& t : texts) EXPECT_LE(t.At.X, DisplayRight) << c.unit << " " << t.Text;
     EXPECT_GE(texts.back().At.X, DisplayRight - 2 * c.spacing) << c.unit;
     // The finest units' labels are whole: none starts on the text of the one before.
-    if (c.unit <= td500us)
+    if (c.unit <= td500us) {
       for (size_t i = 0; i + 1 < texts.size(); ++i)
         EXPECT_GE(texts[i + 1].At.X, texts[i].At.X + rec.TextWidth(texts[i].Text)) << texts[i + 1].Text;
+    }
   }
 }
 

@@ -135,7 +135,7 @@ TEST_F(KeysTest, EachReleaseRunsTheRowOfItsKeyModifiersAndState) {
     const Point pointer = c.overDisplay ? over : above;
     Release(c.key, c.shift, pointer);
     EXPECT_EQ(ran, c.ran) << "key " << c.key << " shift " << c.shift;
-    if (!ran.empty()) EXPECT_EQ(at, pointer) << ran;
+    if (!ran.empty()) { EXPECT_EQ(at, pointer) << ran; }
   }
   pp.Hide();
   files::FastForwardOn = false;

@@ -4,6 +4,7 @@
 
 #include "NavigationFixture.h"
 
+#include "display/DisplayOptions.h"
 #include "display/DisplayRange.h"
 #include "display/FastForward.h"
 #include "display/LongJob.h"
@@ -11,6 +12,7 @@
 #include "display/Navigation.h"
 #include "display/ScreenSeek.h"
 #include "files/FileSlot.h"
+#include "files/TimeTexts.h"
 
 #include <functional>
 
@@ -387,6 +389,121 @@ TEST_F(NavigationTest, FastForwardEndsAtTheEndOfTheSeekFileAndNeedsASeekFile) {
   Btn("FastForwardButton").Click();
   EXPECT_EQ(env.dialogs.Messages(), std::vector<std::string>{"Fast forward requires one open file\r\nto be set as the seek file"});
   EXPECT_FALSE(files::FastForwardOn);
+}
+
+// The start of every screen painted, as its label gives it.
+struct tScreenStarts : Observer {
+  void PropertyChanged(Component& c, Prop p) override {
+    if (p == Prop::Caption) Starts.push_back(static_cast<Label&>(c).Caption());
+  }
+  std::vector<std::string> Starts;
+};
+
+// At a minute unit fast forward steps minute screens, each followed by its delay, until the seek
+// file ends; the screen of another command, given while it waits, ends it there.
+TEST_F(NavigationTest, FastForwardStepsMinuteScreensUntilTheSeekFileEnds) {
+  Unit(td1Min);
+  const int32_t columns = ColumnCount;
+  ASSERT_GT(columns, 10);
+  OpenFile(1, TrainFile(PairsEveryMinute(3 * columns + 10)));
+  Unit(td1Min);
+  Btn("StartBtn").Click();
+  tScreenStarts screens;
+  C<Label>("ScreenStartTimeLbl").AddObserver(&screens);
+  const int64_t before = NowMs();
+  Btn("FastForwardButton").Click();
+  EXPECT_FALSE(files::FastForwardOn);
+  // The screens after the first one, the last holding the file's end.
+  const std::vector<std::string> starts = {" " + files::MinuteToYMDHMText(S + columns) + " ",
+                                           " " + files::MinuteToYMDHMText(S + 2 * columns) + " ",
+                                           " " + files::MinuteToYMDHMText(S + 3 * columns) + " "};
+  EXPECT_EQ(screens.Starts, starts);
+  EXPECT_FALSE(files::Fs[1].InPlay);
+  EXPECT_EQ(NowMs() - before, 3 * kFastForwardStartDelayMs);
+
+  Btn("StartBtn").Click();
+  screens.Starts.clear();
+  // One screen back, as the key for it does.
+  tPresses back(*tf, 1, [&](int) { ShowScreenAt(DisplayLeft, 1); });
+  Btn("FastForwardButton").Click();
+  EXPECT_FALSE(files::FastForwardOn);
+  EXPECT_EQ(screens.Starts, (std::vector<std::string>{starts[0], " " + files::MinuteToYMDHMText(S) + " "}));
+  C<Label>("ScreenStartTimeLbl").RemoveObserver(&screens);
+}
+
+// A VN1 file whose band is not redrawn at minute units is not read, so it never ends: the end of
+// the display range ends fast forward instead.
+TEST_F(NavigationTest, FastForwardAtMinuteUnitsEndsAtTheRangeEnd) {
+  Unit(td1Min);
+  const int32_t columns = ColumnCount;
+  OpenFile(1, TrainFile(PairsEveryMinute(2 * columns + 10), ts::VnType::VN1));
+  Unit(td1Min);
+  SkipRawFileRedraw = true;
+  Btn("StartBtn").Click();
+  // Were the range end no end, Esc held later would end the run.
+  Timer* giveUp = tf->Add<Timer>("GiveUp");
+  giveUp->SetInterval(20'000);
+  giveUp->OnTimer = [&](Object*) {
+    giveUp->SetEnabled(false);
+    env.desktop.keysDown.insert(vkEscape);
+  };
+  giveUp->SetEnabled(true);
+  const int64_t before = NowMs();
+  Btn("FastForwardButton").Click();
+  giveUp->SetEnabled(false);
+  env.desktop.keysDown.erase(vkEscape);
+  SkipRawFileRedraw = false;
+  EXPECT_FALSE(files::FastForwardOn);
+  EXPECT_EQ(files::ScreenEndTime.Mn, S + 3 * columns);
+  EXPECT_EQ(NowMs() - before, 2 * kFastForwardStartDelayMs);
+}
+
+// Esc released while fast forward paints a minute screen (when every other key is refused) ends
+// it after that screen.
+TEST_F(NavigationTest, EscDuringAFastForwardMinuteScreenEndsItAfterThatScreen) {
+  Unit(td1Min);
+  const int32_t columns = ColumnCount;
+  OpenFile(1, TrainFile(PairsEveryMinute(3 * columns + 10)));
+  Unit(td1Min);
+  Btn("StartBtn").Click();
+  tScreenStarts screens;
+  C<Label>("ScreenStartTimeLbl").AddObserver(&screens);
+  bool painting = false;
+  Post([&] {
+    painting = files::MinuteScreenPainting;
+    EXPECT_TRUE(tf->KeyUp(vkEscape, ssNone));
+  });
+  Btn("FastForwardButton").Click();
+  C<Label>("ScreenStartTimeLbl").RemoveObserver(&screens);
+  EXPECT_TRUE(painting);
+  EXPECT_FALSE(files::FastForwardOn);
+  EXPECT_EQ(screens.Starts, std::vector<std::string>{" " + files::MinuteToYMDHMText(S + columns) + " "});
+  EXPECT_TRUE(files::Fs[1].InPlay) << "the file goes on";
+}
+
+// The minute painter leaves fast forward running for the screens it steps, ends it for a screen of
+// any other command, and for its own screen when a command asks that screen to stop.
+TEST_F(NavigationTest, OnlyFastForwardsOwnMinuteScreensLeaveItRunning) {
+  OpenFile(1, TrainFile(PairsEveryMinute(30)));
+  Unit(td1Min);
+  struct Case {
+    const char* Sender;
+    bool StopAsked;
+    bool Running;
+  } const cases[] = {{"FastForwardButton", false, true},
+                     {"FastForwardButton", true, false},
+                     {"GoOnBtn", false, false},
+                     {"StartBtn", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Sender) + (c.StopAsked ? ", asked to stop" : ""));
+    files::FastForwardOn = true;
+    // "show next screen" while the screen is painted asks it to stop.
+    if (c.StopAsked) Post([this] { Btn("GoOnBtn").Click(); });
+    DrawMinuteScreen(&Btn(c.Sender));
+    EXPECT_EQ(files::FastForwardOn, c.Running);
+    EXPECT_FALSE(files::StopRequested);
+  }
+  files::FastForwardOn = false;
 }
 
 TEST_F(NavigationTest, TheCompareRunStopsOnTheFirstScreenWhosePairedCountsDiffer) {

@@ -10,6 +10,7 @@
 #include "display/SpeciesSlots.h"
 #include "files/FileDialogs.h"
 #include "files/SpeciesTable.h"
+#include "files/TextHelpers.h"
 #include "platform/TextCodec.h"
 
 #include <fstream>
@@ -302,6 +303,98 @@ TEST_F(SettingsFilesTest, TheSavedScreenIsShownAgainAtItsTimeUnit) {
     EXPECT_EQ(DisplayTimeUnit, c.unit);
     EXPECT_EQ(files::ScreenStartTime, c.start);
   }
+}
+
+// A saved screen that shows none of the open files' minutes is told, and the display stays as it
+// was; one that shows some of them is shown, also when it starts before the first.
+TEST_F(SettingsFilesTest, ASavedScreenOutsideTheOpenFilesIsToldAndTheDisplayStays) {
+  OpenVn1(1);
+  Unit(td1Min);
+  const int32_t first = files::Fs[1].FirstLoggedMin, last = files::Fs[1].LastLoggedMin, span = ScreenSpan.Mn;
+  const struct {
+    std::string screenMin;
+    bool shown;
+  } cases[] = {
+      {"2147483647", false},
+      {"0x7fffffff", false},
+      {"-5", false},
+      {std::to_string(last + 1), false},
+      {std::to_string(first - span), false},  // it ends where the first minute starts
+      {std::to_string(first - span + 1), true},
+      {std::to_string(last), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screenMin);
+    Unit(td1Min);
+    files::ScreenEndTime = {first + 30, 0};
+    env.dialogs.ClearRecords();
+    RunEvent([&] {
+      LoadVnf("[FileAndTime]\r\nScreenMin=" + c.screenMin + "\r\nDisplayTimeUnit=11\r\n", {mrYes});
+    });
+    std::vector<std::string> expected = {"Do you wish to return to the saved display time?"};
+    if (!c.shown) expected.push_back("saved time not in the open files");
+    EXPECT_EQ(env.dialogs.Messages(), expected);
+    EXPECT_EQ(DisplayTimeUnit, td1Min);
+    if (!c.shown) EXPECT_EQ(files::ScreenEndTime, (files::tRecTime{first + 30, 0}));
+    else EXPECT_EQ(MinuteScreenStart.Mn, files::StrToIntDef(c.screenMin, 0));
+  }
+}
+
+// A value an edit refuses, or one longer than a number's edit holds, keeps the key's default; the
+// keys after it still load, and one message names the file and each refused key.
+TEST_F(SettingsFilesTest, ARefusedValueKeepsItsDefaultAndTheKeysAfterItLoad) {
+  const std::string huge(200'000, '7');
+  const std::string longest = std::string(29, '0') + "100";  // 32 characters
+  const struct {
+    const char* what;
+    const char* file;
+    std::string text;
+    const char* edit;        // the edit of the refused key (none: all was taken)
+    const char* defaultText;
+    const char* after;       // the edit of a later key, which holds "12"
+    std::string refused;     // the message's line of the key
+  } cases[] = {
+      {".vnf: a huge number", "a.vnf", "[Click Filters]\r\nkHz Min=" + huge + "\r\nMinNcyc=12\r\n", "MinKHzEdit", "0",
+       "MinNcycEdit",
+       "[Click Filters] kHz Min: a value of 200000 characters is longer than its edit holds (32); \"0\" is used instead"},
+      {".vnf: 33 characters", "b.vnf", "[Click Filters]\r\nkHz Min=0" + longest + "\r\nMinNcyc=12\r\n", "MinKHzEdit", "0",
+       "MinNcycEdit",
+       "[Click Filters] kHz Min: a value of 33 characters is longer than its edit holds (32); \"0\" is used instead"},
+      {".vnf: a number an edit refuses", "c.vnf", "[Train Filters]\r\nExcludeTrainKHZto=1.5\r\nMinTrainWUTSrisk=12\r\n",
+       "tExcludeKHZtoEdit", "255", "MinWUTSriskEdit",
+       "[Train Filters] ExcludeTrainKHZto: '1.5' is not a valid integer value; \"255\" is used instead"},
+      {".vne: a huge number", "d.vne", "[Click]\r\nExcKHzto=" + huge + "\r\nminDuration=12\r\n", "KHZbandToEdit", "255",
+       "MinNcycEdit",
+       "[Click] ExcKHzto: a value of 200000 characters is longer than its edit holds (32); \"255\" is used instead"},
+      {".vne: a number an edit refuses", "e.vne", "[Train]\r\nminPkAt=x1\r\nmaxPkAt=12\r\n", "MinAvPkAtEdit", "0",
+       "MaxAvPkAtEdit", "[Train] minPkAt: 'x1' is not a valid integer value; \"0\" is used instead"},
+      {".vnf: 32 characters are taken", "f.vnf", "[Click Filters]\r\nkHz Min=" + longest + "\r\nMinNcyc=12\r\n", nullptr, "",
+       "MinNcycEdit", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* edit : {"MinKHzEdit", "KHZbandToEdit", "tExcludeKHZtoEdit", "MinAvPkAtEdit"}) E(edit).SetText("50");
+    env.dialogs.ClearRecords();
+    WriteWholeFile(At(c.file), c.text);
+    env.dialogs.ChooseFiles({At(c.file)});
+    env.dialogs.DefaultAnswer = mrNo;
+    C<Button>(std::string(c.file).ends_with(".vnf") ? "LoadFilterSettingsBtn" : "LoadExportINIsettingsBtn").Click();
+    EXPECT_EQ(E(c.after).Text(), "12");
+    std::vector<std::string> refusals;
+    for (const std::string& m : env.dialogs.Messages())
+      if (m.starts_with("Not taken from ")) refusals.push_back(m);
+    if (!c.edit) {
+      EXPECT_EQ(E("MinKHzEdit").Text(), longest);
+      EXPECT_EQ(files::Filters.MinKHz, 100);
+      EXPECT_TRUE(refusals.empty()) << refusals.front();
+      continue;
+    }
+    EXPECT_EQ(E(c.edit).Text(), c.defaultText);
+    EXPECT_EQ(refusals, std::vector<std::string>{"Not taken from " + At(c.file) + ":\n" + c.refused});
+  }
+  EXPECT_EQ(files::Filters.MinAvPkAt, 0) << "the refused key's default is in force";
+  E("tExcludeKHZtoEdit").SetText("2.5");
+  EXPECT_EQ(env.dialogs.Messages().back(), "'2.5' is not a valid integer value") << "typed, as before";
 }
 
 // ---- .vne

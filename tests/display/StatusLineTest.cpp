@@ -3,8 +3,11 @@
 
 #include "MainWindowFixture.h"
 
+#include "display/ActivityLabel.h"
 #include "display/StatusLine.h"
 #include "display/TimeUnits.h"
+#include "files/TextHelpers.h"
+#include "platform/Canvas.h"
 
 using namespace platform;
 using namespace display;
@@ -94,6 +97,98 @@ TEST_F(StatusLineTest, TheStatusLineAfterAScreen) {
     // The count stands left of the screen's end time.
     const Label& count = C<Label>("ClickCountLbl");
     EXPECT_EQ(count.Left() + count.Width() + 20, C<Label>("ScreenEndTimeLbl").Left()) << c.what;
+  }
+  files::SeekFN = 0;
+}
+
+// Six busy files in a window of 1280 x 720 with the panels shown, whose counts need more than the
+// room right of the pointer label's box: the counts take the room up to the pointer's text, or up
+// to the screen's start time while the pointer label is empty, and show whole.
+TEST_F(StatusLineTest, TheCountsTakeTheFreeRoomLeftOfThem) {
+  Create(1280, 720);
+  std::vector<tSlot> six;
+  for (int FN = 1; FN <= 6; ++FN) six.push_back({FN, files::ftVN3, "", 1'827'392});
+  for (int FN = 1; FN <= 6; ++FN) six[FN - 1].Name = FN % 2 ? "a.VN3" : "b.VN3";
+  files::SeekFN = 1;
+  DisplayTimeUnit = tdHours;
+  const std::string whole = "Clicks shown:   f1: 1,827,392 ;  f2: 1,827,392 ;  f3: 1,827,392 ;  f4: 1,827,392 ;  "
+                            "f5: 1,827,392 ;  f6: 1,827,392 ";
+  const Label& count = C<Label>("ClickCountLbl");
+  const Label& start = C<Label>("ScreenStartTimeLbl");
+  const Label& pointer = C<Label>("DataPosnLbl");
+  const Label& end = C<Label>("ScreenEndTimeLbl");
+  for (const bool inPlay : {true, false}) {
+    SCOPED_TRACE(inPlay ? "the pointer label empty" : "the end of the data");
+    for (tSlot& s : six) s.InPlay = inPlay;
+    SetSlots(six);
+    ShowScreenStatus();
+    EXPECT_EQ(count.Caption(), whole);
+    EXPECT_EQ(count.Hint(), whole);
+    EXPECT_GE(count.Width(), CaptionTextWidth(count, whole)) << "the label holds its whole text";
+    EXPECT_EQ(count.Left() + count.Width() + 20, end.Left());
+    EXPECT_GE(count.GetFont().PixelSize, platform::SmallestLegiblePixelSize(count.GetFont()));
+    if (inPlay) {
+      EXPECT_EQ(pointer.Width(), 0) << "an empty pointer label takes no room";
+      EXPECT_GE(count.Left(), start.Left() + start.Width() + 10);
+    } else {
+      EXPECT_EQ(pointer.Caption(), "END OF DATA  ");
+      EXPECT_GE(pointer.Width(), CaptionTextWidth(pointer, pointer.Caption()));
+      EXPECT_GE(count.Left(), pointer.Left() + pointer.Width() + 10) << "the pointer's text limits the room";
+    }
+  }
+  // A text that the pointer label takes later narrows the room: the counts that no longer fit end
+  // in "...", and none of them is cut.
+  C<Label>("DataPosnLbl").SetCaption("/data/a long folder name/of a file.VN1 is too small to hold any data");
+  EXPECT_GE(count.Left(), pointer.Left() + pointer.Width() + 10);
+  EXPECT_EQ(count.Hint(), whole);
+  EXPECT_NE(count.Caption(), whole);
+  EXPECT_EQ(whole.rfind(count.Caption().substr(0, count.Caption().size() - 6), 0), 0u) << count.Caption();
+  EXPECT_EQ(count.Caption().substr(count.Caption().size() - 6), ";  ...");
+  files::SeekFN = 0;
+}
+
+// A room too narrow for every count even at the smallest legible size: as many whole counts as fit,
+// then "..."; the hint holds the whole text.
+TEST_F(StatusLineTest, CountsThatDoNotFitEndInDots) {
+  std::vector<tSlot> six;
+  for (int FN = 1; FN <= 6; ++FN) six.push_back({FN, files::ftVN3, FN % 2 ? "a.VN3" : "b.VN3", 12'345'678, true, false});
+  const std::string counts[] = {"Clicks shown: ",     "  f1: 12,345,678 ", ";  f2: 12,345,678 ", ";  f3: 12,345,678 ",
+                                ";  f4: 12,345,678 ", ";  f5: 12,345,678 ", ";  f6: 12,345,678 "};
+  std::string whole;
+  for (const std::string& c : counts) whole += c;
+  for (int FN = 1; FN <= 6; ++FN) whole += "; File" + std::to_string(FN) + " time error";
+  const std::string threeCounts = counts[0] + counts[1] + counts[2] + counts[3];
+  Label& count = C<Label>("ClickCountLbl");
+  Label& end = C<Label>("ScreenEndTimeLbl");
+  const Label& pointer = C<Label>("DataPosnLbl");
+  platform::Font smallest = end.GetFont();
+  smallest.PixelSize = platform::SmallestLegiblePixelSize(smallest);
+  const auto needs = [&](const std::string& text) { return CaptionTextWidth(smallest, text) + 4; };
+  struct Case {
+    int room;
+    std::string shown;
+  } const cases[] = {
+      {needs(whole), whole},
+      {needs(whole) - 1, whole.substr(0, whole.rfind("; File6")) + ";  ..."},
+      {needs(threeCounts + ";  ..."), threeCounts + ";  ..."},
+      {needs(threeCounts + ";  ...") - 1, counts[0] + counts[1] + counts[2] + ";  ..."},
+      {needs("Clicks shown: ..."), "Clicks shown: ..."},
+      {needs("..."), "..."},
+      {needs("...") - 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    SetSlots(six);
+    files::SeekFN = 1;
+    DisplayTimeUnit = td1Ms;
+    C<Label>("DataPosnLbl").SetCaption("");  // "END OF DATA  " from the screen before
+    end.SetLeft(pointer.Left() + CaptionTextWidth(pointer, "END OF DATA  ") + 10 + c.room + 20);
+    ShowScreenStatus();
+    EXPECT_EQ(count.Caption(), c.shown);
+    EXPECT_EQ(count.Hint(), whole);
+    EXPECT_EQ(count.GetFont().PixelSize, smallest.PixelSize);
+    EXPECT_GE(count.Left(), pointer.Left() + pointer.Width() + 10);
+    EXPECT_EQ(count.Left() + count.Width() + 20, end.Left());
   }
   files::SeekFN = 0;
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "ExportsFixture.h"
 #include "files/PartFile.h"
@@ -136,11 +137,68 @@ TEST_F(ClickDetailsTest, AStoppedRunSaysSoAndNamesWhatItDidNotExport) {
   Click("ExportClickDetailsBtn");
   const std::string whole = ReadText(out);
   EXPECT_EQ(Caption("BigLbl"), "Export Complete");
+  // An earlier export of the name stays as it was: a stopped run does not replace it with its part.
+  StopAtPump(20);
+  program.env.dialogs.ChooseFiles({a.string(), b.string()});
+  Click("ExportClickDetailsBtn");
+  EXPECT_EQ(ReadText(out), whole);
+  EXPECT_FALSE(fs::exists(out.string() + ".part"));
+  EXPECT_TRUE(MainMemoHas("DataMemo", out.string() + " was left as it was: the export did not finish"));
+  ExpectStoppedReport("Click details", "", a, b);
+  // Without one, the part is kept under the name.
+  fs::remove(out);
   StopAtPump(20);
   program.env.dialogs.ChooseFiles({a.string(), b.string()});
   Click("ExportClickDetailsBtn");
   ExpectStoppedRun("Click details", out, whole, a, b);
   EXPECT_FALSE(MainMemoHas("DataMemo", "Click data exported from \ta.VN3\t to \t" + out.string()));
+}
+
+// A failed export leaves the earlier export of its name as it was and nothing beside it: when the
+// first block of rows cannot be written, when a later one cannot (the earlier blocks are on the
+// disk by then), and when the finished table cannot take the name (a folder holds it).
+TEST_F(ClickDetailsTest, AFailedExportKeepsTheEarlierExportAndLeavesNoPart) {
+  ts::VnFile vn{.Type = ts::VnType::VN3};
+  vn.Minutes.resize(300);
+  const std::vector<ts::VnClick> clicks = {ts::ClickAt(1000, 130, 12, 60), ts::ClickAt(1200, 130, 12, 60),
+                                           ts::ClickAt(1400, 130, 12, 60), ts::ClickAt(1600, 130, 12, 60)};
+  for (auto& m : vn.Minutes) m.Items = ts::Items(ts::AsTrain(clicks, ts::TrainRecordFor(clicks, 1, 0)));
+  const fs::path a = ts::WriteVnFile(dir / "a.VN3", vn).DataPath;
+  const fs::path out = dir / "a click details.txt";
+  program.env.dialogs.ChooseFiles({a.string()});
+  Click("ExportClickDetailsBtn");
+  const size_t whole = ReadText(out).size();
+  ASSERT_GT(whole, 70'000u) << "more than one block of rows";
+  struct Case {
+    const char* what;
+    uint64_t limit;  // 0: no limit, a folder holds the name
+  };
+  for (const Case& c : {Case{"first block", 10}, Case{"last block", whole - 10}, Case{"name", 0}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out);
+    if (c.limit == 0) {
+      fs::create_directory(out);
+      std::ofstream(out / "held") << "kept";
+    } else {
+      std::ofstream(out, std::ios::binary) << "an earlier export";
+    }
+    program.env.dialogs.ClearRecords();
+    program.env.dialogs.ChooseFiles({a.string()});
+    {
+      std::optional<ts::FileSizeLimit> limit;
+      if (c.limit > 0) limit.emplace(c.limit);
+      Click("ExportClickDetailsBtn");
+    }
+    EXPECT_EQ(c.limit == 0 ? ReadText(out / "held") : ReadText(out), c.limit == 0 ? "kept" : "an earlier export");
+    EXPECT_FALSE(fs::exists(out.string() + ".part"));
+    const std::string why = files::ErrnoText(c.limit == 0 ? EISDIR : EFBIG);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), "Click details export failed: " + out.string() + "\n" + why);
+    EXPECT_TRUE(MainMemoHas("DataMemo", "Click details export failed: " + out.string() + ": " + why));
+    EXPECT_TRUE(MainMemoHas("DataMemo", out.string() + " was left as it was: the export failed"));
+    EXPECT_EQ(Caption("BigLbl"), "Click details export failed");
+    EXPECT_FALSE(files::BatchRunning);
+  }
 }
 
 // An output that cannot be made (a read-only file of its name): a message box names it, the errors

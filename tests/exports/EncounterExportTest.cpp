@@ -326,6 +326,24 @@ TEST_F(EncounterExportTest, EmptiedEditsTakeTheirDefaults) {
   EXPECT_EQ(exports::SilentGap, 10);
 }
 
+// A silent gap that is no whole number in an export settings file is named with its file and key;
+// the gap keeps its default and the keys after it load.
+TEST_F(EncounterExportTest, ASettingsFileWithABadSilentGapLoadsTheRest) {
+  auto& gap = program.C<platform::Edit>("SilentGapEdit");
+  gap.SetText("7");
+  program.C<platform::CheckBox>("ShowEncGraphs").SetChecked(false);
+  const std::string path = (dir / "gap.vne").string();
+  platform::WriteWholeFile(path, "[Encounters]\r\nSilentGap=1.5\r\nGraphs=1\r\n");
+  program.env.dialogs.ChooseFiles({path});
+  Click("LoadExportINIsettingsBtn");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Not taken from " + path +
+                                                 ":\n[Encounters] SilentGap: '1.5' is not a valid integer value; "
+                                                 "\"10\" is used instead"});
+  EXPECT_EQ(gap.Text(), "10");
+  EXPECT_EQ(exports::SilentGap, 10);
+  EXPECT_TRUE(program.C<platform::CheckBox>("ShowEncGraphs").Checked());
+}
+
 // An LK3 click of train `train` at 125 kHz, of quality 3 and class `spClass`, rate 20.
 ts::LkClick LkTrainClick(int32_t tick, uint8_t train, uint8_t spClass, uint8_t khz = 125, uint8_t amp = 50) {
   return {.Tick = tick, .KHZ = khz, .EndKHZ = 120, .Amp = amp, .TrnIDn = train,

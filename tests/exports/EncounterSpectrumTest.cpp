@@ -170,6 +170,50 @@ TEST(EncounterSpectrum, TheGraphShowsEachPassTheFinalCurvePeaksAndValleys) {
   EXPECT_TRUE(stopped.Waits.empty());
 }
 
+// From 20 to 158 kHz at 8 pixels a kHz the graph needs a display 1,108 pixels wide; on a narrower
+// one the step shrinks so that the curves end on the frame's last column. Whatever the width and
+// the graph kind, nothing is drawn outside the display area.
+TEST(EncounterSpectrum, TheGraphStaysInsideItsDisplayAtEveryWidth) {
+  const tEncounterSpectrum a = AnalyseEncounterSpectrumCore(Bumps({{30, 1000, 6}, {150, 800, 6}}), 1000);
+  ASSERT_EQ(a.Peaks.size(), 2u);
+  ASSERT_EQ(a.Peaks[1].Khz, 150);
+  const platform::Color paper = platform::Rgb(255, 0, 255);
+  for (const int width : {1200, 1108, 1107, 990, 600}) {
+    SCOPED_TRACE("a display " + std::to_string(width) + " pixels wide");
+    tGraphCase t;
+    t.Graph.Right = t.Graph.Left + width;
+    DrawEncounterSpectrum(t.Canvas, t.Graph, a, 1000, TEncounterRunKind::Vorn, TEncounterGraphKind::TrainClicks);
+    const auto lines = t.Lines();
+    ASSERT_EQ(lines.size(), 2u * 139 + 2 + 1);
+    std::vector<int> xs;
+    for (size_t i = 139; i < 2 * 139; ++i) xs.push_back(lines[i]->To.X);  // the final curve, 20..158 kHz
+    EXPECT_EQ(xs.front(), 102);
+    if (width >= 1108) {
+      for (int k = 20; k <= 158; ++k) EXPECT_EQ(xs[static_cast<size_t>(k - 20)], 102 + 8 * (k - 20)) << k;
+    } else {
+      EXPECT_EQ(xs.back(), t.Graph.Right - 2) << "the curves take the whole display";
+      EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+    }
+
+    const platform::Rect area{t.Graph.Left, t.Graph.Top, t.Graph.Right - 1, t.Graph.Bottom};
+    for (const auto run : {TEncounterRunKind::Vorn, TEncounterRunKind::Lisk})
+      for (const auto graph : {TEncounterGraphKind::TrainClicks, TEncounterGraphKind::AllClicks}) {
+        tGraphCase r;
+        r.Graph.Right = t.Graph.Right;
+        platform::RasterCanvas image(1400, 800, paper);
+        DrawEncounterSpectrum(image, r.Graph, a, 1000, run, graph);
+        int outside = 0;
+        for (int y = 0; y < image.Height(); ++y)
+          for (int x = 0; x < image.Width(); ++x) {
+            if (area.Contains({x, y})) x = area.Right;  // past the area's row
+            outside += image.Pixel(x, y) != paper;
+          }
+        EXPECT_EQ(outside, 0) << (run == TEncounterRunKind::Vorn ? "Vorn" : "Lisk")
+                              << (graph == TEncounterGraphKind::TrainClicks ? " trains" : " clicks");
+      }
+  }
+}
+
 // Where each graph kind puts its labels, curves and valley lines: from the display's top and
 // baseline; in a short display the all-click graph's rows move up together, and the final label
 // stands where the last pass count stood.

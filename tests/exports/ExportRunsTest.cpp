@@ -168,12 +168,12 @@ TEST_F(ExportRunsTest, AWriteFailureIsReportedAndTheRunSaysItFailed) {
   const auto errors = MemoLines("ErrorsMemo");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "ExpData file write error " + out + ": File too large");
-  EXPECT_EQ(MemoLines("DataMemo"), std::vector<std::string>{"File1 export failed: " + out + ": File too large"});
+  EXPECT_EQ(MemoLines("DataMemo"), (std::vector<std::string>{"File1 export failed: " + out + ": File too large",
+                                                             out + " was not made: the export failed"}));
   EXPECT_EQ(Messages(), std::vector<std::string>{"Data export failed: " + out + "\nFile too large"});
   EXPECT_EQ(Caption("BigLbl"), "Data export failed");
-  // What was written before the failure keeps the name; no temporary file is left.
-  EXPECT_TRUE(fs::exists(out));
-  EXPECT_FALSE(fs::exists(out + ".part"));
+  // No table, whole or part, under its name or beside it.
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.VN3", "a.v3m"}));
 
   // A batch likewise, and its end is as ever.
   files::CloseAllFileSlots();
@@ -183,12 +183,13 @@ TEST_F(ExportRunsTest, AWriteFailureIsReportedAndTheRunSaysItFailed) {
     const ts::FileSizeLimit disk(100);
     Click("ExportBatchBtn");
   }
-  const std::string next = (dir / "a file2  NB DPM.txt").string();
-  EXPECT_EQ(MemoLines("DataMemo").back(), "a.VN3 export failed: " + next + ": File too large");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Data export failed: " + next + "\nFile too large"});
+  EXPECT_EQ(MemoLines("DataMemo").back(), out + " was not made: the export failed");
+  EXPECT_TRUE(MainMemoHas("DataMemo", "a.VN3 export failed: " + out + ": File too large"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Data export failed: " + out + "\nFile too large"});
   EXPECT_EQ(Caption("BigLbl"), "Data export failed");
   EXPECT_FALSE(files::BatchRunning);
   EXPECT_FALSE(program.env.keepAwake.Awake());
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.VN3", "a.v3m"}));
 }
 
 TEST_F(ExportRunsTest, FolderSearchTakesTheTickedTypesInEveryLetterCase) {

@@ -81,11 +81,11 @@ class ExportsTest : public ::testing::Test {
     ExpectStoppedReport(who, out.string(), a, b);
   }
   // A run of `who` over files a and b, stopped during a's walk: the Results say that it stopped,
-  // that `output` holds part of its table, and which files were partly and not exported; the
-  // run is over.
+  // that `output` (when it kept one) holds part of its table, and which files were partly and not
+  // exported; the run is over.
   void ExpectStoppedReport(const std::string& who, const std::string& output, const std::filesystem::path& a,
                            const std::filesystem::path& b) {
-    EXPECT_TRUE(MainMemoHas("DataMemo", who + " export stopped: " + output + " (partial)"));
+    EXPECT_TRUE(MainMemoHas("DataMemo", who + " export stopped" + (output.empty() ? "" : ": " + output + " (partial)")));
     EXPECT_TRUE(MainMemoHas("DataMemo", "Partly exported: " + a.string()));
     EXPECT_TRUE(MainMemoHas("DataMemo", "Not exported: " + b.string()));
     EXPECT_EQ(Caption("BigLbl"), who + " export stopped");

@@ -290,7 +290,7 @@ TEST_F(FeatureExportTest, ClickLinesOfTheHandWorkedFile) {
     const int64_t since = (r[4] == S1 ? 12'000'000 : 0) + std::stoll(x.Tick) - 500'000;
     EXPECT_EQ(r, (std::vector<std::string>{"YourSpLabel", x.Trn, std::to_string(k + 1), x.InTrn, x.Min, x.Tick, propEnc(since),
                                            x.PropTrn, k == 7 ? "0" : r[8], x.Pct, x.Ici}));
-    if (k != 7) EXPECT_NE(r[8], "0");  // the loudest period 256 alone is no period
+    if (k != 7) { EXPECT_NE(r[8], "0"); }  // the loudest period 256 alone is no period
   }
   EXPECT_EQ(rows[12][6], "1");
 }

@@ -35,7 +35,7 @@ constexpr int64_t kGap = 56'000;  // 280 ms, the designed first gap
 // Clicks at absolute ticks from the start of minute kMn, all of amplitude 50 and 68 kHz.
 struct tScript {
   std::vector<int64_t> Ticks;
-  std::vector<int32_t> Amps;
+  std::vector<int32_t> Amps{};
 };
 
 std::vector<tTagDetection> Search(const exports::tTagProtocol& p, const tScript& s, bool endFile = true) {

@@ -303,7 +303,7 @@ TEST_F(ThirdPartyImportTest, ClassesConfirmAsCodesDefaultNamesAndNewNames) {
       {"a default name, a default code and a new name",
        {"nbhf", "142", " Whistler "},
        true,
-       {{4, "NBHF"}, {142, "Harbour Porpoise"}, {246, "Whistler"}},
+       {{4, "NBHF"}, {142, "Harbour "}, {246, "Whistler"}},
        "\tSpecies defined by user defined name: 246 (Whistler) confirmed"},
       {"code 0", {"Whistler", "0"}, false, {}, "\tSpecies class 2 is numeric but not one of the default codes (between 1 and 235)"},
       {"code 236", {"236"}, false, {}, "\tSpecies class 1 is numeric but not one of the default codes (between 1 and 235)"},
@@ -438,6 +438,82 @@ TEST_F(ThirdPartyImportTest, ClassesGoIntoTheTrainsAndTheHeaderAndNothingElse) {
     if (files::LocalSp[k].EncSpByte != 0)
       records.emplace_back(files::LocalSp[k].EncSpByte, std::string(TrimBlanks(files::LocalSp[k].LocalSpStr)));
   EXPECT_EQ(records, (std::vector<std::pair<int, std::string>>{{4, "NBHF"}, {246, "Whistler"}}));
+}
+
+// A long list of many files, each named three ways (a bare name, a Windows path, a Linux path, in
+// three letter cases) with its lines spread over the list: the files keep the order and spelling
+// of their first lines, and the memo reads as it did when each name was looked for line by line.
+TEST_F(ThirdPartyImportTest, AListOfManyFilesKeepsItsOrderAndItsMemo) {
+  constexpr int kFiles = 600, kLines = 3 * kFiles;
+  const char* const spellings[] = {"POD%d.VN3", "C:\\deploy\\pod%d.vn3", "/mnt/cards/Pod%d.Vn3"};
+  const char* const classes[] = {"NBHF", "whistler", "Harbour seal", "unclassed"};
+  std::string text = "File,Minute,Start,Class,Conf\r\n";
+  for (int i = 0; i < kLines; ++i) {
+    const int file = i * 7 % kFiles;  // each file's three lines lie far apart
+    char name[64];
+    std::snprintf(name, sizeof name, spellings[i / kFiles], file);
+    text += std::string(name) + "," + std::to_string(S + i % 5) + "," + std::to_string(1000 * i) + "," +
+            classes[(i + i / kFiles) % 4] + ",0.5\r\n";
+  }
+  const fs::path list = dir / "many.csv";
+  WriteText(list, text);
+  Confirm({"NBHF", "Whistler"});
+  const size_t before = Memo().size();
+  ImportList(list);
+
+  ASSERT_EQ(ImportFiles.size(), static_cast<size_t>(kFiles));
+  EXPECT_EQ(ImportFiles[0].YEBFileName, "POD0.VN3");
+  EXPECT_EQ(ImportFiles[1].YEBFileName, "POD7.VN3");
+  const std::vector<std::string> memo = Memo();
+  ASSERT_EQ(memo.size(), before + 4 * kFiles);
+  const auto first = memo.begin() + static_cast<long>(before);
+  EXPECT_EQ(std::vector<std::string>(first, first + 4),
+            (std::vector<std::string>{"", "POD0.VN3", "unclassed = 1, NBHF = 1, Whistler = 1", std::string(89, '-')}));
+  // Every memo line and kept train, pinned from a run that compared each name with every file
+  // listed before it.
+  std::string all;
+  for (auto line = first; line != memo.end(); ++line) all += *line + "\n";
+  for (const FileRec& f : ImportFiles) all += Describe(f) + "\n";
+  uint64_t digest = 14695981039346656037u;  // FNV-1a
+  for (const char c : all) digest = (digest ^ static_cast<uint8_t>(c)) * 1099511628211u;
+  EXPECT_EQ(digest, 11387355542127619954u);
+}
+
+// A header holds 8 characters of a class name: a longer name, new or from the species table, is
+// registered and shown as a reopened file names it, while the list still names it whole; the
+// file then opens beside its own import without a clash.
+TEST_F(ThirdPartyImportTest, ANameLongerThanAHeaderHoldsIsTakenAsTheFileStoresIt) {
+  const fs::path pier = WriteVn3("pier.VN3");
+  Confirm({"boatnoise", "142"});
+  EXPECT_TRUE(MemoHas("\tSpecies name boatnoise is longer than a VN3 file holds: it is stored and shown as \"boatnois\""));
+  EXPECT_TRUE(MemoHas("\tSpecies defined by default code: 142 (Harbour Porpoise) confirmed"));
+  EXPECT_TRUE(MemoHas("\tSpecies name Harbour Porpoise is longer than a VN3 file holds: it is stored and shown as \"Harbour \""));
+  const auto registered = [] {
+    std::vector<std::pair<int, std::string>> records;
+    for (int k = 1; k <= 6; ++k)
+      if (files::LocalSp[k].EncSpByte != 0) records.emplace_back(files::LocalSp[k].EncSpByte, files::LocalSp[k].LocalSpStr);
+    return records;
+  };
+  const std::vector<std::pair<int, std::string>> expected{{246, "boatnois"}, {142, "Harbour "}};
+  EXPECT_EQ(registered(), expected);
+
+  const fs::path list = dir / "long.csv";
+  WriteText(list, "File,Minute,Start,Class,Conf\r\n"
+                  "pier.VN3," + std::to_string(S) + ",105000,BoatNoise,0.9\r\n"
+                  "pier.VN3," + std::to_string(S + 1) + ",100000,harbour porpoise,0.8\r\n");
+  ImportList(list);
+  EXPECT_TRUE(MemoHas("unclassed = 0, boatnois = 1, Harbour  = 1"));
+  WriteInto({pier});
+  EXPECT_TRUE(MemoHas("\t2 trains updated with new species class."));
+
+  program.env.dialogs.ClearRecords();
+  Open(pier, 1);
+  Open(pier, 2);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  EXPECT_EQ(registered(), expected);
+  const auto seen = Codes(pier);
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const auto& c) { return c[2] == 246; }), 6);
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const auto& c) { return c[2] == 142; }), 6);
 }
 
 // Only a Yes writes: the memo tells what would change first.
@@ -575,7 +651,7 @@ TEST_F(ThirdPartyImportTest, ClicksAcrossTheReadersBlockEndsTakeTheirClass) {
   f.Minutes.push_back(ts::OneTrainAcrossReaderBlocks(30'000));
   const fs::path p = ts::WriteVnFile(dir / "long.VN3", f).DataPath;
   FileRec listed;
-  listed.Trns.push_back({.Min = S, .Start5us = 1000, .SpClass = "NBHF", .SpByte = 4});
+  listed.Trns.push_back({.Min = S, .Start5us = 1000, .SpClass = "NBHF", .SpByte = 4, .Conf = ""});
   Open(p, 1, true);
   tClassPlan plan = GatherClassPatches(1, listed, std::vector<tImportClass>{{"NBHF", 4}}, "X", {});
   files::CloseFileSlot(1);

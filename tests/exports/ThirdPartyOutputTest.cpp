@@ -126,25 +126,33 @@ TEST_F(ThirdPartyOutputTest, OnlyTheClipboardDestinationFillsClipLinesAndOthersT
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
-TEST_F(ThirdPartyOutputTest, AFullDiskStopsTheExportNamingTheFile) {
-  ExportDestination = "SingleFile";
-  ASSERT_TRUE(OpenExportFile("full.txt"));
-  {
-    ts::FileSizeLimit limit(100);
-    EmitExportLine(std::string(50, 'a'));
-    FlushExportBuffer();
-    EXPECT_FALSE(ExportStopped);
-    EmitExportLine(std::string(80, 'b'));
-    FlushExportBuffer();
+// A full disk stops the export, naming the file; the table is then no table: nothing takes its
+// name, whether the first write failed or a later one, and nothing is left beside it.
+TEST_F(ThirdPartyOutputTest, AFullDiskStopsTheExportNamingTheFileAndLeavesNoFile) {
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first write" : "later write");
+    ExportStopped = false;
+    ExportDestination = "SingleFile";
+    ASSERT_TRUE(OpenExportFile("full.txt"));
+    {
+      ts::FileSizeLimit limit(first ? 10 : 100);
+      EmitExportLine(std::string(50, 'a'));
+      FlushExportBuffer();
+      EXPECT_EQ(ExportStopped, first);
+      EmitExportLine(std::string(80, 'b'));
+      FlushExportBuffer();
+    }
+    EXPECT_TRUE(ExportStopped);
+    const std::string path = (dir / "full.txt").string();
+    EXPECT_EQ(StopReason, "Failed to write " + path + ": " + files::ErrnoText(EFBIG));
+    EXPECT_EQ(MemoLines("ErrorsMemo").back(), "I/O error " + StopReason);
+    // Nothing more goes in after the failure.
+    EmitExportLine("after");
+    CloseExportFile();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    const auto& memo = platform::app().FindForm("TPexpForm")->Get<platform::Memo>("ThirdPartyMemo").Lines();
+    EXPECT_EQ(memo[memo.Count() - 1], "\t" + path + " was not made: the export failed");
   }
-  EXPECT_TRUE(ExportStopped);
-  const std::string path = (dir / "full.txt").string();
-  EXPECT_EQ(StopReason, "Failed to write " + path + ": " + files::ErrnoText(EFBIG));
-  EXPECT_EQ(MemoLines("ErrorsMemo").back(), "I/O error " + StopReason);
-  // Nothing more goes in after the failure, so the file holds no gap; it keeps what was whole.
-  EmitExportLine("after");
-  CloseExportFile();
-  EXPECT_EQ(Slurp(dir / "full.txt"), std::string(50, 'a') + "\r\n");
 }
 
 TEST_F(ThirdPartyOutputTest, AReplacedFileChangesOnlyWhenTheExportFinishes) {

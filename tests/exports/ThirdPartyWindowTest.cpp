@@ -72,8 +72,8 @@ TEST_F(ThirdPartyWindowTest, ControlsOpenWithTheirCaptionsHintsAndDefaults) {
     SCOPED_TRACE(r.Name);
     const auto& c = W<Control>(r.Name);
     EXPECT_EQ(c.Caption(), r.Caption);
-    if (!dynamic_cast<const Label*>(&c) || std::string_view(r.Name) == "ClearMemoLbl") EXPECT_FALSE(c.Hint().empty());
-    if (const auto* box = dynamic_cast<const CheckBox*>(&c)) EXPECT_FALSE(box->Checked());
+    if (!dynamic_cast<const Label*>(&c) || std::string_view(r.Name) == "ClearMemoLbl") { EXPECT_FALSE(c.Hint().empty()); }
+    if (const auto* box = dynamic_cast<const CheckBox*>(&c)) { EXPECT_FALSE(box->Checked()); }
   }
   EXPECT_EQ(W<Control>("ThirdPartyMemo").Hint(), "All results and errors will be reported here. ");
   const auto& what = W<RadioGroup>("TPexportWhatRadioGroup");

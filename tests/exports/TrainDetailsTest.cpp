@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "ExportsFixture.h"
 #include "exports/ExportState.h"
@@ -224,6 +225,48 @@ TEST_F(TrainDetailsTest, AnOutputThatCannotBeMadeIsReported) {
   }
 }
 
+// A failed export leaves the earlier file of the chosen name as it was and nothing beside it, in
+// both generations: a write that fails, or a finished table that cannot take the name (a folder
+// holds it). The user is told which file failed and why, and that it was kept.
+TEST_F(TrainDetailsTest, AFailedExportKeepsTheEarlierFileAndLeavesNoPart) {
+  ts::LkFile lk{.Type = ts::LkType::LK3, .Header = {.LK3version = 2}};
+  lk.Minutes.resize(1);
+  const fs::path lk3 = ts::WriteLkFile(dir / "k.LK3", lk).DataPath;
+  const fs::path vn3 = ts::WriteVnFile(dir / "v.VN3", OneTrainAMinute(3)).DataPath;
+  struct Case {
+    bool Vorn;
+    bool Folder;  // else the disk is full
+  };
+  for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
+    const std::string name = std::string(c.Vorn ? "v" : "k") + (c.Folder ? " folder" : " full") + ".txt";
+    SCOPED_TRACE(name);
+    const fs::path out = dir / name;
+    if (c.Folder) {
+      fs::create_directory(out);
+      std::ofstream(out / "held") << "kept";
+    } else {
+      std::ofstream(out, std::ios::binary) << "an earlier export";
+    }
+    program.C<CheckBox>("Fexport").SetChecked(c.Vorn);
+    program.env.dialogs.ClearRecords();
+    {
+      std::optional<ts::FileSizeLimit> limit;
+      if (!c.Folder) limit.emplace(10);
+      Run("ExportBriefDetailsBtn", {c.Vorn ? vn3 : lk3}, name);
+    }
+    EXPECT_EQ(c.Folder ? ReadText(out / "held") : ReadText(out), c.Folder ? "kept" : "an earlier export");
+    EXPECT_FALSE(fs::exists(dir / (name + ".part")));
+    const std::string why = files::ErrnoText(c.Folder ? EISDIR : EFBIG);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), "Train detail export failed: " + out.string() + "\n" + why);
+    EXPECT_TRUE(MainMemoHas("DataMemo", out.string() + " was left as it was: the export failed"));
+    EXPECT_TRUE(MainMemoHas("ErrorsMemo", std::string("ExpData file ") + (c.Folder ? "close" : "write") + " error " +
+                                              out.string() + ": " + why));
+    EXPECT_EQ(Caption("BigLbl"), "Train detail export failed");
+    EXPECT_FALSE(files::BatchRunning);
+  }
+}
+
 // A stop during the first file's walk: the run says so, and no result is listed.
 TEST_F(TrainDetailsTest, AStoppedRunSaysSoAndNamesWhatItDidNotExport) {
   const ts::VnFile file = OneTrainAMinute(300);
@@ -235,6 +278,14 @@ TEST_F(TrainDetailsTest, AStoppedRunSaysSoAndNamesWhatItDidNotExport) {
   const fs::path out = Run("ExportBriefDetailsBtn", {a, b}, "part.txt");
   ExpectStoppedRun("Train detail", out, whole, a, b);
   EXPECT_FALSE(MainMemoHas("ExportListingMemo", out.string()));
+
+  // A stopped run does not replace an earlier file of the chosen name with its part of the table.
+  StopAtPump(20);
+  const fs::path kept = Run("ExportBriefDetailsBtn", {a, b}, "whole.txt");
+  EXPECT_EQ(ReadText(kept), whole);
+  EXPECT_FALSE(fs::exists(kept.string() + ".part"));
+  EXPECT_TRUE(MainMemoHas("DataMemo", kept.string() + " was left as it was: the export did not finish"));
+  ExpectStoppedReport("Train detail", "", a, b);
 }
 
 TEST_F(TrainDetailsTest, LK3RowsOfATwoTrainMinute) {

@@ -100,6 +100,22 @@ TEST_F(MapTest, ScanAgreesWithTheBuildersMapInAllSixTypes) {
   EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
+// The VN scan repairs records by VN rules: an LK file handed to it goes to its own mapper and
+// keeps every byte.
+TEST_F(MapTest, TheVnMapperLeavesAnLkFileToItsOwnMapper) {
+  for (const TypeCase& t : kAllTypes) {
+    if (t.Vorn) continue;
+    SCOPED_TRACE(t.Name);
+    const BuiltFile built = WriteSmall(Path(t.Name), t, 5, MapMode::Omit);
+    Open(built.DataPath);
+    EXPECT_TRUE(MapVNFile(1, true));
+    EXPECT_EQ(Entries(), built.MapEntries);
+    CloseFileSlot(1);
+    EXPECT_EQ(FileBytes(built.DataPath), built.Bytes);
+  }
+  EXPECT_EQ(Lines(window.dataMemo), std::vector<std::string>{});
+}
+
 TEST_F(MapTest, StoredMapIsLoadedAndAgreesWithAFreshScan) {
   for (const TypeCase& t : kAllTypes) {
     SCOPED_TRACE(t.Name);

@@ -342,7 +342,7 @@ struct LkFiles {
   Source Lk1(Variant v) const {
     std::vector<uint8_t> b = v == Variant::Noisy ? noisyBytes : cleanBytes;
     const size_t cut = v == Variant::NoEndBlock ? 20 : v == Variant::CutInARecord ? 20 + 4 : 0;
-    b.resize(b.size() - cut);
+    b.erase(b.end() - static_cast<std::ptrdiff_t>(std::min(cut, b.size())), b.end());  // only ever shortens
     return {b, lk1.MapPath, "g.LK1", "g.l1m", lk1.Minutes};
   }
   static Source Of(const ts::BuiltFile& f, const char* name, const char* mapName) {

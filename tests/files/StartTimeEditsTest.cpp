@@ -193,6 +193,36 @@ TEST_F(StartTimeTest, EachOpenFileMovesItsWholeSetByOneShift) {
   }
 }
 
+// A shift back that would take a file of the set before minute 1 stops where the set's earliest
+// file starts at minute 1, for the whole set: k.VN1 and k.VN3 stay ten minutes apart, whichever of
+// them is open.
+TEST_F(StartTimeTest, AShiftBackStopsForTheWholeSet) {
+  constexpr int32_t S = 70'000'000;
+  struct Case {
+    const char* Name;
+    const char* Open;
+    Edit How;
+    std::string Value;
+  };
+  const Case cases[] = {
+      {"minutes, the later file open", "k.VN3", Edit::Minutes, std::to_string(-(S + 10))},
+      {"minutes, the earlier file open", "k.VN1", Edit::Minutes, std::to_string(-(S + 10))},
+      {"boxes at 0, the later file open", "k.VN3", Edit::Boxes, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CloseAllFileSlots();
+    for (const auto& e : fs::directory_iterator(dir.Path())) fs::remove(e.path());
+    const fs::path vn1 = Vn("k.VN1", S, 30);
+    const fs::path vn3 = Vn("k.VN3", S + 10, 12, {}, VnType::VN3);
+    const Bytes vn1Before = ReadBytes(vn1), vn3Before = ReadBytes(vn3);
+    Open(1, dir / c.Open);
+    Shift(c.How, c.Value);
+    EXPECT_EQ(ReadBytes(vn1), WithMinutes(vn1Before, {{256, 1}, {260, 30}, {272, 1}, {276, 30}}));
+    EXPECT_EQ(ReadBytes(vn3), WithMinutes(vn3Before, {{256, 11}, {260, 22}, {272, 11}, {276, 22}}));
+  }
+}
+
 // A member of a set that cannot be rewritten, open or not, stops the edit before its first write:
 // one message names every such file and no file, map or slot changes. A write that fails after the
 // check is reported by name and leaves the files as they were.

@@ -230,8 +230,8 @@ TEST(RasterCanvasTest, TheTextLogHoldsTheBoxOfEveryInkPixel) {
     ASSERT_LT(ink.Left, ink.Right) << "the text drew nothing";
     EXPECT_TRUE(ink.Left >= box.Left && ink.Top >= box.Top && ink.Right <= box.Right && ink.Bottom <= box.Bottom)
         << "ink " << testsupport::RectText(ink) << " box " << testsupport::RectText(box);
-    if (k.degrees == 0 && !k.clipped) EXPECT_LE(box.Width(), ink.Width() + 4) << "trailing blanks are not measured";
-    if (k.degrees == 90) EXPECT_GT(box.Height(), box.Width()) << "a turned text stands upright";
+    if (k.degrees == 0 && !k.clipped) { EXPECT_LE(box.Width(), ink.Width() + 4) << "trailing blanks are not measured"; }
+    if (k.degrees == 90) { EXPECT_GT(box.Height(), box.Width()) << "a turned text stands upright"; }
   }
 }
 

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
@@ -34,7 +35,9 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -450,6 +453,41 @@ TEST_F(QtMainWindowTest, TheFrameIsDrawnInTheWindowAndThePointerReadOutFollowsTh
   EXPECT_EQ(overlay->geometry().topLeft(), at + QPoint(40, 50));
   EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_EQ(display::PointerSlot, 2);
+}
+
+// A timed message holds its whole text and its button inside the main window: a file name with
+// long folder names wraps at its separators, and a long text makes the message taller.
+TEST_F(QtMainWindowTest, ATimedMessageShowsItsWholeTextAndButtonInsideTheWindow) {
+  std::string longPath = "/srv/deployments";
+  for (int i = 0; i < 8; ++i) longPath += "/north_sea_mooring_" + std::to_string(i) + "_recovered_2026";
+  std::string manyLines;
+  for (int i = 0; i < 14; ++i) manyLines += "Line " + std::to_string(i) + " of a long notice about the files.\n";
+  const std::string texts[] = {longPath + "/site.VN1 failed to open", std::string(300, 'x') + ".VN1 not opened",
+                               manyLines};
+  QWidget* window = B().WidgetOf(*tf);
+  const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    bool seen = false;
+    QTimer::singleShot(200, [&] {
+      QWidget* message = QApplication::activeModalWidget();
+      if (!message) return;
+      seen = true;
+      EXPECT_TRUE(inside.contains(message->frameGeometry())) << "message " << message->frameGeometry().width() << "x"
+                                                             << message->frameGeometry().height();
+      auto* label = message->findChild<QLabel*>();
+      auto* ok = message->findChild<QPushButton*>();
+      ASSERT_TRUE(label && ok);
+      EXPECT_TRUE(message->rect().contains(ok->geometry()));
+      EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "lines cut at the bottom";
+      const QFontMetrics metrics(label->font());
+      for (const QString& piece : label->text().split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]"))))
+        EXPECT_LE(metrics.horizontalAdvance(piece), label->contentsRect().width()) << piece.toStdString();
+      message->close();
+    });
+    platform::dialogs().TimedMessage(5000, text);
+    EXPECT_TRUE(seen);
+  }
 }
 
 // The welcome window shows at the first pointer movement, with its text and its colour key, and

@@ -13,6 +13,7 @@
 #include "files/FileSets.h"
 #include "files/FileSlot.h"
 #include "files/SharedState.h"
+#include "files/TextHelpers.h"
 #include "platform/Headless.h"
 #include "support/DrawnTextCheck.h"
 #include "support/HeadlessProgram.h"
@@ -168,8 +169,9 @@ TEST_P(DrawnTextTest, DrawnTextCheckNamesATextPastItsArea) {
 }
 
 // The status line with six files: every count reads whole left of the screen's end time, at no
-// less than 9 pixels, with the whole text in its hint; with the files' own counts and with a busy
-// week's.
+// less than 9 pixels, with the whole text in its hint; with the files' own counts and with busy
+// ones. Six files of 1.8 million clicks each need, at 1280 x 720, the room that the empty pointer
+// label leaves; counts that still do not fit are left out after a "...", never cut.
 TEST_P(DrawnTextTest, TheStatusLineShowsEveryCountWhole) {
   Open(FileSets()[3]);
   ShowFromStart("Lbl1h");
@@ -186,11 +188,42 @@ TEST_P(DrawnTextTest, TheStatusLineShowsEveryCountWhole) {
     EXPECT_GE(count.GetFont().PixelSize, 9);
     EXPECT_EQ(count.Hint(), count.Caption());
   };
+  // Every count shown reads whole; counts left out leave "..." at the end.
+  const auto countsWhole = [&](const std::vector<int32_t>& counts, bool all) {
+    const std::string& shown = F().Get<Label>("ClickCountLbl").Caption();
+    const std::string& whole = F().Get<Label>("ClickCountLbl").Hint();
+    if (all) {
+      EXPECT_EQ(shown, whole);
+    } else if (shown != whole) {
+      EXPECT_TRUE(shown.ends_with("...")) << shown;
+    }
+    for (int FN = 1; FN <= files::MaxFileSlots; ++FN) {
+      const std::string name = "f" + std::to_string(FN) + ": ";
+      const size_t at = shown.find(name);
+      if (at == std::string::npos) continue;
+      const std::string number = files::IntToStrThousands(counts[static_cast<size_t>(FN - 1)]);
+      EXPECT_EQ(shown.substr(at + name.size(), number.size()), number) << shown;
+      const char after = at + name.size() + number.size() < shown.size() ? shown[at + name.size() + number.size()] : ';';
+      EXPECT_TRUE(after == ';' || after == ' ') << shown;
+    }
+  };
   check("the files' own counts");
-  const int32_t busy[] = {3'244'422, 96'310, 2'871'005, 1'102'917, 88'164, 73'531};
-  for (int FN = 1; FN <= files::MaxFileSlots; ++FN) files::Fs[FN].ClicksInThisScreen = busy[FN - 1];
-  display::ShowScreenStatus();
-  check("a busy week's counts");
+  const struct {
+    const char* what;
+    std::vector<int32_t> counts;
+    bool all;  // every count fits
+  } busy[] = {
+      {"a busy week's counts", {3'244'422, 96'310, 2'871'005, 1'102'917, 88'164, 73'531}, true},
+      {"six busy files", std::vector<int32_t>(6, 1'827'392), true},
+      {"six busy files, the last less busy", {1'827'392, 1'827'392, 1'827'392, 1'827'392, 1'827'392, 273'531}, true},
+      {"eight-digit counts", std::vector<int32_t>(6, 12'345'678), false},
+  };
+  for (const auto& b : busy) {
+    for (int FN = 1; FN <= files::MaxFileSlots; ++FN) files::Fs[FN].ClicksInThisScreen = b.counts[FN - 1];
+    display::ShowScreenStatus();
+    check(b.what);
+    countsWhole(b.counts, b.all);
+  }
   ShowFromStart("Lbl1h");
   check("the files' own counts again");
   EXPECT_EQ(F().Get<Label>("ClickCountLbl").GetFont(), F().Get<Label>("ScreenEndTimeLbl").GetFont())

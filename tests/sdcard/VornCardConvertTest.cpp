@@ -498,10 +498,11 @@ TEST_F(VornConvertTest, CardFilesWithoutDataAreSaidToHaveNone) {
     if (c.Layout == VornLayout::Numbered) {
       EXPECT_TRUE(Host.Logged("\t" + damaged + "\t0"));
       for (const std::string& line : Host.Lines)
-        if (line.find('\t') != 0 && line.find(".VN1\t") != std::string::npos)
+        if (line.find('\t') != 0 && line.find(".VN1\t") != std::string::npos) {
           EXPECT_TRUE(std::any_of(r.Files.begin(), r.Files.end(),
                                   [&](const tVn1Made& f) { return line.starts_with(fs::path(f.Path).filename().string() + "\t"); }))
               << line;
+        }
     } else {
       EXPECT_TRUE(Host.Logged("    closed\t" + damaged));
     }
@@ -647,6 +648,39 @@ TEST_F(VornConvertTest, StopEndsAtTheNextMinuteRecordAndSaysTheConversionIsIncom
   }
 }
 
+// A disk that takes the header of the first VN1 file but not its first records: the file holds no
+// minute, so it is not made (a file of its name from before stays as it was) and its line says so.
+TEST_F(VornConvertTest, FirstFileThatGetsNoMinuteIsNotMade) {
+  for (VornLayout layout : kLayouts) {
+    SCOPED_TRACE(LayoutName(layout));
+    WriteAfresh(layout, 4000, std::vector<VornMinute>(20, VornMinute{}.Clicks(150)));
+    const fs::path chosen = Out / "first.VN1";
+    std::ofstream(chosen) << "an earlier conversion";
+    std::ofstream(Out / "first.v1m") << "its map";
+    tVornCardResult r;
+    {
+      const testsupport::FileSizeLimit limit(4096);
+      r = Convert();
+    }
+    EXPECT_FALSE(r.Complete);
+    EXPECT_TRUE(r.Files.empty());
+    EXPECT_TRUE(r.LongestPath.empty());
+    EXPECT_EQ(cards::ReadFileBytes(chosen).size(), std::string("an earlier conversion").size());
+    EXPECT_EQ(cards::ReadFileBytes(Out / "first.v1m").size(), std::string("its map").size());
+    EXPECT_EQ(std::distance(fs::directory_iterator(Out), fs::directory_iterator()), 2);
+    EXPECT_TRUE(Host.Logged("Error\t" + chosen.string() + "\t" + files::ErrnoText(EFBIG)));
+    EXPECT_TRUE(Host.Logged("Conversion incomplete"));
+    if (layout == VornLayout::VData) {
+      EXPECT_TRUE(Host.Logged("Not created\t" + chosen.string()));
+      EXPECT_FALSE(std::any_of(Host.Lines.begin(), Host.Lines.end(),
+                               [](const std::string& l) { return l.starts_with("Closed\t"); }));
+    } else {
+      EXPECT_THAT(DataMemoLines(), testing::ElementsAre(chosen.string() + "\tnot created"));
+    }
+    EXPECT_EQ(files::CreatedFilesList.Count(), 0);
+  }
+}
+
 TEST_F(VornConvertTest, CancelledNameEndsTheConversion) {
   cards::VornCard card;
   cards::VornSeries s;
@@ -661,6 +695,7 @@ TEST_F(VornConvertTest, CancelledNameEndsTheConversion) {
   EXPECT_TRUE(Host.Logged((Out / "Bay 2024 05 01 VORN_2345 file0.VN1").string() + "\tfailed to open"));
   EXPECT_TRUE(MessageShown("Failed to open VN1 file"));
   EXPECT_FALSE(Host.Logged("Reading series\t" + (Card / "1VORN000.QZE").string()));
+  EXPECT_FALSE(r.Complete);
 }
 
 // The first VN1 file cannot be made where the user chose (a folder that is not there), the output
@@ -677,10 +712,12 @@ TEST_F(VornConvertTest, FirstFileThatCannotBeCreatedIsLoggedByItsPath) {
   o.OutputFolder.clear();
   const tVornCardResult r = Convert(o);
   EXPECT_TRUE(r.Files.empty());
+  EXPECT_FALSE(r.Complete) << "the card is in no file";
   EXPECT_TRUE(MessageShown("Failed to create " + chosen));
   EXPECT_TRUE(Host.Logged("Error\t" + chosen + "\t" + files::ErrnoText(ENOENT)));
   EXPECT_TRUE(Host.Logged(chosen + "\tfailed to open"));
   EXPECT_TRUE(MessageShown("Failed to open VN1 file"));
+  EXPECT_EQ(Host.Lines.back(), "Conversion incomplete");
 }
 
 // The output folder is gone when the second series' file is due: the conversion ends there.
@@ -702,6 +739,8 @@ TEST_F(VornConvertTest, FileThatCannotBeCreatedEndsTheConversion) {
   EXPECT_TRUE(Host.Logged(second + "\tfailed to open"));
   EXPECT_TRUE(MessageShown("Failed to open VN1 file"));
   EXPECT_FALSE(Host.Logged("Reading series\t" + (Card / "2VORN000.QZE").string()));
+  EXPECT_FALSE(r.Complete);
+  EXPECT_TRUE(Host.Logged("Conversion incomplete"));
 }
 
 // The output folder goes away while the first file is written: it cannot take its name, the

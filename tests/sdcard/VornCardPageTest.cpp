@@ -10,6 +10,7 @@
 #include "display/MainWindowFixture.h"
 #include "files/HeaderInts.h"
 #include "files/ProgressBar.h"
+#include "files/TimeTexts.h"
 #include "platform/Headless.h"
 #include "sdcard/ReadSdPage.h"
 #include "TestFolder.h"
@@ -154,6 +155,38 @@ TEST_F(VornCardPageTest, ConvertsTheChosenCardAndOpensTheLongestFile) {
   EXPECT_TRUE(tf->KeyPreview());
 }
 
+// The minutes read are shown as the conversion goes, at most once per interval; at its end the
+// label gives the length converted, the same on every run of the card.
+TEST_F(VornCardPageTest, MinutesReadShowTheLengthConvertedAtTheEnd) {
+  WriteCard();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    // The clock goes on as the conversion works: the label's last progress value is of some
+    // minute of the last file read.
+    std::function<void()> tick = [&] {
+      platform::WaitMs(70);
+      if (display::LongJobRunning()) platform::Post(tick);
+    };
+    platform::Post(tick);
+    Read("0VORN000.QZE");
+    EXPECT_EQ(C<Label>("MinutesReadLbl").Caption(), "15m") << "6 minutes and 9 minutes";
+  }
+}
+
+// The first VN1 file cannot be made where the user chose it: nothing of the card is converted,
+// and the caption says so as after any failed conversion.
+TEST_F(VornCardPageTest, AConversionWhoseFirstFileCannotBeMadeEndsIncomplete) {
+  WriteCard();
+  env.dialogs.ChooseFiles({(card / "0VORN000.QZE").string()});
+  env.dialogs.ChooseFiles({(root / "nowhere" / "mine.VN1").string()});
+  C<Button>("ReadVorn_SD").Click();
+  EXPECT_THAT(Upload(), testing::Contains("Conversion incomplete"));
+  EXPECT_EQ(C<Label>("BigLbl").Caption(), "Conversion incomplete");
+  EXPECT_EQ(C<Label>("MinutesReadLbl").Caption(), "");
+}
+
 TEST_F(VornCardPageTest, NoCardFileChosen) {
   C<Button>("ReadVorn_SD").Click();
   EXPECT_THAT(env.dialogs.Messages(), testing::ElementsAre("No SD card file selected"));
@@ -189,6 +222,7 @@ TEST_F(VornCardPageTest, StopButtonEndsTheConversionAndSaysItIsIncomplete) {
   int32_t minutes = 0;
   for (size_t at = 1024; at + 16 < bytes.size(); at += 16) minutes += bytes[at] == 254;
   EXPECT_EQ(files::ReadBigEndian(bytes, 260, 4), written[0].FirstMinute + minutes - 1);
+  EXPECT_EQ(C<Label>("MinutesReadLbl").Caption(), files::MinutesToDurationText(minutes));
 }
 
 // A card file whose blank header starts no VN1 file gets no row naming a VN1 file: its "header
