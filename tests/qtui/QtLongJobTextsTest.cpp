@@ -9,8 +9,11 @@
 #include "support/HeadlessProgram.h"
 #include "support/QtLayoutCheck.h"
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,22 @@ TEST_P(QtLongJobTextsTest, WhatOpeningsThatFailSayShowsWhole) {
   }
   EXPECT_TRUE(painted.Faults().empty()) << Listed(painted.Faults());
   EXPECT_TRUE(painted.Shortened().empty()) << Listed(painted.Shortened());
+
+  // In a folder too deep for the row, the text keeps its start and its end, and its hint is whole.
+  const std::filesystem::path deep = dir / std::string(160, 'd');
+  std::filesystem::create_directories(deep);
+  ts::WriteBytes(deep / "notes.VN1", std::vector<uint8_t>(19, 'a'));
+  ASSERT_TRUE(files::OpenFileInSlot((deep / "notes.VN1").string(), 1, false));
+  ts::Settle();
+  const Label& pointer = F().Get<Label>("DataPosnLbl");
+  const std::string said = (deep / "notes.VN1").string() + " is too small to hold any data";
+  ASSERT_EQ(pointer.Caption(), said);
+  EXPECT_EQ(pointer.Hint(), said);
+  const auto* shown = qobject_cast<const QLabel*>(backend->WidgetOf(pointer));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->text().startsWith(QString::fromStdString(dir.Path().string()))) << shown->text().toStdString();
+  EXPECT_TRUE(shown->text().endsWith("notes.VN1 is too small to hold any data")) << shown->text().toStdString();
+  EXPECT_TRUE(painted.Faults().empty()) << Listed(painted.Faults());
 }
 
 TEST_P(QtLongJobTextsTest, WhatTrainDetectionSaysWhileItRunsShowsWhole) {
