@@ -43,7 +43,9 @@ void FillBar(const tBarParts& p, int steps, platform::Color colour) {
   platform::Canvas& c = p.form->GetCanvas();
   c.Brush.Color = colour;
   c.Brush.Style = platform::BrushStyle::Solid;
-  c.FillRect({s.Left + p.a, s.Top + p.a, s.Left + reach - p.a, s.Bottom - p.a});
+  // The first steps reach no further than the inset: they fill nothing (a canvas fills a reversed
+  // rectangle as its mirror, left of the inset, where no erase would reach it).
+  c.FillRect({s.Left + p.a, s.Top + p.a, std::max(s.Left + p.a, s.Left + reach - p.a), s.Bottom - p.a});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "files/ProgressBar.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST_F(ProgressBarTest, ABarOf120StepsFillsTheShapeInTheColourOfEachStep) {
     EXPECT_EQ(pumped, k) << "each step pumps messages";
     const Primitive& fill = LastFill();
     // The bar reaches round(k x 240 / 120) pixels into the shape, inset by 2 on every side.
-    EXPECT_EQ(fill.Box, (platform::Rect{102, 902, 100 + 2 * k - 2, 918})) << k;
+    EXPECT_EQ(fill.Box, (platform::Rect{102, 902, std::max(102, 100 + 2 * k - 2), 918})) << k;
     EXPECT_EQ(fill.Brush.Color, platform::Rgb(k + 20, 0, 235 - k)) << k;
     EXPECT_EQ(value->Caption(), std::to_string(k + 20));
     EXPECT_EQ(value->GetColor(), fill.Brush.Color);
@@ -121,8 +122,32 @@ TEST_F(ProgressBarTest, InsetsFollowTheDisplayScale) {
   DisplayScaleFactor = 1.5;  // insets round(3) and round(6)
   StartProgressBar("");
   StepProgressBar();
-  EXPECT_EQ(LastFill().Box, (platform::Rect{103, 903, 100 + 2 - 3, 917}));
+  EXPECT_EQ(LastFill().Box, (platform::Rect{103, 903, 103, 917}));  // not yet past the inset
+  for (int k = 2; k <= 4; ++k) StepProgressBar();
+  EXPECT_EQ(LastFill().Box, (platform::Rect{103, 903, 100 + 8 - 3, 917}));
   EXPECT_TRUE(LargestFontInCell(value->GetFont(), 14));
+}
+
+// On the window's pixels: a short run of steps and its end leave nothing of the bar, its first
+// steps included, at any scale.
+TEST_F(ProgressBarTest, AnEndedBarLeavesNoPixelBehind) {
+  for (const double scale : {1.0, 1.5, 0.667}) {
+    SCOPED_TRACE(scale);
+    auto canvas = std::make_unique<platform::RasterCanvas>(400, 1000);
+    platform::RasterCanvas& raster = *canvas;
+    main.SetCanvas(std::move(canvas));
+    raster.Brush.Color = platform::clBtnFace;
+    raster.FillRect({0, 0, 400, 1000});
+    DisplayScaleFactor = scale;
+    for (int steps : {1, 2, 5}) {
+      StartProgressBar("");
+      for (int k = 0; k < steps; ++k) StepProgressBar();
+      EndProgressBar("");
+      for (int x = 90; x < 350; ++x)
+        for (int y = 895; y < 925; ++y)
+          ASSERT_EQ(raster.Pixel(x, y), platform::clBtnFace) << steps << " steps, at " << x << "," << y;
+    }
+  }
 }
 
 TEST(ProgressBarWithoutMainWindow, StepsStillCountAndPump) {
