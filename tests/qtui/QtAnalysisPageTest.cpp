@@ -6,6 +6,7 @@
 #include "support/ClickTrains.h"
 #include "support/HeadlessProgram.h"
 #include "support/QtLayoutCheck.h"
+#include "QtProgramTest.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -25,22 +26,9 @@ namespace ts = testsupport;
 
 namespace {
 
-class QtAnalysisPageTest : public ::testing::Test {
+class QtAnalysisPageTest : public ts::tQtProgramTest {
  protected:
-  void SetUp() override {
-    backend = qtui::Backend::Instance();
-    ASSERT_NE(backend, nullptr);
-    windows = ts::StartOnScreen(1280, 720);
-    dir = std::filesystem::temp_directory_path() / ("vorn-qt-analysis-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override {
-    files::CloseAllFileSlots();
-    windows.reset();
-    std::filesystem::remove_all(dir);
-    ts::ForgetProgramState();
-  }
-  display::TF& F() { return *windows->F; }
+  QtAnalysisPageTest() : tQtProgramTest(1280, 720, "analysis") {}
   // A click on the item of the file choice, as the user gives it.
   void Choose(const char* item) {
     auto* group = qobject_cast<QGroupBox*>(backend->WidgetOf(F().Get<RadioGroup>("FileNoRadioGroup")));
@@ -65,9 +53,6 @@ class QtAnalysisPageTest : public ::testing::Test {
     return w->mapTo(backend->WidgetOf(F()), QPoint(dx, w->height() / 2));
   }
 
-  const qtui::Backend* backend = nullptr;
-  std::unique_ptr<vornapp::tProgramWindows> windows;
-  std::filesystem::path dir;
 };
 
 // A VN1 file with its VN3 file of three Hi NBHF trains and one Mod dolphin train.

@@ -11,6 +11,7 @@
 #include "support/ClickTrains.h"
 #include "support/HeadlessProgram.h"
 #include "support/QtLayoutCheck.h"
+#include "QtProgramTest.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -28,33 +29,10 @@ namespace ts = testsupport;
 
 namespace {
 
-class QtNavigationTest : public ::testing::Test {
+class QtNavigationTest : public ts::tQtProgramTest {
  protected:
-  void SetUp() override {
-    backend = qtui::Backend::Instance();
-    ASSERT_NE(backend, nullptr);
-    windows = ts::StartOnScreen(1920, 1080);
-    dir = std::filesystem::temp_directory_path() / ("vorn-qt-navigation-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override {
-    files::CloseAllFileSlots();
-    windows.reset();
-    std::filesystem::remove_all(dir);
-    ts::ForgetProgramState();
-  }
-  display::TF& F() { return *windows->F; }
-  void Click(const Control& c) {
-    QWidget* w = backend->WidgetOf(c);
-    ASSERT_NE(w, nullptr) << c.Name();
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, w->height() / 2));
-    ts::Settle();
-  }
+  QtNavigationTest() : tQtProgramTest(1920, 1080, "navigation") {}
   QImage Grab() { return backend->WidgetOf(F())->grab().toImage(); }
-
-  const qtui::Backend* backend = nullptr;
-  std::unique_ptr<vornapp::tProgramWindows> windows;
-  std::filesystem::path dir;
 };
 
 TEST_F(QtNavigationTest, ShowFromStartPaintsBothBandsAndShowNextFindsTheNextClicks) {

@@ -12,6 +12,7 @@
 #include "support/ClickTrains.h"
 #include "support/HeadlessProgram.h"
 #include "support/QtLayoutCheck.h"
+#include "QtProgramTest.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -31,14 +32,12 @@ namespace ts = testsupport;
 
 namespace {
 
-class QtPointerTest : public ::testing::Test {
+class QtPointerTest : public ts::tQtProgramTest {
  protected:
+  QtPointerTest() : tQtProgramTest(1920, 1080, "pointer") {}
   void SetUp() override {
-    backend = qtui::Backend::Instance();
-    ASSERT_NE(backend, nullptr);
-    windows = ts::StartOnScreen(1920, 1080);
-    dir = std::filesystem::temp_directory_path() / ("vorn-qt-pointer-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    tQtProgramTest::SetUp();
+    if (HasFatalFailure()) return;
     // 100 clicks in the first minute.
     std::vector<ts::VnClick> clicks;
     for (int i = 0; i < 100; ++i) clicks.push_back(ts::ClickAt(1'000'000 + 20'000 * i, 130, 12, 200));
@@ -47,19 +46,7 @@ class QtPointerTest : public ::testing::Test {
     const auto path = ts::WriteVnFile(dir / "f1.VN1", file).DataPath;
     ASSERT_TRUE(files::OpenFileInSlot(path.string(), 1, false));
   }
-  void TearDown() override {
-    files::CloseAllFileSlots();
-    windows.reset();
-    std::filesystem::remove_all(dir);
-    ts::ForgetProgramState();
-  }
   QWidget* Window() { return backend->WidgetOf(*windows->F); }
-  void Click(const Control& c) {
-    QWidget* w = backend->WidgetOf(c);
-    ASSERT_NE(w, nullptr) << c.Name();
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, w->height() / 2));
-    ts::Settle();
-  }
   // Pixels of the display that are not black.
   int Lit() {
     const QImage image = Window()->grab().toImage();
@@ -69,10 +56,6 @@ class QtPointerTest : public ::testing::Test {
         if (image.pixelColor(x, y) != QColor(0, 0, 0)) ++lit;
     return lit;
   }
-
-  const qtui::Backend* backend = nullptr;
-  std::unique_ptr<vornapp::tProgramWindows> windows;
-  std::filesystem::path dir;
 };
 
 TEST_F(QtPointerTest, ALeftDragOverAMinuteScreenZoomsToTheDraggedSpan) {
