@@ -11,6 +11,7 @@
 #include "files/Rounding.h"
 #include "files/SharedState.h"
 #include "support/ClickTrains.h"
+#include "support/HeadlessProgram.h"
 
 #include <cmath>
 #include <cstdio>
@@ -244,12 +245,7 @@ class ClickRateReplayTest : public displaytest::FilePagesTest {
     ts::VnFile file{.Type = ts::VnType::VN3};
     file.Minutes = {{.Items = first}, {}, {}};
     Open(Vn(name, file), 1);
-    files::Filters.IgnoreFilters = true;
-    display::DisplayTimeUnit = display::td100Ms;
-    display::SetTimeScale();
-    files::GoToTimeInAllFiles(S, 0);
-    display::PendingScreenStart = {S, 0};
-    display::DrawClickScreen();
+    testsupport::ShowClickScreen({S, 0});
   }
   std::vector<std::string> Played() const { return env.sound.played; }
 };

@@ -67,12 +67,7 @@ TEST(FaultMatrix, AnalysisFiles) {
        .Build = [](const fs::path& dir) { ReplayVn3(dir / "Site1 YEB812.VN3"); },
        .Prepare = [](tWorld& w) {
          w.Open(1, "Site1 YEB812.VN3");
-         files::Filters.IgnoreFilters = true;
-         display::DisplayTimeUnit = display::td100Ms;
-         display::SetTimeScale();
-         files::GoToTimeInAllFiles(S, 0);
-         display::PendingScreenStart = {S, 0};
-         display::DrawClickScreen();
+         testsupport::ShowClickScreen({S, 0});
          w.C<platform::CheckBox>("AddTextToWavFileName").SetChecked(true);
          w.Type("WavFileNamePrefixEdit", "kept");
        },

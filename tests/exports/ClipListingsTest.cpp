@@ -30,12 +30,7 @@ class ClipListingsTest : public ExportsTest {
   // Slot 1 on a screen of one second from the file's start, as the display shows it.
   void Show(const fs::path& path) {
     Open(path, 1, true);
-    files::Filters.IgnoreFilters = true;
-    display::DisplayTimeUnit = display::td100Ms;
-    display::SetTimeScale();
-    files::GoToTimeInAllFiles(S, 0);
-    display::PendingScreenStart = {S, 0};
-    display::DrawClickScreen();
+    testsupport::ShowClickScreen({S, 0});
     display::RightClickY = (files::Fs[1].FileYTop + files::Fs[1].FileYbottom) / 2;
     program.env.dialogs.ClearRecords();
   }

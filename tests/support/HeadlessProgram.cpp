@@ -1,8 +1,11 @@
 #include "support/HeadlessProgram.h"
 
+#include "display/ClickScreen.h"
 #include "display/Hooks.h"
 #include "display/Registry.h"
+#include "display/TimeUnits.h"
 #include "files/FileOpen.h"
+#include "files/RecordStream.h"
 #include "files/SharedState.h"
 
 namespace testsupport {
@@ -11,6 +14,15 @@ void ForgetProgramState() {
   display::ResetMainWindowRegistry();
   display::Hooks = {};
   files::ResetSharedState();
+}
+
+void ShowClickScreen(const files::tRecTime& start) {
+  files::Filters.IgnoreFilters = true;
+  display::DisplayTimeUnit = display::td100Ms;
+  display::SetTimeScale();
+  files::GoToTimeInAllFiles(start.Mn, start.FiveMuSec);
+  display::PendingScreenStart = start;
+  display::DrawClickScreen();
 }
 
 tHeadlessProgram::tHeadlessProgram(int screenWidth, int screenHeight) {

@@ -8,6 +8,7 @@
 //   EXPECT_TRUE(testsupport::LayoutFits(program.F()));
 
 #include "app/Windows.h"
+#include "files/RecTime.h"
 #include "platform/Headless.h"
 
 #include <memory>
@@ -30,6 +31,10 @@ inline void PrintTo(const tScreenSize& s, std::ostream* os) { *os << ScreenText(
 // Back to the program's state before start-up: the main window's registry, the frame's hooks and
 // the shared globals.
 void ForgetProgramState();
+
+// The open files on a click screen of 100 ms units from `start`, with every click shown (the
+// filters ignored), as the display draws it.
+void ShowClickScreen(const files::tRecTime& start);
 
 class tHeadlessProgram {
  public:
