@@ -33,8 +33,7 @@ std::vector<Color> DisplayPixels(Form& f) {
 // in the waveform window: the graph stays whole, and F3 shows the screen with its true count.
 TEST(CommandSequencesTest, AGraphGivenWhileTheScreenWaitsForAWaveStaysWhole) {
   ts::tHeadlessProgram program(1280, 720);
-  const std::filesystem::path folder = ts::TestFolderPath("vorn-");
-  std::filesystem::create_directories(folder);
+  const ts::ScratchDir folder;
   std::vector<ts::VnClick> clicks;
   for (int i = 0; i < 30; ++i) {
     clicks.push_back(ts::ClickAt(100'000 + 300'000 * i, 130, 12, 60));
@@ -71,8 +70,6 @@ TEST(CommandSequencesTest, AGraphGivenWhileTheScreenWaitsForAWaveStaysWhole) {
 
   program.F().KeyUp(vkF3, 0);
   EXPECT_EQ(program.C<Label>("ClickCountLbl").Caption(), counted);
-  files::CloseAllFileSlots();
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -159,6 +159,10 @@ bool LinesOfTable(const tRow::tFileState& s, bool prefix) {
   return true;
 }
 
+void WriteText(const fs::path& path, const std::string& text) {
+  testsupport::WriteBytes(path, Bytes(text.begin(), text.end()));
+}
+
 tFolder ReadFolder(const fs::path& dir) {
   tFolder files;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {

@@ -120,6 +120,8 @@ struct tRowCost {
 tRowCost RunRow(const tRow& row);
 
 tFolder ReadFolder(const fs::path& dir);
+// A user's file of this text.
+void WriteText(const fs::path& path, const std::string& text);
 
 // A train file as the unfaulted run left it but for the warning fields that a batch writes into
 // it last: the risk version (byte 63), the warnings (241, 242) and the mode (244) as the train

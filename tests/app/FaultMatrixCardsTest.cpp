@@ -9,6 +9,7 @@
 
 #include "cards/LiskCard.h"
 #include "cards/VornCard.h"
+#include "files/HeaderInts.h"
 
 namespace faultmatrix::card_rows {
 namespace {
@@ -33,9 +34,7 @@ void LiskCardFolder(const fs::path& dir) {
   cards::WriteLiskCard(card, dir / "card");
 }
 
-int32_t BigEndianAt(const Bytes& b, size_t at) {
-  return static_cast<int32_t>(uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3]);
-}
+int32_t BigEndianAt(const Bytes& b, int64_t at) { return files::ReadBigEndian(b, at, 4); }
 
 // The layout of a converted file, as far as the check of a kept part needs it.
 struct tOutputLayout {

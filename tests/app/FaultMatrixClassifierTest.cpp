@@ -169,17 +169,16 @@ TEST(FaultMatrix, ThirdPartyClassImport) {
         TrainsVn3(dir / "pier.VN3");
         const std::string list = "File,Minute,Start,Class,Conf\r\npier.VN3," + std::to_string(S) +
                                  ",105000,NBHF,0.9\r\npier.VN3," + std::to_string(S + 1) + ",100000,Whistler,0.8\r\n";
-        WriteBytes(dir / "classes.csv", Bytes(list.begin(), list.end()));
+        WriteText(dir / "classes.csv", list);
       },
       .Prepare = [](tWorld& w) {
         exports::ClearImportData();
         w.Type("ClassifierNameEdit", "Ocean Listener v2", "ThirdPartyImportForm");
         const char* classes[] = {"nbhf", "Whistler"};
+        w.C<platform::CheckBox>("IgnoreFilters").SetChecked(true);
         for (int i = 1; i <= 6; ++i) {
-          w.C<platform::CheckBox>("IgnoreFilters").SetChecked(true);
-          auto& box = platform::app().FindForm("ThirdPartyImportForm")->Get<platform::CheckBox>(
-              "TPImportSpClass" + std::to_string(i) + "ChkBox");
-          box.SetChecked(i <= 2);
+          w.C<platform::CheckBox>("TPImportSpClass" + std::to_string(i) + "ChkBox", "ThirdPartyImportForm")
+              .SetChecked(i <= 2);
           if (i <= 2) w.Type("TPImportSpClass" + std::to_string(i) + "Edit", classes[i - 1], "ThirdPartyImportForm");
         }
         w.Click("ImportClassesListBtn", "ThirdPartyImportForm");

@@ -42,8 +42,6 @@ void NoisyVn1(const fs::path& path) {
   WriteVnFile(path, f);
 }
 
-void Text(const fs::path& path, const std::string& text) { WriteBytes(path, Bytes(text.begin(), text.end())); }
-
 // A file of the chosen inputs that could not be read is left out of the table, and said.
 bool TableOfTheFilesRead(const tRow::tFileState& s) { return LinesOfTable(s, false); }
 
@@ -69,7 +67,7 @@ TEST(FaultMatrix, Exports) {
       {.Name = "Train details over an earlier table",
        .Build = [](const fs::path& dir) {
          TrainFile(dir / "a.VN3");
-         Text(dir / "trains.txt", "an earlier table\r\n");
+         WriteText(dir / "trains.txt", "an earlier table\r\n");
        },
        .Prepare = [](tWorld& w) { w.C<platform::CheckBox>("IgnoreFilters").SetChecked(true); },
        .Act = [](tWorld& w) {
@@ -81,7 +79,7 @@ TEST(FaultMatrix, Exports) {
       {.Name = "Click details over an earlier table",
        .Build = [](const fs::path& dir) {
          TrainFile(dir / "a.VN3");
-         Text(dir / "a click details.txt", "an earlier table\r\n");
+         WriteText(dir / "a click details.txt", "an earlier table\r\n");
        },
        .Prepare = [](tWorld& w) { w.C<platform::CheckBox>("IgnoreFilters").SetChecked(true); },
        .Act = [](tWorld& w) {

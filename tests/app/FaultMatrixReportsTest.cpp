@@ -16,10 +16,7 @@ namespace {
 
 using namespace testsupport;
 
-void WriteEarlier(const fs::path& path) {
-  const std::string old = "an earlier file\r\n";
-  WriteBytes(path, Bytes(old.begin(), old.end()));
-}
+void WriteEarlier(const fs::path& path) { WriteText(path, "an earlier file\r\n"); }
 
 // The trend window showing an analysed five-year result, as after a run.
 void ShowTrendResult(tWorld&) {

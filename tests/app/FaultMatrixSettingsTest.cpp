@@ -12,10 +12,7 @@ namespace {
 tRow SaveOver(const char* what, const char* name, const char* button, const char* form = "F",
               std::function<void(tWorld&)> prepare = [](tWorld&) {}) {
   return {.Name = std::string(what) + " saved over an earlier " + name,
-          .Build = [name](const fs::path& dir) {
-            const std::string old = "an earlier file\r\n";
-            testsupport::WriteBytes(dir / name, Bytes(old.begin(), old.end()));
-          },
+          .Build = [name](const fs::path& dir) { WriteText(dir / name, "an earlier file\r\n"); },
           .Prepare = std::move(prepare),
           .Act = [name, button, form](tWorld& w) {
             w.Choose({name});

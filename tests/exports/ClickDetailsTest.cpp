@@ -176,12 +176,7 @@ TEST_F(ClickDetailsTest, AFailedExportKeepsTheEarlierExportAndLeavesNoPart) {
   for (const Case& c : {Case{"first block", 10}, Case{"last block", whole - 10}, Case{"name", 0}}) {
     SCOPED_TRACE(c.what);
     fs::remove_all(out);
-    if (c.limit == 0) {
-      fs::create_directory(out);
-      std::ofstream(out / "held") << "kept";
-    } else {
-      std::ofstream(out, std::ios::binary) << "an earlier export";
-    }
+    PlaceEarlierExport(out, c.limit == 0);
     program.env.dialogs.ClearRecords();
     program.env.dialogs.ChooseFiles({a.string()});
     {
@@ -189,8 +184,7 @@ TEST_F(ClickDetailsTest, AFailedExportKeepsTheEarlierExportAndLeavesNoPart) {
       if (c.limit > 0) limit.emplace(c.limit);
       Click("ExportClickDetailsBtn");
     }
-    EXPECT_EQ(c.limit == 0 ? ReadText(out / "held") : ReadText(out), c.limit == 0 ? "kept" : "an earlier export");
-    EXPECT_FALSE(fs::exists(out.string() + ".part"));
+    ExpectEarlierExportKept(out, c.limit == 0);
     const std::string why = files::ErrnoText(c.limit == 0 ? EISDIR : EFBIG);
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), "Click details export failed: " + out.string() + "\n" + why);

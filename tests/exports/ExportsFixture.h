@@ -42,6 +42,23 @@ inline std::vector<std::string> CrLfLines(const std::string& text) {
   return out;
 }
 
+// An earlier export under the name `out`, which a failed export must leave as it was: a file, or a
+// folder holding one (a name that no finished table can take).
+inline void PlaceEarlierExport(const std::filesystem::path& out, bool asFolder) {
+  if (asFolder) {
+    std::filesystem::create_directory(out);
+    std::ofstream(out / "held") << "kept";
+  } else {
+    std::ofstream(out, std::ios::binary) << "an earlier export";
+  }
+}
+
+// The earlier export as PlaceEarlierExport left it, and no part of a new table beside it.
+inline void ExpectEarlierExportKept(const std::filesystem::path& out, bool asFolder) {
+  EXPECT_EQ(Slurp(asFolder ? out / "held" : out), asFolder ? "kept" : "an earlier export");
+  EXPECT_FALSE(std::filesystem::exists(out.string() + ".part"));
+}
+
 class ExportsTest : public ::testing::Test {
  protected:
   ExportsTest() : program(1920, 1080) {}

@@ -19,6 +19,7 @@
 #include "files/PartFile.h"
 #include "files/RecordStream.h"
 #include "files/SpeciesTable.h"
+#include "support/FileImage.h"
 #include "support/LayoutFits.h"
 #include "support/VnFileBuilder.h"
 
@@ -474,9 +475,7 @@ TEST_F(ThirdPartyImportTest, AListOfManyFilesKeepsItsOrderAndItsMemo) {
   std::string all;
   for (auto line = first; line != memo.end(); ++line) all += *line + "\n";
   for (const FileRec& f : ImportFiles) all += Describe(f) + "\n";
-  uint64_t digest = 14695981039346656037u;  // FNV-1a
-  for (const char c : all) digest = (digest ^ static_cast<uint8_t>(c)) * 1099511628211u;
-  EXPECT_EQ(digest, 11387355542127619954u);
+  EXPECT_EQ(testsupport::Fnv1a({reinterpret_cast<const uint8_t*>(all.data()), all.size()}), 11387355542127619954u);
 }
 
 // A header holds 8 characters of a class name: a longer name, new or from the species table, is

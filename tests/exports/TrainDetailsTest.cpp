@@ -241,12 +241,7 @@ TEST_F(TrainDetailsTest, AFailedExportKeepsTheEarlierFileAndLeavesNoPart) {
     const std::string name = std::string(c.Vorn ? "v" : "k") + (c.Folder ? " folder" : " full") + ".txt";
     SCOPED_TRACE(name);
     const fs::path out = dir / name;
-    if (c.Folder) {
-      fs::create_directory(out);
-      std::ofstream(out / "held") << "kept";
-    } else {
-      std::ofstream(out, std::ios::binary) << "an earlier export";
-    }
+    PlaceEarlierExport(out, c.Folder);
     program.C<CheckBox>("Fexport").SetChecked(c.Vorn);
     program.env.dialogs.ClearRecords();
     {
@@ -254,8 +249,7 @@ TEST_F(TrainDetailsTest, AFailedExportKeepsTheEarlierFileAndLeavesNoPart) {
       if (!c.Folder) limit.emplace(10);
       Run("ExportBriefDetailsBtn", {c.Vorn ? vn3 : lk3}, name);
     }
-    EXPECT_EQ(c.Folder ? ReadText(out / "held") : ReadText(out), c.Folder ? "kept" : "an earlier export");
-    EXPECT_FALSE(fs::exists(dir / (name + ".part")));
+    ExpectEarlierExportKept(out, c.Folder);
     const std::string why = files::ErrnoText(c.Folder ? EISDIR : EFBIG);
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), "Train detail export failed: " + out.string() + "\n" + why);

@@ -28,7 +28,7 @@ namespace {
 
 class QtAnalysisPageTest : public ts::tQtProgramTest {
  protected:
-  QtAnalysisPageTest() : tQtProgramTest(1280, 720, "analysis") {}
+  QtAnalysisPageTest() : tQtProgramTest(1280, 720) {}
   // A click on the item of the file choice, as the user gives it.
   void Choose(const char* item) {
     auto* group = qobject_cast<QGroupBox*>(backend->WidgetOf(F().Get<RadioGroup>("FileNoRadioGroup")));

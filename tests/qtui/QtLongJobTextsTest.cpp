@@ -5,6 +5,7 @@
 #include "files/FileSlot.h"
 #include "platform/Headless.h"
 #include "support/ClickTrains.h"
+#include "support/DrawnTextCheck.h"
 #include "support/FileImage.h"
 #include "support/HeadlessProgram.h"
 #include "support/QtLayoutCheck.h"
@@ -73,11 +74,6 @@ class QtLongJobTextsTest : public ::testing::TestWithParam<tScreenSize> {
       file.Minutes.push_back({.Items = ts::Items(ts::PorpoiseTrain({.StartTick = 1'000'000 + 200'000 * m, .Count = 20}))});
     return ts::WriteVnFile(dir / name, file).DataPath.string();
   }
-  static std::string Listed(const std::vector<std::string>& faults) {
-    std::string all;
-    for (const std::string& fault : faults) all += "\n  " + fault;
-    return all;
-  }
 
   const qtui::Backend* backend = nullptr;
   std::unique_ptr<vornapp::tProgramWindows> windows;
@@ -98,8 +94,8 @@ TEST_P(QtLongJobTextsTest, WhatOpeningsThatFailSayShowsWhole) {
     ts::Settle();
     EXPECT_EQ(F().Get<Label>("DataPosnLbl").Caption(), (dir / name).string() + " is too small to hold any data");
   }
-  EXPECT_TRUE(painted.Faults().empty()) << Listed(painted.Faults());
-  EXPECT_TRUE(painted.Shortened().empty()) << Listed(painted.Shortened());
+  EXPECT_TRUE(painted.Faults().empty()) << ts::JoinFaults(painted.Faults());
+  EXPECT_TRUE(painted.Shortened().empty()) << ts::JoinFaults(painted.Shortened());
 
   // In a folder too deep for the row, the text keeps its start and its end, and its hint is whole.
   const std::filesystem::path deep = dir / std::string(160, 'd');
@@ -115,7 +111,7 @@ TEST_P(QtLongJobTextsTest, WhatOpeningsThatFailSayShowsWhole) {
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(shown->text().startsWith(QString::fromStdString(dir.Path().string()))) << shown->text().toStdString();
   EXPECT_TRUE(shown->text().endsWith("notes.VN1 is too small to hold any data")) << shown->text().toStdString();
-  EXPECT_TRUE(painted.Faults().empty()) << Listed(painted.Faults());
+  EXPECT_TRUE(painted.Faults().empty()) << ts::JoinFaults(painted.Faults());
 }
 
 TEST_P(QtLongJobTextsTest, WhatTrainDetectionSaysWhileItRunsShowsWhole) {
@@ -128,8 +124,8 @@ TEST_P(QtLongJobTextsTest, WhatTrainDetectionSaysWhileItRunsShowsWhole) {
   ts::Settle();
   ASSERT_TRUE(dialogs->ScriptDone());
   EXPECT_NE(F().Get<Label>("CurrentActivityLbl").Caption().find("completed"), std::string::npos);
-  EXPECT_TRUE(painted.Faults().empty()) << Listed(painted.Faults());
-  EXPECT_TRUE(painted.Shortened().empty()) << Listed(painted.Shortened());
+  EXPECT_TRUE(painted.Faults().empty()) << ts::JoinFaults(painted.Faults());
+  EXPECT_TRUE(painted.Shortened().empty()) << ts::JoinFaults(painted.Shortened());
 }
 
 TEST_P(QtLongJobTextsTest, WhatTheAnalysesSayShowsWhole) {
@@ -141,8 +137,8 @@ TEST_P(QtLongJobTextsTest, WhatTheAnalysesSayShowsWhole) {
   EXPECT_EQ(F().Get<Edit>("ResultsFileNameEdit").Text(), "bay.VN1");
   F().Get<Button>("GraphCurrentWindowBtn").Click();
   ts::Settle();
-  EXPECT_TRUE(painted.Faults().empty()) << Listed(painted.Faults());
-  EXPECT_TRUE(painted.Shortened().empty()) << Listed(painted.Shortened());
+  EXPECT_TRUE(painted.Faults().empty()) << ts::JoinFaults(painted.Faults());
+  EXPECT_TRUE(painted.Shortened().empty()) << ts::JoinFaults(painted.Shortened());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, QtLongJobTextsTest, ::testing::ValuesIn(ts::kCheckedScreens),

@@ -31,7 +31,7 @@ namespace {
 
 class QtNavigationTest : public ts::tQtProgramTest {
  protected:
-  QtNavigationTest() : tQtProgramTest(1920, 1080, "navigation") {}
+  QtNavigationTest() : tQtProgramTest(1920, 1080) {}
   QImage Grab() { return backend->WidgetOf(F())->grab().toImage(); }
 };
 

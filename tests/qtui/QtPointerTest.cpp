@@ -34,7 +34,7 @@ namespace {
 
 class QtPointerTest : public ts::tQtProgramTest {
  protected:
-  QtPointerTest() : tQtProgramTest(1920, 1080, "pointer") {}
+  QtPointerTest() : tQtProgramTest(1920, 1080) {}
   void SetUp() override {
     tQtProgramTest::SetUp();
     if (HasFatalFailure()) return;

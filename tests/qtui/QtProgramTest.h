@@ -1,9 +1,10 @@
 #pragma once
 // The whole program on the Qt backend, on a screen of the test's size, with a scratch folder of its
-// own. After each test every file slot is closed, the windows are gone, the folder is removed and
-// the program's state is forgotten, so that the next test of the process starts as a program does.
+// own. After each test every file slot is closed, the windows are gone and the program's state is
+// forgotten, so that the next test of the process starts as a program does.
 
 #include "files/FileSlot.h"
+#include "support/FileImage.h"
 #include "support/HeadlessProgram.h"
 #include "support/QtLayoutCheck.h"
 
@@ -13,30 +14,22 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace testsupport {
 
 class tQtProgramTest : public ::testing::Test {
  protected:
-  // `folder` names the scratch folder; the process id keeps parallel runs apart.
-  tQtProgramTest(int screenWidth, int screenHeight, std::string folder)
-      : width_(screenWidth), height_(screenHeight), folder_(std::move(folder)) {}
+  tQtProgramTest(int screenWidth, int screenHeight) : width_(screenWidth), height_(screenHeight) {}
 
   void SetUp() override {
     backend = qtui::Backend::Instance();
     ASSERT_NE(backend, nullptr);
     windows = StartOnScreen(width_, height_);
-    dir = std::filesystem::temp_directory_path() / ("vorn-qt-" + folder_ + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
   }
   void TearDown() override {
     files::CloseAllFileSlots();
     windows.reset();
-    std::filesystem::remove_all(dir);
     ForgetProgramState();
   }
 
@@ -51,11 +44,10 @@ class tQtProgramTest : public ::testing::Test {
 
   const qtui::Backend* backend = nullptr;
   std::unique_ptr<vornapp::tProgramWindows> windows;
-  std::filesystem::path dir;
+  ScratchDir dir;
 
  private:
   int width_, height_;
-  std::string folder_;
 };
 
 }  // namespace testsupport
