@@ -10,6 +10,7 @@
 #include "display/Hooks.h"
 #include "display/LongJob.h"
 #include "display/MenuPage.h"
+#include "display/Navigation.h"
 #include "display/PlotArea.h"
 #include "display/Placer.h"
 #include "display/Registry.h"
@@ -375,6 +376,9 @@ void TF_GraphCurrentWindowBtnClick(Object*) {
   }
   if (display::GraphBeingDrawn) return;
   if (Ctl<PageControl>("pp").Visible()) display::TF_MenuBtnClick(display::F);
+  // Of files just opened, the range's first screen; "show next screen" then shows the one after.
+  display::TakeFirstScreenAsShown();
+  files::NoScreenSinceOpen = false;
   const files::tRecTime screenStart = files::RecTimeSub(files::ScreenEndTime, display::ScreenSpan);
   tGraphRunEnd end(screenStart);
   display::TLongJob job({.BusyFlag = &display::GraphBeingDrawn, .KeepSlots = true});

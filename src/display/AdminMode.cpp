@@ -201,8 +201,7 @@ void TF_SpikeBtnClick(Object*) {
   if (!files::RemoveSiblingFiles(spike, ".v1m", error)) files::AddErrorsMemoLine("Old minute map not removed: " + error);
   files::ShowTimedMessage(1000, std::to_string(count / 16) + " clicks added to " + FileNamePart(spike));
   TF_ClearSelection();
-  files::ScreenEndTime = screenEnd;
-  TF_RefreshBtnClick(F);
+  ShowScreenEndingAt(screenEnd);
 }
 
 void AddAdminControls(Form& f) {

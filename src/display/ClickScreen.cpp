@@ -283,6 +283,7 @@ void FinishScreen(const tScreenOptions& options) {
 
 void DrawClickScreen() {
   ++DisplayChanges;
+  NoScreenSinceOpen = false;
   if (BandHeight != OldBandHeight) RescaleYScales();
   if (ScalesNeedRedraw) RedrawScales();
   ClosestTrainClickGap = INT32_MAX;

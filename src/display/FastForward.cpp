@@ -2,7 +2,9 @@
 
 #include "display/ClickScreen.h"
 #include "display/Hooks.h"
+#include "display/MenuPage.h"
 #include "display/MinuteScreen.h"
+#include "display/Navigation.h"
 #include "display/ScreenSeek.h"
 #include "display/State.h"
 #include "files/FileSlot.h"
@@ -113,6 +115,7 @@ void ChangeDelay(platform::Object* Sender) {
 }  // namespace
 
 void TF_FastForwardButtonClick(platform::Object* Sender) {
+  const bool starting = !files::FastForwardOn;
   if (files::FastForwardOn) {
     ChangeDelay(Sender);
     if (Stepping || files::SeekInProgress || files::MinuteScreenPainting) return;
@@ -130,6 +133,10 @@ void TF_FastForwardButtonClick(platform::Object* Sender) {
     files::FastForwardOn = false;
     files::ShowMsg("Fast forward requires one open file\r\nto be set as the seek file");
   } else {
+    // The screens show on the display, not under the menu's pages, and follow the one on display
+    // (of files just opened, from the range's start), wherever another command left the slots.
+    HideMenuPageIfShown();
+    if (starting) GoToNextScreen();
     StepScreens();
   }
 }

@@ -110,8 +110,7 @@ void TF_GoToTimeBtnClick(platform::Object*) {
   if (M < files::RangeStartMin || M > files::RangeEndMin || files::NofOpenFiles == 0) return;
   HideMenuPageIfShown();
   // The screen that starts at the typed minute: refresh draws the screen one span before the end.
-  files::ScreenEndTime = files::RecTimeAdd({M, 0}, ScreenSpan);
-  TF_RefreshBtnClick(F);
+  ShowScreenEndingAt(files::RecTimeAdd({M, 0}, ScreenSpan));
 }
 
 void TF_DropTimeTextEditDblClick(platform::Object* Sender) { TF_GoToTimeBtnClick(Sender); }

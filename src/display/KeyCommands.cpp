@@ -169,7 +169,7 @@ void NextValidationSample() {
   files::GoToTimeInAllFiles(minute, 0);
   if (Ticked("PutSamplingTimesInResults"))
     files::AddDataMemoLine(std::to_string(p + 1) + "\t" + files::MinuteToDateTimeText(minute) + "\t");
-  TF_RefreshBtnClick(F);
+  ShowScreenEndingAt(files::ScreenEndTime);
   if (f.ClicksInThisScreen == 0) TF_StartBtnClick(&Btn("GoOnBtn"));
   f.SampleListPtr = p + 1;
   Ctl<Label>("CurrentActivityLbl").SetCaption("Sample " + std::to_string(p + 1) + " of " + std::to_string(count));

@@ -137,11 +137,13 @@ void TF_StartBtnClick(platform::Object* Sender) {
   WarnFiltersExcludeAll();
   SetValsNeededForDisplayTypes();
   EndHistoryBrowsing();
-  // Past the end of the range the display starts again at its beginning.
-  if (files::ScreenEndTime.Mn > files::RangeEndMin || fromStart) {
-    files::ScreenEndTime = {files::RangeStartMin, 0};
-    GoToTime(files::ScreenEndTime);
-  }
+  // Past the end of the range the display starts again at its beginning. The next screen is read
+  // from where it starts, wherever the opening or another command (a graph, fit to screen, a zoom,
+  // a stopped screen) left the slots.
+  if (files::ScreenEndTime.Mn > files::RangeEndMin || fromStart)
+    StartAtRangeStart();
+  else
+    GoToNextScreen();
   if (fromStart) {
     files::EndProgressBar("");
     files::ScreenDrawn = false;
@@ -161,6 +163,28 @@ void TF_StartBtnClick(platform::Object* Sender) {
     DrawMinuteScreen(&StartBtn());
   }
   FocusGoOn();
+}
+
+void StartAtRangeStart() {
+  files::ScreenEndTime = {files::RangeStartMin, 0};
+  GoToTime(files::ScreenEndTime);
+}
+
+void GoToNextScreen() {
+  if (files::NoScreenSinceOpen)
+    StartAtRangeStart();
+  else
+    GoToTime(files::ScreenEndTime);
+}
+
+void TakeFirstScreenAsShown() {
+  if (files::NoScreenSinceOpen) files::ScreenEndTime = files::RecTimeAdd({files::RangeStartMin, 0}, ScreenSpan);
+}
+
+void ShowScreenEndingAt(const tRecTime& end) {
+  files::ScreenEndTime = end;
+  files::NoScreenSinceOpen = false;
+  TF_RefreshBtnClick(F);
 }
 
 void ShowScreenAt(int X, int Mode) {
@@ -217,6 +241,7 @@ void TF_RefreshBtnClick(platform::Object*) {
   }
   if (!files::BatchRunning) UpdateFilterLabels();
   WarnFiltersExcludeAll();
+  TakeFirstScreenAsShown();
   ShowScreenAt(DisplayLeft, 2);
 }
 
@@ -233,6 +258,12 @@ void TF_GoBackBtnClick(platform::Object*) {
     files::WaitMs(100);
     RunHook(Hooks.ShowNextArrayMinute);
     RunHook(Hooks.ShowArrayViewColours);
+    return;
+  }
+  // Nothing lies before the first screen of files just opened: that screen is shown.
+  if (files::NoScreenSinceOpen) {
+    TakeFirstScreenAsShown();
+    ShowScreenAt(DisplayLeft, 2);
     return;
   }
   // After the end of the data the screen before the end of the range.

@@ -4,6 +4,7 @@
 // zoom, slider and go-to commands use. Each positions the slots at the screen's start and calls
 // the click painter (units up to 100 ms) or the minute painter.
 
+#include "files/RecTime.h"
 #include "platform/Platform.h"
 
 namespace display {
@@ -15,6 +16,17 @@ void TF_StartBtnClick(platform::Object* Sender);
 // one unit finer or coarser centred on X, 5 starts at ScreenEndTime as the caller set it. The
 // screen starts one pixel's time later, which the click painter takes back.
 void ShowScreenAt(int X, int Mode);
+// The next screen starts at the range's start: ScreenEndTime there and every open slot sought to it.
+void StartAtRangeStart();
+// Every open slot sought to where the next screen starts: ScreenEndTime, or the range's start
+// before the first screen of files just opened.
+void GoToNextScreen();
+// While no screen has been shown since files were opened, the range's first screen counts as the
+// one on display (ScreenEndTime at its end): refresh, move back and the graph take it.
+void TakeFirstScreenAsShown();
+// The screen that ends at `end`, drawn as refresh draws it: a screen the caller chose, also before
+// the first screen of files just opened.
+void ShowScreenEndingAt(const files::tRecTime& end);
 // The screen on display again.
 void TF_RefreshBtnClick(platform::Object* Sender);
 // The screen that ends where the one on display starts.

@@ -242,7 +242,7 @@ void OfferSavedScreen(const IniFile& ini) {
   files::ScreenEndTime = files::RecTimeAdd(start, ScreenSpan);
   RedrawDisplayFrame();
   files::ScalesNeedRedraw = true;
-  TF_RefreshBtnClick(F);
+  ShowScreenEndingAt(files::ScreenEndTime);
 }
 
 // ---- The .vne file

@@ -76,8 +76,7 @@ void TF_GoToStoredTimeBtnClick(platform::Object*) {
   // Ticks from a header are taken only as far as a minute holds them.
   const int32_t ticks = std::clamp(f.GoToFiveMusec, 0, files::TicksPerMinute - 1);
   // Refresh draws the screen that ends here: the point stands in its middle.
-  files::ScreenEndTime = files::RecTimeAdd({f.GoToMin, ticks}, HalfScreenSpan);
-  TF_RefreshBtnClick(F);
+  ShowScreenEndingAt(files::RecTimeAdd({f.GoToMin, ticks}, HalfScreenSpan));
 }
 
 }  // namespace display

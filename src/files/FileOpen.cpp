@@ -74,10 +74,12 @@ void UpdateSkipHints() {
   }
 }
 
-// With one file open, a next screen outside its span starts at its first minute.
+// With one file open, a next screen outside its span starts at its first minute. Whatever screen
+// was shown before, the next show command starts at the range's start.
 void MoveNextScreenIntoSpan(const TFileRec& f) {
   if (NofOpenFiles == 1 && (ScreenEndTime.Mn < f.FirstProcessMin || ScreenEndTime.Mn > f.LastProcessMin))
     ScreenEndTime = {f.FirstProcessMin, 0};
+  NoScreenSinceOpen = true;
 }
 
 // Minute-start index of a freshly opened file: room for its span, else the start-up size.
@@ -195,17 +197,21 @@ constexpr int64_t kMinuteFlagsByte = 10;
 constexpr uint8_t kFollowingMinOn = 4;
 
 // The bar of a pass through a large file, as the mapping shows it: about 120 steps over the file's
-// bytes, each of which lets the window work; the big caption is put back at the end.
+// bytes, each of which lets the window work; the navigation, which the pass refuses, is off
+// meanwhile, and the big caption is put back at the end.
 class tFilePassProgress {
  public:
   tFilePassProgress(const TFileRec& f, const std::string& caption) {
     if (f.InFileSize / kVnRecordBytes / 120 <= 1000) return;
     step_ = next_ = f.InFileSize / 120;
     if (auto* big = MainWindowControl<platform::Label>("BigLbl")) before_ = big->Caption();
+    if (!BatchRunning) Display().TF_DisableVideoButtons();
     StartProgressBar(caption);
   }
   ~tFilePassProgress() {
-    if (step_ > 0) EndProgressBar(before_);
+    if (step_ == 0) return;
+    EndProgressBar(before_);
+    if (!BatchRunning) Display().TF_EnableVideoButtons();
   }
   tFilePassProgress(const tFilePassProgress&) = delete;
   tFilePassProgress& operator=(const tFilePassProgress&) = delete;

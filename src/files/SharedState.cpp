@@ -32,7 +32,7 @@ void ResetSharedState() {
   SelectionActive = false;
   SeekFN = 0;
   ScreenStartTime = ScreenEndTime = tRecTime{};
-  ScreenDrawn = false;
+  ScreenDrawn = NoScreenSinceOpen = false;
   ScalesNeedRedraw = ClearPlotAreaRequest = true;
   AdminMode = ReportFileErrors = RefreshMapFiles = ShowKHZfromDuration = NoGapsInFileName = false;
   ErrorsAsMessages = ExportMinuteRecords = ShowOnlyEchoes = false;

@@ -50,6 +50,9 @@ inline int32_t SeekFN = 0;          // slot of the seek file, 0 for none
 inline tRecTime ScreenStartTime;    // start of the screen on display
 inline tRecTime ScreenEndTime;      // end of the screen on display, where the next one starts
 inline bool ScreenDrawn = false;    // the display area holds a drawn screen
+// A file was opened and no screen has been shown since: the slots stand where the opening left
+// them, so the next show command starts at the range's start.
+inline bool NoScreenSinceOpen = false;
 inline bool ScalesNeedRedraw = true;
 inline bool ClearPlotAreaRequest = true;
 // Set by the main window's start-up: the ratio it scaled itself by to fit the screen, and the
