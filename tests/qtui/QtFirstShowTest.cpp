@@ -1,0 +1,287 @@
+// The first show command after an open, on the real widgets at 1280x720: the user opens files from
+// the Files page and presses one show button. Whatever the opening did to the slots (mapping, the
+// pass that completes the minute records, or nothing), the command shows the range's first screen,
+// as "show from start" shows it, and nothing says that a write failed.
+
+#include "display/State.h"
+#include "display/TimeUnits.h"
+#include "files/FileSlot.h"
+#include "files/TextHelpers.h"
+#include "files/SharedState.h"
+#include "platform/Headless.h"
+#include "support/ClickTrains.h"
+#include "support/LkFileBuilder.h"
+#include "support/VnFileBuilder.h"
+#include "QtProgramTest.h"
+
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace platform;
+namespace fs = std::filesystem;
+namespace ts = testsupport;
+
+namespace {
+
+constexpr int32_t S = ts::kDefaultStart;
+constexpr int kClicksPerMinute = 10;
+constexpr int32_t kFirstTick = 1'000'000;
+constexpr int32_t kTickStep = 20'000;
+
+// Scripted dialogs. A timed message is kept and closes at once.
+class tDialogs : public HeadlessDialogs {
+ public:
+  void TimedMessage(int, const std::string& text) override { Timed.push_back(text); }
+  std::vector<std::string> Timed;
+};
+
+// Minutes 2 to 11 each hold a burst of clicks 100 ms apart; minutes 0 and 1 none.
+template <class Minute, class MakeClick>
+std::vector<Minute> Minutes(MakeClick click) {
+  std::vector<Minute> minutes(12);
+  for (size_t m = 2; m < minutes.size(); ++m)
+    for (int i = 0; i < kClicksPerMinute; ++i) minutes[m].Items.push_back(click(kFirstTick + kTickStep * i));
+  return minutes;
+}
+
+// A logger's VN1 with its VN3, written anew: its first open maps it and completes its minute records.
+std::string WriteVnSet(const fs::path& dir) {
+  ts::VnFile vn1;
+  vn1.Minutes = Minutes<ts::VnMinute>([](int32_t t) -> ts::VnItem { return ts::ClickAt(t, 130, 12, 200); });
+  ts::VnFile vn3{.Type = ts::VnType::VN3};
+  vn3.Minutes = Minutes<ts::VnMinute>([](int32_t t) -> ts::VnItem {
+    return ts::VnTrainClick{.Smoothed = ts::VnSmoothedIci{.IciCode = 20'000}, .Click = ts::ClickAt(t, 130, 12, 200)};
+  });
+  ts::WriteVnFile(dir / "bay.VN1", vn1);
+  return ts::WriteVnFile(dir / "bay.VN3", vn3).DataPath.string();
+}
+
+std::string WriteLkSet(const fs::path& dir) {
+  ts::LkFile lk1;
+  lk1.Minutes = Minutes<ts::LkMinute>([](int32_t t) -> ts::LkItem { return ts::LkClick{.Tick = t}; });
+  ts::LkFile lk3{.Type = ts::LkType::LK3, .Header = {.LK3version = 2}};
+  lk3.Minutes = Minutes<ts::LkMinute>(
+      [](int32_t t) -> ts::LkItem { return ts::LkClick{.Tick = t, .TrnIDn = 5, .V2 = ts::LkTrainV2{.ClassByte = 3}}; });
+  ts::WriteLkFile(dir / "harbour.LK1", lk1);
+  return ts::WriteLkFile(dir / "harbour.LK3", lk3).DataPath.string();
+}
+
+// What the display shows and what its status line says of it.
+struct tShown {
+  QImage Display;
+  std::string Counts;
+  std::string Position;
+  files::tRecTime Start;
+};
+
+class QtFirstShowTest : public ts::tQtProgramTest {
+ protected:
+  QtFirstShowTest() : tQtProgramTest(1280, 720) {}
+  void SetUp() override {
+    tQtProgramTest::SetUp();
+    Services scripted;
+    auto owned = std::make_unique<tDialogs>();
+    dialogs = owned.get();
+    scripted.dialogs = std::move(owned);
+    qtServices = InstallServices(std::move(scripted));
+    // Every click of the files shows.
+    F().Get<CheckBox>("IgnoreFilters").SetChecked(true);
+  }
+  void TearDown() override {
+    files::CloseAllFileSlots();
+    InstallServices(std::move(qtServices));
+    tQtProgramTest::TearDown();
+  }
+
+  // Opens the files as the user does: a button of the Files page and the file chosen in its dialog.
+  void Open(const char* button, const std::string& chosen) {
+    files::CloseAllFileSlots();
+    ts::ShowMenuPage(F(), F().Get<PageControl>("pp").IndexOf(&F().Get<TabSheet>("FilesAndDisplay")));
+    dialogs->ChooseFiles({chosen});
+    Click(F().Get<Button>(button));
+    ASSERT_TRUE(dialogs->ScriptDone());
+    ASSERT_GT(files::NofOpenFiles, 0);
+  }
+  // A show button pressed; fast forward with Esc held, so that it ends after its first screen.
+  void Press(const std::string& button) {
+    QWidget* window = backend->WidgetOf(F());
+    const bool fastForward = button == "FastForwardButton";
+    if (fastForward) QTest::keyPress(window, Qt::Key_Escape);
+    Click(F().Get<Button>(button));
+    if (fastForward) {
+      QTest::keyRelease(window, Qt::Key_Escape);
+      ts::Settle();
+    }
+  }
+  tShown Shown() {
+    const QImage window = backend->WidgetOf(F())->grab().toImage();
+    return {window.copy(display::DisplayLeft, display::DisplayTop, display::DisplayRight - display::DisplayLeft,
+                        display::DisplayBottom - display::DisplayTop),
+            F().Get<Label>("ClickCountLbl").Caption(), F().Get<Label>("DataPosnLbl").Caption(), files::ScreenStartTime};
+  }
+  // Nothing said that a write failed, since the last look.
+  void NoWriteFailed(const std::string& what) {
+    for (const std::string& text : dialogs->Timed) EXPECT_EQ(text.find("failed"), std::string::npos) << what << ": " << text;
+    Memo& errors = F().Get<Memo>("ErrorsMemo");
+    EXPECT_EQ(errors.Lines().Text().find("failed"), std::string::npos) << what << ": " << errors.Lines().Text();
+    dialogs->Timed.clear();
+    errors.Lines().Clear();
+  }
+
+  tDialogs* dialogs = nullptr;
+  Services qtServices;
+};
+
+struct tOpening {
+  const char* Name;
+  const char* Button;  // of the Files page
+  std::function<std::string(const fs::path&)> Write;  // writes the files, gives the one to choose
+};
+
+const tOpening kOpenings[] = {
+    {"VN set", "OpenFileSetBtn", WriteVnSet},
+    {"LK set", "OpenFileSetBtn", WriteLkSet},
+    {"VN3 alone", "OpenUnrelatedFilesBtn", WriteVnSet},
+};
+
+// At the minute unit the window starts with: "show next screen", fast forward, refresh and move back
+// show the screen of "show from start", the graph graphs it; after the first open of the files and
+// after a later one.
+TEST_F(QtFirstShowTest, EachShowCommandAfterAnOpenShowsTheRangesFirstScreen) {
+  ASSERT_EQ(display::DisplayTimeUnit, display::td30Mins);
+  for (const tOpening& o : kOpenings) {
+    const std::string chosen = o.Write(dir.Path());
+    Open(o.Button, chosen);
+    Press("StartBtn");
+    const tShown fromStart = Shown();
+    ASSERT_NE(fromStart.Counts.find(files::IntToStrThousands(10 * kClicksPerMinute)), std::string::npos)
+        << o.Name << ": " << fromStart.Counts;
+    ASSERT_EQ(fromStart.Position, "END OF DATA  ") << o.Name;
+    Press("GraphCurrentWindowBtn");
+    const QImage graphed = Shown().Display;
+    NoWriteFailed(o.Name);
+
+    for (const char* button : {"GoOnBtn", "FastForwardButton", "RefreshBtn", "GoBackBtn", "GraphCurrentWindowBtn"}) {
+      for (const bool first : {true, false}) {
+        const std::string what = std::string(o.Name) + ", " + button + (first ? ", first open" : ", later open");
+        if (first) o.Write(dir.Path());
+        Open(o.Button, chosen);
+        Press(button);
+        const tShown shown = Shown();
+        if (std::string(button) == "GraphCurrentWindowBtn") {
+          EXPECT_TRUE(shown.Display == graphed) << what;
+        } else {
+          EXPECT_EQ(shown.Counts, fromStart.Counts) << what;
+          EXPECT_EQ(shown.Position, fromStart.Position) << what;
+          EXPECT_EQ(shown.Start, fromStart.Start) << what;
+          EXPECT_TRUE(shown.Display == fromStart.Display) << what;
+        }
+        NoWriteFailed(what);
+      }
+    }
+  }
+}
+
+// At a click unit, "show next screen" seeks from the range's start: the first burst of clicks, its
+// first click an eighth of a screen from the left edge, with the clicks the screen holds counted.
+TEST_F(QtFirstShowTest, ShowNextAtAClickUnitAfterAnOpenFindsTheFirstClicks) {
+  Click(F().Get<Label>("Lbl1Ms"));
+  ASSERT_EQ(display::DisplayTimeUnit, display::td1Ms);
+  for (const tOpening& o : kOpenings) {
+    Open(o.Button, o.Write(dir.Path()));
+    Press("GoOnBtn");
+    const files::tRecTime start = files::ScreenStartTime;
+    EXPECT_EQ(start.Mn, S + 2) << o.Name;
+    EXPECT_EQ((kFirstTick - start.FiveMuSec) / display::TicksPerPixel, display::DisplayWidth / 8 + 1) << o.Name;
+    int inScreen = 0;
+    for (int i = 0; i < kClicksPerMinute; ++i) {
+      const files::tRecTime t{S + 2, kFirstTick + kTickStep * i};
+      inScreen += !files::RecTimeLess(t, start) && files::RecTimeLess(t, files::ScreenEndTime);
+    }
+    ASSERT_GT(inScreen, 0) << o.Name;
+    const int FN = files::SeekFN;
+    ASSERT_GE(FN, 1) << o.Name;
+    EXPECT_EQ(files::Fs[FN].ClicksInThisScreen, inScreen) << o.Name;
+    NoWriteFailed(o.Name);
+  }
+}
+
+// A minute of a large file's first open: its minute records are completed in a pass that lets
+// the window work; the navigation buttons, which refuse meanwhile, look so, as during the mapping.
+TEST_F(QtFirstShowTest, TheNavigationIsOffWhileTheFirstOpenCompletesTheMinuteRecords) {
+  ts::VnFile big;
+  for (int m = 0; m < 220; ++m) {
+    std::vector<ts::VnClick> clicks;
+    for (int i = 0; i < 600; ++i) clicks.push_back(ts::ClickAt(1000 + 19'000 * i, 130, 12, 200));
+    big.Minutes.push_back({.Items = ts::Items(clicks)});
+  }
+  const fs::path path = ts::WriteVnFile(dir / "big.VN1", big).DataPath;
+  ASSERT_GT(fs::file_size(path), 2'000'000u);
+  const char* const navigation[] = {"FitToScreenBtn", "StartBtn", "GoOnBtn", "FastForwardButton", "RefreshBtn",
+                                    "GoBackBtn", "GraphCurrentWindowBtn"};
+  int seen = 0;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (F().Get<Label>("BigLbl").Caption() != "Updating timestamps in big.VN1") return;
+    ++seen;
+    for (const char* name : navigation) {
+      EXPECT_FALSE(F().Get<Button>(name).Enabled()) << name;
+      EXPECT_FALSE(backend->WidgetOf(F().Get<Button>(name))->isEnabled()) << name;
+    }
+  });
+  probe.start(0);
+  F().Get<Edit>("NofVN3InSetEdit").SetText("0");
+  Open("OpenFileSetBtn", path.string());
+  probe.stop();
+  EXPECT_GT(seen, 10);
+  ASSERT_TRUE(files::Fs[1].FollowingMinValsSet);
+  for (const char* name : navigation) EXPECT_TRUE(backend->WidgetOf(F().Get<Button>(name))->isEnabled()) << name;
+}
+
+// "Show next screen" shows the screen after the one on display, also when the command before it
+// left the slots elsewhere: a graph leaves them at the screen's start, "fit to screen" and a zoom at
+// a minute unit move the screen without reading.
+TEST_F(QtFirstShowTest, ShowNextAfterAGraphOrFitToScreenShowsTheNextScreen) {
+  ts::VnFile file;
+  for (int m = 0; m < 800; ++m)
+    file.Minutes.push_back({.Items = ts::Items(std::vector{ts::ClickAt(1'000'000, 130, 12, 200),
+                                                           ts::ClickAt(1'000'000 + 1000 * (m % 7), 130, 12, 200)})});
+  F().Get<Edit>("NofVN1InSetEdit").SetText("1");
+  F().Get<Edit>("NofVN3InSetEdit").SetText("0");
+  Open("OpenFileSetBtn", ts::WriteVnFile(dir / "long.VN1", file).DataPath.string());
+  Click(F().Get<Label>("Lbl1min"));
+  Press("StartBtn");
+  Press("GoOnBtn");
+  const tShown second = Shown();
+  ASSERT_EQ(second.Counts, "Clicks shown:   f1: " + std::to_string(2 * display::ColumnCount)) << "a full second screen";
+
+  Press("StartBtn");
+  Press("GraphCurrentWindowBtn");
+  Press("GoOnBtn");
+  EXPECT_EQ(Shown().Counts, second.Counts) << "after a graph";
+  // The graph's axis under the last band stays: a minute screen paints the bands only.
+  const auto bands = [](const QImage& display) { return display.copy(0, 0, display.width(), display.height() - 2); };
+  EXPECT_TRUE(bands(Shown().Display) == bands(second.Display)) << "after a graph";
+
+  Press("FitToScreenBtn");
+  Press("StartBtn");
+  const tShown fitted = Shown();
+  Press("GoOnBtn");
+  Press("FitToScreenBtn");
+  Press("GoOnBtn");
+  EXPECT_EQ(Shown().Counts, fitted.Counts) << "after fit to screen";
+  EXPECT_TRUE(Shown().Display == fitted.Display) << "after fit to screen";
+  NoWriteFailed("graph and fit to screen");
+}
+
+}  // namespace
