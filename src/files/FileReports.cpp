@@ -24,9 +24,8 @@ bool TRepairWrites::Allowed() {
   return false;
 }
 
-void TRepairWrites::Fail() {
-  const std::string reason = SystemErrorText();
-  if (!failed_) {
+void TRepairWrites::Fail(const std::string& reason, bool evenIfTold) {
+  if (!failed_ || evenIfTold) {
     const TFileRec& f = Fs[FN_];
     AddErrorsMemoLine("Repair not written to " + f.Name + ": " + reason);
     if (!BatchRunning) ShowTimedMessage(3000, "Repair not written to " + f.ShortName + ": " + reason);
@@ -38,7 +37,7 @@ bool TRepairWrites::Write(int64_t position, const uint8_t* bytes, int64_t count)
   if (!Allowed()) return false;
   NoteDataFileWrite();
   if (WriteAt(Fs[FN_].Infile, position, bytes, count)) return true;
-  Fail();
+  Fail(SystemErrorText());
   return false;
 }
 
@@ -46,6 +45,21 @@ bool TRepairWrites::WriteBigEndian(int64_t position, int64_t value, int count) {
   uint8_t bytes[4] = {};
   files::WriteBigEndian(std::span<uint8_t>(bytes, 4), 0, value, count);
   return Write(position, bytes, count);
+}
+
+bool TRepairWrites::WriteHeaderFields(std::span<const tBytePatch> fields) {
+  if (!Allowed()) return false;
+  const std::string& name = Fs[FN_].Name;
+  const tPatchResult r = PatchDataFile(name, fields);
+  if (r.Ok) return true;
+  // The report names the file itself.
+  const std::string named = name + ": ";
+  const std::string reason = r.Error.starts_with(named) ? r.Error.substr(named.size()) : r.Error;
+  if (r.AsBefore)
+    Fail(reason + "; the header is as it was");
+  else
+    Fail(reason, true);
+  return false;
 }
 
 bool TRepairWrites::Append(const uint8_t* bytes, int64_t count) {
@@ -59,7 +73,7 @@ bool TRepairWrites::Append(const uint8_t* bytes, int64_t count) {
     f.InFileSize = end + count;
     return true;
   }
-  Fail();
+  Fail(SystemErrorText());
   return false;
 }
 

@@ -3,7 +3,10 @@
 // repairs that the mappers and the openers make in a data file.
 
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "files/DataFileChanges.h"
 
 namespace files {
 
@@ -22,11 +25,14 @@ class TRepairWrites {
   bool WriteBigEndian(int64_t position, int64_t value, int count);  // 1..4 bytes, negatives as 0
   // Appends at the end of the file; the slot's InFileSize follows.
   bool Append(const uint8_t* bytes, int64_t count);
+  // Header fields that are one change: all go in, or the file keeps what it held, and the report
+  // says which (also after an earlier failure of the job, when the header could not be put back).
+  bool WriteHeaderFields(std::span<const tBytePatch> fields);
   bool Failed() const { return failed_; }
 
  private:
   bool Allowed();
-  void Fail();
+  void Fail(const std::string& reason, bool evenIfTold = false);
   int FN_;
   bool failed_ = false;
 };

@@ -1,5 +1,6 @@
 #include "files/HeaderFields.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -102,6 +103,12 @@ void WriteBigEndianToFile(int FN, int64_t position, int64_t value, int count) {
     const std::string reason = SystemErrorText();
     throw platform::FileError(f.Name + ": header not written at " + std::to_string(position) + ": " + reason);
   }
+}
+
+tBytePatch MinutePatch(int offset, int32_t minute) {
+  std::array<uint8_t, 4> bytes{};
+  WriteBigEndian(bytes, 0, minute, 4);
+  return {offset, {bytes.begin(), bytes.end()}};
 }
 
 std::string SystemErrorText() { return errno != 0 ? std::strerror(errno) : "unknown error"; }

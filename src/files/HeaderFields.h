@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/DataFileChanges.h"
 #include "files/FileSlot.h"
 
 namespace files {
@@ -54,6 +55,8 @@ void WriteByteAtPosition(uint8_t Value, int64_t Position, std::fstream& Stream,
 // Writes `value` big-endian in `count` bytes (1..4, negatives as 0) at `position` of slot FN's
 // file; raises platform::FileError when the bytes could not be written.
 void WriteBigEndianToFile(int FN, int64_t position, int64_t value, int count);
+// A minute field (4 bytes, big-endian) of either header layout as a patch of its file.
+tBytePatch MinutePatch(int offset, int32_t minute);
 
 // The system's text for the last failed file operation (errno), or "unknown error".
 std::string SystemErrorText();

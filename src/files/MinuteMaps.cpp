@@ -263,9 +263,7 @@ void ReviseVNLastMinute(int FN, TRepairWrites& repairs) {
     }
   }
   f.LastLoggedMin = static_cast<int32_t>(std::max(first + n - 1, first));
-  if (writable && repairs.WriteBigEndian(vnhdr::LastLoggedMin, f.LastLoggedMin, 4) &&
-      repairs.WriteBigEndian(vnhdr::StoredLastProcessMin, f.LastLoggedMin, 4))
-    CloseDuplicateSlots(FN, "LastLoggedMin revised");
+  if (writable && WriteEndMinuteToHeader(repairs, f.LastLoggedMin)) CloseDuplicateSlots(FN, "LastLoggedMin revised");
 }
 
 // The end record of a VN scan is incomplete when the file ends inside it; it is completed.
@@ -486,8 +484,9 @@ void ReviseLKLastMinute(int FN, TRepairWrites& repairs) {
       ShowTimedMessage(3000, std::to_string(last - first - n - 1) + " DOWN " + f.ShortName);
   }
   f.LastLoggedMin = f.LastProcessMin = static_cast<int32_t>(std::max(first + n - 1, first));
-  if (repairs.WriteBigEndian(lkhdr::LastLoggedMin, f.LastLoggedMin, 4))
-    repairs.WriteBigEndian(lkhdr::StoredLastProcessMin, f.LastLoggedMin, 4);
+  static_assert(lkhdr::LastLoggedMin == vnhdr::LastLoggedMin &&
+                lkhdr::StoredLastProcessMin == vnhdr::StoredLastProcessMin);
+  WriteEndMinuteToHeader(repairs, f.LastLoggedMin);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "files/StartTimeEdits.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -15,6 +14,7 @@
 #include "files/FileReports.h"
 #include "files/FileSetActions.h"
 #include "files/FileSlot.h"
+#include "files/HeaderFields.h"
 #include "files/HeaderInts.h"
 #include "files/MainWindowControls.h"
 #include "files/Messages.h"
@@ -37,12 +37,6 @@ constexpr int kFirstLogged = vnhdr::FirstLoggedMin;
 constexpr int kLastLogged = vnhdr::LastLoggedMin;
 constexpr int kStoredFirst = vnhdr::StoredFirstProcessMin;
 constexpr int kStoredLast = vnhdr::StoredLastProcessMin;
-
-tBytePatch MinutePatch(int offset, int32_t minute) {
-  std::array<uint8_t, 4> bytes{};
-  WriteBigEndian(bytes, 0, minute, 4);
-  return {offset, {bytes.begin(), bytes.end()}};
-}
 
 // Patches a header; a failure goes to the errors memo and into a message under `heading`.
 bool PatchHeader(const TFileRec& f, const std::vector<tBytePatch>& patches, const std::string& heading) {

@@ -1,6 +1,7 @@
 #include "files/VnHeader.h"
 
 #include "files/DisplayCallbacks.h"
+#include "files/FileReports.h"
 #include "files/FileSlot.h"
 #include "files/HeaderFields.h"
 #include "files/HeaderInts.h"
@@ -264,9 +265,10 @@ void PutVNClassifierSettings(std::span<uint8_t> header, const tYEBset& set) {
     header[static_cast<std::size_t>(vnhdr::ClassifierSettings + k)] = static_cast<uint8_t>(set.*kClassifierBytes[k]);
 }
 
-void WriteEndMinuteToHeader(int FN, int32_t Minute) {
-  WriteBigEndianToFile(FN, vnhdr::LastLoggedMin, Minute, 4);
-  WriteBigEndianToFile(FN, vnhdr::StoredLastProcessMin, Minute, 4);
+bool WriteEndMinuteToHeader(TRepairWrites& repairs, int32_t Minute) {
+  const tBytePatch fields[] = {MinutePatch(vnhdr::LastLoggedMin, Minute),
+                               MinutePatch(vnhdr::StoredLastProcessMin, Minute)};
+  return repairs.WriteHeaderFields(fields);
 }
 
 }  // namespace files

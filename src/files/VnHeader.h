@@ -11,6 +11,8 @@
 
 namespace files {
 
+class TRepairWrites;
+
 namespace vnhdr {
 inline constexpr int Size = 1024;
 inline constexpr int BytesRead = 1023;  // byte 1023 is never read
@@ -94,8 +96,9 @@ void DecodeVNSiteTexts(int FN);
 // good-rate threshold goes into both 466 and 476. A value outside 0..255 raises ERangeError.
 void PutVNClassifierSettings(std::span<uint8_t> header, const tYEBset& set);
 
-// `Minute` big-endian at bytes 260 and 276 of slot FN's file; the stream is left after the
-// second write. Raises platform::FileError when the bytes could not be written.
-void WriteEndMinuteToHeader(int FN, int32_t Minute);
+// `Minute` big-endian at bytes 260 and 276 (the end minute and the saved selection's end, where
+// an LK header has them too) of the file that `repairs` writes, as one change; true when both went
+// in.
+bool WriteEndMinuteToHeader(TRepairWrites& repairs, int32_t Minute);
 
 }  // namespace files

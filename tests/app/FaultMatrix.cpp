@@ -14,6 +14,7 @@
 #include "files/PartFile.h"
 #include "files/SharedState.h"
 #include "platform/Headless.h"
+#include "support/VnFileBuilder.h"
 
 namespace faultmatrix {
 
@@ -161,6 +162,25 @@ bool LinesOfTable(const tRow::tFileState& s, bool prefix) {
 
 void WriteText(const fs::path& path, const std::string& text) {
   testsupport::WriteBytes(path, Bytes(text.begin(), text.end()));
+}
+
+void WriteFileToRepair(const fs::path& path) {
+  using namespace testsupport;
+  VnFile f{.Start = kDefaultStart, .Header = {.FollowingMinValsSet = true}};
+  f.Minutes.resize(3);
+  const std::vector<WavePoint> wave(9, WavePoint{.IPI = 31, .SPL = 40});
+  f.Minutes[0].Items = Items(VnClick{.Tick = 10'000}, VnClick{.Tick = 10'100}, VnClick{.Tick = 500, .Wave = wave},
+                             VnClick{.Tick = 600}, VnClick{.Tick = 700});
+  f.Minutes[1].Items = Items(VnClick{.Tick = 7000}, StrayEndRecord(), VnClick{.Tick = 7100});
+  f.Minutes[2].Items = Items(VnClick{.Tick = 8000}, VnClick{.Tick = 8100}, VnClick{.Tick = 8200}, VnClick{.Tick = 300},
+                             VnClick{.Tick = 400});
+  WriteVnFile(path, f);
+}
+
+Bytes HeaderEndFields(const Bytes& file) {
+  Bytes fields;
+  for (size_t at : {260, 276}) fields.insert(fields.end(), file.begin() + at, file.begin() + at + 4);
+  return fields;
 }
 
 tFolder ReadFolder(const fs::path& dir) {

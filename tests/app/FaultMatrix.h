@@ -123,6 +123,14 @@ tFolder ReadFolder(const fs::path& dir);
 // A user's file of this text.
 void WriteText(const fs::path& path, const std::string& text);
 
+// A VN1 for verify and repair with NewTimeStampAfter "2": two clicks back in time (the first with
+// wave records) and a stray end record. The two minutes the repair puts back take the file past
+// its header's end minute, so the header's end minute and saved selection end move as well; with
+// one of them the header would stay as it is.
+void WriteFileToRepair(const fs::path& path);
+// Bytes 260 and 276 of a data file (VN or LK): its header's end minute and saved selection end.
+Bytes HeaderEndFields(const Bytes& file);
+
 // A train file as the unfaulted run left it but for the warning fields that a batch writes into
 // it last: the risk version (byte 63), the warnings (241, 242) and the mode (244) as the train
 // finder left them.

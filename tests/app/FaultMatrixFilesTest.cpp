@@ -150,24 +150,20 @@ TEST(FaultMatrix, CopiesAndRepairs) {
        },
        .Act = [](tWorld& w) { w.Click("RedactFileBtn"); }},
       {.Name = "Verify and repair",
-       .Build = [](const fs::path& dir) {
-         VnFile f{.Start = S, .Header = {.FollowingMinValsSet = true}};
-         f.Minutes.resize(3);
-         const std::vector<WavePoint> wave(9, WavePoint{.IPI = 31, .SPL = 40});
-         // A click back in time with its wave, and a stray end record.
-         f.Minutes[0].Items = Items(VnClick{.Tick = 10'000}, VnClick{.Tick = 10'100},
-                                    VnClick{.Tick = 500, .Wave = wave}, VnClick{.Tick = 600}, VnClick{.Tick = 700});
-         f.Minutes[1].Items = Items(VnClick{.Tick = 7000}, StrayEndRecord(), VnClick{.Tick = 7100});
-         f.Minutes[2].Items = Items(VnClick{.Tick = 8000});
-         WriteVnFile(dir / "site.VN1", f);
-       },
+       .Build = [](const fs::path& dir) { WriteFileToRepair(dir / "site.VN1"); },
        .Prepare = [](tWorld& w) {
          w.Open(1, "site.VN1");
          w.C<platform::CheckBox>("RepairChk").SetChecked(true);
          w.Type("NewTimeStampAfter", "2");
        },
        .Act = [](tWorld& w) { w.Click("VerifyBtn"); },
-       .Keep = tKeep::Records},
+       .Keep = tKeep::Records,
+       // The header's end minute and saved selection end are one change.
+       .Check = [](const tFolder& before, const tFolder& clean, const tFolder& faulted) {
+         const Bytes now = HeaderEndFields(faulted.at("site.VN1"));
+         EXPECT_TRUE(now == HeaderEndFields(before.at("site.VN1")) || now == HeaderEndFields(clean.at("site.VN1")))
+             << "the end minute and the saved selection end are out of step";
+       }},
   };
   for (const tRow& row : rows) RunRow(row);
 }

@@ -1,16 +1,21 @@
 // In-place edits on a failing disk: the patches of one call go in together or are put back, also
-// after a failed flush or close, and a file set whose edit could not be put back is told file by
-// file.
+// after a failed flush or close, a file set whose edit could not be put back is told file by file,
+// and a repair's header fields go in together.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <functional>
 
 #include "FaultMatrix.h"
 #include "files/DataFileChanges.h"
 #include "files/FileSlot.h"
 #include "files/PartFile.h"
+#include "files/RecordStream.h"
 #include "files/TimeTexts.h"
+#include "support/LkFileBuilder.h"
 #include "support/VnFileBuilder.h"
 
 namespace faultmatrix::in_place {
@@ -111,6 +116,97 @@ TEST(InPlaceEditFaults, ASetEditThatCannotBePutBackIsToldFileByFile) {
   ASSERT_TRUE(files::Fs[1].Open);
   EXPECT_EQ(files::Fs[1].FirstLoggedMin, S + 60);
   world.EndRun();
+}
+
+// The header's end minute and saved selection end of one repair move together: after verify and
+// repair has put back two minutes of a VN1, and after the mapper has found an LK1 three minutes
+// shorter than its header says. A failed write, flush or close of them leaves both as they were,
+// says so, and the next open moves both; when the first cannot be put back either, the message
+// says that instead.
+TEST(InPlaceEditFaults, ARepairsHeaderFieldsGoInTogether) {
+  constexpr int32_t S = kDefaultStart;
+  struct Road {
+    std::string File;
+    std::function<void(const fs::path&)> Build;
+    // With the file open in slot 1.
+    std::function<void(tWorld&)> Act;
+    int32_t Old, New;
+  };
+  // A seek past the first minute maps a file that its open did not map.
+  const auto seek = [](tWorld&) { files::GoToTimeInFile(1, S + 1, 0); };
+  const Road roads[] = {
+      {"site.VN1", WriteFileToRepair,
+       [](tWorld& w) {
+         w.C<platform::CheckBox>("RepairChk").SetChecked(true);
+         w.Type("NewTimeStampAfter", "2");
+         w.Click("VerifyBtn");
+       },
+       S + 2, S + 4},
+      {"b.LK1",
+       [](const fs::path& path) {
+         LkFile f{.Start = S, .Header = {.LastLoggedMin = S + 5}};
+         f.Minutes.resize(3);
+         WriteLkFile(path, f);
+       },
+       seek, S + 5, S + 2},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.File);
+    ScratchDir dir;
+    road.Build(dir / road.File);
+    const Bytes before = ReadBytes(dir / road.File);
+    const Bytes newEnd = BigEndian(road.New, 4), oldEnd = BigEndian(road.Old, 4);
+    const Bytes bothOld = Concat<uint8_t>(oldEnd, oldEnd), bothNew = Concat<uint8_t>(newEnd, newEnd),
+                newAndOld = Concat<uint8_t>(newEnd, oldEnd);
+    ASSERT_EQ(HeaderEndFields(before), bothOld);
+    tWorld world(dir.Path());
+    const auto run = [&](const std::vector<tFault>& faults) {
+      WriteBytes(dir / road.File, before);
+      world.BeginRun();
+      world.Open(1, road.File);
+      tFaultScope scope(dir.Path(), faults);
+      road.Act(world);
+      EXPECT_TRUE(scope.Fired()) << scope.FiredAt();
+      return std::array{scope.Count(tCall::Write), scope.Count(tCall::Sync), scope.Count(tCall::Close)};
+    };
+    // The header's two writes, its flush and its close are the run's last.
+    const auto [writes, syncs, closes] = run({});
+    ASSERT_EQ(HeaderEndFields(ReadBytes(dir / road.File)), bothNew);
+
+    const std::string failed = "Repair not written to " + road.File + ": " + files::ErrnoText(EIO);
+    const std::string asItWas = failed + "; the header is as it was";
+    struct Case {
+      const char* Name;
+      std::vector<tFault> Faults;
+      Bytes Left;
+      std::string Told;
+    };
+    const Case cases[] = {
+        {"the end minute's write", {{tCall::Write, writes - 1, EIO}}, bothOld, asItWas},
+        {"the selection end's write", {{tCall::Write, writes, EIO}}, bothOld, asItWas},
+        {"the flush", {{tCall::Sync, syncs, EIO}}, bothOld, asItWas},
+        {"the close", {{tCall::Close, closes, EIO}}, bothOld, asItWas},
+        {"the selection end's write and the put back",
+         {{tCall::Write, writes, EIO}, {tCall::Write, writes + 1, ENOSPC}},
+         newAndOld,
+         failed + "; the bytes it held before could not be put back: " + files::ErrnoText(ENOSPC)},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      run(c.Faults);
+      EXPECT_EQ(HeaderEndFields(ReadBytes(dir / road.File)), c.Left);
+      const std::vector<std::string> told = world.Dialogs().Messages();
+      EXPECT_NE(std::find(told.begin(), told.end(), c.Told), told.end()) << world.Told();
+      if (c.Left != bothOld) continue;
+      // The next open finds the file's true end and moves both.
+      world.BeginRun();
+      world.Open(1, road.File);
+      seek(world);
+      EXPECT_EQ(files::Fs[1].LastLoggedMin, road.New);
+      EXPECT_EQ(HeaderEndFields(ReadBytes(dir / road.File)), bothNew);
+    }
+    world.EndRun();
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files/FileReports.h"
 #include "files/HeaderFields.h"
 #include "files/HeaderInts.h"
 #include "files/RangeError.h"
@@ -486,7 +487,8 @@ TEST(VnClassifierSettings, WrittenInTableOrderWithTheThresholdTwice) {
 TEST_F(VnHeaderTest, EndMinuteIsWrittenAtBothPlaces) {
   testsupport::WriteVnFile(dir / "a.VN1", VnFile{.Minutes = {{}, {}}});
   Attach(1, dir / "a.VN1", ftVN1);
-  WriteEndMinuteToHeader(1, 0x01020304);
+  TRepairWrites repairs(1);
+  EXPECT_TRUE(WriteEndMinuteToHeader(repairs, 0x01020304));
   Fs[1].Infile.close();
   const auto bytes = testsupport::ReadBytes(dir / "a.VN1");
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 260, bytes.begin() + 264), (std::vector<uint8_t>{1, 2, 3, 4}));
