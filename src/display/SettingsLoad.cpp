@@ -52,6 +52,13 @@ std::string WhyNot(const platform::Edit& edit, const std::string& value, const s
   return "";
 }
 
+// The room of a message: the main window's, over which it shows, within the screen's.
+int MessageRoom() {
+  const int screen = platform::desktop().WorkArea().Height();
+  const platform::Form* main = platform::app().MainForm();
+  return main ? std::min(main->ClientHeight(), screen) : screen;
+}
+
 }  // namespace
 
 bool tSettingsLoad::Longer(std::string_view section, std::string_view key, const std::string& value, size_t limit,
@@ -115,10 +122,24 @@ void tSettingsLoad::Refuse(std::string_view section, std::string_view key, const
 
 void tSettingsLoad::Report() {
   if (refused_.empty()) return;
-  std::string text = "Not taken from " + ini_.FileName() + ":";
-  for (const std::string& line : refused_) text += "\n" + line;
+  const std::vector<std::string> refused = std::move(refused_);
   refused_.clear();
-  files::ShowMsg(text);
+  const auto message = [&](size_t named) {
+    std::string text = "Not taken from " + ini_.FileName() + ":";
+    for (size_t i = 0; i < named; ++i) text += "\n" + refused[i];
+    if (named < refused.size())
+      text += "\n... and " + std::to_string(refused.size() - named) + " more keys, each left at its default";
+    return text;
+  };
+  // The most keys whose message fits (the height grows with each key).
+  const int room = MessageRoom();
+  size_t fit = 0, over = refused.size() + 1;
+  while (over - fit > 1) {
+    const size_t mid = (fit + over) / 2;
+    if (platform::dialogs().MessageHeight(message(mid)) <= room) fit = mid;
+    else over = mid;
+  }
+  files::ShowMsg(message(fit));
 }
 
 void RefuseNotAnInteger(const std::string& text) {

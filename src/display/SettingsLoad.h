@@ -38,7 +38,8 @@ class tSettingsLoad {
   // message says what would not hold it ("a path").
   std::string ReadText(std::string_view section, std::string_view key, const std::string& def, size_t limit,
                        std::string_view holder);
-  // One message naming the file and each refused key with its default; none when all were taken.
+  // One message naming the file and each refused key with its default, none when all were taken.
+  // A message of many keys names as many as the main window has room for, and how many more.
   void Report();
 
  private:
