@@ -1,7 +1,9 @@
 #include "display/SettingsLoad.h"
 
 #include "files/Messages.h"
+#include "files/TextHelpers.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace display {
@@ -21,19 +23,71 @@ struct tLoadingEdit {
   tLoadingEdit& operator=(const tLoadingEdit&) = delete;
 };
 
+// An edit's length limit counts characters, not the bytes of their UTF-8.
+size_t Characters(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+bool AllDigits(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string NotAnInteger(const std::string& text) { return "'" + text + "' is not a valid integer value"; }
+
+// A value as a refusal names it: a long one by its length.
+std::string Named(const std::string& value) {
+  const size_t n = Characters(value);
+  return n <= kLongestNumberText ? "'" + value + "'" : "a value of " + std::to_string(n) + " characters";
+}
+
+// Why the edit cannot take `value` from a file, or "" when it can (its change handler aside).
+std::string WhyNot(const platform::Edit& edit, const std::string& value, const std::optional<tWholeNumbers>& range) {
+  if (edit.NumbersOnly() && !AllDigits(value)) return NotAnInteger(value);
+  if (!range) return "";
+  // As the handlers read it: a text that is no number counts as 0.
+  const int32_t v = files::StrToIntDef(value, 0);
+  if (v < range->Min || v > range->Max)
+    return "'" + value + "' is not a whole number from " + std::to_string(range->Min) + " to " +
+           std::to_string(range->Max);
+  return "";
+}
+
+// The room of a message: the main window's, over which it shows, within the screen's.
+int MessageRoom() {
+  const int screen = platform::desktop().WorkArea().Height();
+  const platform::Form* main = platform::app().MainForm();
+  return main ? std::min(main->ClientHeight(), screen) : screen;
+}
+
 }  // namespace
 
+bool tSettingsLoad::Longer(std::string_view section, std::string_view key, const std::string& value, size_t limit,
+                           std::string_view holder, const std::string& def) {
+  const size_t n = Characters(value);
+  if (n <= limit) return false;
+  Refuse(section, key,
+         "a value of " + std::to_string(n) + " characters is longer than " + std::string(holder) + " holds (" +
+             std::to_string(limit) + ")",
+         def);
+  return true;
+}
+
 // `def` is a copy: it may be the edit's own text, which the load changes.
-void tSettingsLoad::SetEdit(platform::Edit& edit, std::string_view section, std::string_view key, std::string def) {
+void tSettingsLoad::SetEdit(platform::Edit& edit, std::string_view section, std::string_view key, std::string def,
+                            std::optional<tWholeNumbers> range) {
   const std::string value = ini_.ReadString(section, key, def);
   const size_t limit = edit.MaxLength() > 0 ? static_cast<size_t>(edit.MaxLength()) : kLongestNumberText;
-  if (value.size() > limit) {
-    Refuse(section, key,
-           "a value of " + std::to_string(value.size()) + " characters is longer than its edit holds (" +
-               std::to_string(limit) + ")",
-           def);
-    edit.SetText(def);
-    return;
+  // The default is what a refusal gives anyway; some are longer than a user may type.
+  if (value != def) {
+    if (Longer(section, key, value, limit, "its edit", def)) {
+      edit.SetText(def);
+      return;
+    }
+    if (const std::string why = WhyNot(edit, value, range); !why.empty()) {
+      Refuse(section, key, why, def);
+      edit.SetText(def);
+      return;
+    }
   }
   try {
     const tLoadingEdit loading;
@@ -44,6 +98,22 @@ void tSettingsLoad::SetEdit(platform::Edit& edit, std::string_view section, std:
   }
 }
 
+int tSettingsLoad::ReadIndex(std::string_view section, std::string_view key, int def, int count) {
+  if (!ini_.ValueExists(section, key)) return def;
+  const std::string value = ini_.ReadString(section, key, "");
+  // Read as the file's other numbers are; one that is no number reads as -1, no state either.
+  if (const int v = ini_.ReadInteger(section, key, -1); v >= 0 && v < count) return v;
+  Refuse(section, key, Named(value) + " is not one of 0 to " + std::to_string(count - 1), std::to_string(def));
+  return def;
+}
+
+std::string tSettingsLoad::ReadText(std::string_view section, std::string_view key, const std::string& def,
+                                    size_t limit, std::string_view holder) {
+  std::string value = ini_.ReadString(section, key, def);
+  if (value != def && Longer(section, key, value, limit, holder, def)) return def;
+  return value;
+}
+
 void tSettingsLoad::Refuse(std::string_view section, std::string_view key, const std::string& why,
                            const std::string& def) {
   refused_.push_back("[" + std::string(section) + "] " + std::string(platform::TrimBlanks(key)) + ": " + why + "; \"" +
@@ -52,14 +122,28 @@ void tSettingsLoad::Refuse(std::string_view section, std::string_view key, const
 
 void tSettingsLoad::Report() {
   if (refused_.empty()) return;
-  std::string text = "Not taken from " + ini_.FileName() + ":";
-  for (const std::string& line : refused_) text += "\n" + line;
+  const std::vector<std::string> refused = std::move(refused_);
   refused_.clear();
-  files::ShowMsg(text);
+  const auto message = [&](size_t named) {
+    std::string text = "Not taken from " + ini_.FileName() + ":";
+    for (size_t i = 0; i < named; ++i) text += "\n" + refused[i];
+    if (named < refused.size())
+      text += "\n... and " + std::to_string(refused.size() - named) + " more keys, each left at its default";
+    return text;
+  };
+  // The most keys whose message fits (the height grows with each key).
+  const int room = MessageRoom();
+  size_t fit = 0, over = refused.size() + 1;
+  while (over - fit > 1) {
+    const size_t mid = (fit + over) / 2;
+    if (platform::dialogs().MessageHeight(message(mid)) <= room) fit = mid;
+    else over = mid;
+  }
+  files::ShowMsg(message(fit));
 }
 
 void RefuseNotAnInteger(const std::string& text) {
-  const std::string message = "'" + text + "' is not a valid integer value";
+  const std::string message = NotAnInteger(text);
   if (gLoadingEdit) throw std::invalid_argument(message);
   files::ShowMsg(message);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "display/Placer.h"
+#include "display/SettingsLoad.h"
 #include "display/State.h"
 #include "exports/SettingsDialogs.h"
 #include "exports/ThirdPartyFeatures.h"
@@ -384,11 +385,13 @@ void SaveTpe3Settings(const std::string& path) {
 
 void LoadTpe3Settings(const std::string& path) {
   const IniFile ini(path);
+  display::tSettingsLoad load(ini);
   for (const tFilterBoxKey& k : kFilterBoxes)
     if (auto* box = files::MainWindowControl<CheckBox>(k.Box)) box->SetChecked(ini.ReadBool(kFilterSection, k.Key, false));
   for (const tEditKey& k : kEdits) {
-    std::string text = WithoutControls(ini.ReadString(kEditSection, k.Key, k.Default));
-    Ctl<Edit>(k.Edit).SetText(std::move(text));
+    Edit& edit = Ctl<Edit>(k.Edit);
+    load.SetEdit(edit, kEditSection, k.Key, k.Default);
+    edit.SetText(WithoutControls(edit.Text()));
   }
   for (const tLevelRow& row : kLevels)
     LevelBox(Short(row.Level)).SetChecked(ini.ReadBool(kLevelSection, row.BoxKey, false));
@@ -398,6 +401,7 @@ void LoadTpe3Settings(const std::string& path) {
     CheckListBox& list = LevelList(Short(row.Level));
     for (int i = 0; i < list.Count(); ++i) list.SetChecked(i, ini.ReadBool(row.ListSection, list.Item(i), false));
   }
+  load.Report();
 }
 
 constexpr const char* kTpe3Filter = "Feature export settings (*.tpe3)|*.tpe3;*.TPE3|All files|*";

@@ -72,6 +72,11 @@ void HeadlessDialogs::ShowMessage(const std::string& text) {
   records_.push_back(std::move(r));
 }
 
+int HeadlessDialogs::MessageHeight(const std::string& text) {
+  const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
+  return kMessageFrameHeight + static_cast<int>(lines) * kMessageLineHeight;
+}
+
 int HeadlessDialogs::MessageDlg(const std::string& text, MsgDlgType, MsgDlgButtons buttons, DialogPlace place) {
   Record r;
   r.What = Kind::Question;

@@ -40,6 +40,11 @@ class HeadlessDialogs : public Dialogs {
   void ClearRecords() { records_.clear(); }
 
   void ShowMessage(const std::string& text) override;
+  // Lines stack unwrapped, each kMessageLineHeight high, with kMessageFrameHeight for the title, the
+  // margins and the button.
+  int MessageHeight(const std::string& text) override;
+  static constexpr int kMessageLineHeight = 17;
+  static constexpr int kMessageFrameHeight = 100;
   int MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons, DialogPlace place) override;
   // Waits the time out (WaitMs), as the shown message would; 0 ms returns at once.
   void TimedMessage(int ms, const std::string& text) override;

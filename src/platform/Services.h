@@ -38,6 +38,9 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // Modal message with an OK button.
   virtual void ShowMessage(const std::string& text) = 0;
+  // The height, frame included, of the message that ShowMessage(text) shows, for a caller that must
+  // keep a long message inside the main window.
+  virtual int MessageHeight(const std::string& text) = 0;
   // Modal question; returns the pressed button: mrYes (6), mrNo (7), mrCancel (2), mrOk (1).
   virtual int MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons, DialogPlace place = {}) = 0;
   // A message that closes itself after ms milliseconds (0: only when dismissed); above 1000 ms it has a

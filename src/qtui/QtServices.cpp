@@ -126,6 +126,18 @@ class QtDialogs : public platform::Dialogs {
     box.exec();
   }
 
+  // The box sizes itself for its text and the screen as it is shown, so it is shown once where no
+  // one sees it. The frame is taken to be the main window's.
+  int MessageHeight(const std::string& text) override {
+    QWidget* parent = MainWidget(backend_);
+    QMessageBox box(QMessageBox::NoIcon, Title(), Q(text), QMessageBox::Ok, parent);
+    box.setAttribute(Qt::WA_DontShowOnScreen);
+    box.show();
+    const int height = box.height();
+    box.hide();
+    return height + (parent ? parent->frameGeometry().height() - parent->height() : 0);
+  }
+
   int MessageDlg(const std::string& text, platform::MsgDlgType type, platform::MsgDlgButtons buttons,
                  platform::DialogPlace place) override {
     static const std::pair<platform::MsgDlgButtons, QMessageBox::StandardButton> kButtons[] = {

@@ -3,6 +3,7 @@
 // handler runs as on a user's change.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "display/FilterControls.h"
@@ -41,7 +42,11 @@ struct tRow {
   const char* Key;
   tKind Kind;
   const char* Control;
+  std::optional<display::tWholeNumbers> Range = std::nullopt;  // what an edit's own handlers take
 };
+
+// Longer than any path the system can open.
+constexpr size_t kLongestPath = 4096;
 
 constexpr tRow kRows[] = {
     {tSection::TimeFrame, "", "Start year", tKind::TrendEdit, "TrendStartYrEdit"},
@@ -63,8 +68,8 @@ constexpr tRow kRows[] = {
     {tSection::TimeFrame, "", "Directory", tKind::Directory, ""},
     {tSection::Settings, "", "Data metric", tKind::Metric, "TrendDataUnitRadioGp"},
     {tSection::Settings, "", "NofNameChars", tKind::TrendEdit, "NofNameCharsEdit"},
-    {tSection::Settings, "", "Resample runs", tKind::TrendEdit, "ResampleRunsEdit"},
-    {tSection::Settings, "", "BallastIntensity", tKind::TrendEdit, "BallastIntensityEdit"},
+    {tSection::Settings, "", "Resample runs", tKind::TrendEdit, "ResampleRunsEdit", kResampleRuns},
+    {tSection::Settings, "", "BallastIntensity", tKind::TrendEdit, "BallastIntensityEdit", kBallastIntensity},
     {tSection::Results, "", "UserDataName", tKind::TrendEdit, "UserDataNameEdit"},
     {tSection::Plain, "Train Filters", "MarkFilterState", tKind::MarkState, ""},
     {tSection::Plain, "Train Filters", "modal kHz Min", tKind::MainEdit, "MinTrainKHZedit"},
@@ -166,7 +171,7 @@ void ReadRow(const IniFile& ini, display::tSettingsLoad& load, const tRow& row, 
   switch (row.Kind) {
     case tKind::TrendEdit: {
       Edit& e = Pyra<Edit>(row.Control);
-      e.SetText(ini.ReadString(section, row.Key, e.Text()));
+      load.SetEdit(e, section, row.Key, e.Text(), row.Range);
       break;
     }
     case tKind::TrendBox: {
@@ -176,16 +181,17 @@ void ReadRow(const IniFile& ini, display::tSettingsLoad& load, const tRow& row, 
     }
     case tKind::Metric: {
       RadioGroup& g = Pyra<RadioGroup>(row.Control);
-      g.SetItemIndex(ini.ReadInteger(section, row.Key, g.ItemIndex()));
+      g.SetItemIndex(load.ReadIndex(section, row.Key, g.ItemIndex(), g.Items().Count()));
       break;
     }
     case tKind::Directory: {
       OpenDialog& d = files::MainOpenDialog();
-      d.FileName = ini.ReadString(section, row.Key, d.FileName);
+      d.FileName = load.ReadText(section, row.Key, d.FileName, kLongestPath, "a path");
       break;
     }
     case tKind::MarkState:
-      if (display::F) display::TF_SetMarkedTrainState(ini.ReadInteger(section, row.Key, 0));
+      // The four states of the marked-train label; another would select trains no one can see.
+      if (display::F) display::TF_SetMarkedTrainState(load.ReadIndex(section, row.Key, 0, 4));
       break;
     case tKind::MainEdit:
       if (Edit* e = MainControl<Edit>(row.Control)) load.SetEdit(*e, section, row.Key, e->Text());

@@ -188,8 +188,12 @@ void CheckEditRange(Edit& edit, int lo, int hi) {
   checking = false;
 }
 
-void TPyraF_BallastIntensityEditExit(Object*) { CheckEditRange(Pyra<Edit>("BallastIntensityEdit"), 0, 100); }
-void TPyraF_ResampleRunsEditExit(Object*) { CheckEditRange(Pyra<Edit>("ResampleRunsEdit"), 1, 100000); }
+void TPyraF_BallastIntensityEditExit(Object*) {
+  CheckEditRange(Pyra<Edit>("BallastIntensityEdit"), kBallastIntensity.Min, kBallastIntensity.Max);
+}
+void TPyraF_ResampleRunsEditExit(Object*) {
+  CheckEditRange(Pyra<Edit>("ResampleRunsEdit"), kResampleRuns.Min, kResampleRuns.Max);
+}
 void TPyraF_SummedDetectionsIntervalEditExit(Object*) {
   CheckEditRange(Pyra<Edit>("SummedDetectionsIntervalEdit"), 1, 365);
 }

@@ -5,11 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "display/SettingsLoad.h"
 #include "platform/Platform.h"
 #include "trends/TimeFrame.h"
 #include "trends/TrendServices.h"
 
 namespace trends {
+
+// What the edits of step 4 take, on leaving them and from a settings file.
+inline constexpr display::tWholeNumbers kResampleRuns{1, 100000};
+inline constexpr display::tWholeNumbers kBallastIntensity{0, 100};
 
 // The light 3-D face of disabled site definition controls.
 inline constexpr platform::Color kLight3DFace = platform::Rgb(227, 227, 227);

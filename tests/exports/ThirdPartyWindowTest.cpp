@@ -343,6 +343,42 @@ TEST_F(ThirdPartyWindowTest, MissingKeysAndDamagedFilesGiveTheDefaults) {
   EXPECT_EQ(W<Edit>("MaxMinsEncEdit").Text(), "10");
 }
 
+// An edit's value that the edit cannot hold keeps the edit's default, is named with the file and
+// key, and the keys after it load; the defaults themselves load back untold.
+TEST_F(ThirdPartyWindowTest, ARefusedEditValueKeepsItsDefaultAndTheRestLoads) {
+  W<Edit>("SpStrEdit").SetText("Pp");
+  W<Edit>("MaxMinsEncEdit").SetText("15");
+  W<Edit>("MaxGapInEncEdit").SetText("4");
+  const std::string path = (dir / "bad.tpe3").string();
+  std::ofstream(path, std::ios::binary) << "[TP Edit boxes]\r\nSpecies String=" << std::string(100'000, 'P')
+                                        << "\r\nMax Encounter Length=1000\r\nMax Encounter Gap Length=1.5\r\n"
+                                           "[TP Checkbox Toggles]\r\nTrain Checkbox=1\r\n";
+  program.env.dialogs.ChooseFiles({path});
+  ClickW("LoadVN3FtrExportINIbtn");
+  EXPECT_TRUE(W<Edit>("SpStrEdit").Text() == "YourSpLabel") << W<Edit>("SpStrEdit").Text().size() << " characters";
+  EXPECT_EQ(W<Edit>("MaxMinsEncEdit").Text(), "10");
+  EXPECT_EQ(W<Edit>("MaxGapInEncEdit").Text(), "9");
+  EXPECT_TRUE(LevelBox("Trn").Checked());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "Not taken from " + path +
+                                ":\n[TP Edit boxes] Species String: a value of 100000 characters is longer than its edit "
+                                "holds (6); \"YourSpLabel\" is used instead"
+                                "\n[TP Edit boxes] Max Encounter Length: a value of 4 characters is longer than its edit holds "
+                                "(3); \"10\" is used instead"
+                                "\n[TP Edit boxes] Max Encounter Gap Length: '1.5' is not a valid integer value; \"9\" is "
+                                "used instead",
+                            path + " loaded"}));
+  EXPECT_TRUE(ReadEncounterLimits());
+
+  program.env.dialogs.ClearRecords();
+  program.env.dialogs.ChooseFiles({(dir / "defaults").string()});
+  ClickW("SaveVN3FtrExportINIbtn");
+  program.env.dialogs.ChooseFiles({(dir / "defaults.tpe3").string()});
+  ClickW("LoadVN3FtrExportINIbtn");
+  EXPECT_EQ(Messages().back(), (dir / "defaults.tpe3").string() + " loaded");
+  EXPECT_EQ(Messages().size(), 2u) << "the species text's default is longer than a user may type";
+}
+
 TEST_F(ThirdPartyWindowTest, AFailedSaveOrCancelledDialogIsNeverSaved) {
   const std::string target = (dir / "gone" / "x.tpe3").string();
   program.env.dialogs.ChooseFiles({(dir / "gone" / "x.txt").string()});

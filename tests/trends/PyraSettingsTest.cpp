@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/FilterControls.h"
+#include "files/DateSerial.h"
 #include "files/FileDialogs.h"
 #include "files/SharedState.h"
 #include "TrendWindowFixture.h"
@@ -162,6 +163,99 @@ TEST_F(PyraSettingsTest, ARefusedFilterValueKeepsItsEditAndTheRestLoads) {
                                "instead\n[Click Filters] kHz Min: a value of 100000 characters is longer than its edit "
                                "holds (32); \"44\" is used instead");
   EXPECT_TRUE(Messages()[1].starts_with("Settings loaded."));
+}
+
+// The trend window's own controls take from a file only what they can hold and what step 1 and the
+// run accept. A refused value keeps the control as it was, is named with its file and key, and so
+// reaches neither the confirmed time frame nor a saved file.
+TEST_F(PyraSettingsTest, ARefusedTrendValueKeepsItsControlAndReachesNeitherTheFrameNorASave) {
+  display::TF_SetMarkedTrainState(2);
+  const std::string directory = files::MainOpenDialog().FileName = "/data/North pier/pier1.VN3";
+  const std::string path = (dir / "bad.pyr").string();
+  std::ofstream(path) << "[PYRA timeFrame]\r\nStart year=" << std::string(100'000, '7') << "\r\nStart month=3\r\n"
+                         "End year=23\r\nEnd month=" << std::string(40, 'x') << "\r\nEnd day=28\r\n"
+                         "Directory=/" << std::string(4096, 'd') << "\r\n"
+                         "[PYRA settings]\r\nData metric=9\r\nResample runs=1.5\r\nBallastIntensity=20\r\n"
+                         "[Train Filters]\r\nMarkFilterState=7\r\nmodal kHz Min=110\r\n";
+  Load(path);
+  EXPECT_TRUE(P<Edit>("TrendStartYrEdit").Text() == "16") << P<Edit>("TrendStartYrEdit").Text().size() << " characters";
+  EXPECT_EQ(P<Edit>("TrendStartMonthEdit").Text(), "3");
+  EXPECT_EQ(P<Edit>("TrendEndYrEdit").Text(), "23");
+  EXPECT_EQ(P<Edit>("TrendEndMonthEdit").Text(), "11");
+  EXPECT_EQ(P<Edit>("TrendEndDayEdit").Text(), "28");
+  EXPECT_EQ(P<RadioGroup>("TrendDataUnitRadioGp").ItemIndex(), 3);
+  EXPECT_EQ(P<Edit>("ResampleRunsEdit").Text(), "10000");
+  EXPECT_EQ(P<Edit>("BallastIntensityEdit").Text(), "20");
+  EXPECT_EQ(files::Filters.MarkFilterState, 0) << "a state the label does not know";
+  EXPECT_EQ(program.C<Edit>("MinTrainKHZedit").Text(), "110");
+  EXPECT_EQ(files::MainOpenDialog().FileName, directory);
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages()[0],
+            "Not taken from " + path +
+                ":\n[PYRA timeframe] Start year: a value of 100000 characters is longer than its edit holds (2); \"16\" "
+                "is used instead"
+                "\n[PYRA timeframe] End month: a value of 40 characters is longer than its edit holds (2); \"11\" is used "
+                "instead"
+                "\n[PYRA timeframe] Directory: a value of 4097 characters is longer than a path holds (4096); "
+                "\"/data/North pier/pier1.VN3\" is used instead"
+                "\n[PYRA settings] Data metric: '9' is not one of 0 to 6; \"3\" is used instead"
+                "\n[PYRA settings] Resample runs: '1.5' is not a valid integer value; \"10000\" is used instead"
+                "\n[Train Filters] MarkFilterState: '7' is not one of 0 to 3; \"0\" is used instead");
+  EXPECT_TRUE(Messages()[1].starts_with("Settings loaded."));
+
+  Click("ConfirmTimeFrameBtn");
+  EXPECT_TRUE(Trend.TimeFrameConfirmed);
+  EXPECT_EQ(Messages().size(), 2u) << Messages().back().substr(0, 200) << " (" << Messages().back().size() << " bytes)";
+  EXPECT_EQ(Trend.FirstDay, files::DateToSerial(2016, 3, 21));
+  EXPECT_EQ(Trend.LastDay, files::DateToSerial(2023, 11, 28) + 1);
+
+  const std::string saved = Save("again");
+  EXPECT_LT(std::filesystem::file_size(saved), 4096u);
+  const IniFile ini(saved);
+  EXPECT_EQ(ini.ReadString("PYRA timeFrame", "Start year", ""), "16");
+  EXPECT_EQ(ini.ReadString("PYRA settings", "Resample runs", ""), "10000");
+}
+
+// What each edit of the trend window takes: what a user can type into it (its length, digits only)
+// and what its own handlers keep (the run count and the ballast when the edit is left). The edit
+// holds "1" before each load.
+TEST_F(PyraSettingsTest, EachTrendEditTakesWhatAUserCouldLeaveInIt) {
+  const struct {
+    const char* Section;
+    const char* Key;
+    const char* Edit;
+    std::string Value;
+    const char* Refusal;  // how the message names it; nullptr: taken
+  } cases[] = {
+      {"PYRA timeframe", "Start year", "TrendStartYrEdit", "5", nullptr},
+      {"PYRA timeframe", "Start year", "TrendStartYrEdit", "-5", "'-5' is not a valid integer value"},
+      {"PYRA timeframe", "Start month", "TrendStartMonthEdit", "13", nullptr},  // step 1 refuses it, as typed
+      {"PYRA timeframe", "End day", "TrendEndDayEdit", "", nullptr},
+      {"PYRA timeframe", "ExcludeToM2", "ExcludeToM2Edit", "123", "a value of 3 characters is longer than its edit holds (2)"},
+      {"PYRA settings", "Resample runs", "ResampleRunsEdit", "100000", nullptr},
+      {"PYRA settings", "Resample runs", "ResampleRunsEdit", "100001", "'100001' is not a whole number from 1 to 100000"},
+      {"PYRA settings", "Resample runs", "ResampleRunsEdit", "", "'' is not a whole number from 1 to 100000"},
+      {"PYRA settings", "BallastIntensity", "BallastIntensityEdit", "0", nullptr},
+      {"PYRA settings", "BallastIntensity", "BallastIntensityEdit", "101", "'101' is not a whole number from 0 to 100"},
+      {"PYRA results", "UserDataName", "UserDataNameEdit", std::string(50, 'n'), nullptr},
+      {"PYRA results", "UserDataName", "UserDataNameEdit", std::string(51, 'n'),
+       "a value of 51 characters is longer than its edit holds (50)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Key) + "=" + c.Value);
+    SetText(c.Edit, "1");
+    program.env.dialogs.ClearRecords();
+    const std::string path = (dir / "one.pyr").string();
+    std::ofstream(path) << "[" << c.Section << "]\r\n" << c.Key << "=" << c.Value << "\r\n"
+                        << (c.Section == std::string("PYRA settings") ? "" : "[PYRA settings]\r\n");
+    Load(path);
+    EXPECT_EQ(P<Edit>(c.Edit).Text(), c.Refusal ? "1" : c.Value);
+    ASSERT_EQ(Messages().size(), c.Refusal ? 2u : 1u);
+    if (c.Refusal) {
+      EXPECT_EQ(Messages()[0], "Not taken from " + path + ":\n[" + c.Section + "] " + c.Key + ": " + c.Refusal +
+                                   "; \"1\" is used instead");
+    }
+  }
 }
 
 TEST_F(PyraSettingsTest, TheDialogsRefuseACancelAndFailuresSayWhatFailed) {
