@@ -5,6 +5,7 @@
 
 #include "display/State.h"
 #include "display/TimeUnits.h"
+#include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "files/TextHelpers.h"
 #include "files/SharedState.h"

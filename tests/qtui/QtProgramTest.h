@@ -3,6 +3,7 @@
 // own. After each test every file slot is closed, the windows are gone and the program's state is
 // forgotten, so that the next test of the process starts as a program does.
 
+#include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "support/FileImage.h"
 #include "support/HeadlessProgram.h"

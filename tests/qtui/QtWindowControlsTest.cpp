@@ -5,6 +5,7 @@
 #include "display/AdminMode.h"
 #include "display/LongJob.h"
 #include "display/State.h"
+#include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "files/SharedState.h"
 #include "platform/Headless.h"
