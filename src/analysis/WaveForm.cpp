@@ -294,6 +294,7 @@ void TF_ShowWavFileName(int FN) {
 }
 
 void TF_PutNameOfSourceWavFileInResultsClick(Object*) {
+  if (!display::PointerTimesShown()) return;
   const int FN = display::GetFNofRightClickMousePosn();
   if (FN == 0) {
     files::ShowMsg("Pointer must be over a YEB file");

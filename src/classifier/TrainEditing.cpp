@@ -579,6 +579,7 @@ void MarkOrClearCminute(bool Mark, bool, int32_t MinuteN, int FN) {
 }
 
 void TF_ReclassifyTrain(platform::Object* Sender) {
+  if (!display::PointerTimesShown()) return;
   static constexpr std::array<const char*, 6> kItems{"SetSpeciesToPorpoise", "SetSpeciesToDolphin",
                                                      "RemoveSpClass",        "SetSpeciesToSonar",
                                                      "SendTrainToTrash",     "GivetrainSpeciesnumber1"};
@@ -628,6 +629,7 @@ void TF_ReclassifyTrain(platform::Object* Sender) {
 }
 
 void TF_MarkTrains(platform::Object* Sender) {
+  if (!display::PointerTimesShown()) return;
   const int32_t FN = PointerSlot();
   if (FN == 0 || !Fs[FN].Open ||
       (Fs[FN].FileType != files::ftVN2 && Fs[FN].FileType != files::ftLK3 && Fs[FN].FileType != files::ftVN3)) {

@@ -199,7 +199,7 @@ std::map<std::string, tKeyCommand, std::less<>> OwnCommands() {
        })},
       {"ShowFromStart", Plain([] { TF_StartBtnClick(&Btn("StartBtn")); })},
       {"ShowRangeEnd", Plain([] {
-         files::ScreenEndTime = {files::RangeEndMin, 0};
+         ChooseScreenEndingAt({files::RangeEndMin, 0});
          ShowScreenAt(DisplayLeft, 2);
        })},
       {"ShowScreenAtPointer", [](const tKeyPress& p, int mode) { ShowScreenAt(p.X, mode); }},

@@ -2,6 +2,7 @@
 
 #include "display/Layout.h"
 #include "display/State.h"
+#include "display/ZoomMenu.h"
 #include "files/Messages.h"
 #include "files/SharedState.h"
 
@@ -61,6 +62,7 @@ platform::Point MenuPagesScreenCorner() {
 
 void TF_ZoomMenuPopup(platform::Object*) {
   if (files::TrainFinderBusy) throw platform::Abort();
+  EnableZoomMenuItems(*F);
   Ctl<PageControl>("pp").Hide();
   F->SetFocus();
 }

@@ -179,7 +179,7 @@ void PrepareMinuteScreen(platform::Object* Sender) {
 
 void SetMinuteScreenTimes() {
   const int64_t bin = std::max(1, BinMinutes);
-  const int64_t S = ScreenEndTime.Mn - ScreenEndTime.Mn % bin;
+  const int64_t S = MinuteScreenFirstMin(ScreenEndTime.Mn);
   const int64_t firstColumn = DisplayTimeUnit == tdTides ? S + Filters.TidalOffset + 186 : S + bin;
   MinuteColumn.ColumnEndMin = static_cast<int32_t>(std::min<int64_t>(RangeEndMin, firstColumn));
   const int32_t start = static_cast<int32_t>(S);

@@ -173,17 +173,27 @@ void StartAtRangeStart() {
 void GoToNextScreen() {
   if (files::NoScreenSinceOpen)
     StartAtRangeStart();
-  else
+  else if (IsClickUnit(DisplayTimeUnit))
     GoToTime(files::ScreenEndTime);
+  else
+    GoToMinuteScreenStart();
 }
 
-void TakeFirstScreenAsShown() {
-  if (files::NoScreenSinceOpen) files::ScreenEndTime = files::RecTimeAdd({files::RangeStartMin, 0}, ScreenSpan);
+void GoToMinuteScreenStart() {
+  // A click screen before it may have left seconds in the time; the first column reads all its minutes.
+  files::ScreenEndTime.FiveMuSec = 0;
+  GoToTime({MinuteScreenFirstMin(files::ScreenEndTime.Mn), 0});
+}
+
+void TakeFirstScreenAsShown() { files::ScreenEndTime = ShownScreenEnd(); }
+
+void ChooseScreenEndingAt(const tRecTime& end) {
+  files::ScreenEndTime = end;
+  files::NoScreenSinceOpen = false;
 }
 
 void ShowScreenEndingAt(const tRecTime& end) {
-  files::ScreenEndTime = end;
-  files::NoScreenSinceOpen = false;
+  ChooseScreenEndingAt(end);
   TF_RefreshBtnClick(F);
 }
 
@@ -215,8 +225,7 @@ void ShowScreenAt(int X, int Mode) {
     PendingScreenStart = files::ScreenEndTime;
     DrawClickScreen();
   } else if (!files::MinuteScreenPainting) {
-    files::ScreenEndTime.FiveMuSec = 0;
-    GoToTime(files::ScreenEndTime);
+    GoToMinuteScreenStart();
     DrawMinuteScreen(&GoOnBtn());
   }
 }

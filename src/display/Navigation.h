@@ -18,12 +18,17 @@ void TF_StartBtnClick(platform::Object* Sender);
 void ShowScreenAt(int X, int Mode);
 // The next screen starts at the range's start: ScreenEndTime there and every open slot sought to it.
 void StartAtRangeStart();
-// Every open slot sought to where the next screen starts: ScreenEndTime, or the range's start
-// before the first screen of files just opened.
+// Every open slot sought to where the next screen starts: ScreenEndTime (at a minute unit its
+// first column's whole minute), or the range's start before the first screen of files just opened.
 void GoToNextScreen();
-// While no screen has been shown since files were opened, the range's first screen counts as the
-// one on display (ScreenEndTime at its end): refresh, move back and the graph take it.
+// At a minute unit: every open slot sought to the first minute of the screen that ScreenEndTime
+// starts, the whole minute where its first column starts (ScreenEndTime's seconds cleared).
+void GoToMinuteScreenStart();
+// ScreenEndTime := ShownScreenEnd(): refresh, move back and the graph draw the screen on display.
 void TakeFirstScreenAsShown();
+// The screen that ends at `end` is the caller's choice, also before the first screen of files just
+// opened: the caller draws it next.
+void ChooseScreenEndingAt(const files::tRecTime& end);
 // The screen that ends at `end`, drawn as refresh draws it: a screen the caller chose, also before
 // the first screen of files just opened.
 void ShowScreenEndingAt(const files::tRecTime& end);

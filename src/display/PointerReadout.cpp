@@ -266,10 +266,15 @@ void TF_FormMouseMove(platform::Object*, platform::ShiftState, int X, int Y) {
     Mif().Hide();
     return;
   }
-  PlaceOverlay(X, Y);
   PointerSlot = FileAtPoint(X, Y);
   if (PointerSlot == 0) F->SetCaption(Fs[1].Open ? Fs[1].ShortName : "Vorn.exe");
   else F->SetCaption(Fs[PointerSlot].ShortName + "  (under pointer)");
+  // Files just opened show no screen yet: no time to read at the pointer.
+  if (!PointerTimesShown()) {
+    Mif().Hide();
+    return;
+  }
+  PlaceOverlay(X, Y);
   if (GraphShown) {
     ShowGraphValue(PointerSlot, X);
     return;

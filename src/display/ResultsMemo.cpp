@@ -76,6 +76,7 @@ void TF_PasteFileNameClick(Object*) {
 }
 
 void TF_PutTimeIntoJotter(Point Position, bool SkipQuestion) {
+  if (!PointerTimesShown()) return;
   const int FN = GetFNofRightClickMousePosn();
   if (FN == 0) return;
   const files::tRecTime t = XposnToRecTime(Position.X);

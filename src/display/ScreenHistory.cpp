@@ -106,7 +106,7 @@ void TF_GoBackToPrevHiResScreen(platform::Object*) {
     }
     RestoreFilters(e.ScreenFilters);
   }
-  files::ScreenEndTime = e.NextScreenStart;
+  ChooseScreenEndingAt(e.NextScreenStart);
   files::ScalesNeedRedraw = true;
   RedrawDisplayFrame();
   files::ScalesNeedRedraw = true;

@@ -48,6 +48,7 @@ std::string WriteTimePoint(files::TFileRec& f, const files::tRecTime& t) {
 }  // namespace
 
 void TF_SaveGoToTime(platform::Object*) {
+  if (!PointerTimesShown()) return;
   const files::tRecTime t = XposnToRecTime(RightClickX);
   std::string failures;
   for (files::TFileRec& f : Fs) {

@@ -73,6 +73,7 @@ bool TypedMinute(const char* missing, int32_t& minute) {
 }  // namespace
 
 void TF_SetSelecStart(platform::Object*) {
+  if (!PointerTimesShown()) return;
   const int32_t start = XposnToRecTime(RightClickX).Mn;
   if (Reversed(start, files::RangeEndMin)) return;
   files::SelectionActive = true;
@@ -83,6 +84,7 @@ void TF_SetSelecStart(platform::Object*) {
 }
 
 void TF_SetSelecEnd(platform::Object*) {
+  if (!PointerTimesShown()) return;
   HideMenuPageIfShown();
   const int32_t end = XposnToRecTime(RightClickX).Mn;
   if (Reversed(files::RangeStartMin, end)) return;

@@ -57,8 +57,19 @@ int32_t SetTimeScale() {
   return row.RulerSpacing;
 }
 
+int32_t MinuteScreenFirstMin(int32_t mn) { return mn - mn % std::max(1, BinMinutes); }
+
+tRecTime ShownScreenEnd() {
+  if (!files::NoScreenSinceOpen) return files::ScreenEndTime;
+  // The screen "show from start" draws: at a minute unit, from the first minute of its column.
+  const int32_t first = IsClickUnit(DisplayTimeUnit) ? files::RangeStartMin : MinuteScreenFirstMin(files::RangeStartMin);
+  return files::RecTimeAdd({first, 0}, ScreenSpan);
+}
+
+bool PointerTimesShown() { return !files::NoScreenSinceOpen; }
+
 tRecTime XposnToRecTime(int32_t X) {
-  tRecTime t = files::RecTimeSub(files::ScreenEndTime, ScreenSpan);
+  tRecTime t = files::RecTimeSub(ShownScreenEnd(), ScreenSpan);
   const int64_t d = std::clamp(X, DisplayLeft, DisplayRight) - DisplayLeft;
   if (IsClickUnit(DisplayTimeUnit)) {
     const int64_t ticks = t.FiveMuSec + d * UnitRow(DisplayTimeUnit).TicksPerPixel;
@@ -112,14 +123,22 @@ void ZoomToTimeUnit(tRecTime Centre, platform::Object* UnitLabel) {
   const auto target = it == UnitLabels.end() ? td10Ms : static_cast<TDisplayTimeUnit>(it - UnitLabels.begin());
   // The label of the unit chosen is marked, also when the caller passed no unit label.
   SetUnitLabelColours(UnitLabels[target]);
-  if (Centre.Mn == 0) Centre = XposnToRecTime(DisplayLeft + DisplayWidth / 2);
+  const bool centreGiven = Centre.Mn != 0;
+  if (!centreGiven) Centre = XposnToRecTime(DisplayLeft + DisplayWidth / 2);
   while (DisplayTimeUnit < target) ZoomOutOneUnit();
   while (DisplayTimeUnit > target) ZoomInOneUnit();
   // Also when no step was taken (the unit was already current): the spans and the seek threshold
   // follow the unit.
   SetTimeUnit(DisplayTimeUnit);
-  files::ScreenEndTime = files::RecTimeAdd(Centre, HalfScreenSpan);
-  if (IsClickUnit(target)) ShowScreenAt(DisplayLeft, 2);
+  const tRecTime end = files::RecTimeAdd(Centre, HalfScreenSpan);
+  // Files just opened show no screen to zoom into: the unit changes, and the next show command
+  // draws the range's first screen at it, as after a change to a minute unit.
+  if (IsClickUnit(target) && (centreGiven || !files::NoScreenSinceOpen)) {
+    ChooseScreenEndingAt(end);
+    ShowScreenAt(DisplayLeft, 2);
+  } else {
+    files::ScreenEndTime = end;  // the next show command draws it
+  }
 }
 
 void TF_SelectDisplayTimeUnit(platform::Object* Sender) {

@@ -50,8 +50,18 @@ inline files::tRecTime EighthScreenSpan;  // click units only
 
 // The scale of DisplayTimeUnit at the present DisplayWidth; returns the ruler spacing in pixels.
 int32_t SetTimeScale();
-// The time at display x (clamped to the display); inside a column, the column's first minute.
+// The first minute of the minute screen drawn from minute `mn`: the first of its column.
+int32_t MinuteScreenFirstMin(int32_t mn);
+// The end of the screen on display. While no screen has been shown since files were opened, the
+// range's first screen, as "show from start" draws it, counts as the one on display: refresh, move
+// back, the graph, the arrow keys, the wheel, a drag zoom and the listings of the screen take it.
+files::tRecTime ShownScreenEnd();
+// The time at display x (clamped to the display) on the screen on display; inside a column, the
+// column's first minute.
 files::tRecTime XposnToRecTime(int32_t X);
+// A position on the display has a time to store or show (the read-out, the pop-up's time point,
+// selection, time and train commands) only on a screen drawn since files were opened.
+bool PointerTimesShown();
 
 // One unit finer or coarser (a timed message at either end); neither draws.
 void ZoomInOneUnit();

@@ -214,7 +214,8 @@ void TF_ExportWaveDetailsBtnClick(platform::Object*) {
   display::TF_ClearReportingLabels(nullptr);
   files::SetMainWindowCaption("ExportWaveDetailsBtn", "reading...");
   ClipList.Clear();
-  const files::tRecTime end = files::ScreenEndTime;
+  const files::tRecTime screenEnd = files::ScreenEndTime;
+  const files::tRecTime end = display::ShownScreenEnd();
   const files::tRecTime start = display::XposnToRecTime(display::DisplayLeft);
   files::GoToTimeInAllFiles(start.Mn, start.FiveMuSec);
   files::TFileRec& f = Fs[FN];
@@ -230,7 +231,7 @@ void TF_ExportWaveDetailsBtnClick(platform::Object*) {
     files::ShowMsg(std::to_string(ClipList.Count()) + " wave details on clipboard");
   }
   ClipList.Clear();
-  files::ScreenEndTime = end;
+  files::ScreenEndTime = screenEnd;
   platform::WaitMs(1000);
   files::SetMainWindowCaption("ExportWaveDetailsBtn", "Wave details");
 }

@@ -10,6 +10,9 @@ constexpr int32_t kMinutesPerYear = 525'600;
 
 std::string Num(int64_t v) { return std::to_string(v); }
 std::string Two(int64_t v) { return PadInt(v, 2, true); }
+// A time as its text shows it: a whole minute of ticks, which the time arithmetic keeps, carried
+// into the minute.
+tRecTime Carried(const tRecTime& t) { return t.FiveMuSec < TicksPerMinute ? t : RecTimeSub(t, {0, 0}); }
 std::string HhMm(const tCalendar& c) { return Two(c.Hour) + ":" + Two(c.Minute); }
 }  // namespace
 
@@ -63,13 +66,15 @@ std::string MinuteToDMYText(int32_t mn) {
   return Two(c.Day) + "/" + Two(c.Month) + "/" + PadInt(c.Year, 4, true);
 }
 
-std::string RecTimeToCompactText(const tRecTime& t) {
+std::string RecTimeToCompactText(const tRecTime& time) {
+  const tRecTime t = Carried(time);
   const tCalendar c = MinuteToCalendar(t.Mn);
   return Num(c.Year) + "m" + Num(c.Month) + "d" + Num(c.Day) + " " + Num(c.Hour) + ":" + Num(c.Minute) +
          " " + Num(t.FiveMuSec / TicksPerSecond) + "s";
 }
 
-std::string RecTimeToFullText(const tRecTime& t, bool trim) {
+std::string RecTimeToFullText(const tRecTime& time, bool trim) {
+  const tRecTime t = Carried(time);
   const tCalendar c = MinuteToCalendar(t.Mn);
   std::string micro = PadInt(static_cast<int64_t>(t.FiveMuSec % TicksPerSecond) * 5, 6, true);
   if (trim)

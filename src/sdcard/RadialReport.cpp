@@ -29,14 +29,14 @@ constexpr int64_t kRecordsBetweenPolls = 4096;
 
 // The clicks of slot 1 from `start` to the end of the screen, grouped into test signals; nullopt
 // when the user stopped the reading.
-std::optional<tTestSignals> ReadTestSignals(const tRecTime& start) {
+std::optional<tTestSignals> ReadTestSignals(const tRecTime& start, const tRecTime& end) {
   files::TJobFrame job({.BusyFlag = nullptr, .KeepSlots = true});
   files::GoToTimeInAllFiles(start.Mn, start.FiveMuSec);
   files::TFileRec& f = Fs[1];
   tTestSignalGrouper grouper(start.FiveMuSec);
   // The record in hand after the seek is the first of the span, and reading ends before the first
   // record of the next screen: exactly the clicks shown.
-  for (int64_t n = 1; f.InPlay && files::RecTimeLess(f.NrTime, files::ScreenEndTime); ++n) {
+  for (int64_t n = 1; f.InPlay && files::RecTimeLess(f.NrTime, end); ++n) {
     if (f.NRtypeN < kFirstNonClickKind)
       grouper.Add({f.NrTime.FiveMuSec, f.NrClk.ClkKHZinUse, f.VORN ? f.NrClk.MaxPkLinear : f.NrClk.MaxPkRaw});
     files::ReadNextRecord(1);
@@ -45,7 +45,7 @@ std::optional<tTestSignals> ReadTestSignals(const tRecTime& start) {
   if (job.Poll()) return std::nullopt;
   // The other files wait at the end of the screen too, where the next screen starts.
   for (int FN = 2; FN <= files::MaxFileSlots; ++FN)
-    files::GoToTimeInFile(FN, files::ScreenEndTime.Mn, files::ScreenEndTime.FiveMuSec);
+    files::GoToTimeInFile(FN, end.Mn, end.FiveMuSec);
   return grouper.Signals();
 }
 
@@ -79,10 +79,10 @@ std::string WriteReportFile(const files::TFileRec& f, const std::vector<std::str
 
 void CreateRadialReport() {
   if (display::LongJobRunning()) return;  // the span would be read under another job's feet
-  const tRecTime start = files::RecTimeSub(files::ScreenEndTime, display::ScreenSpan);
+  const tRecTime start = files::RecTimeSub(display::ShownScreenEnd(), display::ScreenSpan);
   // Every click counts; the box stays ticked afterwards, so the screen shows what was used.
   files::Display().TickIgnoreFilters();
-  const std::optional<tTestSignals> signals = ReadTestSignals(start);
+  const std::optional<tTestSignals> signals = ReadTestSignals(start, display::ShownScreenEnd());
   if (!signals) return;
 
   const int32_t markers = static_cast<int32_t>(signals->Markers.size());

@@ -5,6 +5,7 @@
 #include "FaultMatrix.h"
 
 #include "display/Bands.h"
+#include "display/Navigation.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
 #include "exports/ThirdPartyImportWindow.h"
@@ -97,7 +98,7 @@ void ShowFirstTrain(tWorld& w, const std::string& name) {
   display::DisplayTimeUnit = display::td100Ms;
   display::SetTimeScale();
   display::ScreenSpan = {0, 2'000'000};
-  files::ScreenEndTime = {files::Fs[1].FirstLoggedMin, 90'000 + display::ScreenSpan.FiveMuSec};
+  display::ChooseScreenEndingAt({files::Fs[1].FirstLoggedMin, 90'000 + display::ScreenSpan.FiveMuSec});
   display::RightClickX = display::DisplayLeft;
   display::RightClickY = (files::Fs[1].FileYTop + files::Fs[1].FileYbottom) / 2;
 }

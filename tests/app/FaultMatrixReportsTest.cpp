@@ -4,6 +4,7 @@
 
 #include "FaultMatrix.h"
 
+#include "display/Navigation.h"
 #include "display/TimeUnits.h"
 #include "files/SharedState.h"
 #include "support/CalibrationRun.h"
@@ -58,7 +59,7 @@ TEST(FaultMatrix, Reports) {
        },
        .Prepare = [](tWorld& w) {
          w.Open(1, "cal.VN1");
-         files::ScreenEndTime = {files::Fs[1].LastLoggedMin + 1, 0};
+         display::ChooseScreenEndingAt({files::Fs[1].LastLoggedMin + 1, 0});
          display::ScreenSpan = files::RecTimeSub(files::ScreenEndTime, {files::Fs[1].FirstLoggedMin, 0});
        },
        .Act = [](tWorld& w) { w.Click("CreateHydrophoneReportBtn"); }},

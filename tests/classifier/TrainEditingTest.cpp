@@ -11,6 +11,7 @@
 #include "ClassifierFixture.h"
 #include "classifier/TrainEditing.h"
 #include "display/Bands.h"
+#include "display/Navigation.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
 #include "files/RecordStream.h"
@@ -95,7 +96,7 @@ class TrainEditingTest : public ClassifierTest {
     display::DisplayTimeUnit = display::td100Ms;
     display::SetTimeScale();
     display::ScreenSpan = {0, 2'000'000};
-    files::ScreenEndTime = {files::Fs[1].FirstLoggedMin, 90'000 + display::ScreenSpan.FiveMuSec};
+    display::ChooseScreenEndingAt({files::Fs[1].FirstLoggedMin, 90'000 + display::ScreenSpan.FiveMuSec});
     display::RightClickX = display::DisplayLeft;
     display.rightClickSlot = 1;
     display.singleClicks = true;
@@ -481,7 +482,7 @@ TEST_F(TrainEditingTest, PointerOverNoTrainFileOrAMinuteStart) {
   EXPECT_EQ(Messages().back(), "Pointer must be over an VN3 or LK3 file display area");
   // The pointer at the start of the minute: the first record is the minute record.
   display.rightClickSlot = 1;
-  files::ScreenEndTime = {files::Fs[1].FirstLoggedMin, display::ScreenSpan.FiveMuSec};
+  display::ChooseScreenEndingAt({files::Fs[1].FirstLoggedMin, display::ScreenSpan.FiveMuSec});
   env.dialogs.Answer(platform::mrYes);
   Item("SetSpeciesToSonar").Click();
   files::CloseFileSlot(1);

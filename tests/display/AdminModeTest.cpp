@@ -6,6 +6,7 @@
 #include "display/AdminMode.h"
 #include "display/ClickPlotters.h"
 #include "display/MinuteScreen.h"
+#include "display/Navigation.h"
 #include "files/FileDialogs.h"
 #include "files/MinuteMaps.h"
 #include "platform/TextCodec.h"
@@ -206,7 +207,7 @@ TEST_F(AdminModeTest, TheSpikeToolAppendsTheMinutesBehindTheSpikeFilesLastMinute
   // The whole file is selected: the minute in the middle of the screen is added.
   Unit(td1Min);
   const int32_t middle = (DisplayLeft + DisplayRight) / 2;
-  files::ScreenEndTime = files::RecTimeAdd({f.FirstLoggedMin + 1 - (middle - DisplayLeft) / 3, 0}, ScreenSpan);
+  ChooseScreenEndingAt(files::RecTimeAdd({f.FirstLoggedMin + 1 - (middle - DisplayLeft) / 3, 0}, ScreenSpan));
   const files::tRecTime screenEnd = files::ScreenEndTime;
   f.FirstProcessMin = f.FirstLoggedMin;
   f.LastProcessMin = f.LastLoggedMin;

@@ -166,7 +166,7 @@ TEST_F(GoToTimeTest, TheSelectionLabelsTakeTheTypedTimeForEverySlotVacantOnesInc
 TEST_F(GoToTimeTest, ThePopUpItemsSelectFromTheRightClickAndNeitherRedraws) {
   OpenTwoFiles();
   Unit(td1Min);
-  files::ScreenEndTime = files::RecTimeAdd({S, 0}, ScreenSpan);  // the screen on display starts at S
+  ChooseScreenEndingAt(files::RecTimeAdd({S, 0}, ScreenSpan));  // the screen on display starts at S
   const tRecTime shownEnd = files::ScreenEndTime;
   RightClickX = DisplayLeft + 3 * 4;  // the column of minute S+4
   TF_SetSelecEnd(nullptr);
@@ -193,7 +193,7 @@ TEST_F(GoToTimeTest, ThePopUpItemsSelectFromTheRightClickAndNeitherRedraws) {
 TEST_F(GoToTimeTest, NoSelectionCommandLeavesTheEndBeforeTheStart) {
   OpenTwoFiles();
   Unit(td1Min);
-  files::ScreenEndTime = files::RecTimeAdd({S, 0}, ScreenSpan);  // the screen on display starts at S
+  ChooseScreenEndingAt(files::RecTimeAdd({S, 0}, ScreenSpan));  // the screen on display starts at S
   auto column = [](int32_t minute) { return DisplayLeft + 3 * (minute - S); };
   struct Case {
     const char* Name;

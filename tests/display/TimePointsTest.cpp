@@ -39,7 +39,7 @@ class TimePointsTest : public NavigationTest {
   // The screen on display starts at S+1 at 1 ms a pixel; the right click 100 px into it.
   static tRecTime RightClickAt100() {
     Unit(td1Ms);
-    files::ScreenEndTime = files::RecTimeAdd({S + 1, 0}, ScreenSpan);
+    ChooseScreenEndingAt(files::RecTimeAdd({S + 1, 0}, ScreenSpan));
     RightClickX = DisplayLeft + 100;
     return {S + 1, 100 * TicksPerPixel};
   }

@@ -40,6 +40,12 @@ TEST(TimeTexts, RecordTimeTexts) {
   EXPECT_EQ(RecTimeToFullText({65313487, 9 * 200'000}, true), "05/03/2024 14:07:09.");
   EXPECT_EQ(RecTimeToFullText({65313487, 1}, true), "05/03/2024 14:07:00.000005");
   EXPECT_EQ(RecTimeToCompactText({65313064, 12 * 200'000 + 199'999}), "2024m3d5 7:4 12s");
+  // A whole minute of ticks, which the time arithmetic keeps, is the next minute's start: 11:59 0s,
+  // never 11:58 60s; also across midnight.
+  EXPECT_EQ(RecTimeToCompactText({65313064, TicksPerMinute}), "2024m3d5 7:5 0s");
+  EXPECT_EQ(RecTimeToCompactText({52597439, TicksPerMinute}), "2000m1d1 0:0 0s");
+  EXPECT_EQ(RecTimeToFullText({65313487, TicksPerMinute}, true), "05/03/2024 14:08:00.");
+  EXPECT_EQ(RecTimeToFullText({65313487, TicksPerMinute - 1}, false), "05/03/2024 14:07:59.999995");
 }
 
 TEST(TimeTexts, DurationTexts) {

@@ -6,6 +6,7 @@
 #include "display/Frame.h"
 #include "display/IntroForm.h"
 #include "display/MinuteScreen.h"
+#include "display/Navigation.h"
 #include "display/TimeUnits.h"
 #include "display/Registry.h"
 #include "display/State.h"
@@ -448,6 +449,11 @@ TEST_F(QtMainWindowTest, TheFrameIsDrawnInTheWindowAndThePointerReadOutFollowsTh
   const QPoint at(display::DisplayLeft + 100, files::Fs[2].FileYbottom - 20);
   desktop->pointer = tf->ClientToScreen({at.x(), at.y()});
   QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  // No screen shown since the files were opened: the band is named, but no time is read out.
+  QApplication::sendEvent(window, &move);
+  EXPECT_FALSE(overlay->isVisible());
+  EXPECT_EQ(display::PointerSlot, 2);
+  display::TF_StartBtnClick(&tf->Get<Button>("StartBtn"));
   QApplication::sendEvent(window, &move);
   EXPECT_TRUE(overlay->isVisible());
   EXPECT_EQ(overlay->geometry().topLeft(), at + QPoint(40, 50));

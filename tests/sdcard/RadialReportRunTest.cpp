@@ -12,6 +12,7 @@
 #include <random>
 
 #include "display/MainWindowFixture.h"
+#include "display/Navigation.h"
 #include "files/RecordStream.h"
 #include "files/TimeTexts.h"
 #include "platform/TextCodec.h"
@@ -67,7 +68,7 @@ class RadialRunTest : public displaytest::MainWindowTest {
 
   // The display shows [start, end).
   static void ShowSpan(const tRecTime& start, const tRecTime& end) {
-    files::ScreenEndTime = end;
+    display::ChooseScreenEndingAt(end);
     display::ScreenSpan = files::RecTimeSub(end, start);
   }
   static void ShowWholeFile() {
