@@ -7,21 +7,27 @@
 #include "display/TimeUnits.h"
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
-#include "files/TextHelpers.h"
 #include "files/SharedState.h"
+#include "files/TextHelpers.h"
+#include "files/TimeTexts.h"
 #include "platform/Headless.h"
 #include "support/ClickTrains.h"
 #include "support/LkFileBuilder.h"
 #include "support/VnFileBuilder.h"
 #include "QtProgramTest.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -77,12 +83,36 @@ std::string WriteLkSet(const fs::path& dir) {
   return ts::WriteLkFile(dir / "harbour.LK3", lk3).DataPath.string();
 }
 
+// Every minute holds clicks spread over it, from 2 to 6 of them as the hours pass; minute 1 also a
+// burst at 30 s.
+std::string WriteDaysVnSet(const fs::path& dir, int minutes) {
+  ts::VnFile vn1, vn3{.Type = ts::VnType::VN3};
+  for (int m = 0; m < minutes; ++m) {
+    std::vector<int32_t> ticks;
+    const int n = 2 + m / 150 % 5;
+    for (int i = 0; i < n; ++i) ticks.push_back(1'000'000 + i * 10'000'000 / n);
+    if (m == 1)
+      for (int i = 0; i < 5; ++i) ticks.push_back(6'000'000 + 4'000 * i);
+    std::sort(ticks.begin(), ticks.end());
+    ts::VnMinute one, train;
+    for (const int32_t t : ticks) {
+      one.Items.push_back(ts::ClickAt(t, 130, 12, 200));
+      train.Items.push_back(ts::VnTrainClick{.Smoothed = ts::VnSmoothedIci{.IciCode = 20'000}, .Click = ts::ClickAt(t, 130, 12, 200)});
+    }
+    vn1.Minutes.push_back(std::move(one));
+    vn3.Minutes.push_back(std::move(train));
+  }
+  ts::WriteVnFile(dir / "days.VN1", vn1);
+  return ts::WriteVnFile(dir / "days.VN3", vn3).DataPath.string();
+}
+
 // What the display shows and what its status line says of it.
 struct tShown {
   QImage Display;
   std::string Counts;
   std::string Position;
   files::tRecTime Start;
+  std::string StartLabel, EndLabel;
 };
 
 class QtFirstShowTest : public ts::tQtProgramTest {
@@ -128,7 +158,49 @@ class QtFirstShowTest : public ts::tQtProgramTest {
     const QImage window = backend->WidgetOf(F())->grab().toImage();
     return {window.copy(display::DisplayLeft, display::DisplayTop, display::DisplayRight - display::DisplayLeft,
                         display::DisplayBottom - display::DisplayTop),
-            F().Get<Label>("ClickCountLbl").Caption(), F().Get<Label>("DataPosnLbl").Caption(), files::ScreenStartTime};
+            F().Get<Label>("ClickCountLbl").Caption(), F().Get<Label>("DataPosnLbl").Caption(), files::ScreenStartTime,
+            F().Get<Label>("ScreenStartTimeLbl").Caption(), F().Get<Label>("ScreenEndTimeLbl").Caption()};
+  }
+  // The same screen: picture, counts and times. A minute screen paints the bands only: the row
+  // under the last band keeps what an earlier screen left there.
+  static void ExpectSame(const tShown& a, const tShown& b, const std::string& what) {
+    EXPECT_EQ(a.Counts, b.Counts) << what;
+    EXPECT_EQ(a.StartLabel, b.StartLabel) << what;
+    EXPECT_EQ(a.EndLabel, b.EndLabel) << what;
+    const auto bands = [](const QImage& display) { return display.copy(0, 0, display.width(), display.height() - 2); };
+    EXPECT_TRUE(bands(a.Display) == bands(b.Display)) << what;
+  }
+  QWidget* Window() { return backend->WidgetOf(F()); }
+  // The pointer over the display at x, in the band of slot 3.
+  QPoint At(int x) { return {x, files::Fs[3].FileYbottom - 20}; }
+  // The pointer moved to `at`: the read-out follows it.
+  void PointAt(QPoint at) {
+    QCursor::setPos(Window()->mapToGlobal(at));
+    QMouseEvent move(QEvent::MouseMove, at, Window()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Window(), &move);
+    ts::Settle();
+  }
+  // A key released with the pointer resting at `at`.
+  void Key(Qt::Key key, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QCursor::setPos(Window()->mapToGlobal(at));
+    QTest::keyClick(Window(), key, modifiers);
+    ts::Settle();
+  }
+  // The right button at `at`, and the item of the display's pop-up menu chosen.
+  void PopUpItem(const char* item, QPoint at) {
+    dialogs->ChooseMenuItem(item);
+    QTest::mouseClick(Window(), Qt::RightButton, Qt::NoModifier, at);
+    ts::Settle();
+    ASSERT_TRUE(dialogs->ScriptDone()) << item;
+  }
+  // "Move to:" the minute, typed on the Navigation page.
+  void MoveTo(int32_t minute) {
+    ts::ShowMenuPage(F(), F().Get<PageControl>("pp").IndexOf(&F().Get<TabSheet>("dev")));
+    auto* edit = qobject_cast<QLineEdit*>(backend->WidgetOf(F().Get<Edit>("DropTimeTextEdit")));
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromStdString(files::MinuteToDateTimeText(minute)));
+    Click(F().Get<Button>("GoToTimeBtn"));
   }
   // Nothing said that a write failed, since the last look.
   void NoWriteFailed(const std::string& what) {
@@ -283,6 +355,115 @@ TEST_F(QtFirstShowTest, ShowNextAfterAGraphOrFitToScreenShowsTheNextScreen) {
   EXPECT_EQ(Shown().Counts, fitted.Counts) << "after fit to screen";
   EXPECT_TRUE(Shown().Display == fitted.Display) << "after fit to screen";
   NoWriteFailed("graph and fit to screen");
+}
+
+// A click screen leaves seconds in the screen's time, whichever road drew it: the seek of "show next
+// screen", a zoom to a click unit, or "Move to:". The minute screens that "show next screen" or fast
+// forward draw after it start at a whole minute, and each is the screen that "move back" draws:
+// the same picture, counts and times.
+TEST_F(QtFirstShowTest, MinuteScreensAfterAClickScreenAreTheScreensThatMoveBackDraws) {
+  F().Get<Edit>("NofVN3InSetEdit").SetText("1");
+  Open("OpenFileSetBtn", WriteDaysVnSet(dir.Path(), 4'400));
+  const struct {
+    const char* Name;
+    std::function<void()> ToClickScreen;
+  } roads[] = {
+      {"a seek", [&] { Click(F().Get<Label>("Lbl100Ms")); Press("GoOnBtn"); }},
+      {"a zoom", [&] { Click(F().Get<Label>("Lbl100Ms")); }},
+      {"a go-to", [&] { Click(F().Get<Label>("Lbl100Ms")); MoveTo(S + 7); }},
+  };
+  for (const auto& road : roads)
+    for (const char* unit : {"Lbl1min", "Lbl5min"})
+      for (const char* first : {"GoOnBtn", "FastForwardButton"}) {
+        // Fast forward starts its screens where "show next screen" does: once is enough.
+        if (std::string(first) == "FastForwardButton" && &road != &roads[0]) continue;
+        const std::string what = std::string(road.Name) + ", " + unit + ", " + first;
+        Click(F().Get<Label>("Lbl1min"));
+        Press("StartBtn");
+        road.ToClickScreen();
+        ASSERT_TRUE(display::IsClickUnit(display::DisplayTimeUnit)) << what;
+        ASSERT_NE(files::ScreenEndTime.FiveMuSec % files::TicksPerMinute, 0) << what << ": no seconds left";
+        Click(F().Get<Label>(unit));
+        Press(first);
+        const tShown a = Shown();
+        Press("GoOnBtn");
+        const tShown b = Shown();
+        ASSERT_NE(a.Counts, b.Counts) << what << ": two screens of other clicks";
+        Press("GoBackBtn");
+        ExpectSame(Shown(), a, what + ", first screen");
+        Press("GoOnBtn");
+        ExpectSame(Shown(), b, what + ", second screen");
+        NoWriteFailed(what);
+      }
+}
+
+// Right after an open no screen is on display. The arrow keys take the range's first screen as the
+// one on display, as "show from start" draws it; the pointer's time commands act on no time.
+TEST_F(QtFirstShowTest, CommandsOverTheDisplayRightAfterAnOpen) {
+  F().Get<Edit>("NofVN3InSetEdit").SetText("1");
+  const std::string chosen = WriteDaysVnSet(dir.Path(), 2'000);
+  const auto openAndShow = [&](bool show) {
+    Click(F().Get<Label>("Lbl30min"));
+    Open("OpenFileSetBtn", chosen);
+    Click(F().Get<Button>("MenuBtn"));  // the Files page goes, the display is in view
+    ASSERT_FALSE(F().Get<PageControl>("pp").Visible());
+    if (show) Press("StartBtn");
+  };
+  // 30 minutes a column: x and x2 lie over the data.
+  const int x = display::DisplayLeft + 120, x2 = display::DisplayLeft + 180;
+  const struct {
+    Qt::Key Key;
+    const char* Name;
+  } arrows[] = {{Qt::Key_Left, "left"}, {Qt::Key_Right, "right"}, {Qt::Key_Down, "down"}, {Qt::Key_Up, "up"}};
+  // The screens without the pointer's read-out, which shows over a screen drawn since the open.
+  const auto screen = [&] {
+    F().Get<Panel>("MIF").Hide();
+    ts::Settle();
+    return Shown();
+  };
+  for (const auto& arrow : arrows) {
+    openAndShow(true);
+    Key(arrow.Key, At(x));
+    const tShown expected = screen();
+    openAndShow(false);
+    Key(arrow.Key, At(x));
+    ExpectSame(screen(), expected, arrow.Name);
+  }
+
+  // What each pointer command stores or shows; after "show from start" it is the time at x.
+  const auto header = [&] { return ts::ReadBytes(files::Fs[1].Name); };
+  const auto range = [] { return std::pair{files::RangeStartMin, files::RangeEndMin}; };
+  const auto memo = [&] { return F().Get<Memo>("DataMemo").Lines().Text(); };
+  QWidget* overlay = backend->WidgetOf(F().Get<Panel>("MIF"));
+  const auto move = [&] {
+    PointAt(At(x + 1));
+    PointAt(At(x));
+  };
+  for (const bool show : {false, true}) {
+    const std::string what = show ? "after show from start" : "right after an open";
+    openAndShow(show);
+    move();
+    EXPECT_EQ(overlay->isVisible(), show) << what;
+    const files::tRecTime t = display::XposnToRecTime(x);
+    const auto bytes = header();
+    PopUpItem("Savetimepointtofile1", At(x));
+    EXPECT_EQ(header() != bytes, show) << what;
+    EXPECT_EQ(files::Fs[1].GoToMin == t.Mn, show) << what;
+    const auto before = range();
+    PopUpItem("SetSelectionStart", At(x));
+    PopUpItem("SetSelectionEnd", At(x2));
+    EXPECT_EQ(range() != before, show) << what;
+    if (show) {
+      EXPECT_EQ(files::RangeStartMin, t.Mn) << what;
+    }
+    const std::string lines = memo();
+    PopUpItem("PutTimeIntoResultsMemo", At(x));
+    Key(Qt::Key_T, At(x), Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(memo() != lines, show) << what;
+    for (const char* item : {"Savetimepointtofile1", "SetSelectionStart", "PutTimeIntoResultsMemo", "MarkTrain"})
+      EXPECT_EQ(F().Get<MenuItem>(item).Enabled, show) << what << ", " << item;
+    NoWriteFailed(what);
+  }
 }
 
 }  // namespace

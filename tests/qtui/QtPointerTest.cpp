@@ -1,5 +1,6 @@
 // The pointer and the keys on the real window: a drag over a drawn minute screen zooms, a released
-// F3 redraws, and the right button opens the display's pop-up menu at the pointer.
+// F3 redraws, and the right button opens the display's pop-up menu at the pointer, its time items
+// greyed until a screen is drawn.
 
 #include "display/Bands.h"
 #include "display/ClickScreen.h"
@@ -92,18 +93,36 @@ TEST_F(QtPointerTest, AReleasedF3RedrawsTheScreen) {
 
 TEST_F(QtPointerTest, TheRightButtonOpensThePopUpMenuWithItsItemsInOrderAtThePointer) {
   const QPoint at(display::DisplayLeft + 200, display::DisplayTop + 100);
-  QStringList captions;
+  QStringList captions, disabled;
   QPoint shownAt;
-  QTimer::singleShot(300, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return;
-    for (QAction* a : menu->actions()) captions << a->text();
-    shownAt = menu->pos();
-    menu->close();
-  });
-  QTest::mousePress(Window(), Qt::RightButton, Qt::NoModifier, at);
-  QTest::mouseRelease(Window(), Qt::RightButton, Qt::NoModifier, at);
-  ts::Settle();
+  const auto popUp = [&] {
+    captions.clear();
+    disabled.clear();
+    QTimer::singleShot(300, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* a : menu->actions()) {
+        captions << a->text();
+        if (!a->isEnabled()) disabled << a->text();
+      }
+      shownAt = menu->pos();
+      menu->close();
+    });
+    QTest::mousePress(Window(), Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(Window(), Qt::RightButton, Qt::NoModifier, at);
+    ts::Settle();
+  };
+  // The file was opened and no screen is shown yet: the items that act at the pointer's time are
+  // greyed.
+  popUp();
+  EXPECT_EQ(disabled, (QStringList{"    Put time into results memo", "Set selection start", "   Set selection end",
+                                   "Set train species to NBHF", "    Set train species to 'other cet'",
+                                   "    Set train species to sonar", "    Set species to unclassed", "Send train to trash",
+                                   "Mark this train", "        Unmark this train", "        Give train a type number",
+                                   "Save time point to file", "Put name of source .wav file on Clipboard"}));
+  Click(windows->F->Get<Button>("StartBtn"));
+  popUp();
+  EXPECT_TRUE(disabled.empty()) << disabled.join('|').toStdString();
   const QStringList expected = {
       "Select this file for action",
       "Adjust Y scales",
