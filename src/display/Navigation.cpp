@@ -48,6 +48,13 @@ void ShowArrayViewMinute() {
 
 void GoToTime(const tRecTime& t) { files::GoToTimeInAllFiles(t.Mn, t.FiveMuSec); }
 
+// A minute screen starts at the whole minute that begins its first column, whatever seconds a
+// click screen before it left in the time: the column reads all its minutes.
+void GoToMinuteScreenStart() {
+  files::ScreenEndTime.FiveMuSec = 0;
+  GoToTime({MinuteScreenFirstMin(files::ScreenEndTime.Mn), 0});
+}
+
 // The next show ends Ctrl+Z's browsing and takes back the seek file of before.
 void EndHistoryBrowsing() {
   if (!HistoryBrowsing) return;
@@ -179,12 +186,6 @@ void GoToNextScreen() {
     GoToMinuteScreenStart();
 }
 
-void GoToMinuteScreenStart() {
-  // A click screen before it may have left seconds in the time; the first column reads all its minutes.
-  files::ScreenEndTime.FiveMuSec = 0;
-  GoToTime({MinuteScreenFirstMin(files::ScreenEndTime.Mn), 0});
-}
-
 void TakeFirstScreenAsShown() { files::ScreenEndTime = ShownScreenEnd(); }
 
 void ChooseScreenEndingAt(const tRecTime& end) {
@@ -225,7 +226,8 @@ void ShowScreenAt(int X, int Mode) {
     PendingScreenStart = files::ScreenEndTime;
     DrawClickScreen();
   } else if (!files::MinuteScreenPainting) {
-    GoToMinuteScreenStart();
+    files::ScreenEndTime.FiveMuSec = 0;
+    GoToTime(files::ScreenEndTime);
     DrawMinuteScreen(&GoOnBtn());
   }
 }

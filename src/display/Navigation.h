@@ -21,9 +21,6 @@ void StartAtRangeStart();
 // Every open slot sought to where the next screen starts: ScreenEndTime (at a minute unit its
 // first column's whole minute), or the range's start before the first screen of files just opened.
 void GoToNextScreen();
-// At a minute unit: every open slot sought to the first minute of the screen that ScreenEndTime
-// starts, the whole minute where its first column starts (ScreenEndTime's seconds cleared).
-void GoToMinuteScreenStart();
 // ScreenEndTime := ShownScreenEnd(): refresh, move back and the graph draw the screen on display.
 void TakeFirstScreenAsShown();
 // The screen that ends at `end` is the caller's choice, also before the first screen of files just
