@@ -138,5 +138,25 @@ TEST_F(ClipListingsTest, WaveDetailsOfTheActionFile) {
   files::FileForAction = 0;
 }
 
+// Right after an open no screen is on display: the details are those of the range's first screen,
+// the screen that "show from start" then draws.
+TEST_F(ClipListingsTest, WaveDetailsRightAfterAnOpenAreThoseOfTheFirstScreen) {
+  Open(WaveFile(), 1, true);
+  files::FileForAction = 1;
+  files::Filters.IgnoreFilters = true;
+  display::DisplayTimeUnit = display::td100Ms;
+  display::SetTimeScale();
+  Click("ExportWaveDetailsBtn");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"5 wave details on clipboard"});
+  const std::string listed = program.env.clipboard.Text();
+  program.env.dialogs.ClearRecords();
+  program.env.clipboard.SetText("");
+  Click("StartBtn");
+  Click("ExportWaveDetailsBtn");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"5 wave details on clipboard"});
+  EXPECT_EQ(program.env.clipboard.Text(), listed);
+  files::FileForAction = 0;
+}
+
 }  // namespace
 }  // namespace exportstest
