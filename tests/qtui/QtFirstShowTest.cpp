@@ -85,8 +85,8 @@ std::string WriteLkSet(const fs::path& dir) {
 
 // Every minute holds clicks spread over it, from 2 to 6 of them as the hours pass; minute 1 also a
 // burst at 30 s.
-std::string WriteDaysVnSet(const fs::path& dir, int minutes) {
-  ts::VnFile vn1, vn3{.Type = ts::VnType::VN3};
+std::string WriteDaysVnSet(const fs::path& dir, int minutes, int32_t start = S) {
+  ts::VnFile vn1{.Start = start}, vn3{.Type = ts::VnType::VN3, .Start = start};
   for (int m = 0; m < minutes; ++m) {
     std::vector<int32_t> ticks;
     const int n = 2 + m / 150 % 5;
@@ -274,11 +274,12 @@ TEST_F(QtFirstShowTest, ShowNextAtAClickUnitAfterAnOpenFindsTheFirstClicks) {
     Open(o.Button, o.Write(dir.Path()));
     Press("GoOnBtn");
     const files::tRecTime start = files::ScreenStartTime;
-    EXPECT_EQ(start.Mn, S + 2) << o.Name;
+    const int32_t burst = files::RangeStartMin + 2;
+    EXPECT_EQ(start.Mn, burst) << o.Name;
     EXPECT_EQ((kFirstTick - start.FiveMuSec) / display::TicksPerPixel, display::DisplayWidth / 8 + 1) << o.Name;
     int inScreen = 0;
     for (int i = 0; i < kClicksPerMinute; ++i) {
-      const files::tRecTime t{S + 2, kFirstTick + kTickStep * i};
+      const files::tRecTime t{burst, kFirstTick + kTickStep * i};
       inScreen += !files::RecTimeLess(t, start) && files::RecTimeLess(t, files::ScreenEndTime);
     }
     ASSERT_GT(inScreen, 0) << o.Name;
@@ -397,37 +398,42 @@ TEST_F(QtFirstShowTest, MinuteScreensAfterAClickScreenAreTheScreensThatMoveBackD
       }
 }
 
-// Right after an open no screen is on display. The arrow keys take the range's first screen as the
-// one on display, as "show from start" draws it; the pointer's time commands act on no time.
+// Right after an open no screen is on display. The arrow keys and the graph take the range's first
+// screen as the one on display, as "show from start" draws it from the start of the column that holds
+// the first minute; the pointer's time commands act on no time.
 TEST_F(QtFirstShowTest, CommandsOverTheDisplayRightAfterAnOpen) {
   F().Get<Edit>("NofVN3InSetEdit").SetText("1");
-  const std::string chosen = WriteDaysVnSet(dir.Path(), 2'000);
+  const std::string chosen = WriteDaysVnSet(dir.Path(), 2'000, S + 7);
   const auto openAndShow = [&](bool show) {
-    Click(F().Get<Label>("Lbl30min"));
+    Click(F().Get<Label>("Lbl5min"));
     Open("OpenFileSetBtn", chosen);
     Click(F().Get<Button>("MenuBtn"));  // the Files page goes, the display is in view
     ASSERT_FALSE(F().Get<PageControl>("pp").Visible());
     if (show) Press("StartBtn");
   };
-  // 30 minutes a column: x and x2 lie over the data.
+  // 5 minutes a column: x and x2 lie over the data; the data run past the first screen.
   const int x = display::DisplayLeft + 120, x2 = display::DisplayLeft + 180;
   const struct {
-    Qt::Key Key;
     const char* Name;
-  } arrows[] = {{Qt::Key_Left, "left"}, {Qt::Key_Right, "right"}, {Qt::Key_Down, "down"}, {Qt::Key_Up, "up"}};
+    std::function<void()> Run;
+  } commands[] = {{"left", [&] { Key(Qt::Key_Left, At(x)); }},
+                  {"right", [&] { Key(Qt::Key_Right, At(x)); }},
+                  {"down", [&] { Key(Qt::Key_Down, At(x)); }},
+                  {"up", [&] { Key(Qt::Key_Up, At(x)); }},
+                  {"graph", [&] { Press("GraphCurrentWindowBtn"); }}};
   // The screens without the pointer's read-out, which shows over a screen drawn since the open.
   const auto screen = [&] {
     F().Get<Panel>("MIF").Hide();
     ts::Settle();
     return Shown();
   };
-  for (const auto& arrow : arrows) {
+  for (const auto& command : commands) {
     openAndShow(true);
-    Key(arrow.Key, At(x));
+    command.Run();
     const tShown expected = screen();
     openAndShow(false);
-    Key(arrow.Key, At(x));
-    ExpectSame(screen(), expected, arrow.Name);
+    command.Run();
+    ExpectSame(screen(), expected, command.Name);
   }
 
   // What each pointer command stores or shows; after "show from start" it is the time at x.
