@@ -287,21 +287,29 @@ TEST_F(SettingsFilesTest, TheSavedScreenIsShownAgainAtItsTimeUnit) {
   EXPECT_EQ(DisplayTimeUnit, td1Min);
   EXPECT_EQ(MinuteScreenStart, (files::tRecTime{first + 1, 0}));
 
-  // A click unit keeps the ticks; a unit that no display has is passed over and ticks beyond the
-  // minute end at its last tick.
+  // A click unit keeps the ticks; a unit that no display has keeps the unit on show and is named,
+  // and ticks beyond the minute end at its last tick.
   const struct {
     std::string file;
     TDisplayTimeUnit unit;
     files::tRecTime start;
+    std::vector<std::string> refused;
   } cases[] = {
-      {"Screen5Musec=400000\r\nDisplayTimeUnit=5", td2Ms, {first + 1, 400'000}},
-      {"Screen5Musec=99999999\r\nDisplayTimeUnit=21", td2Ms, {first + 1, 11'999'999}},
+      {"Screen5Musec=400000\r\nDisplayTimeUnit=5", td2Ms, {first + 1, 400'000}, {}},
+      {"Screen5Musec=99999999\r\nDisplayTimeUnit=21", td2Ms, {first + 1, 11'999'999},
+       {"Not taken from " + At("load.vnf") +
+        ":\n[FileAndTime] DisplayTimeUnit: '21' is not one of 0 to 20; \"5\" is used instead"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
+    env.dialogs.ClearRecords();
     LoadVnf("[FileAndTime]\r\nScreenMin=" + std::to_string(first + 1) + "\r\n" + c.file + "\r\n", {mrYes});
     EXPECT_EQ(DisplayTimeUnit, c.unit);
     EXPECT_EQ(files::ScreenStartTime, c.start);
+    std::vector<std::string> refused;
+    for (const std::string& m : env.dialogs.Messages())
+      if (m.starts_with("Not taken from ")) refused.push_back(m);
+    EXPECT_EQ(refused, c.refused);
   }
 }
 
