@@ -15,6 +15,7 @@
 #include "classifier/VntSettings.h"
 #include "display/FilterControls.h"
 #include "display/Placer.h"
+#include "display/SettingsLoad.h"
 #include "display/State.h"
 #include "files/SharedState.h"
 #include "files/TextHelpers.h"
@@ -126,6 +127,7 @@ void PlaceEdit(Form& f, Control& page, const tSettingEdit& s, int left, int labe
     edit->SetText(s.Text);
   }
   edit->SetBounds(left + labelWidth + 6, top, kEditWidth, 24);
+  edit->SetMaxLength(display::kNumberEditLength);
   edit->SetHint(s.Hint);
   if (s.OnChange) edit->OnChange = s.OnChange;
   if (s.OnDblClick) edit->OnDblClick = s.OnDblClick;
@@ -236,7 +238,9 @@ void AddTrainsPageControls(Form& f) {
     PlaceEdit(f, page, s, kDetectionLeft, kDetectionLabel, top);
     top += kRow;
   }
+  // One digit: the minutes skipped between processed minutes, 0 to 9.
   E("TNMinsOFFedit").SetMaxLength(1);
+  E("TNMinsOFFedit").SetNumbersOnly(true);
 
   Heading(page, "Species", kSpeciesLeft);
   top = kFirstRow;

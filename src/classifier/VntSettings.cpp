@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "display/SettingsLoad.h"
 #include "display/State.h"
 #include "files/Messages.h"
 
@@ -70,12 +71,14 @@ void SaveTrainClassifierSettings(const std::string& path) {
 
 void LoadTrainClassifierSettings(const std::string& path) {
   const IniFile ini(path);
+  display::tSettingsLoad load(ini);
   for (const tVntKey& k : kKeys) {
     if (k.Box)
       Ctl<CheckBox>(k.Control).SetChecked(ini.ReadBool(k.Section, k.Key, k.LoadDefault[0] == '1'));
     else
-      Ctl<Edit>(k.Control).SetText(ini.ReadString(k.Section, k.Key, k.LoadDefault));
+      load.SetEdit(Ctl<Edit>(k.Control), k.Section, k.Key, k.LoadDefault);
   }
+  load.Report();
 }
 
 void TF_SaveTrainClassifierSettingsBtnClick(Object*) {

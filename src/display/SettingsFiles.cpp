@@ -151,21 +151,20 @@ std::string VnfValue(const tVnfLine& line, const std::string& fileName) {
 }
 
 // A state outside the four the label knows would leave the readers with a selection that matches
-// nothing the user can see: it counts as missing.
-void SetMarkState(int state) { TF_SetMarkedTrainState(state >= 0 && state <= 3 ? state : 0); }
+// nothing the user can see.
+constexpr int kMarkStates = 4;
 
 void ReadFilterLine(const IniFile& ini, tSettingsLoad& load, const std::string& section, const tVnfLine& line) {
   switch (line.Kind) {
     case tVnf::Edit: load.SetEdit(Ctl<Edit>(line.Control), section, line.Key, line.Default); break;
     case tVnf::Box: Ctl<CheckBox>(line.Control).SetChecked(ini.ReadBool(section, line.Key, BoxDefault(line.Default))); break;
-    case tVnf::MarkState: SetMarkState(ini.ReadInteger(section, line.Key, 0)); break;
+    case tVnf::MarkState: TF_SetMarkedTrainState(load.ReadIndex(section, line.Key, 0, kMarkStates)); break;
     case tVnf::EncSpInUse: files::Filters.EncSpInUse = ini.ReadBool(section, line.Key, false); break;
     default: break;  // the file and the screen are offered after the filters
   }
 }
 
-void ReadFilterLines(const IniFile& ini) {
-  tSettingsLoad load(ini);
+void ReadFilterLines(const IniFile& ini, tSettingsLoad& load) {
   std::string section;
   for (const tVnfLine& line : kVnfLines) {
     if (line.Kind == tVnf::Section) section = line.Key;
@@ -224,12 +223,16 @@ bool ShowsOpenFiles(const files::tRecTime& start, const files::tRecTime& span) {
 // display's left edge is, so the screen's end is set one span after the saved start. A saved screen
 // that shows none of the open files (another file, or a time the file cannot hold) leaves the
 // display as it is.
-void OfferSavedScreen(const IniFile& ini) {
+void OfferSavedScreen(const IniFile& ini, tSettingsLoad& load) {
   if (files::MsgDlgAt("Do you wish to return to the saved display time?", MsgDlgType::Confirmation, mbYesNo) != mrYes)
     return;
   const TDisplayTimeUnit shown = DisplayTimeUnit;
-  const int unit = ini.ReadInteger("FileAndTime", "DisplayTimeUnit", td1Min);
-  if (unit >= td10us && unit <= td10days) DisplayTimeUnit = static_cast<TDisplayTimeUnit>(unit);
+  // A file without a unit shows minutes; a unit that no display has keeps the unit on show.
+  if (ini.ValueExists("FileAndTime", "DisplayTimeUnit"))
+    DisplayTimeUnit = static_cast<TDisplayTimeUnit>(load.ReadIndex("FileAndTime", "DisplayTimeUnit", shown, td10days + 1));
+  else
+    DisplayTimeUnit = td1Min;
+  load.Report();
   SetTimeScale();
   const files::tRecTime start{ini.ReadInteger("FileAndTime", "ScreenMin", 0),
                               std::clamp(ini.ReadInteger("FileAndTime", "Screen5Musec", 0), 0, files::TicksPerMinute - 1)};
@@ -374,10 +377,10 @@ void WriteVneRow(IniFile& ini, const tVneRow& row) {
 
 // The encounter species of the file take slots again under their names from the species table,
 // as used by file slot 2, and their boxes come back enabled with their ticks.
-void RestoreEncounterSpecies(const IniFile& ini) {
+void RestoreEncounterSpecies(const IniFile& ini, tSettingsLoad& load) {
   for (int k = 1; k <= 6; ++k) {
-    const int code = ini.ReadInteger("EncSpN", "SpN" + std::to_string(k), 0);
-    if (code <= 0 || code > 255) continue;
+    const int code = load.ReadIndex("EncSpN", "SpN" + std::to_string(k), 0, static_cast<int>(files::SpeciesNames.size()));
+    if (code == 0) continue;
     RegisterEncounterSpecies(2, code, std::string(files::SpeciesNames[code]));
     for (int slot = 1; slot <= 6; ++slot)
       if (files::LocalSp[slot].EncSpByte == code) {
@@ -391,12 +394,14 @@ void ReadVneRow(const IniFile& ini, tSettingsLoad& load, const tVneRow& row) {
   switch (row.Kind) {
     case tVne::Box: Ctl<CheckBox>(row.Control).SetChecked(ini.ReadBool(row.Section, row.Key, BoxDefault(row.Default))); break;
     case tVne::Edit: load.SetEdit(Ctl<Edit>(row.Control), row.Section, row.Key, row.Default); break;
-    case tVne::Radio:
-      Ctl<RadioGroup>(row.Control).SetItemIndex(ini.ReadInteger(row.Section, row.Key, files::StrToIntDef(row.Default, 0)));
+    case tVne::Radio: {
+      RadioGroup& group = Ctl<RadioGroup>(row.Control);
+      group.SetItemIndex(load.ReadIndex(row.Section, row.Key, files::StrToIntDef(row.Default, 0), group.Items().Count()));
       break;
-    case tVne::MarkState: SetMarkState(ini.ReadInteger(row.Section, row.Key, 0)); break;
+    }
+    case tVne::MarkState: TF_SetMarkedTrainState(load.ReadIndex(row.Section, row.Key, 0, kMarkStates)); break;
     case tVne::SpeciesCode:
-      if (row.Slot == 1) RestoreEncounterSpecies(ini);
+      if (row.Slot == 1) RestoreEncounterSpecies(ini, load);
       break;
     case tVne::SpeciesBox: break;  // restored with the species
     case tVne::EncSpInUse: files::Filters.EncSpInUse = ini.ReadBool(row.Section, row.Key, false); break;
@@ -432,16 +437,20 @@ void AddExportSettingControls(Form& f, Placer& p) {
   for (const tBoxCaption& b : kBoxes)
     if (missing(b.Name)) p.AddCheckBox(b.Name, b.Caption);
   p.SetLabelWidth(200);
-  if (missing("SilentGapEdit"))
-    p.AddEdit("SilentGapEdit", "10", "MinGap, minutes")
-        ->SetHint("10 minutes is often a good choice.  Better guidance can be obtained by running the "
-                  "auto-correlation 'ac.F' button on the LK3 file.");
+  if (missing("SilentGapEdit")) {
+    Edit* gap = p.AddEdit("SilentGapEdit", "10", "MinGap, minutes");
+    gap->SetHint("10 minutes is often a good choice.  Better guidance can be obtained by running the "
+                 "auto-correlation 'ac.F' button on the LK3 file.");
+    gap->SetMaxLength(kNumberEditLength);
+  }
   if (missing("ShowEncGraphs"))
     p.AddCheckBox("ShowEncGraphs", "graph")
         ->SetHint("Shows frequency graphs and maxima selected in encounters as they are found ... it's slow ... but "
                   "the 'stop' button turns this off when you've seen enough");
-  if (missing("MinIPIforRawExportEdit")) p.AddEdit("MinIPIforRawExportEdit", "27", "raw wave intervals from");
-  if (missing("MaxIPIforRawExportEdit")) p.AddEdit("MaxIPIforRawExportEdit", "36", "raw wave intervals to");
+  if (missing("MinIPIforRawExportEdit"))
+    p.AddEdit("MinIPIforRawExportEdit", "27", "raw wave intervals from")->SetMaxLength(kNumberEditLength);
+  if (missing("MaxIPIforRawExportEdit"))
+    p.AddEdit("MaxIPIforRawExportEdit", "36", "raw wave intervals to")->SetMaxLength(kNumberEditLength);
 }
 
 }  // namespace
@@ -455,7 +464,7 @@ std::string FilterSettingsText(const std::string& FileNameAndPath) {
   std::string text;
   for (const tVnfLine& line : kVnfLines) {
     text += line.Kind == tVnf::Section ? "[" + std::string(line.Key) + "]"
-                                       : std::string(line.Key) + "=" + VnfValue(line, FileNameAndPath);
+                                       : std::string(line.Key) + "=" + IniFile::ValueText(VnfValue(line, FileNameAndPath));
     text += "\r\n";
   }
   return text;
@@ -489,9 +498,10 @@ void TF_LoadFilterSettingsBtnClick(Object*) {
     return;
   }
   const IniFile ini(dialog.FileName);
-  ReadFilterLines(ini);
+  tSettingsLoad load(ini);
+  ReadFilterLines(ini, load);
   OfferSavedFile(ini.ReadString("FileAndTime", "FileNameAndPath", ""));
-  OfferSavedScreen(ini);
+  OfferSavedScreen(ini, load);
 }
 
 void TF_SaveExportINIbtnClick(Object*) {

@@ -10,10 +10,6 @@ namespace display {
 
 namespace {
 
-// Far longer than any number these edits take (a 32-bit integer has at most 11 characters), and
-// short enough for the filter texts that show it.
-constexpr size_t kLongestNumberText = 32;
-
 bool gLoadingEdit = false;
 
 struct tLoadingEdit {
@@ -37,7 +33,7 @@ std::string NotAnInteger(const std::string& text) { return "'" + text + "' is no
 // A value as a refusal names it: a long one by its length.
 std::string Named(const std::string& value) {
   const size_t n = Characters(value);
-  return n <= kLongestNumberText ? "'" + value + "'" : "a value of " + std::to_string(n) + " characters";
+  return n <= static_cast<size_t>(kNumberEditLength) ? "'" + value + "'" : "a value of " + std::to_string(n) + " characters";
 }
 
 // Why the edit cannot take `value` from a file, or "" when it can (its change handler aside).
@@ -76,10 +72,9 @@ bool tSettingsLoad::Longer(std::string_view section, std::string_view key, const
 void tSettingsLoad::SetEdit(platform::Edit& edit, std::string_view section, std::string_view key, std::string def,
                             std::optional<tWholeNumbers> range) {
   const std::string value = ini_.ReadString(section, key, def);
-  const size_t limit = edit.MaxLength() > 0 ? static_cast<size_t>(edit.MaxLength()) : kLongestNumberText;
   // The default is what a refusal gives anyway; some are longer than a user may type.
   if (value != def) {
-    if (Longer(section, key, value, limit, "its edit", def)) {
+    if (edit.MaxLength() > 0 && Longer(section, key, value, static_cast<size_t>(edit.MaxLength()), "its edit", def)) {
       edit.SetText(def);
       return;
     }
@@ -92,9 +87,8 @@ void tSettingsLoad::SetEdit(platform::Edit& edit, std::string_view section, std:
   try {
     const tLoadingEdit loading;
     edit.SetText(value);
-  } catch (const std::invalid_argument& e) {
-    Refuse(section, key, e.what(), def);
-    edit.SetText(def);
+  } catch (const std::invalid_argument&) {
+    // A handler's own conversion error, which the user saw while typing the text.
   }
 }
 
@@ -143,9 +137,7 @@ void tSettingsLoad::Report() {
 }
 
 void RefuseNotAnInteger(const std::string& text) {
-  const std::string message = NotAnInteger(text);
-  if (gLoadingEdit) throw std::invalid_argument(message);
-  files::ShowMsg(message);
+  if (!gLoadingEdit) files::ShowMsg(NotAnInteger(text));
 }
 
 }  // namespace display

@@ -1,8 +1,8 @@
 #pragma once
-// Loading a settings file sets the controls one key at a time, each through its own handler. A
-// value that the control cannot hold, or that its handlers refuse, must neither end the load nor
-// slip into the control: the key keeps its default, the keys after it still load, and the refused
-// keys are told together, by file and key.
+// Loading a settings file sets the controls one key at a time, each through its own handler. What
+// a user can leave in a control loads back as it was; a value that the control cannot hold must
+// neither end the load nor slip into the control: the key keeps its default, the keys after it
+// still load, and the refused keys are told together, by file and key.
 
 #include "platform/Platform.h"
 
@@ -13,6 +13,10 @@
 #include <vector>
 
 namespace display {
+
+// The length limit of the edits that hold a number: far longer than any number they take (a 32-bit
+// integer has at most 11 characters), and short enough for the filter texts that show it.
+constexpr int kNumberEditLength = 32;
 
 // The whole numbers that an edit's own handlers take (a count of runs); they read a text that is no
 // number as 0.
@@ -26,9 +30,10 @@ class tSettingsLoad {
   explicit tSettingsLoad(const platform::IniFile& ini) : ini_(ini) {}
 
   // The edit takes the key's text (`def` when the key is missing, and always when the text is
-  // `def`). Refused: a text longer than the edit holds (its length limit, else that of a number),
-  // anything but digits in a numbers-only edit, a number outside `range`, and a text that the
-  // edit's change handler refuses.
+  // `def`), as a user could have left it: a text that the edit's change handler refuses while it
+  // is typed stays in the edit, and the value stays as it was. Refused, as the edit does not let a
+  // user enter them: a text longer than its length limit, anything but digits in a numbers-only
+  // edit, and a number outside `range` (what the edit's handlers let a user leave in it).
   void SetEdit(platform::Edit& edit, std::string_view section, std::string_view key, std::string def,
                std::optional<tWholeNumbers> range = std::nullopt);
   // One of `count` states (a radio group's items, a label's states): the key's number when it is
@@ -51,9 +56,8 @@ class tSettingsLoad {
   std::vector<std::string> refused_;
 };
 
-// A change handler's refusal of a text that is not a whole number. While a settings load sets the
-// edit it is raised as the conversion error, for the load to name the key and put its default
-// back; otherwise it is shown.
+// A change handler's refusal of a text that is not a whole number: shown, as the user types it; a
+// settings load that sets the edit keeps the text, untold.
 void RefuseNotAnInteger(const std::string& text);
 
 }  // namespace display

@@ -11,6 +11,7 @@
 #include "display/MenuPage.h"
 #include "display/Placer.h"
 #include "display/PlotArea.h"
+#include "display/SettingsLoad.h"
 #include "display/State.h"
 #include "exports/ExportState.h"
 #include "files/DiskFiles.h"
@@ -583,6 +584,7 @@ void AddEncounterExportControls(platform::Form& f) {
   label->SetHint("This is the minimum preceding gap in minutes that defines the start of a new encounter");
   auto* gap = Put<platform::Edit>(page, "SilentGapEdit", kLeft, kTop + 88, 60, 24);
   gap->SetText("10");
+  gap->SetMaxLength(display::kNumberEditLength);
   gap->SetHint(
       "10 minutes is often a good choice.  Better guidance can be obtained by running the auto-correlation 'ac.F' "
       "button on the LK3 file.");

@@ -249,12 +249,6 @@ void SelectAllClicked(tFeatureLevelIndex level) {
   ToggleCheckListAll(LevelList(Short(level)), SelectAllLabel(Short(level)));
 }
 
-// Control characters would break the table's columns: the label is the first value of each line.
-std::string WithoutControls(std::string text) {
-  std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
-  return text;
-}
-
 }  // namespace
 
 TTPexpForm::TTPexpForm() { gForm = this; }
@@ -388,11 +382,7 @@ void LoadTpe3Settings(const std::string& path) {
   display::tSettingsLoad load(ini);
   for (const tFilterBoxKey& k : kFilterBoxes)
     if (auto* box = files::MainWindowControl<CheckBox>(k.Box)) box->SetChecked(ini.ReadBool(kFilterSection, k.Key, false));
-  for (const tEditKey& k : kEdits) {
-    Edit& edit = Ctl<Edit>(k.Edit);
-    load.SetEdit(edit, kEditSection, k.Key, k.Default);
-    edit.SetText(WithoutControls(edit.Text()));
-  }
+  for (const tEditKey& k : kEdits) load.SetEdit(Ctl<Edit>(k.Edit), kEditSection, k.Key, k.Default);
   for (const tLevelRow& row : kLevels)
     LevelBox(Short(row.Level)).SetChecked(ini.ReadBool(kLevelSection, row.BoxKey, false));
   for (const tLevelRow& row : kLevels)

@@ -338,11 +338,6 @@ void AppendColumns(std::string& header, const std::string& c, const std::string&
   add(c);
 }
 
-std::string WithoutControls(std::string text) {
-  std::erase_if(text, [](char ch) { return static_cast<unsigned char>(ch) < 32 || ch == 127; });
-  return text;
-}
-
 void ExportMinutes() {
   const TFileRec& f = Fs[kSlot];
   // Every logged minute the file holds, the last one included; none past the end of a file cut
@@ -421,7 +416,8 @@ bool BuildFeatureHeader() {
   if (level == kFeatureLevelCount) return false;
   CurrentLevel = FeatureLevels[static_cast<size_t>(level)];
   if (!ReadEncounterLimits()) return false;
-  gSpeciesLabel = WithoutControls(TPexpForm()->Get<platform::Edit>("SpStrEdit").Text());
+  // The first value of each line; an edit holds no tab or line end that would break the columns.
+  gSpeciesLabel = TPexpForm()->Get<platform::Edit>("SpStrEdit").Text();
   const auto index = static_cast<tFeatureLevelIndex>(level);
   const std::string prefix =
       index == flMinute || index == flEncounter || index == flTrain ? std::string(CurrentLevel.ShortName) + " " : "";

@@ -125,8 +125,55 @@ void ComboBox::UserEdit(std::string text) {
 Edit::Edit() { SetColor(clWindow); }
 
 void Edit::SetText(std::string text) {
-  if (Change(text_, std::move(text), Prop::Text)) Fire(OnChange, this);
+  if (Change(text_, WithoutControls(text), Prop::Text)) Fire(OnChange, this);
 }
+
+namespace {
+
+bool Continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t Characters(std::string_view s) {
+  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return !Continues(c); }));
+}
+
+std::string_view FirstCharacters(std::string_view s, size_t n) {
+  size_t kept = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (Continues(s[i])) continue;
+    if (kept++ == n) return s.substr(0, i);
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string Edit::UserText(std::string_view typed) const {
+  const std::string text = WithoutControls(typed);
+  if (numbersOnly_ && !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return text_;
+  const size_t limit = static_cast<size_t>(maxLength_);
+  if (limit == 0 || Characters(text) <= limit) return text;
+  // What the change put in between what it kept of the text before and after it: as much of that
+  // as the limit leaves room for.
+  size_t head = 0, tail = 0;
+  while (head < text.size() && head < text_.size() && text[head] == text_[head]) ++head;
+  while (head > 0 && head < text.size() && Continues(text[head])) --head;
+  while (tail < text.size() - head && tail < text_.size() - head &&
+         text[text.size() - 1 - tail] == text_[text_.size() - 1 - tail])
+    ++tail;
+  while (tail > 0 && Continues(text[text.size() - tail])) --tail;
+  const std::string_view all(text);
+  const std::string_view before = all.substr(0, head), after = all.substr(text.size() - tail);
+  const size_t kept = Characters(before) + Characters(after);
+  if (kept <= limit)
+    return std::string(before) + std::string(FirstCharacters(all.substr(head, text.size() - head - tail), limit - kept)) +
+           std::string(after);
+  // A longer text that code set: no room for more, and what a change of it leaves is cut to as
+  // much as a user may type.
+  const std::string left = std::string(before) + std::string(after);
+  return left == text_ ? text_ : std::string(FirstCharacters(left, limit));
+}
+
+void Edit::UserSetText(std::string_view typed) { SetText(UserText(typed)); }
 
 void Edit::SetMaxLength(int n) {
   n = std::max(0, n);

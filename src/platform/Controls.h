@@ -117,9 +117,16 @@ class Edit : public Control {
   Edit();
   std::string_view Kind() const override { return "Edit"; }
   const std::string& Text() const { return text_; }
-  // Runs OnChange when, and only when, the text changes.
+  // Runs OnChange when, and only when, the text changes. An edit holds one line: control
+  // characters (a pasted line end, a tab) are dropped, from code's texts and a user's alike.
   void SetText(std::string text);
-  // Limits what the user types (0: no limit); code may set any text.
+  // What the edit holds after a user turns its text into `typed` (typing, deleting, pasting): one
+  // line; digits only in a numbers-only edit, else the text stays as it was; at most MaxLength
+  // characters, also when code had set a longer text, which shows whole until the user changes it.
+  std::string UserText(std::string_view typed) const;
+  // A user's change: SetText(UserText(typed)).
+  void UserSetText(std::string_view typed);
+  // Limits what the user types (0: no limit), in characters; code may set any text.
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int n);
   bool NumbersOnly() const { return numbersOnly_; }

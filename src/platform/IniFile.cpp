@@ -38,7 +38,23 @@ bool ParseInt(std::string_view s, int& out) {
   return true;
 }
 
+// Whether a value needs quotes to read back as written: blanks at its ends, or quotes around a
+// value that would need them (so that such a value is not taken for a quoted one). Other values
+// are written as they stand, as files have always held them.
+bool NeedsQuotes(std::string_view v) {
+  for (;;) {
+    if (TrimBlanks(v).size() != v.size()) return true;
+    if (v.size() < 2 || v.front() != '"' || v.back() != '"') return false;
+    v = v.substr(1, v.size() - 2);
+  }
+}
+
 }  // namespace
+
+std::string IniFile::ValueText(std::string_view value) {
+  const std::string line = WithoutControls(value);
+  return NeedsQuotes(line) ? "\"" + line + "\"" : line;
+}
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
   if (!FileExists(path_)) return;
@@ -83,7 +99,10 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
   const int i = FindKey(section, key);
   if (i < 0) return def;
   const std::string& text = lines_[static_cast<size_t>(i)].text;
-  return std::string(TrimBlanks(std::string_view(text).substr(text.find('=') + 1)));
+  const std::string_view value = TrimBlanks(std::string_view(text).substr(text.find('=') + 1));
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"' && NeedsQuotes(value.substr(1, value.size() - 2)))
+    return std::string(value.substr(1, value.size() - 2));
+  return std::string(value);
 }
 
 int IniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
@@ -105,13 +124,14 @@ double IniFile::ReadFloat(std::string_view section, std::string_view key, double
   return ec == std::errc() && end == s.data() + s.size() ? v : def;
 }
 
-void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view given) {
+  const std::string value = ValueText(given);
   section = TrimBlanks(section);
-  const std::string text = std::string(key) + "=" + std::string(value);
+  const std::string text = std::string(key) + "=" + value;
   key = TrimBlanks(key);
   if (const int i = FindKey(section, key); i >= 0) {
     Line& line = lines_[static_cast<size_t>(i)];
-    line.text = line.text.substr(0, line.text.find('=') + 1) + std::string(value);
+    line.text = line.text.substr(0, line.text.find('=') + 1) + value;
   } else if (auto [first, end] = FindSection(section); first >= 0) {
     int at = end;  // after the section's last non-blank line
     while (at > first + 1 && TrimBlanks(lines_[static_cast<size_t>(at - 1)].text).empty()) --at;

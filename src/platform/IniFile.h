@@ -2,7 +2,8 @@
 // Settings files by section and key.
 //
 // Section and key names match without regard to letter case and with blanks trimmed ("Clicks/s Min",
-// "?Q" and "Key  " are ordinary keys); values are trimmed. Every read takes a default for a missing
+// "?Q" and "Key  " are ordinary keys); values are trimmed, and a value that needs its blanks at its
+// ends is written in double quotes, which reading takes away. Every read takes a default for a missing
 // key. A write updates the key where it stands (the line keeps its own spelling of the key, blanks
 // included), or adds it, spelt as the caller gives it, at the end of its section (or a new section
 // at the end); it keeps every other line and rewrites the file at once (beside it, then renamed;
@@ -30,6 +31,7 @@ class IniFile {
   // '.' or ',' as the decimal separator; anything else gives the default.
   double ReadFloat(std::string_view section, std::string_view key, double def) const;
 
+  // Writes the value as ValueText gives it.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int value);
   void WriteBool(std::string_view section, std::string_view key, bool value);  // "1" or "0"
@@ -39,6 +41,10 @@ class IniFile {
   // FileError as a write does): a settings file of many keys is not rewritten for each of them.
   void BeginUpdate() { ++updating_; }
   void EndUpdate();
+
+  // A value as its line holds it, for writers of a settings file line by line as well: one line
+  // (control characters dropped), and quoted where reading would trim blanks at its ends.
+  static std::string ValueText(std::string_view value);
 
   bool SectionExists(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;

@@ -156,6 +156,12 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
+std::string WithoutControls(std::string_view s) {
+  std::string out(s);
+  std::erase_if(out, [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+  return out;
+}
+
 std::string ReadWholeFile(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   // The program reports a file it cannot open by name followed by " not opened".

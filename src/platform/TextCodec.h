@@ -21,6 +21,8 @@ std::string TextFileToUtf8(std::string_view bytes);
 std::string AsciiLower(std::string_view s);
 bool SameTextAscii(std::string_view a, std::string_view b);
 std::string_view TrimBlanks(std::string_view s);  // blanks and tabs at both ends
+// The text of one line: control characters (line ends, tabs) dropped, wherever they stand.
+std::string WithoutControls(std::string_view s);
 
 // Whole-file helpers; both throw FileError naming the file with the system's reason.
 std::string ReadWholeFile(const std::string& path);

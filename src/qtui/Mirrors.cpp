@@ -17,7 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QScrollBar>
@@ -619,21 +619,42 @@ class ComboBoxMirror : public Mirror {
   platform::ComboBox& combo_;
 };
 
-class EditMirror : public Mirror {
-  // The limit holds for what the user types; a longer text that code set shows whole (a widget's
-  // own limit would cut it while the model keeps it).
-  void ApplyMaxLength(QLineEdit& w) const {
-    const int n = edit_.MaxLength();
-    w.setMaxLength(n > 0 ? std::max<int>(n, static_cast<int>(Q(edit_.Text()).size())) : 32767);
+// A user's typing or pasting becomes, before the widget shows it, what the model edit takes from it
+// (one line, digits only, as much as its limit leaves room for), so that the widget never holds
+// what the model would not; a change that leaves nothing to take is undone. The limit is the
+// model's alone: a widget's own would count the line ends of a paste, and cut a longer text that
+// code set, which shows whole. A text that code set passes as it is.
+class EditInputRule : public QValidator {
+ public:
+  EditInputRule(const platform::Edit& edit, QObject* parent) : QValidator(parent), edit_(edit) {}
+  State validate(QString& input, int& pos) const override {
+    const std::string typed = S(input);
+    if (typed == edit_.Text()) return Acceptable;
+    const QString taken = Q(edit_.UserText(typed));
+    if (taken == Q(edit_.Text())) return Invalid;
+    // The cursor stays before what followed it, or, where that was cut, after what it followed.
+    const QString after = Q(platform::WithoutControls(S(input.mid(pos))));
+    const auto dropped = std::count_if(input.cbegin(), input.cbegin() + std::clamp<qsizetype>(pos, 0, input.size()),
+                                       [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+    pos = static_cast<int>(taken.endsWith(after) ? taken.size() - after.size()
+                                                 : std::clamp<qsizetype>(pos - dropped, 0, taken.size()));
+    input = taken;
+    return Acceptable;
   }
 
+ private:
+  const platform::Edit& edit_;
+};
+
+class EditMirror : public Mirror {
  public:
   EditMirror(Backend& b, platform::Control& c) : Mirror(b, c), edit_(static_cast<platform::Edit&>(c)) {
     clickFromMouse_ = true;
     fillsBackground_ = true;
     auto* w = new QLineEdit;
+    w->setValidator(new EditInputRule(edit_, w));
     QObject::connect(w, &QLineEdit::textEdited, this, [this](const QString& t) {
-      platform::RunEvent([&] { edit_.SetText(S(t)); });
+      platform::RunEvent([&] { edit_.UserSetText(S(t)); });
     });
     Init(w);
   }
@@ -644,14 +665,11 @@ class EditMirror : public Mirror {
       case Prop::Text:
         if (w->text() != Q(edit_.Text())) {
           QSignalBlocker block(w);
-          ApplyMaxLength(*w);
           w->setText(Q(edit_.Text()));
         }
         break;
-      case Prop::MaxLength: ApplyMaxLength(*w); break;
-      case Prop::NumbersOnly:
-        w->setValidator(edit_.NumbersOnly() ? new QRegularExpressionValidator(QRegularExpression("[0-9]*"), w) : nullptr);
-        break;
+      case Prop::MaxLength:
+      case Prop::NumbersOnly: break;  // the input rule asks the model
       case Prop::ReadOnly: w->setReadOnly(edit_.ReadOnly()); break;
       default: Mirror::Sync(p);
     }

@@ -287,21 +287,29 @@ TEST_F(SettingsFilesTest, TheSavedScreenIsShownAgainAtItsTimeUnit) {
   EXPECT_EQ(DisplayTimeUnit, td1Min);
   EXPECT_EQ(MinuteScreenStart, (files::tRecTime{first + 1, 0}));
 
-  // A click unit keeps the ticks; a unit that no display has is passed over and ticks beyond the
-  // minute end at its last tick.
+  // A click unit keeps the ticks; a unit that no display has keeps the unit on show and is named,
+  // and ticks beyond the minute end at its last tick.
   const struct {
     std::string file;
     TDisplayTimeUnit unit;
     files::tRecTime start;
+    std::vector<std::string> refused;
   } cases[] = {
-      {"Screen5Musec=400000\r\nDisplayTimeUnit=5", td2Ms, {first + 1, 400'000}},
-      {"Screen5Musec=99999999\r\nDisplayTimeUnit=21", td2Ms, {first + 1, 11'999'999}},
+      {"Screen5Musec=400000\r\nDisplayTimeUnit=5", td2Ms, {first + 1, 400'000}, {}},
+      {"Screen5Musec=99999999\r\nDisplayTimeUnit=21", td2Ms, {first + 1, 11'999'999},
+       {"Not taken from " + At("load.vnf") +
+        ":\n[FileAndTime] DisplayTimeUnit: '21' is not one of 0 to 20; \"5\" is used instead"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
+    env.dialogs.ClearRecords();
     LoadVnf("[FileAndTime]\r\nScreenMin=" + std::to_string(first + 1) + "\r\n" + c.file + "\r\n", {mrYes});
     EXPECT_EQ(DisplayTimeUnit, c.unit);
     EXPECT_EQ(files::ScreenStartTime, c.start);
+    std::vector<std::string> refused;
+    for (const std::string& m : env.dialogs.Messages())
+      if (m.starts_with("Not taken from ")) refused.push_back(m);
+    EXPECT_EQ(refused, c.refused);
   }
 }
 
@@ -340,8 +348,9 @@ TEST_F(SettingsFilesTest, ASavedScreenOutsideTheOpenFilesIsToldAndTheDisplayStay
   }
 }
 
-// A value an edit refuses, or one longer than a number's edit holds, keeps the key's default; the
-// keys after it still load, and one message names the file and each refused key.
+// A value longer than a number's edit holds keeps the key's default; the keys after it still load,
+// and one message names the file and each refused key. A text that the edit's handler refuses
+// while it is typed loads as typed, untold, and the value in force stays as it was.
 TEST_F(SettingsFilesTest, ARefusedValueKeepsItsDefaultAndTheKeysAfterItLoad) {
   const std::string huge(200'000, '7');
   const std::string longest = std::string(29, '0') + "100";  // 32 characters
@@ -349,50 +358,56 @@ TEST_F(SettingsFilesTest, ARefusedValueKeepsItsDefaultAndTheKeysAfterItLoad) {
     const char* what;
     const char* file;
     std::string text;
-    const char* edit;        // the edit of the refused key (none: all was taken)
-    const char* defaultText;
-    const char* after;       // the edit of a later key, which holds "12"
-    std::string refused;     // the message's line of the key
+    const char* edit;      // the edit of the first key
+    std::string shown;     // what it holds after the load
+    int32_t value;         // the value in force
+    const char* after;     // the edit of a later key, which holds "12"
+    std::string refused;   // the message's line of the key; empty: all was taken
   } cases[] = {
-      {".vnf: a huge number", "a.vnf", "[Click Filters]\r\nkHz Min=" + huge + "\r\nMinNcyc=12\r\n", "MinKHzEdit", "0",
+      {".vnf: a huge number", "a.vnf", "[Click Filters]\r\nkHz Min=" + huge + "\r\nMinNcyc=12\r\n", "MinKHzEdit", "0", 0,
        "MinNcycEdit",
        "[Click Filters] kHz Min: a value of 200000 characters is longer than its edit holds (32); \"0\" is used instead"},
       {".vnf: 33 characters", "b.vnf", "[Click Filters]\r\nkHz Min=0" + longest + "\r\nMinNcyc=12\r\n", "MinKHzEdit", "0",
-       "MinNcycEdit",
+       0, "MinNcycEdit",
        "[Click Filters] kHz Min: a value of 33 characters is longer than its edit holds (32); \"0\" is used instead"},
-      {".vnf: a number an edit refuses", "c.vnf", "[Train Filters]\r\nExcludeTrainKHZto=1.5\r\nMinTrainWUTSrisk=12\r\n",
-       "tExcludeKHZtoEdit", "255", "MinWUTSriskEdit",
-       "[Train Filters] ExcludeTrainKHZto: '1.5' is not a valid integer value; \"255\" is used instead"},
+      {".vnf: a text the edit refuses", "c.vnf", "[Train Filters]\r\nExcludeTrainKHZto=1.5\r\nMinTrainWUTSrisk=12\r\n",
+       "tExcludeKHZtoEdit", "1.5", 50, "MinWUTSriskEdit", ""},
       {".vne: a huge number", "d.vne", "[Click]\r\nExcKHzto=" + huge + "\r\nminDuration=12\r\n", "KHZbandToEdit", "255",
-       "MinNcycEdit",
+       255, "MinNcycEdit",
        "[Click] ExcKHzto: a value of 200000 characters is longer than its edit holds (32); \"255\" is used instead"},
-      {".vne: a number an edit refuses", "e.vne", "[Train]\r\nminPkAt=x1\r\nmaxPkAt=12\r\n", "MinAvPkAtEdit", "0",
-       "MaxAvPkAtEdit", "[Train] minPkAt: 'x1' is not a valid integer value; \"0\" is used instead"},
-      {".vnf: 32 characters are taken", "f.vnf", "[Click Filters]\r\nkHz Min=" + longest + "\r\nMinNcyc=12\r\n", nullptr, "",
-       "MinNcycEdit", ""},
+      {".vne: a text the edit refuses", "e.vne", "[Train]\r\nminPkAt=x1\r\nmaxPkAt=12\r\n", "MinAvPkAtEdit", "x1", 50,
+       "MaxAvPkAtEdit", ""},
+      {".vnf: 32 characters are taken", "f.vnf", "[Click Filters]\r\nkHz Min=" + longest + "\r\nMinNcyc=12\r\n",
+       "MinKHzEdit", longest, 100, "MinNcycEdit", ""},
   };
+  const std::pair<const char*, int32_t files::tFilterState::*> values[] = {
+      {"MinKHzEdit", &files::tFilterState::MinKHz},
+      {"KHZbandToEdit", &files::tFilterState::KhzBandTo},
+      {"tExcludeKHZtoEdit", &files::tFilterState::tExcludeKHZto},
+      {"MinAvPkAtEdit", &files::tFilterState::MinAvPkAt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* edit : {"MinKHzEdit", "KHZbandToEdit", "tExcludeKHZtoEdit", "MinAvPkAtEdit"}) E(edit).SetText("50");
+    for (const auto& [edit, value] : values) E(edit).SetText("50");
     env.dialogs.ClearRecords();
     WriteWholeFile(At(c.file), c.text);
     env.dialogs.ChooseFiles({At(c.file)});
     env.dialogs.DefaultAnswer = mrNo;
     C<Button>(std::string(c.file).ends_with(".vnf") ? "LoadFilterSettingsBtn" : "LoadExportINIsettingsBtn").Click();
     EXPECT_EQ(E(c.after).Text(), "12");
-    std::vector<std::string> refusals;
-    for (const std::string& m : env.dialogs.Messages())
-      if (m.starts_with("Not taken from ")) refusals.push_back(m);
-    if (!c.edit) {
-      EXPECT_EQ(E("MinKHzEdit").Text(), longest);
-      EXPECT_EQ(files::Filters.MinKHz, 100);
-      EXPECT_TRUE(refusals.empty()) << refusals.front();
-      continue;
+    EXPECT_EQ(E(c.edit).Text(), c.shown);
+    for (const auto& [edit, value] : values) {
+      if (std::string(edit) == c.edit) {
+        EXPECT_EQ(files::Filters.*value, c.value);
+      }
     }
-    EXPECT_EQ(E(c.edit).Text(), c.defaultText);
-    EXPECT_EQ(refusals, std::vector<std::string>{"Not taken from " + At(c.file) + ":\n" + c.refused});
+    std::vector<std::string> refusals;
+    for (const std::string& m : env.dialogs.Messages()) {
+      if (m.starts_with("Not taken from ")) refusals.push_back(m);
+      EXPECT_EQ(m.find("is not a valid integer value"), std::string::npos) << "no message of the edit's own";
+    }
+    if (c.refused.empty()) EXPECT_TRUE(refusals.empty()) << refusals.front();
+    else EXPECT_EQ(refusals, std::vector<std::string>{"Not taken from " + At(c.file) + ":\n" + c.refused});
   }
-  EXPECT_EQ(files::Filters.MinAvPkAt, 0) << "the refused key's default is in force";
   E("tExcludeKHZtoEdit").SetText("2.5");
   EXPECT_EQ(env.dialogs.Messages().back(), "'2.5' is not a valid integer value") << "typed, as before";
 }

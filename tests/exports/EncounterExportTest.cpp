@@ -326,9 +326,9 @@ TEST_F(EncounterExportTest, EmptiedEditsTakeTheirDefaults) {
   EXPECT_EQ(exports::SilentGap, 10);
 }
 
-// A silent gap that is no whole number in an export settings file is named with its file and key;
-// the gap keeps its default and the keys after it load.
-TEST_F(EncounterExportTest, ASettingsFileWithABadSilentGapLoadsTheRest) {
+// A silent gap that is no whole number, as a user can leave it in the edit, loads back as it was
+// typed, untold; the gap in force stays as it was and the keys after it load.
+TEST_F(EncounterExportTest, ASettingsFileWithASilentGapThatIsNoNumberKeepsItAsTyped) {
   auto& gap = program.C<platform::Edit>("SilentGapEdit");
   gap.SetText("7");
   program.C<platform::CheckBox>("ShowEncGraphs").SetChecked(false);
@@ -336,11 +336,9 @@ TEST_F(EncounterExportTest, ASettingsFileWithABadSilentGapLoadsTheRest) {
   platform::WriteWholeFile(path, "[Encounters]\r\nSilentGap=1.5\r\nGraphs=1\r\n");
   program.env.dialogs.ChooseFiles({path});
   Click("LoadExportINIsettingsBtn");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Not taken from " + path +
-                                                 ":\n[Encounters] SilentGap: '1.5' is not a valid integer value; "
-                                                 "\"10\" is used instead"});
-  EXPECT_EQ(gap.Text(), "10");
-  EXPECT_EQ(exports::SilentGap, 10);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  EXPECT_EQ(gap.Text(), "1.5");
+  EXPECT_EQ(exports::SilentGap, 7);
   EXPECT_TRUE(program.C<platform::CheckBox>("ShowEncGraphs").Checked());
 }
 

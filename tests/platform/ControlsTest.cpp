@@ -71,6 +71,53 @@ TEST_F(ControlsTest, SettersFireOnceOnChangeAndNeverOnAnEqualValue) {
   }
 }
 
+// An edit holds one line, from code and user alike; what a user types or pastes is cut to its limit
+// in characters (as much of what was put in as there is room for), and a text that code set may be
+// longer, until the user changes it.
+TEST_F(ControlsTest, AnEditHoldsOneLineAndAUsersTextWithinItsLimit) {
+  auto* edit = form.Add<Edit>("SpStrEdit");
+  int changes = 0;
+  edit->OnChange = [&](Object*) { ++changes; };
+  edit->SetText("120\r\n");
+  EXPECT_EQ(edit->Text(), "120");
+  edit->SetText("1\t20");
+  EXPECT_EQ(changes, 1) << "the same line: no change";
+
+  const struct {
+    const char* before;
+    bool numbersOnly;
+    int limit;
+    const char* typed;
+    const char* after;
+  } cases[] = {
+      {"", false, 0, "ab\r\ncd\t", "abcd"},
+      {"", false, 6, "Phocoena", "Phocoe"},
+      {"abc", false, 4, "aXYZbc", "aXbc"},                        // the insertion is cut, not the text after it
+      {"abc", false, 3, "abXc", "abc"},                           // no room
+      {"", false, 3, "\u00fc\u00fc\u00fc\u00fc", "\u00fc\u00fc\u00fc"},  // characters, not bytes
+      {"\u00e9", false, 2, "\u00e8\u00e9", "\u00e8\u00e9"},
+      {"YourSpLabel", false, 6, "YourSpLabelx", "YourSpLabel"},  // code's longer text: no room
+      {"YourSpLabel", false, 6, "YourSpLabe", "YourSp"},
+      {"YourSpLabel", false, 6, "YouSpLabel", "YouSpL"},
+      {"YourSpLabel", false, 6, "Pp", "Pp"},
+      {"12", true, 3, "1x2", "12"},
+      {"12", true, 3, "12\r\n", "12"},
+      {"12", true, 3, " 12", "12"},
+      {"12", true, 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " -> " + c.typed);
+    edit->SetMaxLength(0);
+    edit->SetNumbersOnly(false);
+    edit->SetText(c.before);
+    edit->SetNumbersOnly(c.numbersOnly);
+    edit->SetMaxLength(c.limit);
+    EXPECT_EQ(edit->UserText(c.typed), c.after);
+    edit->UserSetText(c.typed);
+    EXPECT_EQ(edit->Text(), c.after);
+  }
+}
+
 TEST_F(ControlsTest, CascadesRunInTheOrderCodeSetsTheControls) {
   std::vector<std::string> log;
   auto* chk = form.Add<CheckBox>("IgnoreFilters");

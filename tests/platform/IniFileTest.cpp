@@ -105,6 +105,51 @@ TEST_F(IniFileTest, AKeyIsWrittenAsSpeltAndAnUpdateWritesTheFileOnce) {
   EXPECT_EQ(IniFile(Path()).ReadString("Train", "ExcPRFfrom", ""), "7");
 }
 
+// A value reads back as it was written, whatever it holds: blanks at its ends are kept in quotes,
+// which reading takes away; a line end cannot split its line. Values that need no quotes are
+// written as they stand, and quotes in a file that no writer would have put there stay.
+TEST_F(IniFileTest, EveryValueReadsBackAsWrittenOnItsOwnLine) {
+  const struct {
+    std::string value;
+    std::string line;  // as the file holds it
+    std::string read;
+  } cases[] = {
+      {"200", "200", "200"},
+      {" 200", "\" 200\"", " 200"},
+      {"200 ", "\"200 \"", "200 "},
+      {"   ", "\"   \"", "   "},
+      {"", "", ""},
+      {"\"ab\"", "\"ab\"", "\"ab\""},
+      {"\" ab\"", "\"\" ab\"\"", "\" ab\""},
+      {"\"", "\"", "\""},
+      {"a=b; [c]", "a=b; [c]", "a=b; [c]"},
+      {"120\r\n", "120", "120"},
+      {"ab\ncd\r", "abcd", "abcd"},
+      {"\tx\t", "x", "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::filesystem::remove(Path("v.vne"));
+    {
+      IniFile ini(Path("v.vne"));
+      ini.WriteString("Train", "minKHz", c.value);
+      ini.WriteString("Train", "maxKHz", "9");
+      EXPECT_EQ(ini.ReadString("Train", "minKHz", "?"), c.read);
+    }
+    EXPECT_EQ(ReadWholeFile(Path("v.vne")), "[Train]\r\nminKHz=" + c.line + "\r\nmaxKHz=9\r\n");
+    EXPECT_EQ(IniFile::ValueText(c.value), c.line);
+    const IniFile again(Path("v.vne"));
+    EXPECT_EQ(again.ReadString("Train", "minKHz", "?"), c.read);
+    EXPECT_EQ(again.ReadString("Train", "maxKHz", "?"), "9");
+  }
+  // Quotes that no writer would have put there stay; a pair round blanks is taken away.
+  WriteWholeFile(Path("old.vne"), "[Train]\r\na=\"x\"\r\nb=\"\"\r\nc=  \" x \"  \r\n");
+  const IniFile old(Path("old.vne"));
+  EXPECT_EQ(old.ReadString("Train", "a", "?"), "\"x\"");
+  EXPECT_EQ(old.ReadString("Train", "b", "?"), "\"\"");
+  EXPECT_EQ(old.ReadString("Train", "c", "?"), " x ");
+}
+
 TEST_F(IniFileTest, ReadsWindows1252AndWritesUtf8) {
   WriteWholeFile(Path(), "[Site]\r\nName=Baie de Morl\xE9\r\n");
   IniFile ini(Path());

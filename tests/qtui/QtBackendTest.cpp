@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -167,6 +168,72 @@ TEST_F(QtBackendTest, ChangesFlowBothWaysUnderTheRule) {
   edit->SetText("123456");
   EXPECT_EQ(line->text(), "123456");
   EXPECT_EQ(edit->Text(), "123456");
+}
+
+// What a user types or pastes into an edit is what its model takes: one line, digits only where
+// only digits go, and no more than the limit, also once the user changes a longer text that code
+// set (which shows whole until then). The widget shows the model's text, the cursor after what it
+// followed.
+TEST_F(QtBackendTest, AnEditTakesFromTypingAndPastingWhatItsModelTakes) {
+  Form form;
+  auto* edit = form.Add<Edit>("SpStrEdit");
+  edit->SetBounds(0, 0, 200, 25);
+  edit->SetText("YourSpLabel");
+  edit->SetMaxLength(6);
+  form.Show();
+  auto* line = qobject_cast<QLineEdit*>(B().WidgetOf(*edit));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text(), "YourSpLabel");
+  QTest::keyClick(line, Qt::Key_End);
+  QTest::keyClick(line, Qt::Key_X);
+  EXPECT_EQ(edit->Text(), "YourSpLabel") << "no room for another character";
+  QTest::keyClick(line, Qt::Key_Backspace);
+  EXPECT_EQ(edit->Text(), "YourSp");
+  EXPECT_EQ(line->text(), "YourSp");
+  QTest::keyClick(line, Qt::Key_X);
+  EXPECT_EQ(edit->Text(), "YourSp");
+  edit->SetText("YourSpLabel");
+  line->selectAll();
+  QTest::keyClicks(line, "Phocoena");
+  EXPECT_EQ(edit->Text(), "Phocoe");
+
+  const struct {
+    bool numbersOnly;
+    int limit;
+    const char* before;  // the cursor at its end, or at '|'
+    const char* pasted;
+    const char* after;
+    int cursor;
+  } cases[] = {
+      {false, 6, "", "ab\ncd", "abcd", 4},
+      {false, 0, "", "120\r\n", "120", 3},
+      {false, 0, "1|3", "2\r\n", "123", 2},
+      {false, 0, "", "\tx y\t", "x y", 3},
+      {false, 6, "", "abc\r\ndefgh", "abcdef", 6},
+      {false, 6, "", "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 6},
+      {false, 3, "a|bc", "X", "abc", 1},  // no room
+      {true, 3, "", "120\r\n", "120", 3},
+      {true, 3, "", "\t7\t", "7", 1},
+      {true, 3, "5", "1x", "5", 1},  // refused whole
+      {true, 3, "", " 7", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " + " + c.pasted);
+    edit->SetMaxLength(0);
+    edit->SetNumbersOnly(false);
+    std::string before = c.before;
+    const size_t bar = before.find('|');
+    if (bar != std::string::npos) before.erase(bar, 1);
+    edit->SetText(before);
+    edit->SetNumbersOnly(c.numbersOnly);
+    edit->SetMaxLength(c.limit);
+    line->setCursorPosition(bar == std::string::npos ? static_cast<int>(before.size()) : static_cast<int>(bar));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keySequence(line, QKeySequence::Paste);
+    EXPECT_EQ(edit->Text(), c.after);
+    EXPECT_EQ(line->text().toStdString(), c.after);
+    EXPECT_EQ(line->cursorPosition(), c.cursor);
+  }
 }
 
 TEST_F(QtBackendTest, ARichEditShowsColouredLinesAndTellsTheLineUnderAClick) {

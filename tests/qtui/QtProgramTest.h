@@ -30,8 +30,25 @@ class tQtProgramTest : public ::testing::Test {
   }
   void TearDown() override {
     files::CloseAllFileSlots();
+    if (scripted_) platform::InstallServices(std::move(qtServices_));
     windows.reset();
     ForgetProgramState();
+  }
+  // The program as it starts again, with a fresh window.
+  void StartAgain() {
+    files::CloseAllFileSlots();
+    windows.reset();
+    windows = StartOnScreen(width_, height_);
+  }
+  // Dialogs of the test's own in place of the real ones until the test ends.
+  template <class T>
+  T& ScriptDialogs(std::unique_ptr<T> dialogs) {
+    T& script = *dialogs;
+    platform::Services scripted;
+    scripted.dialogs = std::move(dialogs);
+    qtServices_ = platform::InstallServices(std::move(scripted));
+    scripted_ = true;
+    return script;
   }
 
   display::TF& F() { return *windows->F; }
@@ -49,6 +66,8 @@ class tQtProgramTest : public ::testing::Test {
 
  private:
   int width_, height_;
+  platform::Services qtServices_;
+  bool scripted_ = false;
 };
 
 }  // namespace testsupport

@@ -46,18 +46,9 @@ class QtSettingsMessageTest : public ts::tQtProgramTest, public ::testing::WithP
   void SetUp() override {
     tQtProgramTest::SetUp();
     if (HasFatalFailure()) return;
-    Services scripted;
-    auto owned = std::make_unique<tQtMessages>(dialogs());
-    messages = owned.get();
-    scripted.dialogs = std::move(owned);
-    qtServices = InstallServices(std::move(scripted));
-  }
-  void TearDown() override {
-    InstallServices(std::move(qtServices));
-    tQtProgramTest::TearDown();
+    messages = &ScriptDialogs(std::make_unique<tQtMessages>(dialogs()));
   }
 
-  Services qtServices;
   tQtMessages* messages = nullptr;
 };
 
