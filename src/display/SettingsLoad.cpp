@@ -71,7 +71,8 @@ bool tSettingsLoad::Longer(std::string_view section, std::string_view key, const
 // `def` is a copy: it may be the edit's own text, which the load changes.
 void tSettingsLoad::SetEdit(platform::Edit& edit, std::string_view section, std::string_view key, std::string def,
                             std::optional<tWholeNumbers> range) {
-  const std::string value = ini_.ReadString(section, key, def);
+  // A tab that a file written by hand (or by an older writer) holds goes, as from a user's paste.
+  const std::string value = platform::WithoutControls(ini_.ReadString(section, key, def));
   // The default is what a refusal gives anyway; some are longer than a user may type.
   if (value != def) {
     if (edit.MaxLength() > 0 && Longer(section, key, value, static_cast<size_t>(edit.MaxLength()), "its edit", def)) {

@@ -33,7 +33,8 @@ class tSettingsLoad {
   // `def`), as a user could have left it: a text that the edit's change handler refuses while it
   // is typed stays in the edit, and the value stays as it was. Refused, as the edit does not let a
   // user enter them: a text longer than its length limit, anything but digits in a numbers-only
-  // edit, and a number outside `range` (what the edit's handlers let a user leave in it).
+  // edit, and a number outside `range` (what the edit's handlers let a user leave in it). A tab or
+  // other control character in the file is dropped, as from a user's paste.
   void SetEdit(platform::Edit& edit, std::string_view section, std::string_view key, std::string def,
                std::optional<tWholeNumbers> range = std::nullopt);
   // One of `count` states (a radio group's items, a label's states): the key's number when it is

@@ -416,8 +416,8 @@ bool BuildFeatureHeader() {
   if (level == kFeatureLevelCount) return false;
   CurrentLevel = FeatureLevels[static_cast<size_t>(level)];
   if (!ReadEncounterLimits()) return false;
-  // The first value of each line; an edit holds no tab or line end that would break the columns.
-  gSpeciesLabel = TPexpForm()->Get<platform::Edit>("SpStrEdit").Text();
+  // The first value of each line: no tab or line end may break the columns.
+  gSpeciesLabel = platform::WithoutControls(TPexpForm()->Get<platform::Edit>("SpStrEdit").Text());
   const auto index = static_cast<tFeatureLevelIndex>(level);
   const std::string prefix =
       index == flMinute || index == flEncounter || index == flTrain ? std::string(CurrentLevel.ShortName) + " " : "";

@@ -125,7 +125,7 @@ void ComboBox::UserEdit(std::string text) {
 Edit::Edit() { SetColor(clWindow); }
 
 void Edit::SetText(std::string text) {
-  if (Change(text_, WithoutControls(text), Prop::Text)) Fire(OnChange, this);
+  if (Change(text_, std::move(text), Prop::Text)) Fire(OnChange, this);
 }
 
 namespace {

@@ -117,11 +117,11 @@ class Edit : public Control {
   Edit();
   std::string_view Kind() const override { return "Edit"; }
   const std::string& Text() const { return text_; }
-  // Runs OnChange when, and only when, the text changes. An edit holds one line: control
-  // characters (a pasted line end, a tab) are dropped, from code's texts and a user's alike.
+  // Runs OnChange when, and only when, the text changes. Code's text is held as it is given (a
+  // header's text as its file holds it).
   void SetText(std::string text);
   // What the edit holds after a user turns its text into `typed` (typing, deleting, pasting): one
-  // line; digits only in a numbers-only edit, else the text stays as it was; at most MaxLength
+  // line, control characters (a pasted line end, a tab) dropped; digits only in a numbers-only edit, else the text stays as it was; at most MaxLength
   // characters, also when code had set a longer text, which shows whole until the user changes it.
   std::string UserText(std::string_view typed) const;
   // A user's change: SetText(UserText(typed)).

@@ -71,17 +71,13 @@ TEST_F(ControlsTest, SettersFireOnceOnChangeAndNeverOnAnEqualValue) {
   }
 }
 
-// An edit holds one line, from code and user alike; what a user types or pastes is cut to its limit
-// in characters (as much of what was put in as there is room for), and a text that code set may be
-// longer, until the user changes it.
+// What a user types or pastes is one line, cut to the edit's limit in characters (as much of what
+// was put in as there is room for); a text that code set may be longer, until the user changes it,
+// and is held as code gave it.
 TEST_F(ControlsTest, AnEditHoldsOneLineAndAUsersTextWithinItsLimit) {
   auto* edit = form.Add<Edit>("SpStrEdit");
-  int changes = 0;
-  edit->OnChange = [&](Object*) { ++changes; };
-  edit->SetText("120\r\n");
-  EXPECT_EQ(edit->Text(), "120");
-  edit->SetText("1\t20");
-  EXPECT_EQ(changes, 1) << "the same line: no change";
+  edit->SetText("Notes\r\nline 2");
+  EXPECT_EQ(edit->Text(), "Notes\r\nline 2");
 
   const struct {
     const char* before;
