@@ -19,26 +19,17 @@ struct tLoadingEdit {
   tLoadingEdit& operator=(const tLoadingEdit&) = delete;
 };
 
-// An edit's length limit counts characters, not the bytes of their UTF-8.
-size_t Characters(const std::string& text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-bool AllDigits(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::string NotAnInteger(const std::string& text) { return "'" + text + "' is not a valid integer value"; }
 
 // A value as a refusal names it: a long one by its length.
 std::string Named(const std::string& value) {
-  const size_t n = Characters(value);
+  const size_t n = platform::CharacterCount(value);
   return n <= static_cast<size_t>(kNumberEditLength) ? "'" + value + "'" : "a value of " + std::to_string(n) + " characters";
 }
 
 // Why the edit cannot take `value` from a file, or "" when it can (its change handler aside).
 std::string WhyNot(const platform::Edit& edit, const std::string& value, const std::optional<tWholeNumbers>& range) {
-  if (edit.NumbersOnly() && !AllDigits(value)) return NotAnInteger(value);
+  if (edit.NumbersOnly() && !platform::AllDigits(value)) return NotAnInteger(value);
   if (!range) return "";
   // As the handlers read it: a text that is no number counts as 0.
   const int32_t v = files::StrToIntDef(value, 0);
@@ -59,7 +50,7 @@ int MessageRoom() {
 
 bool tSettingsLoad::Longer(std::string_view section, std::string_view key, const std::string& value, size_t limit,
                            std::string_view holder, const std::string& def) {
-  const size_t n = Characters(value);
+  const size_t n = platform::CharacterCount(value);
   if (n <= limit) return false;
   Refuse(section, key,
          "a value of " + std::to_string(n) + " characters is longer than " + std::string(holder) + " holds (" +

@@ -132,10 +132,6 @@ namespace {
 
 bool Continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-size_t Characters(std::string_view s) {
-  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return !Continues(c); }));
-}
-
 std::string_view FirstCharacters(std::string_view s, size_t n) {
   size_t kept = 0;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -149,9 +145,9 @@ std::string_view FirstCharacters(std::string_view s, size_t n) {
 
 std::string Edit::UserText(std::string_view typed) const {
   const std::string text = WithoutControls(typed);
-  if (numbersOnly_ && !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return text_;
+  if (numbersOnly_ && !AllDigits(text)) return text_;
   const size_t limit = static_cast<size_t>(maxLength_);
-  if (limit == 0 || Characters(text) <= limit) return text;
+  if (limit == 0 || CharacterCount(text) <= limit) return text;
   // What the change put in between what it kept of the text before and after it: as much of that
   // as the limit leaves room for.
   size_t head = 0, tail = 0;
@@ -163,7 +159,7 @@ std::string Edit::UserText(std::string_view typed) const {
   while (tail > 0 && Continues(text[text.size() - tail])) --tail;
   const std::string_view all(text);
   const std::string_view before = all.substr(0, head), after = all.substr(text.size() - tail);
-  const size_t kept = Characters(before) + Characters(after);
+  const size_t kept = CharacterCount(before) + CharacterCount(after);
   if (kept <= limit)
     return std::string(before) + std::string(FirstCharacters(all.substr(head, text.size() - head - tail), limit - kept)) +
            std::string(after);

@@ -121,8 +121,9 @@ class Edit : public Control {
   // header's text as its file holds it).
   void SetText(std::string text);
   // What the edit holds after a user turns its text into `typed` (typing, deleting, pasting): one
-  // line, control characters (a pasted line end, a tab) dropped; digits only in a numbers-only edit, else the text stays as it was; at most MaxLength
-  // characters, also when code had set a longer text, which shows whole until the user changes it.
+  // line, control characters (a pasted line end, a tab) dropped; digits only in a numbers-only edit,
+  // else the text stays as it was; at most MaxLength characters, also when code had set a longer
+  // text, which shows whole until the user changes it.
   std::string UserText(std::string_view typed) const;
   // A user's change: SetText(UserText(typed)).
   void UserSetText(std::string_view typed);

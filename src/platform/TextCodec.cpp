@@ -2,6 +2,7 @@
 
 #include "platform/Core.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -160,6 +161,14 @@ std::string WithoutControls(std::string_view s) {
   std::string out(s);
   std::erase_if(out, [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
   return out;
+}
+
+size_t CharacterCount(std::string_view utf8) {
+  return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+bool AllDigits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -23,6 +23,10 @@ bool SameTextAscii(std::string_view a, std::string_view b);
 std::string_view TrimBlanks(std::string_view s);  // blanks and tabs at both ends
 // The text of one line: control characters (line ends, tabs) dropped, wherever they stand.
 std::string WithoutControls(std::string_view s);
+// The characters of a UTF-8 text (an edit's length limit counts these, not bytes).
+size_t CharacterCount(std::string_view utf8);
+bool AllDigits(std::string_view s);  // '0' to '9' only; true for ""
+
 
 // Whole-file helpers; both throw FileError naming the file with the system's reason.
 std::string ReadWholeFile(const std::string& path);
