@@ -159,14 +159,18 @@ std::string Edit::UserText(std::string_view typed) const {
   while (tail > 0 && Continues(text[text.size() - tail])) --tail;
   const std::string_view all(text);
   const std::string_view before = all.substr(0, head), after = all.substr(text.size() - tail);
+  const std::string_view put = all.substr(head, text.size() - head - tail);
   const size_t kept = CharacterCount(before) + CharacterCount(after);
   if (kept <= limit)
-    return std::string(before) + std::string(FirstCharacters(all.substr(head, text.size() - head - tail), limit - kept)) +
-           std::string(after);
-  // A longer text that code set: no room for more, and what a change of it leaves is cut to as
-  // much as a user may type.
-  const std::string left = std::string(before) + std::string(after);
-  return left == text_ ? text_ : std::string(FirstCharacters(left, limit));
+    return std::string(before) + std::string(FirstCharacters(put, limit - kept)) + std::string(after);
+  // A longer text that code set leaves no room for more: a change that takes nothing away is
+  // refused. Any other keeps what the user put in, and as much of the text before it, then after
+  // it, as the limit leaves room for.
+  if (std::string(before) + std::string(after) == text_) return text_;
+  const std::string_view putKept = FirstCharacters(put, limit);
+  const std::string_view beforeKept = FirstCharacters(before, limit - CharacterCount(putKept));
+  const std::string_view afterKept = FirstCharacters(after, limit - CharacterCount(putKept) - CharacterCount(beforeKept));
+  return std::string(beforeKept) + std::string(putKept) + std::string(afterKept);
 }
 
 void Edit::UserSetText(std::string_view typed) { SetText(UserText(typed)); }

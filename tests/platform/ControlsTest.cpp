@@ -73,7 +73,7 @@ TEST_F(ControlsTest, SettersFireOnceOnChangeAndNeverOnAnEqualValue) {
 
 // What a user types or pastes is one line, cut to the edit's limit in characters (as much of what
 // was put in as there is room for); a text that code set may be longer, until the user changes it,
-// and is held as code gave it.
+// and is held as code gave it. A change of that longer text keeps what the user put in.
 TEST_F(ControlsTest, AnEditHoldsOneLineAndAUsersTextWithinItsLimit) {
   auto* edit = form.Add<Edit>("SpStrEdit");
   edit->SetText("Notes\r\nline 2");
@@ -96,6 +96,11 @@ TEST_F(ControlsTest, AnEditHoldsOneLineAndAUsersTextWithinItsLimit) {
       {"YourSpLabel", false, 6, "YourSpLabe", "YourSp"},
       {"YourSpLabel", false, 6, "YouSpLabel", "YouSpL"},
       {"YourSpLabel", false, 6, "Pp", "Pp"},
+      {"YourSpLabel", false, 6, "QurSpLabel", "QurSpL"},  // "Yo" selected, then Q typed
+      {"YourSpLabel", false, 6, "YourSpLabQ", "YourSQ"},  // "el" selected
+      {"YourSpLabel", false, 6, "YourQLabel", "YourQL"},  // "Sp" selected
+      {"YourSpLabel", false, 6, "QYourSpLabel", "YourSpLabel"},  // nothing taken away: no room
+      {"YourSpLabel", false, 6, "PhocoenaurSpLabel", "Phocoe"},
       {"12", true, 3, "1x2", "12"},
       {"12", true, 3, "12\r\n", "12"},
       {"12", true, 3, " 12", "12"},

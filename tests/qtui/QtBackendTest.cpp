@@ -47,6 +47,7 @@
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
 #include <unistd.h>
 
 #include <algorithm>
@@ -196,6 +197,15 @@ TEST_F(QtBackendTest, AnEditTakesFromTypingAndPastingWhatItsModelTakes) {
   line->selectAll();
   QTest::keyClicks(line, "Phocoena");
   EXPECT_EQ(edit->Text(), "Phocoe");
+  // A letter typed over a selection of the longer text stays, and the text is cut after it.
+  for (const auto& [start, length, after, cursor] : {std::tuple{0, 2, "QurSpL", 1}, std::tuple{9, 2, "YourSQ", 6}}) {
+    edit->SetText("YourSpLabel");
+    line->setSelection(start, length);
+    QTest::keyClicks(line, "Q");
+    EXPECT_EQ(edit->Text(), after);
+    EXPECT_EQ(line->text().toStdString(), after);
+    EXPECT_EQ(line->cursorPosition(), cursor);
+  }
 
   const struct {
     bool numbersOnly;
