@@ -15,7 +15,6 @@
 #include "classifier/VntSettings.h"
 #include "display/FilterControls.h"
 #include "display/Placer.h"
-#include "display/SettingsLoad.h"
 #include "display/State.h"
 #include "files/SharedState.h"
 #include "files/TextHelpers.h"
@@ -127,7 +126,6 @@ void PlaceEdit(Form& f, Control& page, const tSettingEdit& s, int left, int labe
     edit->SetText(s.Text);
   }
   edit->SetBounds(left + labelWidth + 6, top, kEditWidth, 24);
-  edit->SetMaxLength(display::kNumberEditLength);
   edit->SetHint(s.Hint);
   if (s.OnChange) edit->OnChange = s.OnChange;
   if (s.OnDblClick) edit->OnDblClick = s.OnDblClick;

@@ -14,7 +14,6 @@
 #include "display/Placer.h"
 #include "display/PointerReadout.h"
 #include "display/ResultsMemo.h"
-#include "display/SettingsLoad.h"
 #include "display/SettingsFiles.h"
 #include "display/Slider.h"
 #include "display/Startup.h"
@@ -343,8 +342,8 @@ void AddExportsControls(Form& f) {
   other.AddButton("MinuteSummariesBtn", "Summary of displayed minutes", 260);
   other.AddButton("ExportClickDetailsBtn", "Click details. 1min in:", 220);
   other.SetLabelWidth(150);
-  other.AddEdit("MinIPIforRawExportEdit", "27", "raw wave IPI from")->SetMaxLength(kNumberEditLength);
-  other.AddEdit("MaxIPIforRawExportEdit", "36", "raw wave IPI to")->SetMaxLength(kNumberEditLength);
+  other.AddEdit("MinIPIforRawExportEdit", "27", "raw wave IPI from");
+  other.AddEdit("MaxIPIforRawExportEdit", "36", "raw wave IPI to");
 }
 
 void AddAnalysisControls(Form& f) {

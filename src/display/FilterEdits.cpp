@@ -122,7 +122,6 @@ Edit* PutFilterEdit(platform::Control& parent, const char* name, int left, int t
   auto* edit = parent.Add<Edit>(name);
   edit->SetBounds(left, top, width, 24);
   edit->SetText(row.Text);
-  edit->SetMaxLength(kNumberEditLength);
   edit->OnChange = [&row](Object*) { FilterEditChange(row); };
   edit->OnDblClick = [&row](Object*) { FilterEditDblClick(row); };
   return edit;

@@ -437,20 +437,16 @@ void AddExportSettingControls(Form& f, Placer& p) {
   for (const tBoxCaption& b : kBoxes)
     if (missing(b.Name)) p.AddCheckBox(b.Name, b.Caption);
   p.SetLabelWidth(200);
-  if (missing("SilentGapEdit")) {
-    Edit* gap = p.AddEdit("SilentGapEdit", "10", "MinGap, minutes");
-    gap->SetHint("10 minutes is often a good choice.  Better guidance can be obtained by running the "
-                 "auto-correlation 'ac.F' button on the LK3 file.");
-    gap->SetMaxLength(kNumberEditLength);
-  }
+  if (missing("SilentGapEdit"))
+    p.AddEdit("SilentGapEdit", "10", "MinGap, minutes")
+        ->SetHint("10 minutes is often a good choice.  Better guidance can be obtained by running the "
+                  "auto-correlation 'ac.F' button on the LK3 file.");
   if (missing("ShowEncGraphs"))
     p.AddCheckBox("ShowEncGraphs", "graph")
         ->SetHint("Shows frequency graphs and maxima selected in encounters as they are found ... it's slow ... but "
                   "the 'stop' button turns this off when you've seen enough");
-  if (missing("MinIPIforRawExportEdit"))
-    p.AddEdit("MinIPIforRawExportEdit", "27", "raw wave intervals from")->SetMaxLength(kNumberEditLength);
-  if (missing("MaxIPIforRawExportEdit"))
-    p.AddEdit("MaxIPIforRawExportEdit", "36", "raw wave intervals to")->SetMaxLength(kNumberEditLength);
+  if (missing("MinIPIforRawExportEdit")) p.AddEdit("MinIPIforRawExportEdit", "27", "raw wave intervals from");
+  if (missing("MaxIPIforRawExportEdit")) p.AddEdit("MaxIPIforRawExportEdit", "36", "raw wave intervals to");
 }
 
 }  // namespace

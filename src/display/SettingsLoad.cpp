@@ -23,8 +23,9 @@ std::string NotAnInteger(const std::string& text) { return "'" + text + "' is no
 
 // A value as a refusal names it: a long one by its length.
 std::string Named(const std::string& value) {
+  constexpr size_t kLongestQuoted = 32;
   const size_t n = platform::CharacterCount(value);
-  return n <= static_cast<size_t>(kNumberEditLength) ? "'" + value + "'" : "a value of " + std::to_string(n) + " characters";
+  return n <= kLongestQuoted ? "'" + value + "'" : "a value of " + std::to_string(n) + " characters";
 }
 
 // Why the edit cannot take `value` from a file, or "" when it can (its change handler aside).
@@ -66,7 +67,7 @@ void tSettingsLoad::SetEdit(platform::Edit& edit, std::string_view section, std:
   const std::string value = platform::WithoutControls(ini_.ReadString(section, key, def));
   // The default is what a refusal gives anyway; some are longer than a user may type.
   if (value != def) {
-    if (edit.MaxLength() > 0 && Longer(section, key, value, static_cast<size_t>(edit.MaxLength()), "its edit", def)) {
+    if (Longer(section, key, value, static_cast<size_t>(edit.TypedLimit()), "its edit", def)) {
       edit.SetText(def);
       return;
     }

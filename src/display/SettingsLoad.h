@@ -14,10 +14,6 @@
 
 namespace display {
 
-// The length limit of the edits that hold a number: far longer than any number they take (a 32-bit
-// integer has at most 11 characters), and short enough for the filter texts that show it.
-constexpr int kNumberEditLength = 32;
-
 // The whole numbers that an edit's own handlers take (a count of runs); they read a text that is no
 // number as 0.
 struct tWholeNumbers {
@@ -32,9 +28,10 @@ class tSettingsLoad {
   // The edit takes the key's text (`def` when the key is missing, and always when the text is
   // `def`), as a user could have left it: a text that the edit's change handler refuses while it
   // is typed stays in the edit, and the value stays as it was. Refused, as the edit does not let a
-  // user enter them: a text longer than its length limit, anything but digits in a numbers-only
-  // edit, and a number outside `range` (what the edit's handlers let a user leave in it). A tab or
-  // other control character in the file is dropped, as from a user's paste.
+  // user enter them: a text longer than a user can type into it (its TypedLimit), anything but
+  // digits in a numbers-only edit, and a number outside `range` (what the edit's handlers let a
+  // user leave in it). A tab or other control character in the file is dropped, as from a user's
+  // paste.
   void SetEdit(platform::Edit& edit, std::string_view section, std::string_view key, std::string def,
                std::optional<tWholeNumbers> range = std::nullopt);
   // One of `count` states (a radio group's items, a label's states): the key's number when it is

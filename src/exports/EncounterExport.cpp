@@ -11,7 +11,6 @@
 #include "display/MenuPage.h"
 #include "display/Placer.h"
 #include "display/PlotArea.h"
-#include "display/SettingsLoad.h"
 #include "display/State.h"
 #include "exports/ExportState.h"
 #include "files/DiskFiles.h"
@@ -584,7 +583,6 @@ void AddEncounterExportControls(platform::Form& f) {
   label->SetHint("This is the minimum preceding gap in minutes that defines the start of a new encounter");
   auto* gap = Put<platform::Edit>(page, "SilentGapEdit", kLeft, kTop + 88, 60, 24);
   gap->SetText("10");
-  gap->SetMaxLength(display::kNumberEditLength);
   gap->SetHint(
       "10 minutes is often a good choice.  Better guidance can be obtained by running the auto-correlation 'ac.F' "
       "button on the LK3 file.");

@@ -37,8 +37,6 @@ TThirdPartyImportForm* gForm = nullptr;
 constexpr int kClasses = 6;
 constexpr int kFirstUserCode = 246;
 constexpr int kLastDefaultCode = 235;
-// What a VN3 header keeps of the classifier's name.
-constexpr int kClassifierNameLength = 12;
 const std::string kDashes(89, '-');
 
 // Design geometry: the memo and the class panel in one column, the code grid right of them.
@@ -61,13 +59,6 @@ std::string Row(const char* kind, int i) { return "TPImportSpClass" + std::to_st
 CheckBox& ClassBox(int i) { return Ctl<CheckBox>(Row("ChkBox", i)); }
 Label& ClassLabel(int i) { return Ctl<Label>(Row("Lbl", i)); }
 Edit& ClassEdit(int i) { return Ctl<Edit>(Row("Edit", i)); }
-
-// A class box takes any name of the species table, which selects its code.
-int LongestSpeciesName() {
-  size_t longest = 0;
-  for (int code = 0; code <= 255; ++code) longest = std::max(longest, files::SpeciesNames[code].size());
-  return static_cast<int>(longest);
-}
 
 void AddMemoLine(const std::string& line) { Ctl<Memo>("ThirdPartyImportMemo").Lines().Add(line); }
 
@@ -189,7 +180,6 @@ void BuildClassRows(Panel& p) {
     label->SetEnabled(false);
     auto* edit = Put<Edit>(p, Row("Edit", i), 148, top, 140, 26);
     edit->SetText("Sp" + std::to_string(i));
-    edit->SetMaxLength(LongestSpeciesName());
     edit->SetHint("A default species code (1 to 235), a default species name or a new name of at most 8 characters");
     edit->SetEnabled(false);
   }
@@ -253,7 +243,6 @@ void BuildControls(Form& f) {
   PutLabel(*p, "ThirdPartyImportPanelLbl", "Injecting your results into the source files:", 8, 6, 400);
   auto* name = Put<Edit>(*p, "ClassifierNameEdit", 8, 30, 280, 26);
   name->SetText(kClassifierNamePrompt);
-  name->SetMaxLength(kClassifierNameLength);  // the prompt shows whole
   name->SetHint("The name of your classifier; at most 12 characters reach the file");
   BuildClassRows(*p);
   BuildButtons(*p);

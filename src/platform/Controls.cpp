@@ -146,8 +146,8 @@ std::string_view FirstCharacters(std::string_view s, size_t n) {
 std::string Edit::UserText(std::string_view typed) const {
   const std::string text = WithoutControls(typed);
   if (numbersOnly_ && !AllDigits(text)) return text_;
-  const size_t limit = static_cast<size_t>(maxLength_);
-  if (limit == 0 || CharacterCount(text) <= limit) return text;
+  const size_t limit = static_cast<size_t>(TypedLimit());
+  if (CharacterCount(text) <= limit) return text;
   // What the change put in between what it kept of the text before and after it: as much of that
   // as the limit leaves room for.
   size_t head = 0, tail = 0;

@@ -122,14 +122,18 @@ class Edit : public Control {
   void SetText(std::string text);
   // What the edit holds after a user turns its text into `typed` (typing, deleting, pasting): one
   // line, control characters (a pasted line end, a tab) dropped; digits only in a numbers-only edit,
-  // else the text stays as it was; at most MaxLength characters, also when code had set a longer
+  // else the text stays as it was; at most TypedLimit characters, also when code had set a longer
   // text, which shows whole until the user changes it.
   std::string UserText(std::string_view typed) const;
   // A user's change: SetText(UserText(typed)).
   void UserSetText(std::string_view typed);
-  // Limits what the user types (0: no limit), in characters; code may set any text.
+  // As much as the desktop's edit lets a user type into it when the program sets no limit.
+  static constexpr int kDesktopLimit = 32767;
+  // Limits what the user types (0: the desktop's limit), in characters; code may set any text.
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int n);
+  // The limit in force: MaxLength, else the desktop's.
+  int TypedLimit() const { return maxLength_ > 0 ? maxLength_ : kDesktopLimit; }
   bool NumbersOnly() const { return numbersOnly_; }
   void SetNumbersOnly(bool on);
   bool ReadOnly() const { return readOnly_; }

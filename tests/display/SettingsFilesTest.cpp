@@ -348,12 +348,14 @@ TEST_F(SettingsFilesTest, ASavedScreenOutsideTheOpenFilesIsToldAndTheDisplayStay
   }
 }
 
-// A value longer than a number's edit holds keeps the key's default; the keys after it still load,
-// and one message names the file and each refused key. A text that the edit's handler refuses
-// while it is typed loads as typed, untold, and the value in force stays as it was.
+// A value longer than a user can type into a number's edit (as much as the desktop's edit holds)
+// keeps the key's default; the keys after it still load, and one message names the file and each
+// refused key. Anything shorter loads as typed, untold: a text that the edit's handler refuses
+// while it is typed stays in the edit, and the value in force stays as it was.
 TEST_F(SettingsFilesTest, ARefusedValueKeepsItsDefaultAndTheKeysAfterItLoad) {
   const std::string huge(200'000, '7');
-  const std::string longest = std::string(29, '0') + "100";  // 32 characters
+  const auto zeros = [](size_t n) { return std::string(n - 3, '0') + "100"; };  // 100 in n characters
+  const std::string longest = zeros(Edit::kDesktopLimit);
   const struct {
     const char* what;
     const char* file;
@@ -366,19 +368,23 @@ TEST_F(SettingsFilesTest, ARefusedValueKeepsItsDefaultAndTheKeysAfterItLoad) {
   } cases[] = {
       {".vnf: a huge number", "a.vnf", "[Click Filters]\r\nkHz Min=" + huge + "\r\nMinNcyc=12\r\n", "MinKHzEdit", "0", 0,
        "MinNcycEdit",
-       "[Click Filters] kHz Min: a value of 200000 characters is longer than its edit holds (32); \"0\" is used instead"},
-      {".vnf: 33 characters", "b.vnf", "[Click Filters]\r\nkHz Min=0" + longest + "\r\nMinNcyc=12\r\n", "MinKHzEdit", "0",
-       0, "MinNcycEdit",
-       "[Click Filters] kHz Min: a value of 33 characters is longer than its edit holds (32); \"0\" is used instead"},
+       "[Click Filters] kHz Min: a value of 200000 characters is longer than its edit holds (32767); \"0\" is used "
+       "instead"},
+      {".vnf: one character more than a user can type", "b.vnf",
+       "[Click Filters]\r\nkHz Min=0" + longest + "\r\nMinNcyc=12\r\n", "MinKHzEdit", "0", 0, "MinNcycEdit",
+       "[Click Filters] kHz Min: a value of 32768 characters is longer than its edit holds (32767); \"0\" is used "
+       "instead"},
       {".vnf: a text the edit refuses", "c.vnf", "[Train Filters]\r\nExcludeTrainKHZto=1.5\r\nMinTrainWUTSrisk=12\r\n",
        "tExcludeKHZtoEdit", "1.5", 50, "MinWUTSriskEdit", ""},
       {".vne: a huge number", "d.vne", "[Click]\r\nExcKHzto=" + huge + "\r\nminDuration=12\r\n", "KHZbandToEdit", "255",
        255, "MinNcycEdit",
-       "[Click] ExcKHzto: a value of 200000 characters is longer than its edit holds (32); \"255\" is used instead"},
+       "[Click] ExcKHzto: a value of 200000 characters is longer than its edit holds (32767); \"255\" is used instead"},
       {".vne: a text the edit refuses", "e.vne", "[Train]\r\nminPkAt=x1\r\nmaxPkAt=12\r\n", "MinAvPkAtEdit", "x1", 50,
        "MaxAvPkAtEdit", ""},
-      {".vnf: 32 characters are taken", "f.vnf", "[Click Filters]\r\nkHz Min=" + longest + "\r\nMinNcyc=12\r\n",
-       "MinKHzEdit", longest, 100, "MinNcycEdit", ""},
+      {".vnf: 33 characters are taken", "f.vnf", "[Click Filters]\r\nkHz Min=" + zeros(33) + "\r\nMinNcyc=12\r\n",
+       "MinKHzEdit", zeros(33), 100, "MinNcycEdit", ""},
+      {".vne: as many characters as a user can type are taken", "g.vne",
+       "[Click]\r\nExcKHzto=" + longest + "\r\nminDuration=12\r\n", "KHZbandToEdit", longest, 100, "MinNcycEdit", ""},
   };
   const std::pair<const char*, int32_t files::tFilterState::*> values[] = {
       {"MinKHzEdit", &files::tFilterState::MinKHz},

@@ -515,6 +515,43 @@ TEST_F(ThirdPartyImportTest, ANameLongerThanAHeaderHoldsIsTakenAsTheFileStoresIt
   EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const auto& c) { return c[2] == 142; }), 6);
 }
 
+// A .tpi3 that an earlier version saved, with a classifier name and class names longer than a
+// header keeps, loads whole and untold; the import goes on under those names, and the header takes
+// their first 12 and 8 characters, one byte each.
+TEST_F(ThirdPartyImportTest, AnEarlierVersionsTpi3LoadsWholeAndTheHeaderKeepsItsCuts) {
+  const fs::path pier = WriteVn3("pier.VN3");
+  const std::vector<uint8_t> before = ts::ReadBytes(pier);
+  const fs::path tpi3 = dir / "classes.tpi3";
+  fs::copy_file(fs::path(VORN_SOURCE_DIR) / "tests/data/earlier-settings/classes.tpi3", tpi3);
+  program.env.dialogs.ChooseFiles({tpi3.string()});
+  ClickW("TPImportLoadSpClassesBtn");
+  const std::string classifier = "Gr\u00f6\u00dfe \u00c5\u00c6 classifier";
+  EXPECT_EQ(W<Edit>("ClassifierNameEdit").Text(), classifier);
+  EXPECT_EQ(W<Edit>("TPImportSpClass1Edit").Text(), "Phocoena phocoena, narrow band high freq");
+  ClickW("ImportClassesListBtn");
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  EXPECT_EQ(ImportClassifierName, classifier);
+  EXPECT_TRUE(MemoHas("4 defined species."));
+
+  const fs::path list = dir / "long.csv";
+  WriteText(list, "File,Minute,Start,Class,Conf\r\n"
+                  "pier.VN3," + std::to_string(S) + ",105000,Phocoena,0.9\r\n"
+                  "pier.VN3," + std::to_string(S + 1) + ",100000,bottleno,0.8\r\n");
+  ImportList(list);
+  WriteInto({pier});
+  EXPECT_TRUE(MemoHas("\t2 trains updated with new species class."));
+  const std::vector<uint8_t> after = ts::ReadBytes(pier);
+  ASSERT_EQ(after.size(), before.size());
+  std::vector<uint8_t> header(before.begin() + 360, before.begin() + 460);
+  const std::string names = std::string("PhocoenaBottlenoHarbour Delphinu") + std::string(16, '\0');
+  std::copy(names.begin(), names.end(), header.begin());
+  const uint8_t codes[] = {246, 247, 142, 248, 0, 0};
+  std::copy(std::begin(codes), std::end(codes), header.begin() + 80);
+  const uint8_t latin1[] = {'G', 'r', 0xF6, 0xDF, 'e', ' ', 0xC5, 0xC6, ' ', 'c', 'l', 'a'};
+  std::copy(std::begin(latin1), std::end(latin1), header.begin() + 88);
+  EXPECT_TRUE(std::equal(header.begin(), header.end(), after.begin() + 360)) << "header bytes 360..459";
+}
+
 // Only a Yes writes: the memo tells what would change first.
 TEST_F(ThirdPartyImportTest, ANoToThePlanWritesNothing) {
   const fs::path pier = WriteVn3("pier.VN3");

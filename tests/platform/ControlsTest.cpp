@@ -72,8 +72,9 @@ TEST_F(ControlsTest, SettersFireOnceOnChangeAndNeverOnAnEqualValue) {
 }
 
 // What a user types or pastes is one line, cut to the edit's limit in characters (as much of what
-// was put in as there is room for); a text that code set may be longer, until the user changes it,
-// and is held as code gave it. A change of that longer text keeps what the user put in.
+// was put in as there is room for; with no limit of its own, as much as the desktop's edit holds);
+// a text that code set may be longer, until the user changes it, and is held as code gave it. A
+// change of that longer text keeps what the user put in.
 TEST_F(ControlsTest, AnEditHoldsOneLineAndAUsersTextWithinItsLimit) {
   auto* edit = form.Add<Edit>("SpStrEdit");
   edit->SetText("Notes\r\nline 2");
@@ -83,8 +84,8 @@ TEST_F(ControlsTest, AnEditHoldsOneLineAndAUsersTextWithinItsLimit) {
     const char* before;
     bool numbersOnly;
     int limit;
-    const char* typed;
-    const char* after;
+    std::string typed;
+    std::string after;
   } cases[] = {
       {"", false, 0, "ab\r\ncd\t", "abcd"},
       {"", false, 6, "Phocoena", "Phocoe"},
@@ -101,13 +102,14 @@ TEST_F(ControlsTest, AnEditHoldsOneLineAndAUsersTextWithinItsLimit) {
       {"YourSpLabel", false, 6, "YourQLabel", "YourQL"},  // "Sp" selected
       {"YourSpLabel", false, 6, "QYourSpLabel", "YourSpLabel"},  // nothing taken away: no room
       {"YourSpLabel", false, 6, "PhocoenaurSpLabel", "Phocoe"},
+      {"", false, 0, std::string(Edit::kDesktopLimit + 1, '7'), std::string(Edit::kDesktopLimit, '7')},
       {"12", true, 3, "1x2", "12"},
       {"12", true, 3, "12\r\n", "12"},
       {"12", true, 3, " 12", "12"},
       {"12", true, 0, "", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.before) + " -> " + c.typed);
+    SCOPED_TRACE(std::string(c.before) + " -> " + c.typed.substr(0, 40));
     edit->SetMaxLength(0);
     edit->SetNumbersOnly(false);
     edit->SetText(c.before);

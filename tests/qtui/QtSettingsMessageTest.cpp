@@ -53,8 +53,8 @@ class QtSettingsMessageTest : public ts::tQtProgramTest, public ::testing::WithP
 };
 
 TEST_P(QtSettingsMessageTest, ThirtySevenRefusedKeysGiveAMessageInsideTheWindow) {
-  // Every edit key of an export settings file but the minute filters' four, each with a number too
-  // long for its edit.
+  // Every edit key of an export settings file but the minute filters' four, each with a number
+  // longer than a user can type into its edit.
   const std::vector<std::pair<std::string, std::vector<std::string>>> sections = {
       {"Train",
        {"minKHz", "maxKHz", "minAvNcyc", "maxAvNcyc", "minNinTrain", "maxNinTrain", "minPRF", "maxPRF", "ExcPRFfrom",
@@ -70,7 +70,7 @@ TEST_P(QtSettingsMessageTest, ThirtySevenRefusedKeysGiveAMessageInsideTheWindow)
   for (const auto& [section, names] : sections) {
     file += "[" + section + "]\r\n";
     for (const std::string& key : names) {
-      file += key + "=" + std::string(40, '1') + "\r\n";
+      file += key + "=" + std::string(Edit::kDesktopLimit + 1, '1') + "\r\n";
       keys.push_back("[" + section + "] " + key + ": ");
     }
   }

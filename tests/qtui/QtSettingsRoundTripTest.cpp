@@ -58,11 +58,14 @@ const char* const kFilterEdits[] = {
     "MinWUTSriskEdit",    "MaxWUTSriskEdit",    "ClickRateGoodThresholdEdit", "ClickRateConfidenceMaxEdit",
     "ExcludeDeadbandFromEdit", "ExcludeDeadbandToEdit", "AngleFilterEdit", "AnnotationCodeFilterEdit"};
 
-const std::string k33(33, '1');
+// A whole number in 40 characters, longer than any number needs: the boxes take it as typed.
+std::string Long(const std::string& number) { return std::string(40 - number.size(), '0') + number; }
+// One character more than a user can type into a box with no limit of its own.
+const std::string kOver(Edit::kDesktopLimit + 1, '1');
 
 std::vector<tEntry> OddFilterEntries() {
   const std::tuple<tHow, std::string, std::string> odd[] = {
-      {tHow::Type, k33, k33.substr(1)},
+      {tHow::Type, Long("120"), Long("120")},
       {tHow::Type, " 200", " 200"},
       {tHow::Paste, "120\r\n", "120"},
       {tHow::Type, "x", "x"},
@@ -111,7 +114,7 @@ const tFileKind kFileKinds[] = {
     {"vne", tWin::Main, "SaveExportINIbtn", "LoadExportINIsettingsBtn", ".vne", true,
      [] {
        std::vector<tEntry> entries = OddFilterEntries();
-       entries.push_back({tWin::Main, "MinIPIforRawExportEdit", tHow::Type, k33, k33.substr(1)});
+       entries.push_back({tWin::Main, "MinIPIforRawExportEdit", tHow::Type, Long("28"), Long("28")});
        entries.push_back({tWin::Main, "MaxIPIforRawExportEdit", tHow::Paste, " 36\r\n", " 36"});
        entries.push_back({tWin::Main, "SilentGapEdit", tHow::Type, "x", "x"});
        return entries;
@@ -151,7 +154,7 @@ const tFileKind kFileKinds[] = {
     {"vnt", tWin::Main, "SaveTrainClassifierSettingsBtn", "LoadTrainClassifierSettingsBtn", ".vnt", true,
      [] {
        return std::vector<tEntry>{
-           {tWin::Main, "TNsensitivityEdit", tHow::Type, k33, k33.substr(1)},
+           {tWin::Main, "TNsensitivityEdit", tHow::Type, Long("1"), Long("1")},
            {tWin::Main, "GoodRateThresholdEdit", tHow::Type, " 5", " 5"},
            {tWin::Main, "TDAMinLimEdit", tHow::Type, "x", "x"},
            {tWin::Main, "TNMinsOFFedit", tHow::Type, "x7", "7"},
@@ -185,12 +188,14 @@ const tFileKind kFileKinds[] = {
     {"tpi3", tWin::Import, "TPImportSaveSpClassesBtn", "TPImportLoadSpClassesBtn", ".tpi3", false,
      [] {
        return std::vector<tEntry>{
-           {tWin::Import, "TPImportSpClass1Edit", tHow::Type, std::string(31, 'c'), std::string(30, 'c')},
+           {tWin::Import, "TPImportSpClass1Edit", tHow::Type, "Phocoena phocoena, narrow band high freq",
+            "Phocoena phocoena, narrow band high freq"},
            {tWin::Import, "TPImportSpClass2Edit", tHow::Type, " Orca ", " Orca "},
            {tWin::Import, "TPImportSpClass3Edit", tHow::Paste, "Harbour\r\nPorpoise", "HarbourPorpoise"},
            {tWin::Import, "TPImportSpClass4Edit", tHow::Type, "142", "142"},
            {tWin::Import, "TPImportSpClass5Edit", tHow::Type, "", ""},
-           {tWin::Import, "ClassifierNameEdit", tHow::Shorten, "xyz", "Add your cla"},
+           {tWin::Import, "ClassifierNameEdit", tHow::Paste, "Gr\u00f6\u00dfe \u00c5\u00c6 classifier",
+            "Gr\u00f6\u00dfe \u00c5\u00c6 classifier"},
        };
      },
      [](const std::string&) { return std::vector<std::string>{}; }},
@@ -349,8 +354,9 @@ TEST_F(QtSettingsRoundTripTest, WhatNoBoxTakesIsRefusedFromAFileOnceByName) {
   } cases[] = {
       {tWin::Main, "LoadFilterSettingsBtn", "a.vnf", "[Train Filters]\r\nMarkFilterState=7\r\nmodal kHz Min=12\r\n",
        "[Train Filters] MarkFilterState: '7' is not one of 0 to 3; \"0\" is used instead", "MinTrainKHZedit"},
-      {tWin::Main, "LoadFilterSettingsBtn", "b.vnf", "[Click Filters]\r\nkHz Min=" + k33 + "\r\nkHz Max=12\r\n",
-       "[Click Filters] kHz Min: a value of 33 characters is longer than its edit holds (32); \"0\" is used instead",
+      {tWin::Main, "LoadFilterSettingsBtn", "b.vnf", "[Click Filters]\r\nkHz Min=" + kOver + "\r\nkHz Max=12\r\n",
+       "[Click Filters] kHz Min: a value of 32768 characters is longer than its edit holds (32767); \"0\" is used "
+       "instead",
        "MaxKHzEdit"},
       {tWin::Main, "LoadExportINIsettingsBtn", "d.vne", "[TALVO]\r\nMarkFilterState=-1\r\n[Train]\r\nminKHz=12\r\n",
        "[TALVO] MarkFilterState: '-1' is not one of 0 to 3; \"0\" is used instead", "MinTrainKHZedit"},
@@ -360,19 +366,21 @@ TEST_F(QtSettingsRoundTripTest, WhatNoBoxTakesIsRefusedFromAFileOnceByName) {
        "[Export] data group: 'x' is not one of 0 to " + std::to_string(groups - 1) + "; \"0\" is used instead", "MaxKHzEdit"},
       {tWin::Main, "LoadExportINIsettingsBtn", "g.vne", "[EncSpN]\r\nSpN1=256\r\n[Train]\r\nminKHz=12\r\n",
        "[EncSpN] SpN1: '256' is not one of 0 to 255; \"0\" is used instead", "MinTrainKHZedit"},
-      {tWin::Main, "LoadExportINIsettingsBtn", "h.vne", "[RAWwav]\r\nminIPI=" + k33 + "\r\nmaxIPI=12\r\n",
-       "[RAWwav] minIPI: a value of 33 characters is longer than its edit holds (32); \"27\" is used instead",
+      {tWin::Main, "LoadExportINIsettingsBtn", "h.vne", "[RAWwav]\r\nminIPI=" + kOver + "\r\nmaxIPI=12\r\n",
+       "[RAWwav] minIPI: a value of 32768 characters is longer than its edit holds (32767); \"27\" is used instead",
        "MaxIPIforRawExportEdit"},
-      {tWin::Main, "LoadExportINIsettingsBtn", "i.vne", "[Encounters]\r\nSilentGap=" + k33 + "\r\n[Click]\r\nmaxKHz=12\r\n",
-       "[Encounters] SilentGap: a value of 33 characters is longer than its edit holds (32); \"10\" is used instead",
+      {tWin::Main, "LoadExportINIsettingsBtn", "i.vne", "[Encounters]\r\nSilentGap=" + kOver + "\r\n[Click]\r\nmaxKHz=12\r\n",
+       "[Encounters] SilentGap: a value of 32768 characters is longer than its edit holds (32767); \"10\" is used "
+       "instead",
        "MaxKHzEdit"},
-      {tWin::Trend, "LoadPYRAsettingsBtn", "j.pyr", "[Click Filters]\r\nkHz Min=" + k33 + "\r\nkHz Max=12\r\n",
-       "[Click Filters] kHz Min: a value of 33 characters is longer than its edit holds (32); \"0\" is used instead",
+      {tWin::Trend, "LoadPYRAsettingsBtn", "j.pyr", "[Click Filters]\r\nkHz Min=" + kOver + "\r\nkHz Max=12\r\n",
+       "[Click Filters] kHz Min: a value of 32768 characters is longer than its edit holds (32767); \"0\" is used "
+       "instead",
        "MaxKHzEdit"},
       {tWin::Main, "LoadTrainClassifierSettingsBtn", "k.vnt",
-       "[Click Train Detection]\r\nsensitivity level=" + std::string(40, '1') + "\r\nduration of n cycles=12\r\n",
-       "[Click Train Detection] sensitivity level: a value of 40 characters is longer than its edit holds (32); \"0\" "
-       "is used instead",
+       "[Click Train Detection]\r\nsensitivity level=" + kOver + "\r\nduration of n cycles=12\r\n",
+       "[Click Train Detection] sensitivity level: a value of 32768 characters is longer than its edit holds (32767); "
+       "\"0\" is used instead",
        "TdaNcycMinEdit"},
       {tWin::Main, "LoadTrainClassifierSettingsBtn", "l.vnt", "[Click Train Detection]\r\nMinsOFF=x\r\nduration of n cycles=12\r\n",
        "[Click Train Detection] MinsOFF: 'x' is not a valid integer value; \"0\" is used instead", "TdaNcycMinEdit"},
@@ -384,13 +392,13 @@ TEST_F(QtSettingsRoundTripTest, WhatNoBoxTakesIsRefusedFromAFileOnceByName) {
        "instead",
        "MaxMinsEncEdit"},
       {tWin::Import, "TPImportLoadSpClassesBtn", "o.tpi3",
-       "[Species Classes]\r\nTPImportSpClass1Edit=" + std::string(31, 'c') + "\r\nTPImportSpClass2Edit=12\r\n",
-       "[Species Classes] TPImportSpClass1Edit: a value of 31 characters is longer than its edit holds (30); \"Sp1\" is "
-       "used instead",
+       "[Species Classes]\r\nTPImportSpClass1Edit=" + kOver + "\r\nTPImportSpClass2Edit=12\r\n",
+       "[Species Classes] TPImportSpClass1Edit: a value of 32768 characters is longer than its edit holds (32767); "
+       "\"Sp1\" is used instead",
        "TPImportSpClass2Edit"},
       {tWin::Import, "TPImportLoadSpClassesBtn", "p.tpi3",
-       "[Species Classes]\r\nTPImportSpClass2Edit=12\r\n[Classifier]\r\nClassifierNameEdit=Thirteen char\r\n",
-       "[Classifier] ClassifierNameEdit: a value of 13 characters is longer than its edit holds (12); \"Add your "
+       "[Species Classes]\r\nTPImportSpClass2Edit=12\r\n[Classifier]\r\nClassifierNameEdit=" + kOver + "\r\n",
+       "[Classifier] ClassifierNameEdit: a value of 32768 characters is longer than its edit holds (32767); \"Add your "
        "classifier name\" is used instead",
        "TPImportSpClass2Edit"},
   };
@@ -409,6 +417,93 @@ TEST_F(QtSettingsRoundTripTest, WhatNoBoxTakesIsRefusedFromAFileOnceByName) {
     const Edit* after = Window(c.Win).Find<Edit>(c.After);
     EXPECT_EQ((after ? *after : display::F->Get<Edit>(c.After)).Text(), "12");
   }
+}
+
+// Settings files as an earlier version saved them, with what its boxes let a user type: long
+// numbers, a classifier name and class names longer than a VN3 header keeps, a one-letter text in
+// MinsOFF. Each loads in a fresh window as its boxes held it (the earlier writer trimmed blanks at
+// the ends of a value), untold, but for what a box cannot hold by its own rule: MinsOFF takes one
+// digit, and its message names it.
+TEST_F(QtSettingsRoundTripTest, FilesAnEarlierVersionSavedLoadAsTheyWere) {
+  const std::string zeros39(39, '0');
+  const std::vector<std::pair<const char*, std::string>> filters = {{"MinKHzEdit", Long("120")},
+                                                                    {"MaxKHzEdit", "200"},
+                                                                    {"MinNcycEdit", zeros39.substr(1) + "3"},
+                                                                    {"MinTrainKHZedit", std::string(45, '0') + "30"},
+                                                                    {"AngleFilterEdit", "x"}};
+  const struct {
+    tWin Win;
+    const char* Load;
+    const char* File;
+    std::vector<std::pair<const char*, std::string>> Shown;
+    std::function<std::vector<std::string>(const std::string& path)> Messages;
+  } cases[] = {
+      {tWin::Main, "LoadFilterSettingsBtn", "filters.vnf", filters,
+       [](const std::string&) { return std::vector<std::string>{"Do you wish to return to the saved display time?"}; }},
+      {tWin::Main, "LoadExportINIsettingsBtn", "export.vne", [&] {
+         auto shown = filters;
+         shown.insert(shown.end(), {{"MinIPIforRawExportEdit", Long("28")},
+                                    {"MaxIPIforRawExportEdit", Long("35")},
+                                    {"SilentGapEdit", Long("15")}});
+         std::erase_if(shown, [](const auto& e) { return e.first == std::string("AngleFilterEdit"); });
+         return shown;
+       }(),
+       [](const std::string&) { return std::vector<std::string>{}; }},
+      {tWin::Trend, "LoadPYRAsettingsBtn", "trend.pyr", filters,
+       [](const std::string&) {
+         return std::vector<std::string>{
+             "Settings loaded. This includes the \"Filters +files\" tab and the species and quality check boxes on the "
+             "main page."};
+       }},
+      {tWin::Main, "LoadTrainClassifierSettingsBtn", "classifier.vnt",
+       {{"TNsensitivityEdit", Long("1")}, {"TdaNcycMinEdit", Long("12")}, {"TargetNBHFkHZedit", "130"}, {"TNMinsOFFedit", "0"}},
+       [](const std::string& path) {
+         return std::vector<std::string>{"Not taken from " + path +
+                                             ":\n[Click Train Detection] MinsOFF: 'x' is not a valid integer value; "
+                                             "\"0\" is used instead",
+                                         path + " loaded"};
+       }},
+      {tWin::Import, "TPImportLoadSpClassesBtn", "classes.tpi3",
+       {{"ClassifierNameEdit", "Gr\u00f6\u00dfe \u00c5\u00c6 classifier"},
+        {"TPImportSpClass1Edit", "Phocoena phocoena, narrow band high freq"},
+        {"TPImportSpClass2Edit", "Bottlenose"},
+        {"TPImportSpClass3Edit", "142"},
+        {"TPImportSpClass4Edit", "Delphinus delphis (common dolphin)"}},
+       [](const std::string&) { return std::vector<std::string>{}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const std::filesystem::path path = dir / c.File;
+    std::filesystem::copy_file(std::filesystem::path(VORN_SOURCE_DIR) / "tests/data/earlier-settings" / c.File, path);
+    StartAgain();
+    if (c.Win != tWin::Main) Show(Window(c.Win), Window(c.Win));
+    said->ClearRecords();
+    said->ChooseFiles({path.string()});
+    said->DefaultAnswer = mrNo;
+    ClickButton(c.Win, c.Load);
+    EXPECT_EQ(said->Messages(), c.Messages(path.string()));
+    for (const auto& [name, shown] : c.Shown) {
+      const Edit* own = Window(c.Win).Find<Edit>(name);
+      const Edit& edit = own ? *own : display::F->Get<Edit>(name);
+      EXPECT_EQ(edit.Text(), shown) << name;
+      Show(own ? Window(c.Win) : *display::F, edit);
+      const auto* line = qobject_cast<QLineEdit*>(backend->WidgetOf(edit));
+      ASSERT_NE(line, nullptr) << name;
+      EXPECT_EQ(line->text().toStdString(), shown) << name;
+    }
+    if (c.Shown.front().first == std::string("MinKHzEdit")) {
+      EXPECT_EQ(files::Filters.MinKHz, 120);
+      EXPECT_EQ(files::Filters.MinTrainKHZ, 30);
+    }
+  }
+
+  // The loaded classes confirm under the loaded classifier's name.
+  said->ClearRecords();
+  ClickButton(tWin::Import, "ImportClassesListBtn");
+  EXPECT_EQ(said->Messages(), std::vector<std::string>{});
+  const StringList& memo = exports::ThirdPartyImportForm()->Get<Memo>("ThirdPartyImportMemo").Lines();
+  EXPECT_NE(memo.IndexOf("Species classifier set to: \"Gr\u00f6\u00dfe \u00c5\u00c6 classifier\""), -1) << memo.Text();
+  EXPECT_NE(memo.IndexOf("4 defined species."), -1) << memo.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, QtSettingsRoundTrip, ::testing::ValuesIn(kFileKinds),

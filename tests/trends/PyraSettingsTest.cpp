@@ -160,7 +160,7 @@ TEST_F(PyraSettingsTest, ARefusedFilterValueKeepsItsEditAndTheRestLoads) {
   ASSERT_EQ(Messages().size(), 2u);
   EXPECT_EQ(Messages()[0], "Not taken from " + path +
                                ":\n[Click Filters] kHz Min: a value of 100000 characters is longer than its edit "
-                               "holds (32); \"44\" is used instead");
+                               "holds (32767); \"44\" is used instead");
   EXPECT_TRUE(Messages()[1].starts_with("Settings loaded."));
 }
 
