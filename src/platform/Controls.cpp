@@ -166,7 +166,7 @@ std::string Edit::UserText(std::string_view typed) const {
   // A longer text that code set leaves no room for more: a change that takes nothing away is
   // refused. Any other keeps what the user put in, and as much of the text before it, then after
   // it, as the limit leaves room for.
-  if (std::string(before) + std::string(after) == text_) return text_;
+  if (head + tail == text_.size()) return text_;
   const std::string_view putKept = FirstCharacters(put, limit);
   const std::string_view beforeKept = FirstCharacters(before, limit - CharacterCount(putKept));
   const std::string_view afterKept = FirstCharacters(after, limit - CharacterCount(putKept) - CharacterCount(beforeKept));

@@ -261,6 +261,14 @@ class QtSettingsRoundTripTest : public ts::tQtProgramTest {
     EXPECT_EQ(edit.Text(), e.Shown) << e.Edit;
     EXPECT_EQ(line->text().toStdString(), e.Shown) << e.Edit;
   }
+  // The edit holds `shown`, and so does its widget once its window or page is shown.
+  void ExpectShows(Form& form, const Edit& edit, const std::string& shown) {
+    EXPECT_EQ(edit.Text(), shown) << edit.Name();
+    Show(form, edit);
+    const auto* line = qobject_cast<QLineEdit*>(backend->WidgetOf(edit));
+    ASSERT_NE(line, nullptr) << edit.Name();
+    EXPECT_EQ(line->text().toStdString(), shown) << edit.Name();
+  }
   void ClickButton(tWin win, const char* name) {
     RunEvent([&] { Window(win).Get<Button>(name).Click(); });
   }
@@ -323,14 +331,7 @@ TEST_P(QtSettingsRoundTrip, WhatABoxTakesLoadsBackAsItWasInAFreshWindow) {
   said->DefaultAnswer = mrNo;
   ClickButton(kind.Win, kind.Load);
   EXPECT_EQ(said->Messages(), kind.LoadMessages(path));
-  for (const tEntry& e : entries) {
-    const Edit& edit = Window(e.Win).Get<Edit>(e.Edit);
-    EXPECT_EQ(edit.Text(), e.Shown) << e.Edit;
-    Show(Window(e.Win), edit);
-    const auto* line = qobject_cast<QLineEdit*>(backend->WidgetOf(edit));
-    ASSERT_NE(line, nullptr) << e.Edit;
-    EXPECT_EQ(line->text().toStdString(), e.Shown) << e.Edit;
-  }
+  for (const tEntry& e : entries) ExpectShows(Window(e.Win), Window(e.Win).Get<Edit>(e.Edit), e.Shown);
   EXPECT_TRUE(InForce() == typed) << "the values in force";
 
   // Saved again, the file is the same.
@@ -484,12 +485,7 @@ TEST_F(QtSettingsRoundTripTest, FilesAnEarlierVersionSavedLoadAsTheyWere) {
     EXPECT_EQ(said->Messages(), c.Messages(path.string()));
     for (const auto& [name, shown] : c.Shown) {
       const Edit* own = Window(c.Win).Find<Edit>(name);
-      const Edit& edit = own ? *own : display::F->Get<Edit>(name);
-      EXPECT_EQ(edit.Text(), shown) << name;
-      Show(own ? Window(c.Win) : *display::F, edit);
-      const auto* line = qobject_cast<QLineEdit*>(backend->WidgetOf(edit));
-      ASSERT_NE(line, nullptr) << name;
-      EXPECT_EQ(line->text().toStdString(), shown) << name;
+      ExpectShows(own ? Window(c.Win) : *display::F, own ? *own : display::F->Get<Edit>(name), shown);
     }
     if (c.Shown.front().first == std::string("MinKHzEdit")) {
       EXPECT_EQ(files::Filters.MinKHz, 120);
