@@ -283,7 +283,7 @@ void FinishScreen(const tScreenOptions& options) {
 
 void DrawClickScreen() {
   ++DisplayChanges;
-  NoScreenSinceOpen = false;
+  UndrawnScreen = tUndrawnScreen::None;
   if (BandHeight != OldBandHeight) RescaleYScales();
   if (ScalesNeedRedraw) RedrawScales();
   ClosestTrainClickGap = INT32_MAX;

@@ -92,7 +92,10 @@ void StepScreens() {
     {
       tSteppingScope stepping;
       if (IsClickUnit(DisplayTimeUnit)) {
-        if (SeekNextScreenWithClicks()) DrawClickScreen();
+        if (SeekNextScreenWithClicks())
+          DrawClickScreen();
+        else
+          SeekFileBackToScreenEnd();
       } else if (!files::MinuteScreenPainting) {
         DrawMinuteScreen(&FastForwardButton());
       }

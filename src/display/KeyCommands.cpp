@@ -214,7 +214,7 @@ std::map<std::string, tKeyCommand, std::less<>> OwnCommands() {
       {"ScreenGrab", Plain(StartScreenGrab)},
       {"FillFreeSlots", Plain(FillFreeSlots)},
       {"AssessClustering", Plain([] { RunSenderHook(Hooks.TF_AssessClusteringBtnClick); })},
-      {"ShowNextScreenStart", Plain([] { files::ShowMsg("NextScrnStart " + std::to_string(files::ScreenEndTime.Mn)); })},
+      {"ShowNextScreenStart", Plain([] { files::ShowMsg("NextScrnStart " + std::to_string(NextShowStart().Mn)); })},
       {"NextValidationSample", Plain(NextValidationSample)},
       {"ExpandDisplay", Plain([] { TF_ExpandDisplay(F); })},
       {"GoBackInHistory", Plain([] { TF_GoBackToPrevHiResScreen(F); })},

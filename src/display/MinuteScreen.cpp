@@ -135,7 +135,7 @@ void PutClickListingOnClipboard() {
 
 void PrepareMinuteScreen(platform::Object* Sender) {
   ++DisplayChanges;
-  NoScreenSinceOpen = false;
+  UndrawnScreen = tUndrawnScreen::None;
   // Fast forward steps minute screens itself; the screen of any other command ends it.
   const bool fastForwardStep = Sender && Sender == F->Find<platform::Button>("FastForwardButton");
   if (!fastForwardStep) FastForwardOn = false;

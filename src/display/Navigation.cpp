@@ -80,11 +80,21 @@ void FlashNoSeekFile() {
 }
 
 void ShowNextScreenWithClicks() {
-  if (SeekNextScreenWithClicks())
+  if (SeekNextScreenWithClicks()) {
     DrawClickScreen();
-  else
+  } else {
+    SeekFileBackToScreenEnd();
     files::ShowTimedMessage(2000, "no more clicks in File " + std::to_string(files::SeekFN));
+  }
   files::StopRequested = false;
+}
+
+// The screen that "Fit to screen" chose is the next one drawn: it starts where the screen before it
+// would end.
+void StartAtFittedScreen() {
+  if (files::UndrawnScreen != files::tUndrawnScreen::Fitted) return;
+  files::ScreenEndTime = files::RecTimeSub(files::ScreenEndTime, ScreenSpan);
+  files::UndrawnScreen = files::tUndrawnScreen::Chosen;
 }
 
 bool SeekFileInPlay() {
@@ -147,6 +157,7 @@ void TF_StartBtnClick(platform::Object* Sender) {
   // Past the end of the range the display starts again at its beginning. The next screen is read
   // from where it starts, wherever the opening or another command (a graph, fit to screen, a zoom,
   // a stopped screen) left the slots.
+  if (!fromStart) StartAtFittedScreen();
   if (files::ScreenEndTime.Mn > files::RangeEndMin || fromStart)
     StartAtRangeStart();
   else
@@ -178,7 +189,8 @@ void StartAtRangeStart() {
 }
 
 void GoToNextScreen() {
-  if (files::NoScreenSinceOpen)
+  StartAtFittedScreen();
+  if (files::UndrawnScreen == files::tUndrawnScreen::FilesOpened)
     StartAtRangeStart();
   else if (IsClickUnit(DisplayTimeUnit))
     GoToTime(files::ScreenEndTime);
@@ -190,7 +202,15 @@ void TakeFirstScreenAsShown() { files::ScreenEndTime = ShownScreenEnd(); }
 
 void ChooseScreenEndingAt(const tRecTime& end) {
   files::ScreenEndTime = end;
-  files::NoScreenSinceOpen = false;
+  files::UndrawnScreen = files::tUndrawnScreen::None;
+}
+
+tRecTime NextShowStart() {
+  switch (files::UndrawnScreen) {
+    case files::tUndrawnScreen::FilesOpened: return {files::RangeStartMin, 0};
+    case files::tUndrawnScreen::Fitted: return files::RecTimeSub(files::ScreenEndTime, ScreenSpan);
+    default: return files::ScreenEndTime;
+  }
 }
 
 void ShowScreenEndingAt(const tRecTime& end) {
@@ -272,11 +292,13 @@ void TF_GoBackBtnClick(platform::Object*) {
     return;
   }
   // Nothing lies before the first screen of files just opened: that screen is shown.
-  if (files::NoScreenSinceOpen) {
+  if (files::UndrawnScreen == files::tUndrawnScreen::FilesOpened) {
     TakeFirstScreenAsShown();
     ShowScreenAt(DisplayLeft, 2);
     return;
   }
+  // The screen that "Fit to screen" chose, as if drawn: the slots stand where it would leave them.
+  if (files::UndrawnScreen == files::tUndrawnScreen::Fitted) GoToTime(files::ScreenEndTime);
   // After the end of the data the screen before the end of the range.
   if (!files::Fs[1].InPlay && !files::Fs[2].InPlay && !files::Fs[3].InPlay) files::ScreenEndTime.Mn = files::RangeEndMin;
   ShowScreenAt(DisplayLeft, 1);

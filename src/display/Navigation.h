@@ -26,6 +26,9 @@ void TakeFirstScreenAsShown();
 // The screen that ends at `end` is the caller's choice, also before the first screen of files just
 // opened: the caller draws it next.
 void ChooseScreenEndingAt(const files::tRecTime& end);
+// Where the next show command starts: at the end of the screen on display, at the screen that
+// "Fit to screen" chose, or at the range's start of files just opened.
+files::tRecTime NextShowStart();
 // The screen that ends at `end`, drawn as refresh draws it: a screen the caller chose, also before
 // the first screen of files just opened.
 void ShowScreenEndingAt(const files::tRecTime& end);

@@ -76,7 +76,7 @@ void TF_PasteFileNameClick(Object*) {
 }
 
 void TF_PutTimeIntoJotter(Point Position, bool SkipQuestion) {
-  if (!PointerTimesShown()) return;
+  if (!ScreenTimesKnown()) return;
   const int FN = GetFNofRightClickMousePosn();
   if (FN == 0) return;
   const files::tRecTime t = XposnToRecTime(Position.X);
@@ -90,7 +90,9 @@ void TF_PutTimeIntoJotter(Point Position, bool SkipQuestion) {
   files::ShowResultsPage();
 }
 
-void TF_PutTimeIntoResultsMemoClick(Object*) { TF_PutTimeIntoJotter({RightClickX, RightClickY}, false); }
+void TF_PutTimeIntoResultsMemoClick(Object*) {
+  if (PointerTimesShown()) TF_PutTimeIntoJotter({RightClickX, RightClickY}, false);
+}
 
 void TF_ErrorsMemoDblClick(Object*) { CopyAndClear("ErrorsMemo"); }
 void TF_CopyClearUploadMemoClick(Object*) { CopyAndClear("UploadMemo"); }

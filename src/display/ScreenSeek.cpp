@@ -76,7 +76,8 @@ bool SeekNextScreenWithClicks() {
   const int FN = files::SeekFN;
   // From the end of the screen on display, wherever the slot was left: a file just opened has not
   // been read yet.
-  const tRecTime end = files::RecTimeSub(files::ScreenEndTime, {0, 0});
+  const tRecTime shown = files::ScreenEndTime;
+  const tRecTime end = files::RecTimeSub(shown, {0, 0});
   if (FN >= 1 && FN <= files::MaxFileSlots) files::GoToTimeInFile(FN, end.Mn, end.FiveMuSec);
   if (FN < 1 || FN > files::MaxFileSlots || !Fs[FN].InPlay) {
     ReportNoMoreClicks();
@@ -117,7 +118,20 @@ bool SeekNextScreenWithClicks() {
     files::FastForwardOn = false;
     files::CompareRunActive = false;
   }
+  // The slider followed the search. Without a screen found, the one on display stays the screen
+  // that every command acts on, and the slider goes back to it.
+  if (!found) {
+    files::ScreenEndTime = shown;
+    PositionFrontBar();
+  }
   return found;
+}
+
+void SeekFileBackToScreenEnd() {
+  const int FN = files::SeekFN;
+  if (FN < 1 || FN > files::MaxFileSlots) return;
+  const tRecTime end = files::RecTimeSub(files::ScreenEndTime, {0, 0});
+  files::GoToTimeInFile(FN, end.Mn, end.FiveMuSec);
 }
 
 void TF_SetSkipFile() {

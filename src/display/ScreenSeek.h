@@ -10,8 +10,11 @@ namespace display {
 
 // True when a span was found: every slot is then positioned at it and PendingScreenStart holds
 // its start, an eighth of a screen before the span's first click. False at the end of the seek
-// file (reported) or when the user stopped the seek; fast forward and a compare run end then.
+// file (reported) or when the user stopped the seek; fast forward and a compare run end then, and
+// ScreenEndTime and the slider are those of the screen on display again.
 bool SeekNextScreenWithClicks();
+// After a seek that found nothing, the seek file's slot where the screen on display left it.
+void SeekFileBackToScreenEnd();
 // Ends the compare run and fast forward and says that the seek file has no more clicks.
 void ReportNoMoreClicks();
 

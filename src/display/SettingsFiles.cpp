@@ -6,7 +6,6 @@
 
 #include "display/Bands.h"
 #include "display/FilterControls.h"
-#include "display/MinuteScreen.h"
 #include "display/Frame.h"
 #include "display/Navigation.h"
 #include "display/Placer.h"
@@ -132,16 +131,13 @@ constexpr tVnfLine kVnfLines[] = {
 std::string VnfBool(bool on) { return on ? "-1" : "0"; }
 bool BoxDefault(const char* text) { return text[0] == '1'; }
 
-// Each painter keeps the start of the screen it drew.
-files::tRecTime ScreenOnShowStart() { return IsClickUnit(DisplayTimeUnit) ? files::ScreenStartTime : MinuteScreenStart; }
-
 std::string VnfValue(const tVnfLine& line, const std::string& fileName) {
   switch (line.Kind) {
     case tVnf::Edit: return Ctl<Edit>(line.Control).Text();
     case tVnf::Box: return VnfBool(Ctl<CheckBox>(line.Control).Checked());
     case tVnf::FileName: return fileName;
-    case tVnf::ScreenMin: return std::to_string(ScreenOnShowStart().Mn);
-    case tVnf::ScreenTicks: return std::to_string(ScreenOnShowStart().FiveMuSec);
+    case tVnf::ScreenMin: return std::to_string(ShownScreenStart().Mn);
+    case tVnf::ScreenTicks: return std::to_string(ShownScreenStart().FiveMuSec);
     case tVnf::TimeUnit: return std::to_string(static_cast<int>(DisplayTimeUnit));
     case tVnf::MarkState: return std::to_string(static_cast<int>(files::Filters.MarkFilterState));
     case tVnf::EncSpInUse: return VnfBool(files::Filters.EncSpInUse);

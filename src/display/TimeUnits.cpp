@@ -1,7 +1,9 @@
 #include "display/TimeUnits.h"
 
 #include "display/DisplayRange.h"
+#include "display/MinuteScreen.h"
 #include "display/Navigation.h"
+#include "display/Slider.h"
 #include "files/FileSlot.h"
 #include "files/Messages.h"
 #include "files/RangeError.h"
@@ -60,13 +62,23 @@ int32_t SetTimeScale() {
 int32_t MinuteScreenFirstMin(int32_t mn) { return mn - mn % std::max(1, BinMinutes); }
 
 tRecTime ShownScreenEnd() {
-  if (!files::NoScreenSinceOpen) return files::ScreenEndTime;
+  if (files::UndrawnScreen != files::tUndrawnScreen::FilesOpened) return files::ScreenEndTime;
   // The screen "show from start" draws: at a minute unit, from the first minute of its column.
   const int32_t first = IsClickUnit(DisplayTimeUnit) ? files::RangeStartMin : MinuteScreenFirstMin(files::RangeStartMin);
   return files::RecTimeAdd({first, 0}, ScreenSpan);
 }
 
-bool PointerTimesShown() { return !files::NoScreenSinceOpen; }
+bool PointerTimesShown() { return files::UndrawnScreen == files::tUndrawnScreen::None; }
+
+bool ScreenTimesKnown() { return files::UndrawnScreen != files::tUndrawnScreen::FilesOpened; }
+
+tRecTime ShownScreenStart() {
+  if (files::UndrawnScreen == files::tUndrawnScreen::None)
+    return IsClickUnit(DisplayTimeUnit) ? files::ScreenStartTime : MinuteScreenStart;
+  // As the screen would be drawn: a minute screen from the first minute of its column.
+  const tRecTime start = files::RecTimeSub(ShownScreenEnd(), ScreenSpan);
+  return IsClickUnit(DisplayTimeUnit) ? start : tRecTime{MinuteScreenFirstMin(start.Mn), 0};
+}
 
 tRecTime XposnToRecTime(int32_t X) {
   tRecTime t = files::RecTimeSub(ShownScreenEnd(), ScreenSpan);
@@ -133,11 +145,14 @@ void ZoomToTimeUnit(tRecTime Centre, platform::Object* UnitLabel) {
   const tRecTime end = files::RecTimeAdd(Centre, HalfScreenSpan);
   // Files just opened show no screen to zoom into: the unit changes, and the next show command
   // draws the range's first screen at it, as after a change to a minute unit.
-  if (IsClickUnit(target) && (centreGiven || !files::NoScreenSinceOpen)) {
+  const bool filesOpened = files::UndrawnScreen == files::tUndrawnScreen::FilesOpened;
+  if (IsClickUnit(target) && (centreGiven || !filesOpened)) {
     ChooseScreenEndingAt(end);
     ShowScreenAt(DisplayLeft, 2);
   } else {
-    files::ScreenEndTime = end;  // the next show command draws it
+    // Refresh draws it, "show next screen" the one after it; the picture until then is not of it.
+    files::ScreenEndTime = end;
+    if (!filesOpened && files::NofOpenFiles > 0) files::UndrawnScreen = files::tUndrawnScreen::Chosen;
   }
 }
 
@@ -167,13 +182,16 @@ void TF_FitToScreenBtnClick(platform::Object*) {
   TF_SetFullRange();
   const int32_t C = std::max(1, ColumnCount);  // no display at all still fits somewhere
   if (UnitLabels[DisplayTimeUnit]) UnitLabels[DisplayTimeUnit]->SetFontColor(kUnitLabelGreen);
-  DisplayTimeUnit = UnitToFit(files::RangeLengthMins, C);
+  // The fitted unit's spans at once: until its screen is drawn, the commands over the display act
+  // on that screen. A minute unit has no seek threshold and no compare run.
+  SetTimeUnit(UnitToFit(files::RangeLengthMins, C));
   if (UnitLabels[DisplayTimeUnit]) UnitLabels[DisplayTimeUnit]->SetFontColor(platform::clRed);
-  // A minute unit: no seek threshold and no compare run, as after zooming out to it.
-  files::CompareRunActive = false;
-  EnableMinNToShow(false);
-  files::ScreenEndTime = {files::RangeStartMin - files::RangeStartMin % C, 0};
-  files::ScalesNeedRedraw = true;
+  // The screen that the next show command draws from the range's first minute rounded down to a
+  // multiple of the column count, from the first minute of that minute's column.
+  const int32_t first = MinuteScreenFirstMin(files::RangeStartMin - files::RangeStartMin % C);
+  files::ScreenEndTime = files::RecTimeAdd({first, 0}, ScreenSpan);
+  files::UndrawnScreen = files::tUndrawnScreen::Fitted;
+  PositionFrontBar();
 }
 
 void ShowScreenAtStoredTime() {

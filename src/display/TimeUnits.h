@@ -55,13 +55,20 @@ int32_t MinuteScreenFirstMin(int32_t mn);
 // The end of the screen on display. While no screen has been shown since files were opened, the
 // range's first screen, as "show from start" draws it, counts as the one on display: refresh, move
 // back, the graph, the arrow keys, the wheel, a drag zoom and the listings of the screen take it.
+// A screen chosen and not drawn ("Fit to screen", a unit label) counts so by its end.
 files::tRecTime ShownScreenEnd();
 // The time at display x (clamped to the display) on the screen on display; inside a column, the
 // column's first minute.
 files::tRecTime XposnToRecTime(int32_t X);
 // A position on the display has a time to store or show (the read-out, the pop-up's time point,
-// selection, time and train commands) only on a screen drawn since files were opened.
+// selection, time and train commands) only while the picture is of the screen the commands act on:
+// not before a screen is drawn after an open, after "Fit to screen" or a unit label's choice.
 bool PointerTimesShown();
+// The keys that read a time off the screen on display (Ctrl+T) take a chosen screen as drawn; of
+// files just opened they take none.
+bool ScreenTimesKnown();
+// The start of the screen on display, as its painter drew it or, for a screen not drawn, would draw it.
+files::tRecTime ShownScreenStart();
 
 // One unit finer or coarser (a timed message at either end); neither draws.
 void ZoomInOneUnit();

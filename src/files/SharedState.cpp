@@ -32,7 +32,8 @@ void ResetSharedState() {
   SelectionActive = false;
   SeekFN = 0;
   ScreenStartTime = ScreenEndTime = tRecTime{};
-  ScreenDrawn = NoScreenSinceOpen = false;
+  ScreenDrawn = false;
+  UndrawnScreen = tUndrawnScreen::None;
   ScalesNeedRedraw = ClearPlotAreaRequest = true;
   AdminMode = ReportFileErrors = RefreshMapFiles = ShowKHZfromDuration = NoGapsInFileName = false;
   ErrorsAsMessages = ExportMinuteRecords = ShowOnlyEchoes = false;

@@ -50,9 +50,13 @@ inline int32_t SeekFN = 0;          // slot of the seek file, 0 for none
 inline tRecTime ScreenStartTime;    // start of the screen on display
 inline tRecTime ScreenEndTime;      // end of the screen on display, where the next one starts
 inline bool ScreenDrawn = false;    // the display area holds a drawn screen
-// A file was opened and no screen has been shown since: the slots stand where the opening left
-// them, so the next show command starts at the range's start.
-inline bool NoScreenSinceOpen = false;
+// The screen that the commands over the display act on while the picture is not of it. Files just
+// opened show none: the slots stand where the opening left them, and the range's first screen, as
+// "show from start" draws it, counts as the one on display. A command that chose a screen without
+// drawing it leaves that screen's end in ScreenEndTime, as a drawn screen would; "Fit to screen"
+// also has the next show command draw that screen rather than the one after it.
+enum class tUndrawnScreen : uint8_t { None, FilesOpened, Chosen, Fitted };
+inline tUndrawnScreen UndrawnScreen = tUndrawnScreen::None;
 inline bool ScalesNeedRedraw = true;
 inline bool ClearPlotAreaRequest = true;
 // Set by the main window's start-up: the ratio it scaled itself by to fit the screen, and the

@@ -53,7 +53,11 @@ TEST_F(NavigationTest, AtTheEndOfTheSeekFileTwoMessagesAndPastTheRangeEndTheDisp
   Btn("GoOnBtn").Click();
   EXPECT_EQ(TimedMessages(), (std::vector<std::pair<int, std::string>>{{3000, "no more clicks in File 1"},
                                                                        {2000, "no more clicks in File 1"}}));
-  EXPECT_FALSE(files::Fs[1].InPlay);
+  // The seek moved on through the file and found nothing: the screen on display stays the one that
+  // refresh draws.
+  Btn("RefreshBtn").Click();
+  EXPECT_EQ(files::ScreenStartTime, pair);
+  EXPECT_EQ(files::Fs[1].ClicksInThisScreen, 2);
   // The screen on display now lies past the end of the range: the next one is sought from its start.
   files::ScreenEndTime = {files::RangeEndMin + 1, 0};
   Btn("GoOnBtn").Click();
@@ -67,6 +71,8 @@ TEST_F(NavigationTest, AStopDuringTheSeekEndsItAndFastForwardAndTheCompareRun) {
   OpenFile(1, TrainFile(minutes));
   Unit(td1Ms);
   Btn("StartBtn").Click();
+  const tRecTime shownEnd = files::ScreenEndTime;
+  const int barLeft = C<Panel>("FrontBar").Left();
   files::FastForwardOn = files::CompareRunActive = true;
   Post([] { TF_StopShowBtnClick(F); });  // at the seek's first pump
   EXPECT_FALSE(SeekNextScreenWithClicks());
@@ -75,15 +81,16 @@ TEST_F(NavigationTest, AStopDuringTheSeekEndsItAndFastForwardAndTheCompareRun) {
   EXPECT_FALSE(files::StopRequested);
   EXPECT_FALSE(files::SeekInProgress);
   EXPECT_TRUE(files::Fs[1].InPlay);
-  // The slider followed the seek into the file.
-  EXPECT_GT(files::ScreenEndTime.Mn, S);
-  EXPECT_LT(files::ScreenEndTime.Mn, S + 30);
+  // The slider followed the seek into the file and goes back: the screen on display stays the one
+  // the commands act on.
+  EXPECT_EQ(files::ScreenEndTime, shownEnd);
+  EXPECT_EQ(C<Panel>("FrontBar").Left(), barLeft);
 
   // "show next screen" says so when its seek is stopped.
   Post([] { TF_StopShowBtnClick(F); });
   Btn("GoOnBtn").Click();
   EXPECT_EQ(TimedMessages(), (std::vector<std::pair<int, std::string>>{{2000, "no more clicks in File 1"}}));
-  // Unstopped, it goes on where the stopped seek left off.
+  // Unstopped, it seeks from the screen on display.
   Btn("GoOnBtn").Click();
   EXPECT_EQ(files::ScreenStartTime, SeekScreenStart({S + 30, 1'000'000}));
 }
@@ -234,8 +241,7 @@ TEST_F(NavigationTest, RefreshRedrawsTheScreenOnDisplayAndMoveBackShowsTheOneBef
   EXPECT_EQ(files::ScreenStartTime, files::RecTimeSub(shown, ScreenSpan));
 
   // After the end of the data the screen on display is taken to end in the range's last minute.
-  Btn("GoOnBtn").Click();
-  Btn("GoOnBtn").Click();
+  ShowScreenEndingAt({files::RangeEndMin + 1, 0});
   ASSERT_FALSE(files::Fs[1].InPlay);
   tRecTime end = files::ScreenEndTime;
   end.Mn = files::RangeEndMin;

@@ -6,6 +6,7 @@
 
 #include "display/FilterControls.h"
 #include "display/MinuteScreen.h"
+#include "display/Navigation.h"
 #include "display/SettingsFiles.h"
 #include "display/SpeciesSlots.h"
 #include "files/FileDialogs.h"
@@ -277,7 +278,8 @@ TEST_F(SettingsFilesTest, TheSavedScreenIsShownAgainAtItsTimeUnit) {
   OpenVn1(1);
   const int32_t first = files::Fs[1].FirstLoggedMin;
   Unit(td1Min);
-  MinuteScreenStart = {first + 1, 0};
+  ShowScreenEndingAt(files::RecTimeAdd({first + 1, 0}, ScreenSpan));
+  ASSERT_EQ(MinuteScreenStart, (files::tRecTime{first + 1, 0}));
   SaveVnf("screen");
   Unit(td30Mins);
   files::ScreenEndTime = {first + 600, 0};

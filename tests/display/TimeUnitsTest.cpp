@@ -5,6 +5,7 @@
 
 #include "display/Bands.h"
 #include "display/DisplayRange.h"
+#include "display/Navigation.h"
 #include "display/TimeUnits.h"
 #include "display/YScales.h"
 #include "files/DisplayCallbacks.h"
@@ -279,7 +280,13 @@ TEST_F(TimeUnitTest, FitToScreenTakesTheFinestMinuteUnitThatHoldsTheRange) {
     DisplayTimeUnit = td2Ms;
     C<Button>("FitToScreenBtn").Click();
     EXPECT_EQ(DisplayTimeUnit, c.unit) << c.minutes;
-    EXPECT_EQ(files::ScreenEndTime, (tRecTime{60'000'123 - 60'000'123 % cols, 0}));
+    // The next show command draws the fitted screen, which the other commands take as the screen on
+    // display until then.
+    const tRecTime start{MinuteScreenFirstMin(60'000'123 - 60'000'123 % cols), 0};
+    EXPECT_EQ(NextShowStart(), start) << c.minutes;
+    EXPECT_EQ(ShownScreenEnd(), files::RecTimeAdd(start, ScreenSpan)) << c.minutes;
+    EXPECT_EQ(ScreenSpan, (tRecTime{cols * UnitRow(c.unit).BinMinutes, 0})) << c.minutes;
+    EXPECT_FALSE(PointerTimesShown());
     EXPECT_EQ(UnitLabels[c.unit]->GetFont().Color, clRed);
     EXPECT_EQ(UnitLabels[td2Ms]->GetFont().Color, Rgb(40, 90, 0));
   }
