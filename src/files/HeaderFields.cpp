@@ -26,6 +26,16 @@ std::string HeaderText(std::span<const uint8_t> buf, int offset, int width, tCha
   return out;
 }
 
+std::string HeaderLatin1Text(std::span<const uint8_t> buf, int offset, int width) {
+  CheckRun(buf.size(), offset, width);
+  std::string bytes;
+  for (int i = offset; i < offset + width; ++i) {
+    const uint8_t b = buf[static_cast<std::size_t>(i)];
+    if (PrintableChars.Contains(b) || b >= 160) bytes += static_cast<char>(b);
+  }
+  return platform::Latin1ToUtf8(bytes);
+}
+
 void PutHeaderText(std::span<uint8_t> buf, int offset, int width, std::string_view text) {
   CheckRun(buf.size(), offset, width);
   const std::string bytes = platform::Utf8ToLatin1(text, '?');

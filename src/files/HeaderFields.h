@@ -22,6 +22,11 @@ inline std::span<uint8_t> HeaderBytes() { return {HeaderBuf.data(), HeaderBuf.si
 // raise ERangeError.
 std::string HeaderText(std::span<const uint8_t> buf, int offset, int width, tCharSet keep = PrintableChars);
 
+// The printable Latin-1 bytes of buf[offset .. offset + width - 1] (32 to 126 and 160 to 255) as
+// UTF-8: a text that the program wrote one byte a character from what a user typed. Zero fill and
+// control bytes are dropped, as by HeaderText.
+std::string HeaderLatin1Text(std::span<const uint8_t> buf, int offset, int width);
+
 // Stores the text as 8-bit bytes, its first `width` characters, and zeros after it. A character
 // that 8 bits cannot hold raises ERangeError and leaves the buffer unchanged.
 void PutHeaderText(std::span<uint8_t> buf, int offset, int width, std::string_view text);

@@ -168,7 +168,9 @@ void DecodeTexts(TFileRec& f) {
   // Site codes hold no blanks.
   y.SiteCodeText = Text(vnhdr::SiteCodeText, vnhdr::SiteCodeTextLength, tCharSet{33, 126});
   if (y.SiteCodeText.empty()) y.SiteCodeText = f.ShortName.substr(0, 13);
-  f.EncounterClassifierName = Text(vnhdr::EncounterClassifierName, vnhdr::EncounterClassifierNameLength);
+  // The import writes the name a user typed one byte a character, as it writes the class names.
+  f.EncounterClassifierName =
+      HeaderLatin1Text(HeaderBytes(), vnhdr::EncounterClassifierName, vnhdr::EncounterClassifierNameLength);
 }
 
 void DecodeSpanAndVersions(TFileRec& f) {

@@ -16,6 +16,8 @@
 #include "exports/ThirdPartyExportWindow.h"
 #include "exports/ThirdPartyHub.h"
 #include "exports/ThirdPartyOutput.h"
+#include "display/State.h"
+#include "files/HeaderFields.h"
 #include "files/PartFile.h"
 #include "files/RecordStream.h"
 #include "files/SpeciesTable.h"
@@ -550,6 +552,14 @@ TEST_F(ThirdPartyImportTest, AnEarlierVersionsTpi3LoadsWholeAndTheHeaderKeepsIts
   const uint8_t latin1[] = {'G', 'r', 0xF6, 0xDF, 'e', ' ', 0xC5, 0xC6, ' ', 'c', 'l', 'a'};
   std::copy(std::begin(latin1), std::end(latin1), header.begin() + 88);
   EXPECT_TRUE(std::equal(header.begin(), header.end(), after.begin() + 360)) << "header bytes 360..459";
+
+  // Opened again, the file names its classifier with the letters the user typed.
+  files::InitLocalSp();
+  Open(pier, 1, true);
+  EXPECT_EQ(files::Fs[1].EncounterClassifierName, "Gr\u00f6\u00dfe \u00c5\u00c6 cla");
+  EXPECT_EQ(files::EncounterClassifierNames, "Gr\u00f6\u00dfe \u00c5\u00c6 cla");
+  EXPECT_EQ(display::EncSpBoxes[1]->Hint(),
+            "Phocoena as identified by an encounter classifier, which, for File1 was Gr\u00f6\u00dfe \u00c5\u00c6 cla");
 }
 
 // Only a Yes writes: the memo tells what would change first.

@@ -396,10 +396,14 @@ TEST_F(VnHeaderBytes, TextsKeepPrintableBytesOnly) {
   Set(vnhdr::NotesText + 40, {'a', 'b', 'c', 'd'});
   Set(vnhdr::NotesText2, {'e', 0, 'f'});
   Set(vnhdr::SiteCodeText, {' ', 'A', ' ', 'B', 200, 'C'});
-  const tYEBset& y = Decode().YEBset;
+  // The classifier's name, as the import writes it, one byte a Latin-1 letter.
+  Set(vnhdr::EncounterClassifierName, {'G', 'r', 0xF6, 0, 0xDF, 9, 'e', 127, 0x85, 0xA0, 0xFF, 'x'});
+  const TFileRec& f = Decode();
+  const tYEBset& y = f.YEBset;
   EXPECT_EQ(y.LocationText, "North X");
   EXPECT_EQ(y.NotesText, "abcdef");
   EXPECT_EQ(y.SiteCodeText, "ABC");  // blanks dropped too
+  EXPECT_EQ(f.EncounterClassifierName, "Gr\u00f6\u00dfe\u00a0\u00ffx");
 }
 
 TEST_F(VnHeaderBytes, EmptySiteCodeTakesTheShortName) {
