@@ -378,7 +378,7 @@ void TF_GraphCurrentWindowBtnClick(Object*) {
   if (Ctl<PageControl>("pp").Visible()) display::TF_MenuBtnClick(display::F);
   // Of files just opened, the range's first screen; "show next screen" then shows the one after.
   display::TakeFirstScreenAsShown();
-  files::UndrawnScreen = files::tUndrawnScreen::None;
+  files::ScreenOnShow = files::tScreenOnShow::Drawn;
   const files::tRecTime screenStart = files::RecTimeSub(files::ScreenEndTime, display::ScreenSpan);
   tGraphRunEnd end(screenStart);
   display::TLongJob job({.BusyFlag = &display::GraphBeingDrawn, .KeepSlots = true});

@@ -283,7 +283,7 @@ void FinishScreen(const tScreenOptions& options) {
 
 void DrawClickScreen() {
   ++DisplayChanges;
-  UndrawnScreen = tUndrawnScreen::None;
+  ScreenOnShow = tScreenOnShow::Drawn;
   if (BandHeight != OldBandHeight) RescaleYScales();
   if (ScalesNeedRedraw) RedrawScales();
   ClosestTrainClickGap = INT32_MAX;
@@ -298,7 +298,11 @@ void DrawClickScreen() {
   // The end and the time labels follow the start actually used.
   SetScreenTimes(start);
   if (ScreenStartTime.Mn > RangeEndMin) empty = true;
-  if (empty) return;
+  if (empty) {
+    // Nothing to draw: the picture stays, and is not of this screen.
+    ScreenOnShow = tScreenOnShow::Chosen;
+    return;
+  }
 
   const tScreenOptions options = ReadScreenOptions();
   ReadClickPlotOptions();

@@ -74,8 +74,7 @@ bool NeedsTrainFile(TYaxisType t) { return t >= tyWUTSrisk && t <= tySpClass; }
 // A file that starts inside the screen is first read in the column of its first minute: read in
 // the column before, its minutes would all be shown a column early.
 bool SkipSlotInColumn(const TFileRec& f) {
-  return !f.Open || !f.InPlay || f.FirstLoggedMin >= MinuteColumn.ColumnEndMin || (SkipRawFileRedraw && IsRawFile(f)) ||
-         NotDrawnInColumns(f.FileYaxisType) || (f.FileType < ftLK3 && NeedsTrainFile(f.FileYaxisType));
+  return !f.InPlay || f.FirstLoggedMin >= MinuteColumn.ColumnEndMin || !MinuteScreenReads(f);
 }
 
 // Room at the band's top for the tilt glyphs of raw files, or for the marks of the other files.
@@ -133,9 +132,14 @@ void PutClickListingOnClipboard() {
 
 }  // namespace
 
+bool MinuteScreenReads(const TFileRec& f) {
+  return f.Open && !(SkipRawFileRedraw && IsRawFile(f)) && !NotDrawnInColumns(f.FileYaxisType) &&
+         !(f.FileType < ftLK3 && NeedsTrainFile(f.FileYaxisType));
+}
+
 void PrepareMinuteScreen(platform::Object* Sender) {
   ++DisplayChanges;
-  UndrawnScreen = tUndrawnScreen::None;
+  ScreenOnShow = tScreenOnShow::Drawn;
   // Fast forward steps minute screens itself; the screen of any other command ends it.
   const bool fastForwardStep = Sender && Sender == F->Find<platform::Button>("FastForwardButton");
   if (!fastForwardStep) FastForwardOn = false;
@@ -211,10 +215,10 @@ void DrawMinuteScreen(platform::Object* Sender) {
   if (ReportFileErrors) ListReadErrors();
   painting.End();
   if (StopRequested) {
-    // "show next screen" then paints the stopped screen again; fast forward ends, as its own test
-    // of the request no longer sees it.
+    // The stopped screen stays the one on display, and "show next screen" paints it again; fast
+    // forward ends, as its own test of the request no longer sees it.
     StopRequested = false;
-    ScreenEndTime = MinuteScreenStart;
+    ScreenOnShow = tScreenOnShow::Stopped;
     FastForwardOn = false;
   }
   PositionFrontBar();

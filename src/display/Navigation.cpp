@@ -55,6 +55,15 @@ void GoToMinuteScreenStart() {
   GoToTime({MinuteScreenFirstMin(files::ScreenEndTime.Mn), 0});
 }
 
+// The slots where the minute screen that ends at ScreenEndTime leaves them: the files it reads at
+// its end, the others at its start.
+void StandAsAfterMinuteScreen() {
+  const int32_t start = MinuteScreenFirstMin(files::RecTimeSub(files::ScreenEndTime, ScreenSpan).Mn);
+  for (int FN = 1; FN <= files::MaxFileSlots; ++FN)
+    if (files::Fs[FN].Open)
+      files::GoToTimeInFile(FN, MinuteScreenReads(files::Fs[FN]) ? files::ScreenEndTime.Mn : start, 0);
+}
+
 // The next show ends Ctrl+Z's browsing and takes back the seek file of before.
 void EndHistoryBrowsing() {
   if (!HistoryBrowsing) return;
@@ -89,12 +98,16 @@ void ShowNextScreenWithClicks() {
   files::StopRequested = false;
 }
 
-// The screen that "Fit to screen" chose is the next one drawn: it starts where the screen before it
-// would end.
-void StartAtFittedScreen() {
-  if (files::UndrawnScreen != files::tUndrawnScreen::Fitted) return;
+// A screen that "Fit to screen" chose, or whose painting was stopped, is the next one drawn.
+bool NextShowDrawsScreenOnShow() {
+  return files::ScreenOnShow == files::tScreenOnShow::Fitted || files::ScreenOnShow == files::tScreenOnShow::Stopped;
+}
+
+// The next screen then starts where the screen before it would end.
+void StartAtScreenOnShow() {
+  if (!NextShowDrawsScreenOnShow()) return;
   files::ScreenEndTime = files::RecTimeSub(files::ScreenEndTime, ScreenSpan);
-  files::UndrawnScreen = files::tUndrawnScreen::Chosen;
+  files::ScreenOnShow = files::tScreenOnShow::Chosen;
 }
 
 bool SeekFileInPlay() {
@@ -157,7 +170,7 @@ void TF_StartBtnClick(platform::Object* Sender) {
   // Past the end of the range the display starts again at its beginning. The next screen is read
   // from where it starts, wherever the opening or another command (a graph, fit to screen, a zoom,
   // a stopped screen) left the slots.
-  if (!fromStart) StartAtFittedScreen();
+  if (!fromStart) StartAtScreenOnShow();
   if (files::ScreenEndTime.Mn > files::RangeEndMin || fromStart)
     StartAtRangeStart();
   else
@@ -189,8 +202,8 @@ void StartAtRangeStart() {
 }
 
 void GoToNextScreen() {
-  StartAtFittedScreen();
-  if (files::UndrawnScreen == files::tUndrawnScreen::FilesOpened)
+  StartAtScreenOnShow();
+  if (files::ScreenOnShow == files::tScreenOnShow::FilesOpened)
     StartAtRangeStart();
   else if (IsClickUnit(DisplayTimeUnit))
     GoToTime(files::ScreenEndTime);
@@ -202,15 +215,12 @@ void TakeFirstScreenAsShown() { files::ScreenEndTime = ShownScreenEnd(); }
 
 void ChooseScreenEndingAt(const tRecTime& end) {
   files::ScreenEndTime = end;
-  files::UndrawnScreen = files::tUndrawnScreen::None;
+  files::ScreenOnShow = files::tScreenOnShow::Drawn;
 }
 
 tRecTime NextShowStart() {
-  switch (files::UndrawnScreen) {
-    case files::tUndrawnScreen::FilesOpened: return {files::RangeStartMin, 0};
-    case files::tUndrawnScreen::Fitted: return files::RecTimeSub(files::ScreenEndTime, ScreenSpan);
-    default: return files::ScreenEndTime;
-  }
+  if (files::ScreenOnShow == files::tScreenOnShow::FilesOpened) return {files::RangeStartMin, 0};
+  return NextShowDrawsScreenOnShow() ? files::RecTimeSub(files::ScreenEndTime, ScreenSpan) : files::ScreenEndTime;
 }
 
 void ShowScreenEndingAt(const tRecTime& end) {
@@ -292,13 +302,13 @@ void TF_GoBackBtnClick(platform::Object*) {
     return;
   }
   // Nothing lies before the first screen of files just opened: that screen is shown.
-  if (files::UndrawnScreen == files::tUndrawnScreen::FilesOpened) {
+  if (files::ScreenOnShow == files::tScreenOnShow::FilesOpened) {
     TakeFirstScreenAsShown();
     ShowScreenAt(DisplayLeft, 2);
     return;
   }
-  // The screen that "Fit to screen" chose, as if drawn: the slots stand where it would leave them.
-  if (files::UndrawnScreen == files::tUndrawnScreen::Fitted) GoToTime(files::ScreenEndTime);
+  // A screen chosen by "Fit to screen" or stopped, as if drawn: the slots stand where it leaves them.
+  if (NextShowDrawsScreenOnShow()) StandAsAfterMinuteScreen();
   // After the end of the data the screen before the end of the range.
   if (!files::Fs[1].InPlay && !files::Fs[2].InPlay && !files::Fs[3].InPlay) files::ScreenEndTime.Mn = files::RangeEndMin;
   ShowScreenAt(DisplayLeft, 1);

@@ -62,18 +62,20 @@ int32_t SetTimeScale() {
 int32_t MinuteScreenFirstMin(int32_t mn) { return mn - mn % std::max(1, BinMinutes); }
 
 tRecTime ShownScreenEnd() {
-  if (files::UndrawnScreen != files::tUndrawnScreen::FilesOpened) return files::ScreenEndTime;
+  if (files::ScreenOnShow != files::tScreenOnShow::FilesOpened) return files::ScreenEndTime;
   // The screen "show from start" draws: at a minute unit, from the first minute of its column.
   const int32_t first = IsClickUnit(DisplayTimeUnit) ? files::RangeStartMin : MinuteScreenFirstMin(files::RangeStartMin);
   return files::RecTimeAdd({first, 0}, ScreenSpan);
 }
 
-bool PointerTimesShown() { return files::UndrawnScreen == files::tUndrawnScreen::None; }
+bool PointerTimesShown() {
+  return files::ScreenOnShow == files::tScreenOnShow::Drawn || files::ScreenOnShow == files::tScreenOnShow::Stopped;
+}
 
-bool ScreenTimesKnown() { return files::UndrawnScreen != files::tUndrawnScreen::FilesOpened; }
+bool ScreenTimesKnown() { return files::ScreenOnShow != files::tScreenOnShow::FilesOpened; }
 
 tRecTime ShownScreenStart() {
-  if (files::UndrawnScreen == files::tUndrawnScreen::None)
+  if (PointerTimesShown())
     return IsClickUnit(DisplayTimeUnit) ? files::ScreenStartTime : MinuteScreenStart;
   // As the screen would be drawn: a minute screen from the first minute of its column.
   const tRecTime start = files::RecTimeSub(ShownScreenEnd(), ScreenSpan);
@@ -137,6 +139,7 @@ void ZoomToTimeUnit(tRecTime Centre, platform::Object* UnitLabel) {
   SetUnitLabelColours(UnitLabels[target]);
   const bool centreGiven = Centre.Mn != 0;
   if (!centreGiven) Centre = XposnToRecTime(DisplayLeft + DisplayWidth / 2);
+  const TDisplayTimeUnit before = DisplayTimeUnit;
   while (DisplayTimeUnit < target) ZoomOutOneUnit();
   while (DisplayTimeUnit > target) ZoomInOneUnit();
   // Also when no step was taken (the unit was already current): the spans and the seek threshold
@@ -145,14 +148,16 @@ void ZoomToTimeUnit(tRecTime Centre, platform::Object* UnitLabel) {
   const tRecTime end = files::RecTimeAdd(Centre, HalfScreenSpan);
   // Files just opened show no screen to zoom into: the unit changes, and the next show command
   // draws the range's first screen at it, as after a change to a minute unit.
-  const bool filesOpened = files::UndrawnScreen == files::tUndrawnScreen::FilesOpened;
+  const bool filesOpened = files::ScreenOnShow == files::tScreenOnShow::FilesOpened;
   if (IsClickUnit(target) && (centreGiven || !filesOpened)) {
     ChooseScreenEndingAt(end);
     ShowScreenAt(DisplayLeft, 2);
   } else {
-    // Refresh draws it, "show next screen" the one after it; the picture until then is not of it.
+    // Refresh draws it, "show next screen" the one after it; the picture until then is not of it,
+    // unless the label chose the screen on display again.
+    const bool another = target != before || end != files::ScreenEndTime;
     files::ScreenEndTime = end;
-    if (!filesOpened && files::NofOpenFiles > 0) files::UndrawnScreen = files::tUndrawnScreen::Chosen;
+    if (!filesOpened && another && files::NofOpenFiles > 0) files::ScreenOnShow = files::tScreenOnShow::Chosen;
   }
 }
 
@@ -190,7 +195,7 @@ void TF_FitToScreenBtnClick(platform::Object*) {
   // multiple of the column count, from the first minute of that minute's column.
   const int32_t first = MinuteScreenFirstMin(files::RangeStartMin - files::RangeStartMin % C);
   files::ScreenEndTime = files::RecTimeAdd({first, 0}, ScreenSpan);
-  files::UndrawnScreen = files::tUndrawnScreen::Fitted;
+  files::ScreenOnShow = files::tScreenOnShow::Fitted;
   PositionFrontBar();
 }
 

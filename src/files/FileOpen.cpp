@@ -79,7 +79,7 @@ void UpdateSkipHints() {
 void MoveNextScreenIntoSpan(const TFileRec& f) {
   if (NofOpenFiles == 1 && (ScreenEndTime.Mn < f.FirstProcessMin || ScreenEndTime.Mn > f.LastProcessMin))
     ScreenEndTime = {f.FirstProcessMin, 0};
-  UndrawnScreen = tUndrawnScreen::FilesOpened;
+  ScreenOnShow = tScreenOnShow::FilesOpened;
 }
 
 // Minute-start index of a freshly opened file: room for its span, else the start-up size.

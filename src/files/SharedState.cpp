@@ -33,7 +33,7 @@ void ResetSharedState() {
   SeekFN = 0;
   ScreenStartTime = ScreenEndTime = tRecTime{};
   ScreenDrawn = false;
-  UndrawnScreen = tUndrawnScreen::None;
+  ScreenOnShow = tScreenOnShow::Drawn;
   ScalesNeedRedraw = ClearPlotAreaRequest = true;
   AdminMode = ReportFileErrors = RefreshMapFiles = ShowKHZfromDuration = NoGapsInFileName = false;
   ErrorsAsMessages = ExportMinuteRecords = ShowOnlyEchoes = false;

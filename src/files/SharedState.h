@@ -50,13 +50,18 @@ inline int32_t SeekFN = 0;          // slot of the seek file, 0 for none
 inline tRecTime ScreenStartTime;    // start of the screen on display
 inline tRecTime ScreenEndTime;      // end of the screen on display, where the next one starts
 inline bool ScreenDrawn = false;    // the display area holds a drawn screen
-// The screen that the commands over the display act on while the picture is not of it. Files just
-// opened show none: the slots stand where the opening left them, and the range's first screen, as
-// "show from start" draws it, counts as the one on display. A command that chose a screen without
-// drawing it leaves that screen's end in ScreenEndTime, as a drawn screen would; "Fit to screen"
-// also has the next show command draw that screen rather than the one after it.
-enum class tUndrawnScreen : uint8_t { None, FilesOpened, Chosen, Fitted };
-inline tUndrawnScreen UndrawnScreen = tUndrawnScreen::None;
+// What the commands over the display take as the screen on display. But for files just opened, its
+// end is in ScreenEndTime, also when a command chose it without drawing it, as a drawn screen's is.
+enum class tScreenOnShow : uint8_t {
+  Drawn,        // the picture shows it; the next show command draws the screen after it
+  FilesOpened,  // files opened since the last screen: the range's first screen, as "show from
+                // start" draws it, while the slots stand where the opening left them
+  Chosen,       // chosen, not drawn (a unit label): the picture is of another screen
+  Fitted,       // chosen by "Fit to screen", not drawn: the next show command draws it
+  Stopped,      // its painting was stopped: the picture holds part of it, the next show command
+                // draws it again
+};
+inline tScreenOnShow ScreenOnShow = tScreenOnShow::Drawn;
 inline bool ScalesNeedRedraw = true;
 inline bool ClearPlotAreaRequest = true;
 // Set by the main window's start-up: the ratio it scaled itself by to fit the screen, and the

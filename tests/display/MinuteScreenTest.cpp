@@ -8,6 +8,8 @@
 #include "display/DisplayOptions.h"
 #include "display/MinuteColumns.h"
 #include "display/MinuteScreen.h"
+#include "display/Navigation.h"
+#include "display/TimeUnits.h"
 #include "display/ValuesNeeded.h"
 #include "display/YScales.h"
 #include "files/RecordStream.h"
@@ -378,7 +380,10 @@ TEST_F(MinuteScreenTest, AStopEndsTheScreenAndTheNextScreenStartsWhereItStarted)
   EXPECT_TRUE(Painted(1, 2));
   EXPECT_FALSE(Painted(2, 2)) << "the stop is seen after the slot";
   EXPECT_FALSE(Painted(1, 3));
-  EXPECT_EQ(files::ScreenEndTime, (files::tRecTime{ts::kDefaultStart, 0}));
+  // The stopped screen stays the one on display; the next show command paints it again.
+  EXPECT_EQ(files::ScreenEndTime, files::RecTimeAdd({ts::kDefaultStart, 0}, ScreenSpan));
+  EXPECT_EQ(NextShowStart(), (files::tRecTime{ts::kDefaultStart, 0}));
+  EXPECT_TRUE(PointerTimesShown());
   EXPECT_FALSE(files::StopRequested);
   EXPECT_FALSE(files::MinuteScreenPainting);
   // Every value is decoded again for the readers that follow.
