@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,20 @@ std::string WriteDaysVnSet(const fs::path& dir, int minutes, int32_t start = S) 
   return ts::WriteVnFile(dir / "days.VN3", vn3).DataPath.string();
 }
 
+// Six files, one after another over `minutes` minutes, each with clicks in every minute.
+std::vector<std::string> WriteSixFiles(const fs::path& dir, int minutes) {
+  std::vector<std::string> paths;
+  const int each = minutes / 6;
+  for (int k = 0; k < 6; ++k) {
+    ts::VnFile f{.Start = S + k * each};
+    for (int m = 0; m < each; ++m)
+      f.Minutes.push_back({.Items = ts::Items(std::vector{ts::ClickAt(1'000'000, 130, 12, 200),
+                                                           ts::ClickAt(1'000'000 + 1000 * (m % 7 + 1), 130, 12, 200)})});
+    paths.push_back(ts::WriteVnFile(dir / ("six" + std::to_string(k + 1) + ".VN1"), f).DataPath.string());
+  }
+  return paths;
+}
+
 // What the display shows and what its status line says of it.
 struct tShown {
   QImage Display;
@@ -135,10 +150,11 @@ class QtFirstShowTest : public ts::tQtProgramTest {
   }
 
   // Opens the files as the user does: a button of the Files page and the file chosen in its dialog.
-  void Open(const char* button, const std::string& chosen) {
+  void Open(const char* button, const std::string& chosen) { Open(button, std::vector<std::string>{chosen}); }
+  void Open(const char* button, const std::vector<std::string>& chosen) {
     files::CloseAllFileSlots();
     ts::ShowMenuPage(F(), F().Get<PageControl>("pp").IndexOf(&F().Get<TabSheet>("FilesAndDisplay")));
-    dialogs->ChooseFiles({chosen});
+    dialogs->ChooseFiles(chosen);
     Click(F().Get<Button>(button));
     ASSERT_TRUE(dialogs->ScriptDone());
     ASSERT_GT(files::NofOpenFiles, 0);
@@ -170,9 +186,19 @@ class QtFirstShowTest : public ts::tQtProgramTest {
     const auto bands = [](const QImage& display) { return display.copy(0, 0, display.width(), display.height() - 2); };
     EXPECT_TRUE(bands(a.Display) == bands(b.Display)) << what;
   }
+  // The screen without the pointer's read-out over it.
+  tShown Screen() {
+    F().Get<Panel>("MIF").Hide();
+    ts::Settle();
+    return Shown();
+  }
   QWidget* Window() { return backend->WidgetOf(F()); }
-  // The pointer over the display at x, in the band of slot 3.
-  QPoint At(int x) { return {x, files::Fs[3].FileYbottom - 20}; }
+  // The pointer over the display at x, in the band of slot 3, or of the first open slot when 3 is not.
+  QPoint At(int x) {
+    int FN = 3;
+    for (int n = 1; n <= files::MaxFileSlots && !files::Fs[FN].Open; ++n) FN = n;
+    return {x, files::Fs[FN].FileYbottom - 20};
+  }
   // The pointer moved to `at`: the read-out follows it.
   void PointAt(QPoint at) {
     QCursor::setPos(Window()->mapToGlobal(at));
@@ -192,6 +218,20 @@ class QtFirstShowTest : public ts::tQtProgramTest {
     QTest::mouseClick(Window(), Qt::RightButton, Qt::NoModifier, at);
     ts::Settle();
     ASSERT_TRUE(dialogs->ScriptDone()) << item;
+  }
+  // The read-out's time with the pointer at `at`; empty when it shows none.
+  std::string ReadOut(QPoint at) {
+    PointAt(at + QPoint(1, 0));
+    PointAt(at);
+    return backend->WidgetOf(F().Get<Panel>("MIF"))->isVisible() ? F().Get<Label>("MobileTimeLbl").Caption() : "";
+  }
+  // The pop-up menu opened at `at` and closed: which of its time items it offered.
+  std::vector<bool> TimeItemsOffered(QPoint at) {
+    PopUpItem("", at);
+    std::vector<bool> offered;
+    for (const char* item : {"Savetimepointtofile1", "SetSelectionStart", "PutTimeIntoResultsMemo", "MarkTrain"})
+      offered.push_back(F().Get<MenuItem>(item).Enabled);
+    return offered;
   }
   // "Move to:" the minute, typed on the Navigation page.
   void MoveTo(int32_t minute) {
@@ -422,18 +462,13 @@ TEST_F(QtFirstShowTest, CommandsOverTheDisplayRightAfterAnOpen) {
                   {"up", [&] { Key(Qt::Key_Up, At(x)); }},
                   {"graph", [&] { Press("GraphCurrentWindowBtn"); }}};
   // The screens without the pointer's read-out, which shows over a screen drawn since the open.
-  const auto screen = [&] {
-    F().Get<Panel>("MIF").Hide();
-    ts::Settle();
-    return Shown();
-  };
   for (const auto& command : commands) {
     openAndShow(true);
     command.Run();
-    const tShown expected = screen();
+    const tShown expected = Screen();
     openAndShow(false);
     command.Run();
-    ExpectSame(screen(), expected, command.Name);
+    ExpectSame(Screen(), expected, command.Name);
   }
 
   // What each pointer command stores or shows; after "show from start" it is the time at x.
@@ -469,6 +504,163 @@ TEST_F(QtFirstShowTest, CommandsOverTheDisplayRightAfterAnOpen) {
     for (const char* item : {"Savetimepointtofile1", "SetSelectionStart", "PutTimeIntoResultsMemo", "MarkTrain"})
       EXPECT_EQ(F().Get<MenuItem>(item).Enabled, show) << what << ", " << item;
     NoWriteFailed(what);
+  }
+}
+
+// "Fit to screen" chooses the finest minute unit that shows the whole range and the screen that the
+// next show command draws, and draws nothing. Until a screen is drawn, every command over the
+// display takes that screen as the one on display and gives what it gives after "show next screen"
+// drew it, whether the unit stays or changes, for one file, a file set and six files; the read-out
+// and the pop-up's time items show no time over the picture, which is not of that screen.
+TEST_F(QtFirstShowTest, CommandsRightAfterFitToScreenActOnTheFittedScreen) {
+  const int C = display::ColumnCount;
+  const int x = display::DisplayLeft + 300;
+  const struct {
+    const char* Name;
+    std::function<void()> Run;
+  } commands[] = {{"refresh", [&] { Press("RefreshBtn"); }},
+                  {"move back", [&] { Press("GoBackBtn"); }},
+                  {"right", [&] { Key(Qt::Key_Right, At(x)); }},
+                  {"down", [&] { Key(Qt::Key_Down, At(x)); }},
+                  {"graph", [&] { Press("GraphCurrentWindowBtn"); }}};
+  const struct {
+    const char* Name;
+    int Minutes;
+    int FilesInSet;  // 0: six files, one after another
+    display::TDisplayTimeUnit Fitted;
+    size_t Commands;  // the first ones of the list above
+  } openings[] = {{"one file, the unit stays", 10 * C, 1, display::td30Mins, 5},
+                  {"one file, the unit changes", 40 * C, 1, display::tdHours, 5},
+                  {"a file set", 40 * C, 2, display::tdHours, 2},
+                  {"six files", 40 * C, 0, display::tdHours, 3}};
+  // From a screen at 30 minutes a column, the fitted screen, drawn or not.
+  const auto fit = [&](bool draw) {
+    Click(F().Get<Label>("Lbl30min"));
+    Press("StartBtn");
+    Press("FitToScreenBtn");
+    if (draw) Press("GoOnBtn");
+  };
+  for (const auto& o : openings) {
+    if (o.FilesInSet == 0) {
+      Open("OpenUnrelatedFilesBtn", WriteSixFiles(dir.Path(), o.Minutes));
+    } else {
+      F().Get<Edit>("NofVN3InSetEdit").SetText(std::to_string(o.FilesInSet - 1));
+      const std::string vn3 = WriteDaysVnSet(dir.Path(), o.Minutes);
+      Open("OpenFileSetBtn", o.FilesInSet == 1 ? (dir / "days.VN1").string() : vn3);
+    }
+    Click(F().Get<Button>("MenuBtn"));  // the Files page goes, the display is in view
+    fit(false);
+    EXPECT_EQ(display::DisplayTimeUnit, o.Fitted) << o.Name;
+    EXPECT_EQ(ReadOut(At(x)), "") << o.Name;
+    EXPECT_EQ(TimeItemsOffered(At(x)), std::vector<bool>(4, false)) << o.Name;
+    fit(true);
+    EXPECT_NE(ReadOut(At(x)), "") << o.Name;
+    EXPECT_EQ(TimeItemsOffered(At(x)), std::vector<bool>(4, true)) << o.Name;
+    for (const auto& command : std::span(commands).first(o.Commands)) {
+      fit(true);
+      command.Run();
+      const tShown expected = Screen();
+      fit(false);
+      command.Run();
+      ExpectSame(Screen(), expected, std::string(o.Name) + ", " + command.Name);
+    }
+    NoWriteFailed(o.Name);
+  }
+}
+
+// A "show next screen" search that finds nothing, or that the user stops, draws nothing: the screen
+// on display stays the one every command acts on. The slider goes back to it, the read-out reads
+// it, refresh draws it again and move back shows the screen before it.
+TEST_F(QtFirstShowTest, ASearchThatEndsWithoutAScreenLeavesTheScreenOnDisplay) {
+  const int x = display::DisplayLeft + 300;
+  F().Get<Edit>("NofVN3InSetEdit").SetText("0");
+  WriteDaysVnSet(dir.Path(), 40 * display::ColumnCount);
+  Open("OpenFileSetBtn", (dir / "days.VN1").string());
+  Click(F().Get<Button>("MenuBtn"));
+  Click(F().Get<Label>("Lbl100Ms"));
+  Edit& threshold = F().Get<Edit>("MinNToShowEdit");
+  // A screen inside the file, found by a search.
+  const auto showSecond = [&] {
+    threshold.SetText("1");
+    Press("StartBtn");
+    Press("GoOnBtn");
+  };
+  showSecond();
+  Press("GoBackBtn");
+  const tShown before = Screen();
+  showSecond();
+  const tShown onDisplay = Screen();
+  const std::string time = ReadOut(At(x));
+  const int bar = F().Get<Panel>("FrontBar").Left();
+  ASSERT_NE(time, "");
+  const std::string none = "no more clicks in File 1";
+  for (const bool stop : {false, true}) {
+    const std::string what = stop ? "a search stopped" : "a search that found nothing";
+    for (const char* then : {"RefreshBtn", "GoBackBtn"}) {
+      showSecond();
+      threshold.SetText("99999999");
+      dialogs->Timed.clear();
+      if (stop) QTimer::singleShot(0, [&] { Click(F().Get<Button>("StopShowBtn")); });
+      Press("GoOnBtn");
+      const std::vector<std::string> messages = stop ? std::vector{none} : std::vector{none, none};
+      EXPECT_EQ(dialogs->Timed, messages) << what;
+      EXPECT_EQ(F().Get<Panel>("FrontBar").Left(), bar) << what;
+      EXPECT_EQ(ReadOut(At(x)), time) << what;
+      Press(then);
+      ExpectSame(Screen(), std::string(then) == "RefreshBtn" ? onDisplay : before, what + ", " + then);
+    }
+  }
+  NoWriteFailed("searches");
+}
+
+// A unit label at a minute unit chooses the screen centred where the one on display was, and draws
+// nothing: the read-out and the pop-up's time items show no time over the old picture until a
+// screen is drawn.
+TEST_F(QtFirstShowTest, AUnitLabelsScreenShowsNoTimeUntilItIsDrawn) {
+  const int x = display::DisplayLeft + 300;
+  F().Get<Edit>("NofVN3InSetEdit").SetText("0");
+  WriteDaysVnSet(dir.Path(), 40 * display::ColumnCount);
+  Open("OpenFileSetBtn", (dir / "days.VN1").string());
+  Click(F().Get<Button>("MenuBtn"));
+  Click(F().Get<Label>("Lbl5min"));
+  Press("StartBtn");
+  Press("GoOnBtn");
+  ASSERT_NE(ReadOut(At(x)), "");
+  Click(F().Get<Label>("Lbl1h"));
+  EXPECT_EQ(ReadOut(At(x)), "");
+  EXPECT_EQ(TimeItemsOffered(At(x)), std::vector<bool>(4, false));
+  Press("RefreshBtn");
+  EXPECT_EQ(ReadOut(At(x)), " " + files::MinuteToDateTimeText(display::XposnToRecTime(x).Mn) + " ");
+  EXPECT_EQ(TimeItemsOffered(At(x)), std::vector<bool>(4, true));
+}
+
+// A minute screen whose painting the user stops stays the screen on display: the read-out reads its
+// times, and refresh, "show next screen" and move back give what they give after the whole screen
+// (the next show command paints the stopped screen again).
+TEST_F(QtFirstShowTest, AStoppedMinuteScreenStaysTheScreenOnDisplay) {
+  const int x = display::DisplayLeft + 300;
+  F().Get<Edit>("NofVN3InSetEdit").SetText("0");
+  WriteDaysVnSet(dir.Path(), 40 * display::ColumnCount);
+  Open("OpenFileSetBtn", (dir / "days.VN1").string());
+  Click(F().Get<Button>("MenuBtn"));
+  Click(F().Get<Label>("Lbl30min"));
+  const auto showSecond = [&] {
+    Press("StartBtn");
+    Press("GoOnBtn");
+  };
+  showSecond();
+  const tShown whole = Screen();
+  const std::string time = ReadOut(At(x));
+  Press("GoBackBtn");
+  const tShown before = Screen();
+  for (const char* then : {"RefreshBtn", "GoOnBtn", "GoBackBtn"}) {
+    showSecond();
+    QTimer::singleShot(0, [&] { Click(F().Get<Button>("StopShowBtn")); });
+    Press("RefreshBtn");
+    ASSERT_NE(Screen().Counts, whole.Counts) << "the painting stopped";
+    EXPECT_EQ(ReadOut(At(x)), time) << then;
+    Press(then);
+    ExpectSame(Screen(), std::string(then) == "GoBackBtn" ? before : whole, then);
   }
 }
 
