@@ -49,13 +49,16 @@ int MessageRoom() {
 
 }  // namespace
 
-bool tSettingsLoad::Longer(std::string_view section, std::string_view key, const std::string& value, size_t limit,
-                           std::string_view holder, const std::string& def) {
+bool tSettingsLoad::Longer(std::string_view section, std::string_view key, const std::string& value, size_t length,
+                           size_t limit, std::string_view holder, const std::string& def) {
+  if (length <= limit) return false;
   const size_t n = platform::CharacterCount(value);
-  if (n <= limit) return false;
+  // A holder that counts some characters as more than one says so, or its limit would seem kept.
+  const std::string counted =
+      length == n ? "" : " (" + std::to_string(length) + " as " + std::string(holder) + " counts them)";
   Refuse(section, key,
-         "a value of " + std::to_string(n) + " characters is longer than " + std::string(holder) + " holds (" +
-             std::to_string(limit) + ")",
+         "a value of " + std::to_string(n) + " characters" + counted + " is longer than " + std::string(holder) +
+             " holds (" + std::to_string(limit) + ")",
          def);
   return true;
 }
@@ -67,7 +70,8 @@ void tSettingsLoad::SetEdit(platform::Edit& edit, std::string_view section, std:
   const std::string value = platform::WithoutControls(ini_.ReadString(section, key, def));
   // The default is what a refusal gives anyway; some are longer than a user may type.
   if (value != def) {
-    if (Longer(section, key, value, static_cast<size_t>(edit.TypedLimit()), "its edit", def)) {
+    if (Longer(section, key, value, platform::Utf16Length(value), static_cast<size_t>(edit.TypedLimit()), "its edit",
+               def)) {
       edit.SetText(def);
       return;
     }
@@ -97,7 +101,7 @@ int tSettingsLoad::ReadIndex(std::string_view section, std::string_view key, int
 std::string tSettingsLoad::ReadText(std::string_view section, std::string_view key, const std::string& def,
                                     size_t limit, std::string_view holder) {
   std::string value = ini_.ReadString(section, key, def);
-  if (value != def && Longer(section, key, value, limit, holder, def)) return def;
+  if (value != def && Longer(section, key, value, platform::CharacterCount(value), limit, holder, def)) return def;
   return value;
 }
 

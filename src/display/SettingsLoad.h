@@ -28,10 +28,10 @@ class tSettingsLoad {
   // The edit takes the key's text (`def` when the key is missing, and always when the text is
   // `def`), as a user could have left it: a text that the edit's change handler refuses while it
   // is typed stays in the edit, and the value stays as it was. Refused, as the edit does not let a
-  // user enter them: a text longer than a user can type into it (its TypedLimit), anything but
-  // digits in a numbers-only edit, and a number outside `range` (what the edit's handlers let a
-  // user leave in it). A tab or other control character in the file is dropped, as from a user's
-  // paste.
+  // user enter them: a text longer than a user can type into it (its TypedLimit, counted as the
+  // edit counts), anything but digits in a numbers-only edit, and a number outside `range` (what
+  // the edit's handlers let a user leave in it). A tab or other control character in the file is
+  // dropped, as from a user's paste.
   void SetEdit(platform::Edit& edit, std::string_view section, std::string_view key, std::string def,
                std::optional<tWholeNumbers> range = std::nullopt);
   // One of `count` states (a radio group's items, a label's states): the key's number when it is
@@ -47,7 +47,8 @@ class tSettingsLoad {
 
  private:
   void Refuse(std::string_view section, std::string_view key, const std::string& why, const std::string& def);
-  bool Longer(std::string_view section, std::string_view key, const std::string& value, size_t limit,
+  // `length` is the value's length as `holder` counts it, against its `limit`.
+  bool Longer(std::string_view section, std::string_view key, const std::string& value, size_t length, size_t limit,
               std::string_view holder, const std::string& def);
 
   const platform::IniFile& ini_;

@@ -128,48 +128,33 @@ void Edit::SetText(std::string text) {
   if (Change(text_, std::move(text), Prop::Text)) Fire(OnChange, this);
 }
 
-namespace {
-
-bool Continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::string_view FirstCharacters(std::string_view s, size_t n) {
-  size_t kept = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (Continues(s[i])) continue;
-    if (kept++ == n) return s.substr(0, i);
-  }
-  return s;
-}
-
-}  // namespace
-
 std::string Edit::UserText(std::string_view typed) const {
   const std::string text = WithoutControls(typed);
   if (numbersOnly_ && !AllDigits(text)) return text_;
   const size_t limit = static_cast<size_t>(TypedLimit());
-  if (CharacterCount(text) <= limit) return text;
+  if (Utf16Length(text) <= limit) return text;
   // What the change put in between what it kept of the text before and after it: as much of that
   // as the limit leaves room for.
   size_t head = 0, tail = 0;
   while (head < text.size() && head < text_.size() && text[head] == text_[head]) ++head;
-  while (head > 0 && head < text.size() && Continues(text[head])) --head;
+  while (head > 0 && head < text.size() && ContinuesCharacter(text[head])) --head;
   while (tail < text.size() - head && tail < text_.size() - head &&
          text[text.size() - 1 - tail] == text_[text_.size() - 1 - tail])
     ++tail;
-  while (tail > 0 && Continues(text[text.size() - tail])) --tail;
+  while (tail > 0 && ContinuesCharacter(text[text.size() - tail])) --tail;
   const std::string_view all(text);
   const std::string_view before = all.substr(0, head), after = all.substr(text.size() - tail);
   const std::string_view put = all.substr(head, text.size() - head - tail);
-  const size_t kept = CharacterCount(before) + CharacterCount(after);
+  const size_t kept = Utf16Length(before) + Utf16Length(after);
   if (kept <= limit)
-    return std::string(before) + std::string(FirstCharacters(put, limit - kept)) + std::string(after);
+    return std::string(before) + std::string(Utf16Prefix(put, limit - kept)) + std::string(after);
   // A longer text that code set leaves no room for more: a change that takes nothing away is
   // refused. Any other keeps what the user put in, and as much of the text before it, then after
   // it, as the limit leaves room for.
   if (head + tail == text_.size()) return text_;
-  const std::string_view putKept = FirstCharacters(put, limit);
-  const std::string_view beforeKept = FirstCharacters(before, limit - CharacterCount(putKept));
-  const std::string_view afterKept = FirstCharacters(after, limit - CharacterCount(putKept) - CharacterCount(beforeKept));
+  const std::string_view putKept = Utf16Prefix(put, limit);
+  const std::string_view beforeKept = Utf16Prefix(before, limit - Utf16Length(putKept));
+  const std::string_view afterKept = Utf16Prefix(after, limit - Utf16Length(putKept) - Utf16Length(beforeKept));
   return std::string(beforeKept) + std::string(putKept) + std::string(afterKept);
 }
 

@@ -122,14 +122,15 @@ class Edit : public Control {
   void SetText(std::string text);
   // What the edit holds after a user turns its text into `typed` (typing, deleting, pasting): one
   // line, control characters (a pasted line end, a tab) dropped; digits only in a numbers-only edit,
-  // else the text stays as it was; at most TypedLimit characters, also when code had set a longer
-  // text, which shows whole until the user changes it.
+  // else the text stays as it was; no longer than TypedLimit, cut after the last whole character
+  // that fits, also when code had set a longer text, which shows whole until the user changes it.
   std::string UserText(std::string_view typed) const;
   // A user's change: SetText(UserText(typed)).
   void UserSetText(std::string_view typed);
   // As much as the desktop's edit lets a user type into it when the program sets no limit.
   static constexpr int kDesktopLimit = 32767;
-  // Limits what the user types (0: the desktop's limit), in characters; code may set any text.
+  // Limits what the user types (0: the desktop's limit); code may set any text. Both limits count
+  // as the desktop's edit does, in UTF-16 units (Utf16Length): a character above U+FFFF takes two.
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int n);
   // The limit in force: MaxLength, else the desktop's.

@@ -24,9 +24,10 @@
 // LineAt(x, y) is the line under a point of the control (-1 for none): the Qt mirror answers from the
 // widget's own layout, headless the lines stack unwrapped, each LineHeight(points) high.
 // An Edit is one line: a user's typing and pasting go through UserSetText, which drops control
-// characters (a pasted line end, a tab), keeps digits only where NumbersOnly and no more than
-// TypedLimit characters (MaxLength, else the desktop edit's 32767); the Qt widget asks the model
-// (UserText) before it shows a change. Code's SetText holds its text as given.
+// characters (a pasted line end, a tab), keeps digits only where NumbersOnly and whole characters
+// up to TypedLimit (MaxLength, else the desktop edit's 32767), counted as that edit counts, in
+// UTF-16 units (a character above U+FFFF takes two); the Qt widget asks the model (UserText)
+// before it shows a change. Code's SetText holds its text as given.
 // A CheckListBox holds items with a tick and an enabled state each (AddItem, SetChecked(i, on),
 // SetItemEnabled(i, on), SetAllChecked(on, includeDisabled), ItemHeight). Code sets ticks silently;
 // a user's click on a tick (UserClickCheck(i)) toggles an enabled item of an enabled list and runs

@@ -163,8 +163,36 @@ std::string WithoutControls(std::string_view s) {
   return out;
 }
 
+bool ContinuesCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 size_t CharacterCount(std::string_view utf8) {
-  return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return !ContinuesCharacter(c); }));
+}
+
+namespace {
+
+// A character counts at its first byte; the leads above 0xF4 start none and read as one
+// replacement character.
+size_t Utf16Units(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return ContinuesCharacter(c) ? 0 : (b >= 0xF0 && b <= 0xF4) ? 2 : 1;
+}
+
+}  // namespace
+
+size_t Utf16Length(std::string_view utf8) {
+  size_t n = 0;
+  for (char c : utf8) n += Utf16Units(c);
+  return n;
+}
+
+std::string_view Utf16Prefix(std::string_view utf8, size_t units) {
+  size_t used = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    used += Utf16Units(utf8[i]);
+    if (used > units) return utf8.substr(0, i);
+  }
+  return utf8;
 }
 
 bool AllDigits(std::string_view s) {

@@ -23,8 +23,15 @@ bool SameTextAscii(std::string_view a, std::string_view b);
 std::string_view TrimBlanks(std::string_view s);  // blanks and tabs at both ends
 // The text of one line: control characters (line ends, tabs) dropped, wherever they stand.
 std::string WithoutControls(std::string_view s);
-// The characters of a UTF-8 text (an edit's length limit counts these, not bytes).
+// A byte of a UTF-8 character after its first.
+bool ContinuesCharacter(char c);
+// The characters of a UTF-8 text.
 size_t CharacterCount(std::string_view utf8);
+// The length of a UTF-8 text as the desktop's edit counts it, and its limit with it: UTF-16 units,
+// two for a character above U+FFFF.
+size_t Utf16Length(std::string_view utf8);
+// The longest start of a UTF-8 text, in whole characters, whose Utf16Length is at most `units`.
+std::string_view Utf16Prefix(std::string_view utf8, size_t units);
 bool AllDigits(std::string_view s);  // '0' to '9' only; true for ""
 
 

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qtui {
 namespace {
@@ -622,8 +623,9 @@ class ComboBoxMirror : public Mirror {
 // A user's typing or pasting becomes, before the widget shows it, what the model edit takes from it
 // (one line, digits only, as much as its limit leaves room for), so that the widget never holds
 // what the model would not; a change that leaves nothing to take is undone. The limit is the
-// model's alone: a widget's own would count the line ends of a paste, and cut a longer text that
-// code set, which shows whole. A text that code set passes as it is.
+// model's alone: a widget's own would count the line ends of a paste, cut a longer text that code
+// set, which shows whole, and cut either between the two halves of a letter above U+FFFF before
+// this rule sees it. A text that code set passes as it is.
 class EditInputRule : public QValidator {
  public:
   EditInputRule(const platform::Edit& edit, QObject* parent) : QValidator(parent), edit_(edit) {}
@@ -652,6 +654,8 @@ class EditMirror : public Mirror {
     clickFromMouse_ = true;
     fillsBackground_ = true;
     auto* w = new QLineEdit;
+    // The largest limit the widget takes, so that it never cuts: the input rule does.
+    w->setMaxLength(std::numeric_limits<int>::max());
     w->setValidator(new EditInputRule(edit_, w));
     QObject::connect(w, &QLineEdit::textEdited, this, [this](const QString& t) {
       platform::RunEvent([&] { edit_.UserSetText(S(t)); });

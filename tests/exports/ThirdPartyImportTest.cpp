@@ -24,6 +24,7 @@
 #include "support/FileImage.h"
 #include "support/LayoutFits.h"
 #include "support/VnFileBuilder.h"
+#include "support/WideLetters.h"
 
 namespace exportstest {
 namespace {
@@ -560,6 +561,42 @@ TEST_F(ThirdPartyImportTest, AnEarlierVersionsTpi3LoadsWholeAndTheHeaderKeepsIts
   EXPECT_EQ(files::EncounterClassifierNames, "Gr\u00f6\u00dfe \u00c5\u00c6 cla");
   EXPECT_EQ(display::EncSpBoxes[1]->Hint(),
             "Phocoena as identified by an encounter classifier, which, for File1 was Gr\u00f6\u00dfe \u00c5\u00c6 cla");
+}
+
+// A class box counts a letter above U+FFFF as two places, as the desktop's edit does: a .tpi3 value
+// that takes more places than the box holds is refused by name, however few its characters, and
+// the box keeps its default; one that fits loads whole.
+TEST_F(ThirdPartyImportTest, ATpi3ValueIsMeasuredAsItsBoxCountsIt) {
+  const struct {
+    const char* What;
+    std::string Value;
+    std::string Refused;  // the message's line of the key; empty: taken whole
+  } cases[] = {
+      {"20000 dolphins", ts::Dolphins(20'000),
+       "a value of 20000 characters (40000 as its edit counts them) is longer than its edit holds (32767)"},
+      {"one place more than the box holds", std::string(32'766, 'a') + ts::Dolphins(1),
+       "a value of 32767 characters (32768 as its edit counts them) is longer than its edit holds (32767)"},
+      {"as many places as the box holds", std::string(32'765, 'a') + ts::Dolphins(1), ""},
+  };
+  const fs::path tpi3 = dir / "hand.tpi3";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteText(tpi3, "[Species Classes]\r\nTPImportSpClass1Edit=" + c.Value + "\r\nTPImportSpClass2Edit=12\r\n");
+    W<Edit>("TPImportSpClass2Edit").SetText("x");
+    program.env.dialogs.ClearRecords();
+    program.env.dialogs.ChooseFiles({tpi3.string()});
+    ClickW("TPImportLoadSpClassesBtn");
+    const std::string& loaded = W<Edit>("TPImportSpClass1Edit").Text();
+    EXPECT_TRUE(loaded == (c.Refused.empty() ? c.Value : "Sp1")) << loaded.size() << " bytes loaded";
+    EXPECT_EQ(W<Edit>("TPImportSpClass2Edit").Text(), "12");
+    if (c.Refused.empty()) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(Messages(), std::vector<std::string>{"Not taken from " + tpi3.string() +
+                                                     ":\n[Species Classes] TPImportSpClass1Edit: " + c.Refused +
+                                                     "; \"Sp1\" is used instead"});
+    }
+  }
 }
 
 // Only a Yes writes: the memo tells what would change first.

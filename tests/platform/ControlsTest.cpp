@@ -1,5 +1,6 @@
 #include "platform/Headless.h"
 #include "platform/Platform.h"
+#include "support/WideLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -71,15 +72,17 @@ TEST_F(ControlsTest, SettersFireOnceOnChangeAndNeverOnAnEqualValue) {
   }
 }
 
-// What a user types or pastes is one line, cut to the edit's limit in characters (as much of what
-// was put in as there is room for; with no limit of its own, as much as the desktop's edit holds);
-// a text that code set may be longer, until the user changes it, and is held as code gave it. A
-// change of that longer text keeps what the user put in.
+// What a user types or pastes is one line, cut to the edit's limit (as much of what was put in as
+// there is room for; with no limit of its own, as much as the desktop's edit holds); a text that
+// code set may be longer, until the user changes it, and is held as code gave it. A change of that
+// longer text keeps what the user put in. The limit counts as the desktop's edit does, a letter
+// above U+FFFF as two, and the cut keeps whole letters only.
 TEST_F(ControlsTest, AnEditHoldsOneLineAndAUsersTextWithinItsLimit) {
   auto* edit = form.Add<Edit>("SpStrEdit");
   edit->SetText("Notes\r\nline 2");
   EXPECT_EQ(edit->Text(), "Notes\r\nline 2");
 
+  using testsupport::Dolphins;
   const struct {
     const char* before;
     bool numbersOnly;
@@ -103,6 +106,13 @@ TEST_F(ControlsTest, AnEditHoldsOneLineAndAUsersTextWithinItsLimit) {
       {"YourSpLabel", false, 6, "QYourSpLabel", "YourSpLabel"},  // nothing taken away: no room
       {"YourSpLabel", false, 6, "PhocoenaurSpLabel", "Phocoe"},
       {"", false, 0, std::string(Edit::kDesktopLimit + 1, '7'), std::string(Edit::kDesktopLimit, '7')},
+      {"", false, 3, "\u20ac\u20ac\u20ac\u20ac", "\u20ac\u20ac\u20ac"},  // three bytes, one place
+      {"", false, 0, Dolphins(20'000), Dolphins(16'383)},  // one place left over
+      {"", false, 5, "a" + Dolphins(3), "a" + Dolphins(2)},
+      {"ab", false, 3, "ab" + Dolphins(1), "ab"},  // one place of room: no dolphin
+      {"ab", false, 3, "ab" + Dolphins(1) + "c", "ab"},  // the cut keeps no letter after one that does not fit
+      {"YourSpLabel", false, 6, Dolphins(4) + "urSpLabel", Dolphins(3)},  // "Yo" selected
+      {"YourSpLabel", false, 6, "Y" + Dolphins(1) + "rSpLabel", "Y" + Dolphins(1) + "rSp"},  // "o" selected
       {"12", true, 3, "1x2", "12"},
       {"12", true, 3, "12\r\n", "12"},
       {"12", true, 3, " 12", "12"},

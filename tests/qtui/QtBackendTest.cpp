@@ -21,6 +21,7 @@
 #include "qtui/Backend.h"
 #include "support/ClickTrains.h"
 #include "support/VnFileBuilder.h"
+#include "support/WideLetters.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -244,6 +245,44 @@ TEST_F(QtBackendTest, AnEditTakesFromTypingAndPastingWhatItsModelTakes) {
     EXPECT_EQ(line->text().toStdString(), c.after);
     EXPECT_EQ(line->cursorPosition(), c.cursor);
   }
+}
+
+// A letter above U+FFFF takes two places in the widget. A paste or code's text is never cut by the
+// widget between its two halves: the model's limit decides, in whole letters, and the widget shows
+// the model's text exactly.
+TEST_F(QtBackendTest, AnEditHoldsWholeLettersWhereverItsLimitFalls) {
+  Form form;
+  auto* edit = form.Add<Edit>("TPImportSpClass1Edit");
+  edit->SetBounds(0, 0, 200, 25);
+  form.Show();
+  auto* line = qobject_cast<QLineEdit*>(B().WidgetOf(*edit));
+  ASSERT_NE(line, nullptr);
+  const auto dolphins = [](size_t n) { return QString::fromStdString(testsupport::Dolphins(n)); };
+  // The model and the widget hold `shown`, which goes through UTF-8 and back unchanged.
+  const auto expectShows = [&](const QString& shown) {
+    EXPECT_TRUE(line->text() == shown) << line->text().size() << " places shown";
+    EXPECT_TRUE(edit->Text() == shown.toStdString()) << edit->Text().size() << " bytes held";
+    EXPECT_TRUE(QString::fromStdString(edit->Text()) == line->text());
+  };
+
+  QGuiApplication::clipboard()->setText(dolphins(20'000));
+  QTest::keySequence(line, QKeySequence::Paste);
+  expectShows(dolphins(16'383));
+  EXPECT_EQ(line->cursorPosition(), 32'766);
+  QTest::keySequence(line, QKeySequence::Paste);
+  expectShows(dolphins(16'383));  // one place of room takes no dolphin
+  QTest::keyClicks(line, "xy");
+  expectShows(dolphins(16'383) + "x");
+
+  // Code's longer text shows whole; at its end a key adds nothing, a Backspace leaves what the
+  // model keeps of the rest.
+  edit->SetText(dolphins(20'000).toStdString());
+  expectShows(dolphins(20'000));
+  QTest::keyClick(line, Qt::Key_End);
+  QTest::keyClick(line, Qt::Key_X);
+  expectShows(dolphins(20'000));
+  QTest::keyClick(line, Qt::Key_Backspace);
+  expectShows(dolphins(16'383));
 }
 
 TEST_F(QtBackendTest, ARichEditShowsColouredLinesAndTellsTheLineUnderAClick) {

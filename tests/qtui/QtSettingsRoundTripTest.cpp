@@ -11,6 +11,7 @@
 #include "platform/Headless.h"
 #include "platform/TextCodec.h"
 #include "QtProgramTest.h"
+#include "support/WideLetters.h"
 #include "trends/TrendWindow.h"
 
 #include <QClipboard>
@@ -196,6 +197,8 @@ const tFileKind kFileKinds[] = {
            {tWin::Import, "TPImportSpClass5Edit", tHow::Type, "", ""},
            {tWin::Import, "ClassifierNameEdit", tHow::Paste, "Gr\u00f6\u00dfe \u00c5\u00c6 classifier",
             "Gr\u00f6\u00dfe \u00c5\u00c6 classifier"},
+           // Whole letters only, as many as the box holds: a dolphin takes two of its places.
+           {tWin::Import, "TPImportSpClass6Edit", tHow::Paste, ts::Dolphins(20'000), ts::Dolphins(16'383)},
        };
      },
      [](const std::string&) { return std::vector<std::string>{}; }},
@@ -309,7 +312,7 @@ TEST_P(QtSettingsRoundTrip, WhatABoxTakesLoadsBackAsItWasInAFreshWindow) {
   if (kind.Win == tWin::Import) {
     Form& f = *exports::ThirdPartyImportForm();
     Show(f, f);
-    for (int i = 1; i <= 5; ++i) Click(f.Get<CheckBox>("TPImportSpClass" + std::to_string(i) + "ChkBox"));
+    for (int i = 1; i <= 6; ++i) Click(f.Get<CheckBox>("TPImportSpClass" + std::to_string(i) + "ChkBox"));
   }
   for (const tEntry& e : entries) Enter(e);
   if (HasFailure()) return;
