@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace qtui {
 namespace {
 
@@ -212,10 +214,15 @@ class QtDialogs : public platform::Dialogs {
   }
 
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override {
-    bool ok = false;
-    const QString text = QInputDialog::getText(MainWidget(backend_), Q(caption), Q(prompt), QLineEdit::Normal, Q(value), &ok);
-    if (!ok) return false;
-    value = text.toStdString();
+    QInputDialog box(MainWidget(backend_));
+    box.setWindowTitle(Q(caption));
+    box.setLabelText(Q(prompt));
+    box.setTextValue(Q(value));
+    // The box takes what is typed or pasted whole: a limit of its own would cut between the two
+    // halves of a letter above U+FFFF.
+    if (auto* line = box.findChild<QLineEdit*>()) line->setMaxLength(std::numeric_limits<int>::max());
+    if (box.exec() != QDialog::Accepted) return false;
+    value = box.textValue().toStdString();
     return true;
   }
 

@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
@@ -610,6 +611,26 @@ TEST_F(QtMainWindowTest, ATimedMessageShowsItsWholeTextAndButtonInsideTheWindow)
     platform::dialogs().TimedMessage(5000, text);
     EXPECT_TRUE(seen);
   }
+}
+
+// The input box takes a paste whole: a limit of its own would cut between the two halves of a
+// letter above U+FFFF, and give back a letter the user never typed.
+TEST_F(QtMainWindowTest, TheInputBoxTakesAPasteOfWideLettersWhole) {
+  const std::string pasted = testsupport::Dolphins(20'000);
+  bool seen = false;
+  QTimer::singleShot(100, [&] {
+    auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    auto* line = box ? box->findChild<QLineEdit*>() : nullptr;
+    if (!line) return;
+    seen = true;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(pasted));
+    QTest::keySequence(line, QKeySequence::Paste);
+    box->accept();
+  });
+  std::string value = "1";  // shown selected: the paste replaces it
+  ASSERT_TRUE(platform::dialogs().InputQuery("YEB number", "Type the YEB number", value));
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(value == pasted) << value.size() << " bytes";
 }
 
 // The welcome window shows at the first pointer movement, with its text and its colour key, and
