@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 using namespace platform;
 using namespace display;
@@ -272,6 +273,34 @@ TEST_F(SettingsFilesTest, TheSavedFileIsComparedWithFile1BeforeAReopenIsOffered)
   EXPECT_TRUE(env.dialogs.ScriptDone());
   EXPECT_FALSE(files::Fs[1].Open);
   EXPECT_EQ(files::MainOpenDialog().FileName, "/data/pier2.VN1");
+}
+
+// The display time saved is that of the screen the commands act on, also before it is drawn: the
+// screen that "Fit to screen" chose, as "show next screen" then draws it, and the one a unit
+// label chose, as refresh draws it.
+TEST_F(SettingsFilesTest, TheSavedScreenIsTheOneChosenAlsoBeforeItIsDrawn) {
+  testsupport::VnFile file{.Start = testsupport::kDefaultStart + 7};
+  file.Minutes.resize(3000);
+  ASSERT_TRUE(files::OpenFileInSlot(testsupport::WriteVnFile(Folder() / "long.VN1", file).DataPath.string(), 1, false));
+  const auto savedScreen = [&](const std::string& name) {
+    SaveVnf(name);
+    const IniFile ini(At(name + ".vnf"));
+    return std::tuple{ini.ReadInteger("FileAndTime", "ScreenMin", 0), ini.ReadInteger("FileAndTime", "Screen5Musec", -1),
+                      ini.ReadInteger("FileAndTime", "DisplayTimeUnit", -1)};
+  };
+  Unit(td5mins);
+  C<Button>("StartBtn").Click();
+  const auto shown = savedScreen("shown");
+  C<Button>("FitToScreenBtn").Click();
+  const auto fitted = savedScreen("fitted");
+  EXPECT_NE(fitted, shown);
+  C<Button>("GoOnBtn").Click();
+  EXPECT_EQ(fitted, savedScreen("fitted-drawn"));
+
+  C<Label>("Lbl1h").Click();
+  const auto chosen = savedScreen("chosen");
+  C<Button>("RefreshBtn").Click();
+  EXPECT_EQ(chosen, savedScreen("chosen-drawn"));
 }
 
 TEST_F(SettingsFilesTest, TheSavedScreenIsShownAgainAtItsTimeUnit) {
