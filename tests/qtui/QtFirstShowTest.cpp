@@ -159,6 +159,13 @@ class QtFirstShowTest : public ts::tQtProgramTest {
     ASSERT_TRUE(dialogs->ScriptDone());
     ASSERT_GT(files::NofOpenFiles, 0);
   }
+  // The VN1 of WriteDaysVnSet, alone or with its VN3, opened as a file set with the display in view.
+  void OpenDays(int minutes, bool withVn3 = false) {
+    F().Get<Edit>("NofVN3InSetEdit").SetText(withVn3 ? "1" : "0");
+    const std::string vn3 = WriteDaysVnSet(dir.Path(), minutes);
+    Open("OpenFileSetBtn", withVn3 ? vn3 : (dir / "days.VN1").string());
+    Click(F().Get<Button>("MenuBtn"));  // the Files page goes, the display is in view
+  }
   // A show button pressed; fast forward with Esc held, so that it ends after its first screen.
   void Press(const std::string& button) {
     QWidget* window = backend->WidgetOf(F());
@@ -533,22 +540,22 @@ TEST_F(QtFirstShowTest, CommandsRightAfterFitToScreenActOnTheFittedScreen) {
                   {"one file, the unit changes", 40 * C, 1, display::tdHours, 5},
                   {"a file set", 40 * C, 2, display::tdHours, 2},
                   {"six files", 40 * C, 0, display::tdHours, 3}};
-  // From a screen at 30 minutes a column, the fitted screen, drawn or not.
+  // From 30 minutes a column, whatever screen the command before left, the fitted screen, drawn or
+  // not.
   const auto fit = [&](bool draw) {
     Click(F().Get<Label>("Lbl30min"));
-    Press("StartBtn");
     Press("FitToScreenBtn");
     if (draw) Press("GoOnBtn");
   };
   for (const auto& o : openings) {
     if (o.FilesInSet == 0) {
       Open("OpenUnrelatedFilesBtn", WriteSixFiles(dir.Path(), o.Minutes));
+      Click(F().Get<Button>("MenuBtn"));
     } else {
-      F().Get<Edit>("NofVN3InSetEdit").SetText(std::to_string(o.FilesInSet - 1));
-      const std::string vn3 = WriteDaysVnSet(dir.Path(), o.Minutes);
-      Open("OpenFileSetBtn", o.FilesInSet == 1 ? (dir / "days.VN1").string() : vn3);
+      OpenDays(o.Minutes, o.FilesInSet == 2);
     }
-    Click(F().Get<Button>("MenuBtn"));  // the Files page goes, the display is in view
+    Click(F().Get<Label>("Lbl30min"));
+    Press("StartBtn");
     fit(false);
     EXPECT_EQ(display::DisplayTimeUnit, o.Fitted) << o.Name;
     EXPECT_EQ(ReadOut(At(x)), "") << o.Name;
@@ -573,10 +580,7 @@ TEST_F(QtFirstShowTest, CommandsRightAfterFitToScreenActOnTheFittedScreen) {
 // it, refresh draws it again and move back shows the screen before it.
 TEST_F(QtFirstShowTest, ASearchThatEndsWithoutAScreenLeavesTheScreenOnDisplay) {
   const int x = display::DisplayLeft + 300;
-  F().Get<Edit>("NofVN3InSetEdit").SetText("0");
-  WriteDaysVnSet(dir.Path(), 40 * display::ColumnCount);
-  Open("OpenFileSetBtn", (dir / "days.VN1").string());
-  Click(F().Get<Button>("MenuBtn"));
+  OpenDays(40 * display::ColumnCount);
   Click(F().Get<Label>("Lbl100Ms"));
   Edit& threshold = F().Get<Edit>("MinNToShowEdit");
   // A screen inside the file, found by a search.
@@ -618,10 +622,7 @@ TEST_F(QtFirstShowTest, ASearchThatEndsWithoutAScreenLeavesTheScreenOnDisplay) {
 // screen is drawn.
 TEST_F(QtFirstShowTest, AUnitLabelsScreenShowsNoTimeUntilItIsDrawn) {
   const int x = display::DisplayLeft + 300;
-  F().Get<Edit>("NofVN3InSetEdit").SetText("0");
-  WriteDaysVnSet(dir.Path(), 40 * display::ColumnCount);
-  Open("OpenFileSetBtn", (dir / "days.VN1").string());
-  Click(F().Get<Button>("MenuBtn"));
+  OpenDays(40 * display::ColumnCount);
   Click(F().Get<Label>("Lbl5min"));
   Press("StartBtn");
   Press("GoOnBtn");
@@ -639,10 +640,7 @@ TEST_F(QtFirstShowTest, AUnitLabelsScreenShowsNoTimeUntilItIsDrawn) {
 // (the next show command paints the stopped screen again).
 TEST_F(QtFirstShowTest, AStoppedMinuteScreenStaysTheScreenOnDisplay) {
   const int x = display::DisplayLeft + 300;
-  F().Get<Edit>("NofVN3InSetEdit").SetText("0");
-  WriteDaysVnSet(dir.Path(), 40 * display::ColumnCount);
-  Open("OpenFileSetBtn", (dir / "days.VN1").string());
-  Click(F().Get<Button>("MenuBtn"));
+  OpenDays(40 * display::ColumnCount);
   Click(F().Get<Label>("Lbl30min"));
   const auto showSecond = [&] {
     Press("StartBtn");
