@@ -205,6 +205,7 @@ void DrawMinuteScreen(platform::Object* Sender) {
   tPaintingScope painting;
   PrepareMinuteScreen(Sender);
   SetMinuteScreenTimes();
+  const tRecTime painted = ScreenEndTime;
   SetValsNeededForDisplayTypes();
   PaintColumns();
 
@@ -218,6 +219,7 @@ void DrawMinuteScreen(platform::Object* Sender) {
     // The stopped screen stays the one on display, and "show next screen" paints it again; fast
     // forward ends, as its own test of the request no longer sees it.
     StopRequested = false;
+    ScreenEndTime = painted;  // whatever a command meanwhile chose
     ScreenOnShow = tScreenOnShow::Stopped;
     FastForwardOn = false;
   }

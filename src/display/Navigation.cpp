@@ -58,7 +58,7 @@ void GoToMinuteScreenStart() {
 // The slots where the minute screen that ends at ScreenEndTime leaves them: the files it reads at
 // its end, the others at its start.
 void StandAsAfterMinuteScreen() {
-  const int32_t start = MinuteScreenFirstMin(files::RecTimeSub(files::ScreenEndTime, ScreenSpan).Mn);
+  const int32_t start = MinuteScreenFirstMin(NextShowStart().Mn);
   for (int FN = 1; FN <= files::MaxFileSlots; ++FN)
     if (files::Fs[FN].Open)
       files::GoToTimeInFile(FN, MinuteScreenReads(files::Fs[FN]) ? files::ScreenEndTime.Mn : start, 0);
@@ -103,10 +103,9 @@ bool NextShowDrawsScreenOnShow() {
   return files::ScreenOnShow == files::tScreenOnShow::Fitted || files::ScreenOnShow == files::tScreenOnShow::Stopped;
 }
 
-// The next screen then starts where the screen before it would end.
 void StartAtScreenOnShow() {
   if (!NextShowDrawsScreenOnShow()) return;
-  files::ScreenEndTime = files::RecTimeSub(files::ScreenEndTime, ScreenSpan);
+  files::ScreenEndTime = NextShowStart();
   files::ScreenOnShow = files::tScreenOnShow::Chosen;
 }
 
@@ -219,8 +218,12 @@ void ChooseScreenEndingAt(const tRecTime& end) {
 }
 
 tRecTime NextShowStart() {
-  if (files::ScreenOnShow == files::tScreenOnShow::FilesOpened) return {files::RangeStartMin, 0};
-  return NextShowDrawsScreenOnShow() ? files::RecTimeSub(files::ScreenEndTime, ScreenSpan) : files::ScreenEndTime;
+  switch (files::ScreenOnShow) {
+    case files::tScreenOnShow::FilesOpened: return {files::RangeStartMin, 0};
+    case files::tScreenOnShow::Fitted: return files::RecTimeSub(files::ScreenEndTime, ScreenSpan);
+    case files::tScreenOnShow::Stopped: return MinuteScreenStart;  // where its painting began
+    default: return files::ScreenEndTime;
+  }
 }
 
 void ShowScreenEndingAt(const tRecTime& end) {
