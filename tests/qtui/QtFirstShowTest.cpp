@@ -1,7 +1,8 @@
 // The first show command after an open, on the real widgets at 1280x720: the user opens files from
 // the Files page and presses one show button. Whatever the opening did to the slots (mapping, the
 // pass that completes the minute records, or nothing), the command shows the range's first screen,
-// as "show from start" shows it, and nothing says that a write failed.
+// as "show from start" shows it, and nothing says that a write failed. The same holds for a screen
+// that a command chose without drawing it: the commands over the display act on it.
 
 #include "display/State.h"
 #include "display/TimeUnits.h"
@@ -514,12 +515,17 @@ TEST_F(QtFirstShowTest, CommandsOverTheDisplayRightAfterAnOpen) {
   }
 }
 
+// The commands over the display when the screen they act on is not the picture: one that a command
+// chose without drawing it, or one whose search or painting was stopped. A suite of its own, so that
+// it runs beside the one above.
+class QtChosenScreenTest : public QtFirstShowTest {};
+
 // "Fit to screen" chooses the finest minute unit that shows the whole range and the screen that the
 // next show command draws, and draws nothing. Until a screen is drawn, every command over the
 // display takes that screen as the one on display and gives what it gives after "show next screen"
 // drew it, whether the unit stays or changes, for one file, a file set and six files; the read-out
 // and the pop-up's time items show no time over the picture, which is not of that screen.
-TEST_F(QtFirstShowTest, CommandsRightAfterFitToScreenActOnTheFittedScreen) {
+TEST_F(QtChosenScreenTest, CommandsRightAfterFitToScreenActOnTheFittedScreen) {
   const int C = display::ColumnCount;
   const int x = display::DisplayLeft + 300;
   const struct {
@@ -530,34 +536,34 @@ TEST_F(QtFirstShowTest, CommandsRightAfterFitToScreenActOnTheFittedScreen) {
                   {"right", [&] { Key(Qt::Key_Right, At(x)); }},
                   {"down", [&] { Key(Qt::Key_Down, At(x)); }},
                   {"graph", [&] { Press("GraphCurrentWindowBtn"); }}};
+  // Two screens of 1 minute a column: "Fit to screen" takes 5 minutes a column.
+  const int minutes = 2 * C;
   const struct {
     const char* Name;
-    int Minutes;
-    int FilesInSet;  // 0: six files, one after another
-    display::TDisplayTimeUnit Fitted;
-    size_t Commands;  // the first ones of the list above
-  } openings[] = {{"one file, the unit stays", 10 * C, 1, display::td30Mins, 5},
-                  {"one file, the unit changes", 40 * C, 1, display::tdHours, 5},
-                  {"a file set", 40 * C, 2, display::tdHours, 2},
-                  {"six files", 40 * C, 0, display::tdHours, 3}};
-  // From 30 minutes a column, whatever screen the command before left, the fitted screen, drawn or
-  // not.
-  const auto fit = [&](bool draw) {
-    Click(F().Get<Label>("Lbl30min"));
-    Press("FitToScreenBtn");
-    if (draw) Press("GoOnBtn");
-  };
+    const char* Before;  // the unit label before "Fit to screen"
+    int FilesInSet;      // 0: six files, one after another
+    size_t Commands;     // the first ones of the list above
+  } openings[] = {{"one file, the unit stays", "Lbl5min", 1, 3},
+                  {"one file, the unit changes", "Lbl1min", 1, 5},
+                  {"a file set", "Lbl1min", 2, 2},
+                  {"six files", "Lbl1min", 0, 3}};
   for (const auto& o : openings) {
+    // Whatever screen the command before left, the fitted screen, drawn or not.
+    const auto fit = [&](bool draw) {
+      Click(F().Get<Label>(o.Before));
+      Press("FitToScreenBtn");
+      if (draw) Press("GoOnBtn");
+    };
     if (o.FilesInSet == 0) {
-      Open("OpenUnrelatedFilesBtn", WriteSixFiles(dir.Path(), o.Minutes));
+      Open("OpenUnrelatedFilesBtn", WriteSixFiles(dir.Path(), minutes));
       Click(F().Get<Button>("MenuBtn"));
     } else {
-      OpenDays(o.Minutes, o.FilesInSet == 2);
+      OpenDays(minutes, o.FilesInSet == 2);
     }
-    Click(F().Get<Label>("Lbl30min"));
+    Click(F().Get<Label>(o.Before));
     Press("StartBtn");
     fit(false);
-    EXPECT_EQ(display::DisplayTimeUnit, o.Fitted) << o.Name;
+    EXPECT_EQ(display::DisplayTimeUnit, display::td5mins) << o.Name;
     EXPECT_EQ(ReadOut(At(x)), "") << o.Name;
     EXPECT_EQ(TimeItemsOffered(At(x)), std::vector<bool>(4, false)) << o.Name;
     fit(true);
@@ -578,9 +584,9 @@ TEST_F(QtFirstShowTest, CommandsRightAfterFitToScreenActOnTheFittedScreen) {
 // A "show next screen" search that finds nothing, or that the user stops, draws nothing: the screen
 // on display stays the one every command acts on. The slider goes back to it, the read-out reads
 // it, refresh draws it again and move back shows the screen before it.
-TEST_F(QtFirstShowTest, ASearchThatEndsWithoutAScreenLeavesTheScreenOnDisplay) {
+TEST_F(QtChosenScreenTest, ASearchThatEndsWithoutAScreenLeavesTheScreenOnDisplay) {
   const int x = display::DisplayLeft + 300;
-  OpenDays(40 * display::ColumnCount);
+  OpenDays(2 * display::ColumnCount);
   Click(F().Get<Label>("Lbl100Ms"));
   Edit& threshold = F().Get<Edit>("MinNToShowEdit");
   // A screen inside the file, found by a search.
@@ -620,14 +626,14 @@ TEST_F(QtFirstShowTest, ASearchThatEndsWithoutAScreenLeavesTheScreenOnDisplay) {
 // A unit label at a minute unit chooses the screen centred where the one on display was, and draws
 // nothing: the read-out and the pop-up's time items show no time over the old picture until a
 // screen is drawn.
-TEST_F(QtFirstShowTest, AUnitLabelsScreenShowsNoTimeUntilItIsDrawn) {
+TEST_F(QtChosenScreenTest, AUnitLabelsScreenShowsNoTimeUntilItIsDrawn) {
   const int x = display::DisplayLeft + 300;
-  OpenDays(40 * display::ColumnCount);
-  Click(F().Get<Label>("Lbl5min"));
+  OpenDays(2 * display::ColumnCount);
+  Click(F().Get<Label>("Lbl1min"));
   Press("StartBtn");
   Press("GoOnBtn");
   ASSERT_NE(ReadOut(At(x)), "");
-  Click(F().Get<Label>("Lbl1h"));
+  Click(F().Get<Label>("Lbl5min"));
   EXPECT_EQ(ReadOut(At(x)), "");
   EXPECT_EQ(TimeItemsOffered(At(x)), std::vector<bool>(4, false));
   Press("RefreshBtn");
@@ -638,10 +644,10 @@ TEST_F(QtFirstShowTest, AUnitLabelsScreenShowsNoTimeUntilItIsDrawn) {
 // A minute screen whose painting the user stops stays the screen on display: the read-out reads its
 // times, and refresh, "show next screen" and move back give what they give after the whole screen
 // (the next show command paints the stopped screen again).
-TEST_F(QtFirstShowTest, AStoppedMinuteScreenStaysTheScreenOnDisplay) {
+TEST_F(QtChosenScreenTest, AStoppedMinuteScreenStaysTheScreenOnDisplay) {
   const int x = display::DisplayLeft + 300;
-  OpenDays(40 * display::ColumnCount);
-  Click(F().Get<Label>("Lbl30min"));
+  OpenDays(2 * display::ColumnCount);
+  Click(F().Get<Label>("Lbl1min"));
   const auto showSecond = [&] {
     Press("StartBtn");
     Press("GoOnBtn");
