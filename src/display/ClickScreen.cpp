@@ -79,7 +79,7 @@ void SetScreenTimes(const tRecTime& start) {
 }
 
 // The start of the screen: the start handed over, else the earliest record of the playing slots.
-// False when nothing is to be drawn.
+// False when no slot plays: the screen then starts where the caller sought the slots.
 bool FindScreenStart(tRecTime& start) {
   if (PendingScreenStart.Mn >= 1) {
     start = PendingScreenStart;
@@ -99,6 +99,7 @@ bool FindScreenStart(tRecTime& start) {
       ReadErrorReports[FN].FileName = f.ShortName;
     }
   }
+  if (!found) start = RecTimeSub(ScreenEndTime, {0, 0});
   return found;
 }
 
@@ -297,12 +298,9 @@ void DrawClickScreen() {
   }
   // The end and the time labels follow the start actually used.
   SetScreenTimes(start);
+  // A screen past the range, or with no slot playing, is drawn empty: its times, counts and
+  // picture all say that it holds nothing.
   if (ScreenStartTime.Mn > RangeEndMin) empty = true;
-  if (empty) {
-    // Nothing to draw: the picture stays, and is not of this screen.
-    ScreenOnShow = tScreenOnShow::Chosen;
-    return;
-  }
 
   const tScreenOptions options = ReadScreenOptions();
   ReadClickPlotOptions();
@@ -318,11 +316,13 @@ void DrawClickScreen() {
                                            : platform::clBlack);
   if (DisplayChanges != cleared) return;
   DrawMinuteLines();
+  // No minute record of the screen is read: no tilt to show.
+  if (empty) ScreenMinuteTilt[0] = -2;
   ResetTrainLines();
   SaveScreenToHistory();
 
   tCompareCounts compare{};
-  for (int FN = 1; FN <= MaxFileSlots; ++FN)
+  for (int FN = 1; FN <= MaxFileSlots && !empty; ++FN)
     if (Fs[FN].InPlay && !PaintSlot(FN, options, compare)) {
       // What replaced the screen keeps the display, the status line and the slots as it left them.
       StopRequested = false;

@@ -198,10 +198,7 @@ std::map<std::string, tKeyCommand, std::less<>> OwnCommands() {
          EscPressed = true;
        })},
       {"ShowFromStart", Plain([] { TF_StartBtnClick(&Btn("StartBtn")); })},
-      {"ShowRangeEnd", Plain([] {
-         ChooseScreenEndingAt({files::RangeEndMin, 0});
-         ShowScreenAt(DisplayLeft, 2);
-       })},
+      {"ShowRangeEnd", Plain(ShowLastScreenOfRange)},
       {"ShowScreenAtPointer", [](const tKeyPress& p, int mode) { ShowScreenAt(p.X, mode); }},
       {"NumberKey", [](const tKeyPress&, int digit) { LastNumberKey = digit; }},
       {"FastForwardFaster", Plain([] { TF_FastForwardButtonClick(&Btn("FastForwardButton")); })},

@@ -22,6 +22,7 @@
 #include "files/SharedState.h"
 #include "files/Waiting.h"
 
+#include <algorithm>
 #include <string>
 
 namespace display {
@@ -48,21 +49,6 @@ void ShowArrayViewMinute() {
 
 void GoToTime(const tRecTime& t) { files::GoToTimeInAllFiles(t.Mn, t.FiveMuSec); }
 
-// A minute screen starts at the whole minute that begins its first column, whatever seconds a
-// click screen before it left in the time: the column reads all its minutes.
-void GoToMinuteScreenStart() {
-  files::ScreenEndTime.FiveMuSec = 0;
-  GoToTime({MinuteScreenFirstMin(files::ScreenEndTime.Mn), 0});
-}
-
-// The slots where the minute screen that ends at ScreenEndTime leaves them: the files it reads at
-// its end, the others at its start.
-void StandAsAfterMinuteScreen() {
-  const int32_t start = MinuteScreenFirstMin(NextShowStart().Mn);
-  for (int FN = 1; FN <= files::MaxFileSlots; ++FN)
-    if (files::Fs[FN].Open)
-      files::GoToTimeInFile(FN, MinuteScreenReads(files::Fs[FN]) ? files::ScreenEndTime.Mn : start, 0);
-}
 
 // The next show ends Ctrl+Z's browsing and takes back the seek file of before.
 void EndHistoryBrowsing() {
@@ -197,17 +183,38 @@ void TF_StartBtnClick(platform::Object* Sender) {
 
 void StartAtRangeStart() {
   files::ScreenEndTime = {files::RangeStartMin, 0};
-  GoToTime(files::ScreenEndTime);
+  SeekScreenStart();
 }
 
 void GoToNextScreen() {
   StartAtScreenOnShow();
   if (files::ScreenOnShow == files::tScreenOnShow::FilesOpened)
     StartAtRangeStart();
-  else if (IsClickUnit(DisplayTimeUnit))
-    GoToTime(files::ScreenEndTime);
   else
-    GoToMinuteScreenStart();
+    SeekScreenStart();
+}
+
+void SeekScreenStart() {
+  if (IsClickUnit(DisplayTimeUnit)) {
+    // The same instant as a proper time, the ticks carried into the minute.
+    GoToTime(files::RecTimeSub(files::ScreenEndTime, {0, 0}));
+    return;
+  }
+  // A minute screen starts at the whole minute that begins its first column, whatever seconds a
+  // click screen before it left in the time: every column it draws is read whole.
+  files::ScreenEndTime.FiveMuSec = 0;
+  GoToTime({MinuteScreenFirstMin(files::ScreenEndTime.Mn), 0});
+}
+
+tRecTime RangeEndScreenEnd() {
+  // The end of the range's last minute: at a minute unit, of the column that holds it.
+  if (IsClickUnit(DisplayTimeUnit)) return {files::RangeEndMin + 1, 0};
+  return {MinuteScreenFirstMin(files::RangeEndMin) + std::max(1, BinMinutes), 0};
+}
+
+void ShowLastScreenOfRange() {
+  ChooseScreenEndingAt(RangeEndScreenEnd());
+  ShowScreenAt(DisplayLeft, 2);
 }
 
 void TakeFirstScreenAsShown() { files::ScreenEndTime = ShownScreenEnd(); }
@@ -254,13 +261,11 @@ void ShowScreenAt(int X, int Mode) {
   // One pixel's time later, which the click painter takes back from the ticks.
   files::ScreenEndTime = {start.Mn, start.FiveMuSec + TicksPerPixel};
   if (IsClickUnit(DisplayTimeUnit)) {
-    // The slots are sought to the same instant as a proper time, the ticks carried into the minute.
-    GoToTime(files::RecTimeSub(files::ScreenEndTime, {0, 0}));
+    SeekScreenStart();
     PendingScreenStart = files::ScreenEndTime;
     DrawClickScreen();
   } else if (!files::MinuteScreenPainting) {
-    files::ScreenEndTime.FiveMuSec = 0;
-    GoToTime(files::ScreenEndTime);
+    SeekScreenStart();
     DrawMinuteScreen(&GoOnBtn());
   }
 }
@@ -310,10 +315,12 @@ void TF_GoBackBtnClick(platform::Object*) {
     ShowScreenAt(DisplayLeft, 2);
     return;
   }
-  // A screen chosen by "Fit to screen" or stopped, as if drawn: the slots stand where it leaves them.
-  if (NextShowDrawsScreenOnShow()) StandAsAfterMinuteScreen();
-  // After the end of the data the screen before the end of the range.
-  if (!files::Fs[1].InPlay && !files::Fs[2].InPlay && !files::Fs[3].InPlay) files::ScreenEndTime.Mn = files::RangeEndMin;
+  // From a screen past the end of the data, the last screen of the data: the one before it would
+  // lie past the data too.
+  if (ShownScreenStart().Mn > files::RangeEndMin) {
+    ShowLastScreenOfRange();
+    return;
+  }
   ShowScreenAt(DisplayLeft, 1);
 }
 

@@ -21,6 +21,14 @@ void StartAtRangeStart();
 // Every open slot sought to where the next screen starts: ScreenEndTime (at a minute unit its
 // first column's whole minute), or the range's start before the first screen of files just opened.
 void GoToNextScreen();
+// Every open slot sought to where the screen that starts at ScreenEndTime is read from: a click
+// screen at that instant, a minute screen at the whole minute that begins its first column.
+void SeekScreenStart();
+// The end of the last screen of the range: the end of its last minute, at a minute unit of the
+// column that holds that minute.
+files::tRecTime RangeEndScreenEnd();
+// The screen that ends at RangeEndScreenEnd(), drawn as refresh draws it (End).
+void ShowLastScreenOfRange();
 // ScreenEndTime := ShownScreenEnd(): refresh, move back and the graph draw the screen on display.
 void TakeFirstScreenAsShown();
 // The screen that ends at `end` is the caller's choice, also before the first screen of files just

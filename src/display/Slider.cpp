@@ -34,6 +34,13 @@ int32_t RangeMinuteAt(int left) {
   return Clamp32(RangeStartMin + static_cast<int64_t>(left - DisplayLeft) * RangeLengthMins / std::max(1, DisplayWidth));
 }
 
+// The minute the bar's right end shows from: the last screen of the range, at a minute unit the
+// one whose last column holds the range's last minute, as End shows it.
+int32_t LastScreenStartMin() {
+  if (IsClickUnit(DisplayTimeUnit)) return RangeEndMin - ScreenSpan.Mn;
+  return Clamp32(int64_t{RangeEndScreenEnd().Mn} - ScreenSpan.Mn);
+}
+
 }  // namespace
 
 void PositionFrontBar() {
@@ -107,7 +114,7 @@ void TF_FrontBarMouseUp(platform::Object*, platform::MouseButton, platform::Shif
   Panel& bar = FrontBar();
   bar.SetCaption("");
   int32_t m = 0;
-  if (bar.Left() > DisplayRight - 10) m = RangeEndMin - ScreenSpan.Mn;
+  if (bar.Left() > DisplayRight - 10) m = LastScreenStartMin();
   else if (bar.Left() < DisplayLeft) m = RangeStartMin;
   else m = RangeMinuteAt(bar.Left());
   files::ScreenEndTime.Mn = m;
@@ -116,7 +123,7 @@ void TF_FrontBarMouseUp(platform::Object*, platform::MouseButton, platform::Shif
     return;
   }
   files::ScreenEndTime.FiveMuSec = 0;
-  files::GoToTimeInAllFiles(m, 0);
+  SeekScreenStart();
   if (IsClickUnit(DisplayTimeUnit)) {
     DrawClickScreen();
   } else if (!files::MinuteScreenPainting) {

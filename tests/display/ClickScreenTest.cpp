@@ -17,6 +17,7 @@
 #include "files/TimeTexts.h"
 #include "support/ClickTrains.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -460,28 +461,50 @@ TEST_F(ClickScreenTest, ANegativeStartMinuteIsReplacedBeforeTheEndAndTheLabelsAr
   ErrorsAsMessages = false;
 }
 
-TEST_F(ClickScreenTest, AnEmptyScreenDrawsNothingAndWritesNoStatus) {
+// A screen with nothing to draw, after one with a click: its times, counts and picture all say so.
+// The plot is cleared to the background, no click is drawn, every count is 0 and "END OF DATA" stands;
+// the screen is the one on display, kept in the history as any other.
+TEST_F(ClickScreenTest, AnEmptyScreenIsDrawnEmpty) {
   Label& status = C<Label>("ClickCountLbl");
-  status.SetCaption("");
-  Unit(td1Ms);
-  DrawClickScreen();  // no slot plays
   Open(1, Vn(ts::VnType::VN1, ts::Items(std::vector{ts::ClickAt(10'000, 130, 12, 60)})));
-  RangeEndMin = S - 1;  // the screen starts after the display range
-  Show({S, 200});
-  // Only the frame around the plot may be drawn (the scales of the file just opened).
-  for (const Primitive& p : rec->Primitives()) {
-    const Point at = p.Kind == Primitive::Op::Line ? p.From : Point{p.Box.Left, p.Box.Top};
-    EXPECT_FALSE(at.X >= DisplayLeft && at.X < DisplayRight && at.Y >= DisplayTop - 3 && at.Y < DisplayBottom)
-        << p.Describe();
+  const struct {
+    const char* What;
+    std::function<void()> Draw;
+    tRecTime Start;
+  } cases[] = {
+      // The screen starts after the display range, where the readers end.
+      {"past the range", [&] { RangeEndMin = S - 1; Show({S, 200}); }, {S, 0}},
+      // Sought past the file's end: the screen starts where the slots were sought.
+      {"no slot plays",
+       [&] {
+         rec->Clear();
+         ScreenEndTime = {S + 5, 0};
+         GoToTimeInAllFiles(S + 5, 0);
+         DrawClickScreen();
+       },
+       {S + 5, 0}},
+  };
+  for (const auto& c : cases) {
+    RangeEndMin = S + 10;
+    Show({S, 200});
+    ASSERT_EQ(status.Caption(), "Clicks shown:   f1: 1") << c.What;
+    ScreenOnShow = tScreenOnShow::Chosen;
+    const int drawn = ClickScreensDrawn();
+    c.Draw();
+    EXPECT_EQ(ScreenStartTime, c.Start) << c.What;
+    EXPECT_EQ(ScreenEndTime, RecTimeAdd(c.Start, ScreenSpan)) << c.What;
+    EXPECT_EQ(C<Label>("ScreenStartTimeLbl").Caption(), " " + RecTimeToCompactText(c.Start) + " ") << c.What;
+    EXPECT_TRUE(Bars(1).empty()) << c.What;
+    EXPECT_EQ(status.Caption(), "Clicks shown:   f1: 0") << c.What;
+    EXPECT_EQ(C<Label>("DataPosnLbl").Caption(), "END OF DATA  ") << c.What;
+    const auto cleared = std::find_if(rec->Primitives().begin(), rec->Primitives().end(), [](const Primitive& p) {
+      return p.Kind == Primitive::Op::FillRect && p.Box.Left == DisplayLeft && p.Box.Right == DisplayRight &&
+             p.Box.Top == DisplayTop - 3 && p.Box.Bottom == DisplayBottom && p.Brush.Color == clBlack;
+    });
+    EXPECT_NE(cleared, rec->Primitives().end()) << c.What << ": the plot is cleared";
+    EXPECT_EQ(ScreenOnShow, tScreenOnShow::Drawn) << c.What;
+    EXPECT_EQ(ClickScreensDrawn(), drawn + 1) << c.What;
   }
-  EXPECT_EQ(status.Caption(), "");
-  EXPECT_EQ(ClickScreensDrawn(), 0);
-  RangeEndMin = S + 10;
-  Show({S, 200});
-  EXPECT_EQ(Bars(1).size(), 1u);
-  EXPECT_EQ(status.Caption(), "Clicks shown:   f1: 1");
-  EXPECT_EQ(ClickScreensDrawn(), 1);
-  EXPECT_TRUE(ScreenDrawn);
 }
 
 TEST_F(ClickScreenTest, WithReportTickedTheRecordErrorsOfTheScreenAreListed) {

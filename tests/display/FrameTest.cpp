@@ -394,7 +394,8 @@ TEST_F(FrameTest, ReleasingTheBarShowsTheScreenAtItsMinute) {
     int left;
     int minute;
   } const cases[] = {
-      {DisplayRight - 9, files::RangeEndMin - ScreenSpan.Mn},  // within 10 pixels of the right edge
+      // Within 10 pixels of the right edge: the last screen, which holds the range's last minute.
+      {DisplayRight - 9, files::RangeEndMin + 1 - ScreenSpan.Mn},
       {DisplayLeft - 5, 1000},
       {DisplayLeft + 100, 1200},
   };

@@ -14,7 +14,9 @@
 #include "files/FileSlot.h"
 #include "files/TimeTexts.h"
 
+#include <algorithm>
 #include <functional>
+#include <ostream>
 
 using namespace platform;
 using namespace display;
@@ -239,14 +241,6 @@ TEST_F(NavigationTest, RefreshRedrawsTheScreenOnDisplayAndMoveBackShowsTheOneBef
   EXPECT_EQ(files::ScreenStartTime, shown);
   Btn("GoBackBtn").Click();
   EXPECT_EQ(files::ScreenStartTime, files::RecTimeSub(shown, ScreenSpan));
-
-  // After the end of the data the screen on display is taken to end in the range's last minute.
-  ShowScreenEndingAt({files::RangeEndMin + 1, 0});
-  ASSERT_FALSE(files::Fs[1].InPlay);
-  tRecTime end = files::ScreenEndTime;
-  end.Mn = files::RangeEndMin;
-  Btn("GoBackBtn").Click();
-  EXPECT_EQ(files::ScreenStartTime, files::RecTimeSub(end, tRecTime{2 * ScreenSpan.Mn, 2 * ScreenSpan.FiveMuSec}));
 }
 
 TEST_F(NavigationTest, BusyFlagsRefuseOrTurnTheCommandIntoAStopRequest) {
@@ -293,9 +287,175 @@ TEST_F(NavigationTest, BusyFlagsRefuseOrTurnTheCommandIntoAStopRequest) {
 // ---- Fast forward and the compare run
 
 // Pairs of clicks every minute: every span the seek ends holds a screen to show.
+// Two clicks in each minute, at 5 s and 5.25 s.
+constexpr int32_t kPairTicks[] = {1'000'000, 1'050'000};
+
 std::vector<std::vector<int32_t>> PairsEveryMinute(int minutes) {
-  return std::vector<std::vector<int32_t>>(minutes, {1'000'000, 1'050'000});
+  return std::vector<std::vector<int32_t>>(minutes, std::vector<int32_t>(std::begin(kPairTicks), std::end(kPairTicks)));
 }
+
+// What the display shows of the screen on display: its times, and what the status line says.
+struct tOnDisplay {
+  tRecTime Start, End;
+  std::string Counts, Position;
+  bool operator==(const tOnDisplay&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const tOnDisplay& d) {
+  return os << files::RecTimeToFullText(d.Start, false) << " .. " << files::RecTimeToFullText(d.End, false) << " [" << d.Counts
+            << "] [" << d.Position << "]";
+}
+
+// The clicks of such a file of `minutes` minutes from S that lie in [start, end).
+int64_t PairsBetween(const tRecTime& start, const tRecTime& end, int minutes) {
+  int64_t n = 0;
+  for (int32_t m = std::max(S, start.Mn); m < S + minutes && m <= end.Mn; ++m)
+    for (const int32_t tick : kPairTicks) {
+      const tRecTime t{m, tick};
+      n += !files::RecTimeLess(t, start) && files::RecTimeLess(t, end);
+    }
+  return n;
+}
+
+class ScreenRoadsTest : public NavigationTest {
+ protected:
+  // Opens a VN1 of pairs in `minutes` minutes, at the unit given.
+  void OpenPairs(int minutes, TDisplayTimeUnit unit) {
+    minutes_ = minutes;
+    OpenFile(1, TrainFile(PairsEveryMinute(minutes), ts::VnType::VN1));
+    Unit(unit);
+  }
+  tOnDisplay OnDisplay() {
+    const tRecTime start = IsClickUnit(DisplayTimeUnit) ? files::ScreenStartTime : MinuteScreenStart;
+    const auto proper = [](const tRecTime& t) { return files::RecTimeSub(t, {0, 0}); };
+    return {proper(start), proper(files::ScreenEndTime), Caption("ClickCountLbl"), Caption("DataPosnLbl")};
+  }
+  // The screen on display holds the clicks between its times, and a refresh right after it, and
+  // a second one, draw it again.
+  tOnDisplay ExpectWhole(const std::string& what) {
+    const tOnDisplay shown = OnDisplay();
+    EXPECT_EQ(files::Fs[1].ClicksInThisScreen, PairsBetween(shown.Start, shown.End, minutes_)) << what << ": " << shown;
+    for (const char* refresh : {"refresh", "refresh again"}) {
+      Btn("RefreshBtn").Click();
+      EXPECT_EQ(OnDisplay(), shown) << what << ", " << refresh;
+    }
+    return shown;
+  }
+  void Key(int key, int x, ShiftState shift = ssNone) {
+    env.desktop.pointer = tf->ClientToScreen({x, DisplayTop + 20});
+    ASSERT_TRUE(tf->KeyUp(key, shift));
+  }
+  void UnitLabel(const char* name) { C<Label>(name).Click(); }
+
+  int minutes_ = 0;
+};
+
+// End shows the last screen of the range: at a minute unit the one whose last column holds the
+// range's last minute, also when that column is cut short by the data's end; at a click unit the
+// one that ends with the last minute.
+TEST_F(ScreenRoadsTest, EndShowsTheLastScreenWithTheRangesLastMinute) {
+  // 12:00 to 22:59 of one day: at the day unit the whole file lies in the last column.
+  OpenPairs(660, td1Min);
+  const struct {
+    TDisplayTimeUnit Unit;
+    int32_t ColumnStart;  // of the column that holds the last minute
+    int32_t Bin;
+  } cases[] = {{td1Min, S + 659, 1}, {td5mins, S + 655, 5}, {td30Mins, S + 630, 30}, {tdHours, S + 600, 60},
+               {tdDays, S - 720, 1440}, {td1Ms, S + 659, 1}, {td100Ms, S + 659, 1}};
+  for (const auto& c : cases) {
+    Unit(c.Unit);
+    Key(vkEnd, DisplayLeft + 100);
+    const tOnDisplay shown = ExpectWhole(UnitRow(c.Unit).Caption);
+    EXPECT_EQ(shown.End, (tRecTime{c.ColumnStart + c.Bin, 0})) << UnitRow(c.Unit).Caption;
+    EXPECT_EQ(shown.Position, "END OF DATA  ") << UnitRow(c.Unit).Caption;
+    if (!IsClickUnit(c.Unit)) {
+      EXPECT_GT(files::Fs[1].ClicksInThisScreen, 0) << UnitRow(c.Unit).Caption;
+    }
+  }
+}
+
+// Move back shows the screen that ends where the screen on display starts; from a screen that
+// starts past the end of the data, the last screen of the data, as End shows it. A click screen
+// past the data is drawn empty.
+TEST_F(ScreenRoadsTest, MoveBackFromPastTheDataShowsTheLastScreenOfTheData) {
+  OpenPairs(1'200, td1Min);
+  for (const TDisplayTimeUnit unit : {td1Min, td5mins, td30Mins, td1Ms, td100Ms}) {
+    const std::string what = UnitRow(unit).Caption;
+    Unit(unit);
+    Key(vkEnd, DisplayLeft + 100);
+    const tOnDisplay last = OnDisplay();
+    // The Right arrow at the display's right edge: the screen after it, past the data.
+    Key(vkRight, DisplayRight);
+    const tOnDisplay past = ExpectWhole(what + ", past the data");
+    ASSERT_GT(past.Start.Mn, files::RangeEndMin) << what;
+    EXPECT_EQ(past.Counts, "Clicks shown:   f1: 0") << what;
+    EXPECT_EQ(past.Position, "END OF DATA  ") << what;
+    Btn("GoBackBtn").Click();
+    EXPECT_EQ(OnDisplay(), last) << what << ", move back";
+
+    // A screen that holds the end of the data and more: the screen before it.
+    ShowScreenEndingAt(files::RecTimeAdd(last.End, HalfScreenSpan));
+    const tOnDisplay straddling = ExpectWhole(what + ", over the end");
+    ASSERT_LE(straddling.Start.Mn, files::RangeEndMin) << what;
+    Btn("GoBackBtn").Click();
+    EXPECT_EQ(OnDisplay().End, straddling.Start) << what << ", move back over the end";
+    ExpectWhole(what + ", move back over the end");
+  }
+}
+
+// Every minute screen reads each column it draws whole, whichever command chose a start inside a
+// column: the count is that of the clicks between its times, and a refresh draws the same.
+TEST_F(ScreenRoadsTest, AMinuteScreenThatStartsInsideAColumnReadsItWhole) {
+  OpenPairs(4'000, td30Mins);
+  const int inside = DisplayLeft + 3 * 7 + 1;  // a column's second pixel
+  const struct {
+    const char* What;
+    std::function<void()> Run;
+  } roads[] = {
+      {"End at 5 minutes", [&] { UnitLabel("Lbl5min"); Key(vkEnd, inside); }},
+      {"Down at the display's right, move back",
+       [&] {
+         Key(vkDown, DisplayRight - 1);
+         Btn("GoBackBtn").Click();
+       }},
+      {"Right at the display's left at 1 minute, the 5 minute label",
+       [&] {
+         UnitLabel("Lbl1min");
+         Btn("StartBtn").Click();
+         Btn("GoOnBtn").Click();
+         Key(vkRight, DisplayLeft + 1);
+         UnitLabel("Lbl5min");
+       }},
+      {"Left inside a column", [&] { UnitLabel("Lbl5min"); Key(vkLeft, DisplayLeft + 400); }},
+      {"Right inside a column", [&] { UnitLabel("Lbl5min"); Key(vkRight, inside); }},
+      {"Up inside a column", [&] { UnitLabel("Lbl1min"); Key(vkUp, inside + 30); }},
+      {"the slider", [&] {
+         UnitLabel("Lbl5min");
+         auto& bar = C<Panel>("FrontBar");
+         bar.MouseDown(MouseButton::Left, ssNone, 1, 1);
+         bar.SetLeft(DisplayLeft + 201);
+         bar.MouseUp(MouseButton::Left, ssNone, 1, 1);
+       }},
+      {"the slider's right end", [&] {
+         UnitLabel("Lbl5min");
+         auto& bar = C<Panel>("FrontBar");
+         bar.MouseDown(MouseButton::Left, ssNone, 1, 1);
+         bar.SetLeft(DisplayRight - 5);
+         bar.MouseUp(MouseButton::Left, ssNone, 1, 1);
+       }},
+  };
+  for (const auto& road : roads) {
+    UnitLabel("Lbl30min");
+    Btn("StartBtn").Click();
+    road.Run();
+    ASSERT_FALSE(IsClickUnit(DisplayTimeUnit)) << road.What;
+    // A unit label chooses the screen; refresh draws it.
+    if (files::ScreenOnShow != files::tScreenOnShow::Drawn) Btn("RefreshBtn").Click();
+    EXPECT_EQ(MinuteScreenStart.Mn % BinMinutes, 0) << road.What;
+    ExpectWhole(road.What);
+  }
+}
+
 
 TEST_F(NavigationTest, FastForwardWaitsItsDelayAfterEachScreenUntilTheSeekFileEnds) {
   OpenFile(1, TrainFile(PairsEveryMinute(3)));

@@ -63,7 +63,8 @@ TEST_F(QtPointerTest, ALeftDragOverAMinuteScreenZoomsToTheDraggedSpan) {
   Click(windows->F->Get<Button>("StartBtn"));
   ASSERT_EQ(display::DisplayTimeUnit, display::td30Mins);
   const int y = (display::DisplayTop + display::DisplayBottom) / 2;
-  const QPoint from(display::DisplayLeft + 20, y), to(display::DisplayLeft + 32, y);
+  // Over the first column, which holds the file's clicks.
+  const QPoint from(display::DisplayLeft + 1, y), to(display::DisplayLeft + 13, y);
   const files::tRecTime start = display::XposnToRecTime(from.x());
   QWidget* w = Window();
   QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, from);
