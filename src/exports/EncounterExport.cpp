@@ -21,6 +21,7 @@
 #include "files/Messages.h"
 #include "files/MinuteWalk.h"
 #include "files/ProgressBar.h"
+#include "files/RecTime.h"
 #include "files/RecordStream.h"
 #include "files/Rounding.h"
 #include "files/SharedState.h"
@@ -235,13 +236,14 @@ class tEncounterRun {
     if (c.SpClass != files::spUNX) lastClick_ = count_;
     ++t_.Rates[static_cast<size_t>(std::clamp(vorn_ ? c.tAvPRF : c.avPRF, 0, 255))];
     const int32_t id = vorn_ ? c.TrnIDn : f.NRtypeN;
-    const int32_t tick = f.NrTime.FiveMuSec;
+    const int64_t time = int64_t{f.NrTime.Mn} * files::TicksPerMinute + f.NrTime.FiveMuSec;
     if (id != t_.RunId) {
-      if (t_.RunFirst > 0) t_.TPsum += t_.RunLast - t_.RunFirst;
-      t_.RunFirst = tick;
+      AddRunSpan();
+      t_.RunFirst = time;
+      t_.RunOpen = true;
       t_.RunId = id;
     }
-    t_.RunLast = tick;
+    t_.RunLast = time;
     ++t_.NClx;
     t_.SPLsum += vorn_ ? c.MaxPkLinear : c.MaxPkRaw;
     t_.NcycSum += c.Ncyc;
@@ -273,10 +275,15 @@ class tEncounterRun {
 
   void Close() {
     SetUnclassedBox(false);
-    if (t_.RunFirst > 0) t_.TPsum += t_.RunLast - t_.RunFirst;
+    AddRunSpan();
     if (KhzTotal(t_.Khz) > display::MinClxInEnc) WriteEncounter();
     if (t_.NClx > 0) ResetEncounterTotals();
     open_ = false;
+  }
+
+  void AddRunSpan() {
+    if (t_.RunOpen) t_.TPsum += t_.RunLast - t_.RunFirst;
+    t_.RunOpen = false;
   }
 
   void WriteEncounter() {

@@ -38,8 +38,11 @@ struct tEncounterTotals {
   tKhzHistogram Khz{};
   tRateHistogram Rates{};
   int64_t NClx = 0, NcycSum = 0, SPLsum = 0, TPsum = 0;
-  int32_t RunFirst = 0, RunLast = 0;  // the current train run, 5-us ticks in the minute
-  int32_t RunId = -1;                 // the identity of the current run; -1: none yet
+  // The current train run: its first and last click as whole times in 5-us ticks, so that a run
+  // that crosses a minute counts the minutes it crosses; any time can open a run, tick 0 too.
+  int64_t RunFirst = 0, RunLast = 0;
+  bool RunOpen = false;
+  int32_t RunId = -1;  // the identity of the current run; -1: none yet
   int64_t UpN = 0, UpSum = 0, DownN = 0, DownSum = 0;
   std::array<int64_t, 4> Q{};  // clicks by quality class Qn
   int32_t NsonarMins = 0, NsedMins = 0;

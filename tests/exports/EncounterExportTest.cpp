@@ -369,8 +369,8 @@ TEST_F(EncounterExportTest, ALiskPairIsOneEncounterAndCountsItsNoisyMinutes) {
   EXPECT_EQ(Encounters(), (std::vector<std::pair<int, int>>{{2, 24}}));
   const auto t = Fields(MemoLines("ExportListingMemo")[1]);
   EXPECT_EQ(t[5], "48");
-  // Train 5 of every minute is one run: its span is from the first click's tick to the last's.
-  EXPECT_EQ(t[6], "40000");
+  // Train 5 of every minute is one run: from the first click of minute 2 to the last of minute 25.
+  EXPECT_EQ(t[6], std::to_string(23 * ts::kTicksPerMinute + 40'000));
   EXPECT_EQ(t[8], "50") << "avSPL";
   EXPECT_EQ((std::vector<std::string>(t.begin() + 9, t.begin() + 21)),
             (std::vector<std::string>{"125", "125", "125", "125", "0", "0", "100", "5", "20", "20", "20", "20"}));
@@ -436,6 +436,86 @@ TEST_F(EncounterExportTest, AnEncounterOpenedByAnUnclassedClickStartsItsOwnLengt
       EXPECT_EQ(Fields(all[i])[0], t[5]) << "the raw clicks are those of the trains";
     }
     EXPECT_EQ(Fields(train[2])[5], "4");
+  }
+}
+
+// Train clicks of one train in one minute, at the given ticks; at least two of them, less than half a
+// second apart, so that the filters keep the train.
+struct tRunClicks {
+  int Minute = 0;
+  uint8_t Train = 1;
+  std::vector<int32_t> Ticks;
+};
+
+// TPsum sums the span of each run of clicks of one train, from its first click's time to its last
+// click's, over the minutes the run crosses; a click of another train starts the next run.
+TEST_F(EncounterExportTest, TPsumCountsEachTrainRunOverTheMinutesItCrosses) {
+  constexpr int64_t M = ts::kTicksPerMinute;
+  struct Case {
+    const char* what;
+    std::vector<tRunClicks> clicks;  // in time order
+    std::vector<int64_t> want;       // TPsum of each encounter
+  };
+  const Case cases[] = {
+      {"inside a minute", {{3, 1, {1'000'000, 1'040'000}}}, {40'000}},
+      {"across a minute", {{3, 1, {11'900'000, 11'960'000}}, {4, 1, {40'000, 60'000}}}, {M + 60'000 - 11'900'000}},
+      {"across two minutes",
+       {{3, 1, {11'000'000, 11'050'000}}, {4, 1, {6'000'000, 6'100'000}}, {5, 1, {500'000, 600'000}}},
+       {2 * M + 600'000 - 11'000'000}},
+      // Train 2 crosses the minute between two runs of train 1: three runs.
+      {"runs of two trains",
+       {{3, 1, {1'000'000, 1'100'000}},
+        {3, 2, {11'900'000, 11'950'000}},
+        {4, 2, {50'000, 80'000}},
+        {4, 1, {2'000'000, 2'060'000}}},
+       {100'000 + M + 80'000 - 11'900'000 + 60'000}},
+      // The run that is open when the encounter closes ends there; the next encounter starts its own.
+      {"two encounters",
+       {{3, 1, {11'800'000, 11'900'000}}, {4, 1, {100'000, 150'000}}, {30, 1, {5'000'000, 5'010'000}}},
+       {M + 150'000 - 11'800'000, 10'000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ts::VnFile vn1{.Type = ts::VnType::VN1}, vn3{.Type = ts::VnType::VN3};
+    ts::LkFile lk1{.Type = ts::LkType::LK1}, lk3{.Type = ts::LkType::LK3, .Header = {.LK3version = 2}};
+    for (auto* minutes : {&vn1.Minutes, &vn3.Minutes}) minutes->resize(40);
+    lk1.Minutes.resize(40);
+    lk3.Minutes.resize(40);
+    for (const tRunClicks& r : c.clicks) {
+      const auto m = static_cast<size_t>(r.Minute);
+      std::vector<ts::VnClick> clicks;
+      for (int32_t tick : r.Ticks) {
+        clicks.push_back(ts::ClickAt(tick, 125, 10, 80));
+        lk3.Minutes[m].Items.push_back(LkTrainClick(tick, r.Train, 0));
+        lk1.Minutes[m].Items.push_back(ts::LkClick{.Tick = tick, .KHZ = 125, .EndKHZ = 120, .Amp = 50});
+      }
+      vn1.Minutes[m].Items.insert(vn1.Minutes[m].Items.end(), clicks.begin(), clicks.end());
+      ts::VnTrainRecord record = ts::TrainRecordFor(clicks, r.Train, 0);
+      record.NinIncGaps = 20;
+      for (const auto& tc : ts::AsTrain(clicks, record)) vn3.Minutes[m].Items.push_back(tc);
+    }
+    ts::WriteVnFile(dir / "runs.VN1", vn1);
+    ts::WriteLkFile(dir / "runs.LK1", lk1);
+    const std::filesystem::path trainFiles[] = {ts::WriteVnFile(dir / "runs.VN3", vn3).DataPath,
+                                                ts::WriteLkFile(dir / "runs.LK3", lk3).DataPath};
+    size_t clickCount = 0;
+    for (const tRunClicks& r : c.clicks) clickCount += r.Ticks.size();
+
+    for (const bool vorn : {true, false}) {
+      SCOPED_TRACE(vorn ? "Vorn" : "Lisk");
+      program.C<platform::CheckBox>("Fencounters").SetChecked(vorn);
+      RunBatch({trainFiles[vorn ? 0 : 1].string()});
+      const auto train = MemoLines("ExportListingMemo");
+      std::vector<int64_t> tpsum;
+      size_t counted = 0;
+      for (size_t i = 1; i < train.size(); ++i) {
+        const auto v = Fields(train[i]);
+        tpsum.push_back(std::stoll(v[6]));
+        counted += std::stoul(v[5]);
+      }
+      EXPECT_EQ(counted, clickCount) << "every click counted";
+      EXPECT_EQ(tpsum, c.want);
+    }
   }
 }
 
