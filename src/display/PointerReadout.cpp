@@ -55,6 +55,19 @@ tTextRoom LongestTimeText(const platform::Font& font) {
 }
 Label& MifLabel(const char* name) { return Ctl<Label>(name); }
 
+// A row is as wide as its text, so that its near-black stands only behind the text and the picture
+// shows around it; the read-out's width holds the longest text.
+void SetRowText(const char* name, const std::string& text) {
+  Label& row = MifLabel(name);
+  platform::Canvas& canvas = F->GetCanvas();
+  const platform::Font kept = canvas.Font;
+  canvas.Font = row.GetFont();
+  const int width = std::min(canvas.TextWidth(text), Mif().Width());
+  canvas.Font = kept;
+  row.SetCaption(text);
+  row.SetWidth(width);
+}
+
 // " " + round(h / scale) + unit; nothing for a scale that holds no value.
 std::string ScaledValue(double h, double scale, const char* unit) {
   if (scale <= 0) return "";
@@ -115,7 +128,7 @@ void ShowTexts(const std::string& time, const std::string& value, const std::str
       {"MobileAngleLbl", &angle}, {"MobileTimeLbl", &time}, {"MobileParamValLbl", &value}};
   for (const auto& [name, text] : texts)
     if (!text->empty()) {
-      MifLabel(name).SetCaption(*text);
+      SetRowText(name, *text);
       MifLabel(name).Show();
     }
 }
@@ -129,7 +142,7 @@ void ShowGraphValue(int FN, int X) {
     Ctl<Label>("CurrentActivityLbl").SetCaption(value);
     MifLabel("MobileParamValLbl").Hide();
   } else {
-    MifLabel("MobileParamValLbl").SetCaption(value);
+    SetRowText("MobileParamValLbl", value);
     MifLabel("MobileParamValLbl").Show();
   }
 }
@@ -217,8 +230,12 @@ void BuildPointerOverlay(platform::Form& f) {
 }
 
 void TMIF_FormCreate() {
-  // Not black, which would be taken for the see-through background.
-  for (const char* name : kMifLabels) MifLabel(name).SetColor(platform::Rgb(1, 1, 1));
+  // Each row stands on its own near-black, so that it reads over any band; not black, which would be
+  // taken for the see-through background.
+  for (const char* name : kMifLabels) {
+    MifLabel(name).SetColor(platform::Rgb(1, 1, 1));
+    MifLabel(name).SetTransparent(false);
+  }
   // Scaled down with a window shrunk to its screen, never up; edges are scaled, so that the labels
   // keep their gaps after rounding.
   const double factor = ScreenRescaled ? std::min(1.0, DisplayScaleFactor) : 1.0;
@@ -235,10 +252,11 @@ void TMIF_FormCreate() {
     Label& label = MifLabel(kMifLabels[i]);
     const int top = scaled(i * 14);
     bottom = top + std::max(scaled(i * 14 + kMifLabelHeight) - top, text.LineHeight);
-    label.SetBounds(0, top, width, bottom - top);
+    label.SetBounds(0, top, label.Width(), bottom - top);
     label.SetFont(font);
   }
   mif.SetBounds(mif.Left(), mif.Top(), width, std::max(scaled(kMifHeight), bottom));
+  for (const char* name : kMifLabels) SetRowText(name, MifLabel(name).Caption());  // at the new font
 }
 
 void TMIF_FormOnShowTimerTimer(platform::Object*) {

@@ -21,7 +21,8 @@ class Label : public Control {
   void SetAlignment(platform::Alignment a);
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool on);
-  // A transparent label shows its parent's background; SetColor makes it opaque.
+  // A transparent label shows its parent's background, whatever its colour; an opaque one fills its
+  // rectangle with its colour.
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool on);
   // A caption wider than the label shows shortened from its middle ("abc...xyz"), so that both of

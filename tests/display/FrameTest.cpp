@@ -543,6 +543,7 @@ TEST_F(FrameTest, TheOverlayFollowsThePointerAndHidesFourSecondsAfterItLastShowe
 
 // A cut time reads as another time: the read-out holds the longest one whole, the centre mark's
 // " *|* " included, keeps its rows, and so moves further left of the pointer near the right edge.
+// Each row is as wide as its text and no wider, so that the picture shows around it.
 TEST_F(FrameTest, TheReadOutHoldsItsLongestTimeWhole) {
   tf.reset();  // a window of the designed height, which start-up does not scale
   ResetMainWindowRegistry();
@@ -558,13 +559,15 @@ TEST_F(FrameTest, TheReadOutHoldsItsLongestTimeWhole) {
   EXPECT_GE(mif.Width(), longest);
   EXPECT_EQ(mif.Height(), 42);
   for (const char* name : {"MobileParamValLbl", "MobileTimeLbl", "MobileAngleLbl"}) {
-    EXPECT_EQ(C<Label>(name).Width(), mif.Width()) << name;
     EXPECT_EQ(C<Label>(name).Height(), 13) << name;
+    EXPECT_FALSE(C<Label>(name).Transparent()) << name;
   }
   const int centre = (DisplayLeft + DisplayRight) / 2;
   files::ScreenEndTime = {60'000'000, 11'999'999};
   MoveTo(centre, DisplayTop + 100);
   EXPECT_LE(canvas.TextWidth(Caption("MobileTimeLbl")), mif.Width()) << Caption("MobileTimeLbl");
+  for (const char* name : {"MobileParamValLbl", "MobileTimeLbl", "MobileAngleLbl"})  // no tilt: no angle, no row
+    EXPECT_EQ(C<Label>(name).Width(), canvas.TextWidth(Caption(name))) << name << ": " << Caption(name);
 
   const int growth = mif.Width() - 160;
   ASSERT_GT(growth, 0) << "the designed 160 pixels hold it already";

@@ -1,6 +1,6 @@
 // The pointer and the keys on the real window: a drag over a drawn minute screen zooms, a released
-// F3 redraws, and the right button opens the display's pop-up menu at the pointer, its time items
-// greyed until a screen is drawn.
+// F3 redraws, the right button opens the display's pop-up menu at the pointer, its time items
+// greyed until a screen is drawn, and the read-out's rows can be read over any band.
 
 #include "display/Bands.h"
 #include "display/ClickScreen.h"
@@ -18,7 +18,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QRegion>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 using namespace platform;
@@ -168,5 +173,93 @@ TEST_F(QtPointerTest, TheRightButtonOpensThePopUpMenuWithItsItemsInOrderAtThePoi
   EXPECT_EQ(display::RightClickX, at.x());
   EXPECT_EQ(display::RightClickY, at.y());
 }
+
+// Over coloured columns the read-out's rows stand on their own near-black, which the see-through
+// black of the read-out would not be; between and below the rows the picture shows through. At
+// both screen sizes, the read-out scaled down on the smaller one.
+class QtReadOutTest : public ts::tQtProgramTest, public ::testing::WithParamInterface<QSize> {
+ protected:
+  QtReadOutTest() : tQtProgramTest(GetParam().width(), GetParam().height()) {}
+  QWidget* Window() { return backend->WidgetOf(*windows->F); }
+};
+
+TEST_P(QtReadOutTest, TheRowsStandOnNearBlackOverTheBandsAndThePictureShowsAroundThem) {
+  // Every minute holds 30 clicks, of a kHz that changes from column to column: the columns stand
+  // the band's whole height, side by side in several colours.
+  ts::VnFile file;
+  for (int m = 0; m < 1200; ++m) {
+    std::vector<ts::VnClick> clicks;
+    for (int i = 0; i < 30; ++i) clicks.push_back(ts::ClickAt(100'000 + 300'000 * i, 40 + 20 * (m / 5 % 6), 12, 200));
+    file.Minutes.push_back({.Items = ts::Items(clicks)});
+  }
+  ASSERT_TRUE(files::OpenFileInSlot(ts::WriteVnFile(dir / "f1.VN1", file).DataPath.string(), 1, false));
+  windows->F->Get<CheckBox>("ShowTemps").SetChecked(true);  // a value to read at a minute unit
+  Click(windows->F->Get<Label>("Lbl5min"));
+  Click(windows->F->Get<Button>("StartBtn"));
+  ASSERT_EQ(display::DisplayTimeUnit, display::td5mins);
+  const QImage picture = Window()->grab().toImage();
+
+  const QPoint at(display::DisplayLeft + 100, files::Fs[1].FileYbottom - 20);
+  QCursor::setPos(Window()->mapToGlobal(at));
+  QMouseEvent move(QEvent::MouseMove, at, Window()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Window(), &move);
+  ts::Settle();
+  QWidget* readOut = backend->WidgetOf(windows->F->Get<Panel>("MIF"));
+  ASSERT_TRUE(readOut->isVisible());
+  const QImage shown = Window()->grab().toImage();
+  const QRect area(readOut->mapTo(Window(), QPoint(0, 0)), readOut->size());
+
+  const QColor nearBlack(1, 1, 1);
+  const auto coloured = [](QColor c) { return c.red() != c.green() || c.green() != c.blue(); };
+  QRegion rows;
+  for (const char* name : {"MobileParamValLbl", "MobileTimeLbl", "MobileAngleLbl"}) {
+    auto* row = qobject_cast<QLabel*>(backend->WidgetOf(windows->F->Get<Label>(name)));
+    ASSERT_NE(row, nullptr) << name;
+    // A minute unit reads out no angle: that row shows nothing, and the picture shows in its place.
+    if (name == std::string("MobileAngleLbl")) {
+      EXPECT_TRUE(row->text().isEmpty());
+      continue;
+    }
+    ASSERT_TRUE(row->isVisible()) << name;
+    ASSERT_FALSE(row->text().isEmpty()) << name;
+    const QRect r(row->mapTo(Window(), QPoint(0, 0)), row->size());
+    rows += r;
+    // The text whole.
+    const QFontMetrics metrics = row->fontMetrics();
+    EXPECT_LE(metrics.height(), r.height()) << name;
+    EXPECT_LE(metrics.horizontalAdvance(row->text()), r.width()) << name;
+    // The blanks that open and close the text show the row's near-black alone; silver letters
+    // smoothed over it are grey, where over a band they would take its hue.
+    ASSERT_TRUE(row->text().startsWith(' ') && row->text().endsWith(' ')) << name;
+    const int blank = metrics.horizontalAdvance(' ');
+    int under = 0, wrong = 0, background = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        under += coloured(picture.pixelColor(x, y));
+        const QColor c = shown.pixelColor(x, y);
+        const bool inBlank = x < r.left() + blank || x > r.right() - blank;
+        if (inBlank ? c != nearBlack : coloured(c)) ++wrong;
+        background += c == nearBlack;
+      }
+    EXPECT_GT(under, r.width() * r.height() / 4) << name << ": the row does not lie over coloured columns";
+    EXPECT_EQ(wrong, 0) << name << " " << row->text().toStdString() << ": " << background << " of "
+                        << r.width() * r.height() << " pixels near black";
+  }
+  EXPECT_FALSE(rows.isEmpty());
+  int through = 0, hidden = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (!rows.contains(QPoint(x, y))) {
+        ++through;
+        hidden += shown.pixelColor(x, y) != picture.pixelColor(x, y);
+      }
+  EXPECT_GT(through, 0);
+  EXPECT_EQ(hidden, 0) << "of " << through << " pixels of the read-out outside its rows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, QtReadOutTest, ::testing::Values(QSize(1280, 720), QSize(1920, 1080)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                           return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 }  // namespace
