@@ -23,6 +23,7 @@
 #include "files/Waiting.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace display {
@@ -74,11 +75,20 @@ void FlashNoSeekFile() {
   hint.SetFontColor(platform::clWindowText);
 }
 
-void ShowNextScreenWithClicks() {
+// A search that ends without a screen leaves the screen on display as it was: `position` is what
+// DataPosnLbl said of it, and `shownEnd` its end when the search started again at the range's start
+// (which moved every slot there).
+void ShowNextScreenWithClicks(const std::string& position, const std::optional<tRecTime>& shownEnd) {
   if (SeekNextScreenWithClicks()) {
     DrawClickScreen();
   } else {
-    SeekFileBackToScreenEnd();
+    if (shownEnd) {
+      files::ScreenEndTime = *shownEnd;
+      SeekScreenStart();
+    } else {
+      SeekFileBackToScreenEnd();
+    }
+    Ctl<Label>("DataPosnLbl").SetCaption(position);
     files::ShowTimedMessage(2000, "no more clicks in File " + std::to_string(files::SeekFN));
   }
   files::StopRequested = false;
@@ -135,7 +145,8 @@ void TF_StartBtnClick(platform::Object* Sender) {
   HideMenuPageIfShown();
   GraphShown = false;
   Label& position = Ctl<Label>("DataPosnLbl");
-  if (!position.Caption().empty()) position.SetCaption("");
+  const std::string positionShown = position.Caption();
+  if (!positionShown.empty()) position.SetCaption("");
   const bool fromStart = Sender == &StartBtn();
   const bool goOn = Sender == &GoOnBtn();
   if (files::ArrayViewActive) {
@@ -156,6 +167,10 @@ void TF_StartBtnClick(platform::Object* Sender) {
   // from where it starts, wherever the opening or another command (a graph, fit to screen, a zoom,
   // a stopped screen) left the slots.
   if (!fromStart) StartAtScreenOnShow();
+  std::optional<tRecTime> shownEnd;
+  if (files::ScreenEndTime.Mn > files::RangeEndMin && !fromStart &&
+      files::ScreenOnShow != files::tScreenOnShow::FilesOpened)
+    shownEnd = files::ScreenEndTime;
   if (files::ScreenEndTime.Mn > files::RangeEndMin || fromStart)
     StartAtRangeStart();
   else
@@ -172,7 +187,7 @@ void TF_StartBtnClick(platform::Object* Sender) {
     if (goOn && files::CompareRunActive)
       RunCompare();
     else if (goOn)
-      ShowNextScreenWithClicks();
+      ShowNextScreenWithClicks(positionShown, shownEnd);
     else
       DrawClickScreen();
   } else if (!files::MinuteScreenPainting) {

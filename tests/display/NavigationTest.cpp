@@ -403,6 +403,36 @@ TEST_F(ScreenRoadsTest, MoveBackFromPastTheDataShowsTheLastScreenOfTheData) {
   }
 }
 
+// A search of "show next screen" that finds nothing leaves the screen on display as it was, also
+// when it started again at the range's start from a screen past the data: its times, its status
+// ("END OF DATA" too) and what refresh draws.
+TEST_F(ScreenRoadsTest, ASearchThatFindsNothingLeavesTheScreenOnDisplayAsItWas) {
+  OpenPairs(60, td1Ms);
+  const struct {
+    const char* What;
+    std::function<void()> Show;
+  } screens[] = {
+      {"the last screen", [&] { Key(vkEnd, DisplayLeft + 100); }},
+      {"a screen past the data",
+       [&] {
+         Key(vkEnd, DisplayLeft + 100);
+         Key(vkRight, DisplayRight);
+       }},
+  };
+  for (const auto& screen : screens) {
+    C<Edit>("MinNToShowEdit").SetText("1");
+    screen.Show();
+    const tOnDisplay shown = OnDisplay();
+    ASSERT_EQ(shown.Position, "END OF DATA  ") << screen.What;
+    C<Edit>("MinNToShowEdit").SetText("99999999");
+    Btn("GoOnBtn").Click();
+    EXPECT_EQ(TimedMessages().back(), (std::pair<int, std::string>{2000, "no more clicks in File 1"})) << screen.What;
+    EXPECT_EQ(OnDisplay(), shown) << screen.What;
+    Btn("RefreshBtn").Click();
+    EXPECT_EQ(OnDisplay(), shown) << screen.What << ", refresh";
+  }
+}
+
 // Every minute screen reads each column it draws whole, whichever command chose a start inside a
 // column: the count is that of the clicks between its times, and a refresh draws the same.
 TEST_F(ScreenRoadsTest, AMinuteScreenThatStartsInsideAColumnReadsItWhole) {
