@@ -75,20 +75,27 @@ void FlashNoSeekFile() {
   hint.SetFontColor(platform::clWindowText);
 }
 
-// A search that ends without a screen leaves the screen on display as it was: `position` is what
-// DataPosnLbl said of it, and `shownEnd` its end when the search started again at the range's start
-// (which moved every slot there).
-void ShowNextScreenWithClicks(const std::string& position, const std::optional<tRecTime>& shownEnd) {
+// What is on display before a show command, which stays when it draws nothing.
+struct tBeforeShow {
+  std::string Position;               // what DataPosnLbl said of the screen
+  bool Graph = false;                 // the picture is a graph
+  std::optional<tRecTime> ScreenEnd;  // when the show started again at the range's start, which
+                                      // moved every slot there
+};
+
+// A search that ends without a screen leaves what is on display as it was.
+void ShowNextScreenWithClicks(const tBeforeShow& before) {
   if (SeekNextScreenWithClicks()) {
     DrawClickScreen();
   } else {
-    if (shownEnd) {
-      files::ScreenEndTime = *shownEnd;
+    if (before.ScreenEnd) {
+      files::ScreenEndTime = *before.ScreenEnd;
       SeekScreenStart();
     } else {
       SeekFileBackToScreenEnd();
     }
-    Ctl<Label>("DataPosnLbl").SetCaption(position);
+    Ctl<Label>("DataPosnLbl").SetCaption(before.Position);
+    GraphShown = before.Graph;
     files::ShowTimedMessage(2000, "no more clicks in File " + std::to_string(files::SeekFN));
   }
   files::StopRequested = false;
@@ -143,10 +150,9 @@ void TF_StartBtnClick(platform::Object* Sender) {
     return;
   }
   HideMenuPageIfShown();
+  tBeforeShow before{.Position = Ctl<Label>("DataPosnLbl").Caption(), .Graph = GraphShown, .ScreenEnd = {}};
   GraphShown = false;
-  Label& position = Ctl<Label>("DataPosnLbl");
-  const std::string positionShown = position.Caption();
-  if (!positionShown.empty()) position.SetCaption("");
+  if (!before.Position.empty()) Ctl<Label>("DataPosnLbl").SetCaption("");
   const bool fromStart = Sender == &StartBtn();
   const bool goOn = Sender == &GoOnBtn();
   if (files::ArrayViewActive) {
@@ -167,10 +173,9 @@ void TF_StartBtnClick(platform::Object* Sender) {
   // from where it starts, wherever the opening or another command (a graph, fit to screen, a zoom,
   // a stopped screen) left the slots.
   if (!fromStart) StartAtScreenOnShow();
-  std::optional<tRecTime> shownEnd;
   if (files::ScreenEndTime.Mn > files::RangeEndMin && !fromStart &&
       files::ScreenOnShow != files::tScreenOnShow::FilesOpened)
-    shownEnd = files::ScreenEndTime;
+    before.ScreenEnd = files::ScreenEndTime;
   if (files::ScreenEndTime.Mn > files::RangeEndMin || fromStart)
     StartAtRangeStart();
   else
@@ -187,7 +192,7 @@ void TF_StartBtnClick(platform::Object* Sender) {
     if (goOn && files::CompareRunActive)
       RunCompare();
     else if (goOn)
-      ShowNextScreenWithClicks(positionShown, shownEnd);
+      ShowNextScreenWithClicks(before);
     else
       DrawClickScreen();
   } else if (!files::MinuteScreenPainting) {

@@ -403,31 +403,37 @@ TEST_F(ScreenRoadsTest, MoveBackFromPastTheDataShowsTheLastScreenOfTheData) {
   }
 }
 
-// A search of "show next screen" that finds nothing leaves the screen on display as it was, also
-// when it started again at the range's start from a screen past the data: its times, its status
-// ("END OF DATA" too) and what refresh draws.
-TEST_F(ScreenRoadsTest, ASearchThatFindsNothingLeavesTheScreenOnDisplayAsItWas) {
+// A search of "show next screen" that finds nothing leaves what is on display as it was, also when
+// it started again at the range's start from a screen past the data: the screen's times, its status
+// ("END OF DATA" too) and what refresh draws; a graph drawn over the screen stays a graph, over
+// which the read-out shows no time.
+TEST_F(ScreenRoadsTest, ASearchThatFindsNothingLeavesWhatIsOnDisplayAsItWas) {
   OpenPairs(60, td1Ms);
   const struct {
     const char* What;
     std::function<void()> Show;
+    bool Graph;
   } screens[] = {
-      {"the last screen", [&] { Key(vkEnd, DisplayLeft + 100); }},
+      {"the last screen", [&] { Key(vkEnd, DisplayLeft + 100); }, false},
       {"a screen past the data",
        [&] {
          Key(vkEnd, DisplayLeft + 100);
          Key(vkRight, DisplayRight);
-       }},
+       },
+       false},
+      {"a graph of the last screen", [&] { Key(vkEnd, DisplayLeft + 100); }, true},
   };
   for (const auto& screen : screens) {
     C<Edit>("MinNToShowEdit").SetText("1");
     screen.Show();
+    GraphShown = screen.Graph;  // as the graph leaves it
     const tOnDisplay shown = OnDisplay();
     ASSERT_EQ(shown.Position, "END OF DATA  ") << screen.What;
     C<Edit>("MinNToShowEdit").SetText("99999999");
     Btn("GoOnBtn").Click();
     EXPECT_EQ(TimedMessages().back(), (std::pair<int, std::string>{2000, "no more clicks in File 1"})) << screen.What;
     EXPECT_EQ(OnDisplay(), shown) << screen.What;
+    EXPECT_EQ(GraphShown, screen.Graph) << screen.What;
     Btn("RefreshBtn").Click();
     EXPECT_EQ(OnDisplay(), shown) << screen.What << ", refresh";
   }
