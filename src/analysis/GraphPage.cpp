@@ -377,8 +377,7 @@ void TF_GraphCurrentWindowBtnClick(Object*) {
   if (display::GraphBeingDrawn) return;
   if (Ctl<PageControl>("pp").Visible()) display::TF_MenuBtnClick(display::F);
   // Of files just opened, the range's first screen; "show next screen" then shows the one after.
-  display::TakeFirstScreenAsShown();
-  files::ScreenOnShow = files::tScreenOnShow::Drawn;
+  display::TakeScreenOnShowAsDrawn();
   const files::tRecTime screenStart = files::RecTimeSub(files::ScreenEndTime, display::ScreenSpan);
   tGraphRunEnd end(screenStart);
   display::TLongJob job({.BusyFlag = &display::GraphBeingDrawn, .KeepSlots = true});

@@ -239,6 +239,14 @@ void ShowLastScreenOfRange() {
 
 void TakeFirstScreenAsShown() { files::ScreenEndTime = ShownScreenEnd(); }
 
+void TakeScreenOnShowAsDrawn() {
+  // A minute screen that was chosen and not drawn starts as it would be drawn.
+  const tRecTime start = ShownScreenStart();
+  TakeFirstScreenAsShown();
+  if (!IsClickUnit(DisplayTimeUnit)) MinuteScreenStart = start;
+  files::ScreenOnShow = files::tScreenOnShow::Drawn;
+}
+
 void ChooseScreenEndingAt(const tRecTime& end) {
   files::ScreenEndTime = end;
   files::ScreenOnShow = files::tScreenOnShow::Drawn;

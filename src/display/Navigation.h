@@ -31,6 +31,9 @@ files::tRecTime RangeEndScreenEnd();
 void ShowLastScreenOfRange();
 // ScreenEndTime := ShownScreenEnd(): refresh, move back and the graph draw the screen on display.
 void TakeFirstScreenAsShown();
+// The screen on display becomes a drawn one, as a graph of it takes it: its end in ScreenEndTime,
+// and a minute screen's start where it would be drawn.
+void TakeScreenOnShowAsDrawn();
 // The screen that ends at `end` is the caller's choice, also before the first screen of files just
 // opened: the caller draws it next.
 void ChooseScreenEndingAt(const files::tRecTime& end);

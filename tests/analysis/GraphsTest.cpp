@@ -208,6 +208,22 @@ TEST_F(GraphsTest, NoOpenSlotDrawsNoGraph) {
   EXPECT_EQ(C<Label>("BigLbl").Caption(), "");
 }
 
+// A graph of a screen that a unit label chose without drawing it takes that screen as the one on
+// display: it starts where it would be drawn, from the first minute of its column.
+TEST_F(GraphsTest, AGraphOfAChosenMinuteScreenTakesItAsTheScreenOnDisplay) {
+  Open(Vn("trains.VN3", Vn3Fixture()), 1);
+  Unit(display::td30Mins);
+  Click("StartBtn");
+  C<Label>("Lbl5min").Click();
+  ASSERT_EQ(files::ScreenOnShow, files::tScreenOnShow::Chosen);
+  const files::tRecTime end = files::ScreenEndTime;
+  Click("GraphCurrentWindowBtn");
+  EXPECT_EQ(files::ScreenOnShow, files::tScreenOnShow::Drawn);
+  EXPECT_EQ(display::ShownScreenEnd(), end);
+  const int32_t start = files::RecTimeSub(end, display::ScreenSpan).Mn;
+  EXPECT_EQ(display::ShownScreenStart(), (files::tRecTime{display::MinuteScreenFirstMin(start), 0}));
+}
+
 TEST_F(GraphsTest, DielGraphsNeedAWholeDayAndAStoppedOneRestoresDecoding) {
   VnFile f{.Type = VnType::VN1};
   f.Minutes.resize(3 * 1440);
