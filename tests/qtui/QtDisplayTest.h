@@ -1,8 +1,9 @@
 #pragma once
-// The display on the real widgets at 1280x720, as the user drives it: files opened from the Files
-// page, the show buttons, keys with the pointer resting over the display, the pop-up menu, "Move
-// to:", and what the display then shows (its picture, the status line, the time labels and the
-// pointer's read-out). Every click of the files shows ("ignore all filters" is ticked).
+// The display on the real widgets, on a screen of 1280x720 unless a suite asks for another, as
+// the user drives it: files opened from the Files page, the show buttons, keys with the pointer
+// resting over the display, the pop-up menu, "Move to:", and what the display then shows (its
+// picture, the status line, the time labels and the pointer's read-out). Every click of the files
+// shows ("ignore all filters" is ticked).
 
 #include "display/State.h"
 #include "files/FileSlot.h"
@@ -45,7 +46,7 @@ struct tShown {
 
 class tQtDisplayTest : public tQtProgramTest {
  protected:
-  tQtDisplayTest() : tQtProgramTest(1280, 720) {}
+  tQtDisplayTest(int screenWidth = 1280, int screenHeight = 720) : tQtProgramTest(screenWidth, screenHeight) {}
   void SetUp() override {
     tQtProgramTest::SetUp();
     platform::Services scripted;
@@ -91,14 +92,22 @@ class tQtDisplayTest : public tQtProgramTest {
             files::ScreenStartTime, F().Get<platform::Label>("ScreenStartTimeLbl").Caption(),
             F().Get<platform::Label>("ScreenEndTimeLbl").Caption()};
   }
-  // The same screen: picture, counts and times. A minute screen paints the bands only: the row
-  // under the last band keeps what an earlier screen left there.
-  static void ExpectSame(const tShown& a, const tShown& b, const std::string& what) {
-    EXPECT_EQ(a.Counts, b.Counts) << what;
-    EXPECT_EQ(a.StartLabel, b.StartLabel) << what;
-    EXPECT_EQ(a.EndLabel, b.EndLabel) << what;
+  // What differs between two screens: picture, counts, times; empty when they are the same. A minute
+  // screen paints the bands only: the row under the last band keeps what an earlier screen left there.
+  static std::string Difference(const tShown& a, const tShown& b) {
+    std::string d;
+    const auto text = [&d](const char* what, const std::string& x, const std::string& y) {
+      if (x != y) d += std::string(what) + " \"" + x + "\" against \"" + y + "\"; ";
+    };
+    text("counts", a.Counts, b.Counts);
+    text("start", a.StartLabel, b.StartLabel);
+    text("end", a.EndLabel, b.EndLabel);
     const auto bands = [](const QImage& display) { return display.copy(0, 0, display.width(), display.height() - 2); };
-    EXPECT_TRUE(bands(a.Display) == bands(b.Display)) << what;
+    if (bands(a.Display) != bands(b.Display)) d += "the pictures differ; ";
+    return d;
+  }
+  static void ExpectSame(const tShown& a, const tShown& b, const std::string& what) {
+    EXPECT_EQ(Difference(a, b), "") << what;
   }
   // The screen without the pointer's read-out over it.
   tShown Screen() {
@@ -133,13 +142,14 @@ class tQtDisplayTest : public tQtProgramTest {
     Settle();
     ASSERT_TRUE(dialogs->ScriptDone()) << item;
   }
-  // The read-out's time with the pointer at `at`; empty when it shows none.
+  // The read-out's time with the pointer at `at`; empty when it shows none (over a graph it shows
+  // a value only).
   std::string ReadOut(QPoint at) {
     PointAt(at + QPoint(1, 0));
     PointAt(at);
-    return backend->WidgetOf(F().Get<platform::Panel>("MIF"))->isVisible()
-               ? F().Get<platform::Label>("MobileTimeLbl").Caption()
-               : "";
+    const auto shown = [this](const platform::Control& c) { return backend->WidgetOf(c)->isVisible(); };
+    const platform::Label& time = F().Get<platform::Label>("MobileTimeLbl");
+    return shown(F().Get<platform::Panel>("MIF")) && shown(time) ? time.Caption() : "";
   }
   // The pop-up menu opened at `at` and closed: which of its time items it offered.
   std::vector<bool> TimeItemsOffered(QPoint at) {
