@@ -11,17 +11,12 @@
 #include "files/SharedState.h"
 #include "files/TextHelpers.h"
 #include "files/TimeTexts.h"
-#include "platform/Headless.h"
 #include "support/ClickTrains.h"
 #include "support/LkFileBuilder.h"
 #include "support/VnFileBuilder.h"
-#include "QtProgramTest.h"
+#include "QtDisplayTest.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QImage>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -39,6 +34,7 @@
 using namespace platform;
 namespace fs = std::filesystem;
 namespace ts = testsupport;
+using ts::tShown;
 
 namespace {
 
@@ -46,13 +42,6 @@ constexpr int32_t S = ts::kDefaultStart;
 constexpr int kClicksPerMinute = 10;
 constexpr int32_t kFirstTick = 1'000'000;
 constexpr int32_t kTickStep = 20'000;
-
-// Scripted dialogs. A timed message is kept and closes at once.
-class tDialogs : public HeadlessDialogs {
- public:
-  void TimedMessage(int, const std::string& text) override { Timed.push_back(text); }
-  std::vector<std::string> Timed;
-};
 
 // Minutes 2 to 11 each hold a burst of clicks 100 ms apart; minutes 0 and 1 none.
 template <class Minute, class MakeClick>
@@ -122,44 +111,8 @@ std::vector<std::string> WriteSixFiles(const fs::path& dir, int minutes) {
   return paths;
 }
 
-// What the display shows and what its status line says of it.
-struct tShown {
-  QImage Display;
-  std::string Counts;
-  std::string Position;
-  files::tRecTime Start;
-  std::string StartLabel, EndLabel;
-};
-
-class QtFirstShowTest : public ts::tQtProgramTest {
+class QtFirstShowTest : public ts::tQtDisplayTest {
  protected:
-  QtFirstShowTest() : tQtProgramTest(1280, 720) {}
-  void SetUp() override {
-    tQtProgramTest::SetUp();
-    Services scripted;
-    auto owned = std::make_unique<tDialogs>();
-    dialogs = owned.get();
-    scripted.dialogs = std::move(owned);
-    qtServices = InstallServices(std::move(scripted));
-    // Every click of the files shows.
-    F().Get<CheckBox>("IgnoreFilters").SetChecked(true);
-  }
-  void TearDown() override {
-    files::CloseAllFileSlots();
-    InstallServices(std::move(qtServices));
-    tQtProgramTest::TearDown();
-  }
-
-  // Opens the files as the user does: a button of the Files page and the file chosen in its dialog.
-  void Open(const char* button, const std::string& chosen) { Open(button, std::vector<std::string>{chosen}); }
-  void Open(const char* button, const std::vector<std::string>& chosen) {
-    files::CloseAllFileSlots();
-    ts::ShowMenuPage(F(), F().Get<PageControl>("pp").IndexOf(&F().Get<TabSheet>("FilesAndDisplay")));
-    dialogs->ChooseFiles(chosen);
-    Click(F().Get<Button>(button));
-    ASSERT_TRUE(dialogs->ScriptDone());
-    ASSERT_GT(files::NofOpenFiles, 0);
-  }
   // The VN1 of WriteDaysVnSet, alone or with its VN3, opened as a file set with the display in view.
   void OpenDays(int minutes, bool withVn3 = false) {
     F().Get<Edit>("NofVN3InSetEdit").SetText(withVn3 ? "1" : "0");
@@ -167,100 +120,6 @@ class QtFirstShowTest : public ts::tQtProgramTest {
     Open("OpenFileSetBtn", withVn3 ? vn3 : (dir / "days.VN1").string());
     Click(F().Get<Button>("MenuBtn"));  // the Files page goes, the display is in view
   }
-  // A show button pressed; fast forward with Esc held, so that it ends after its first screen.
-  void Press(const std::string& button) {
-    QWidget* window = backend->WidgetOf(F());
-    const bool fastForward = button == "FastForwardButton";
-    if (fastForward) QTest::keyPress(window, Qt::Key_Escape);
-    Click(F().Get<Button>(button));
-    if (fastForward) {
-      QTest::keyRelease(window, Qt::Key_Escape);
-      ts::Settle();
-    }
-  }
-  tShown Shown() {
-    const QImage window = backend->WidgetOf(F())->grab().toImage();
-    return {window.copy(display::DisplayLeft, display::DisplayTop, display::DisplayRight - display::DisplayLeft,
-                        display::DisplayBottom - display::DisplayTop),
-            F().Get<Label>("ClickCountLbl").Caption(), F().Get<Label>("DataPosnLbl").Caption(), files::ScreenStartTime,
-            F().Get<Label>("ScreenStartTimeLbl").Caption(), F().Get<Label>("ScreenEndTimeLbl").Caption()};
-  }
-  // The same screen: picture, counts and times. A minute screen paints the bands only: the row
-  // under the last band keeps what an earlier screen left there.
-  static void ExpectSame(const tShown& a, const tShown& b, const std::string& what) {
-    EXPECT_EQ(a.Counts, b.Counts) << what;
-    EXPECT_EQ(a.StartLabel, b.StartLabel) << what;
-    EXPECT_EQ(a.EndLabel, b.EndLabel) << what;
-    const auto bands = [](const QImage& display) { return display.copy(0, 0, display.width(), display.height() - 2); };
-    EXPECT_TRUE(bands(a.Display) == bands(b.Display)) << what;
-  }
-  // The screen without the pointer's read-out over it.
-  tShown Screen() {
-    F().Get<Panel>("MIF").Hide();
-    ts::Settle();
-    return Shown();
-  }
-  QWidget* Window() { return backend->WidgetOf(F()); }
-  // The pointer over the display at x, in the band of slot 3, or of the first open slot when 3 is not.
-  QPoint At(int x) {
-    int FN = 3;
-    for (int n = 1; n <= files::MaxFileSlots && !files::Fs[FN].Open; ++n) FN = n;
-    return {x, files::Fs[FN].FileYbottom - 20};
-  }
-  // The pointer moved to `at`: the read-out follows it.
-  void PointAt(QPoint at) {
-    QCursor::setPos(Window()->mapToGlobal(at));
-    QMouseEvent move(QEvent::MouseMove, at, Window()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(Window(), &move);
-    ts::Settle();
-  }
-  // A key released with the pointer resting at `at`.
-  void Key(Qt::Key key, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QCursor::setPos(Window()->mapToGlobal(at));
-    QTest::keyClick(Window(), key, modifiers);
-    ts::Settle();
-  }
-  // The right button at `at`, and the item of the display's pop-up menu chosen.
-  void PopUpItem(const char* item, QPoint at) {
-    dialogs->ChooseMenuItem(item);
-    QTest::mouseClick(Window(), Qt::RightButton, Qt::NoModifier, at);
-    ts::Settle();
-    ASSERT_TRUE(dialogs->ScriptDone()) << item;
-  }
-  // The read-out's time with the pointer at `at`; empty when it shows none.
-  std::string ReadOut(QPoint at) {
-    PointAt(at + QPoint(1, 0));
-    PointAt(at);
-    return backend->WidgetOf(F().Get<Panel>("MIF"))->isVisible() ? F().Get<Label>("MobileTimeLbl").Caption() : "";
-  }
-  // The pop-up menu opened at `at` and closed: which of its time items it offered.
-  std::vector<bool> TimeItemsOffered(QPoint at) {
-    PopUpItem("", at);
-    std::vector<bool> offered;
-    for (const char* item : {"Savetimepointtofile1", "SetSelectionStart", "PutTimeIntoResultsMemo", "MarkTrain"})
-      offered.push_back(F().Get<MenuItem>(item).Enabled);
-    return offered;
-  }
-  // "Move to:" the minute, typed on the Navigation page.
-  void MoveTo(int32_t minute) {
-    ts::ShowMenuPage(F(), F().Get<PageControl>("pp").IndexOf(&F().Get<TabSheet>("dev")));
-    auto* edit = qobject_cast<QLineEdit*>(backend->WidgetOf(F().Get<Edit>("DropTimeTextEdit")));
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    QTest::keyClicks(edit, QString::fromStdString(files::MinuteToDateTimeText(minute)));
-    Click(F().Get<Button>("GoToTimeBtn"));
-  }
-  // Nothing said that a write failed, since the last look.
-  void NoWriteFailed(const std::string& what) {
-    for (const std::string& text : dialogs->Timed) EXPECT_EQ(text.find("failed"), std::string::npos) << what << ": " << text;
-    Memo& errors = F().Get<Memo>("ErrorsMemo");
-    EXPECT_EQ(errors.Lines().Text().find("failed"), std::string::npos) << what << ": " << errors.Lines().Text();
-    dialogs->Timed.clear();
-    errors.Lines().Clear();
-  }
-
-  tDialogs* dialogs = nullptr;
-  Services qtServices;
 };
 
 struct tOpening {
