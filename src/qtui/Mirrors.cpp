@@ -207,6 +207,13 @@ bool Mirror::eventFilter(QObject* watched, QEvent* event) {
       auto* e = static_cast<QMouseEvent*>(event);
       const QPoint pos = e->position().toPoint();
       platform::RunEvent([&] { control_.MouseMove(ShiftOf(e->modifiers(), e->buttons()), pos.x(), pos.y()); });
+      // A control that follows the pointer itself keeps its moves, as the slider's bar does while it
+      // is dragged: passed on, the window would take each move again, counted from where the bar
+      // has just moved to. Over other controls the window's own handler follows the pointer.
+      if (control_.OnMouseMove && !widget_->isWindow()) {
+        event->accept();
+        return true;
+      }
       break;
     }
     case QEvent::Enter:

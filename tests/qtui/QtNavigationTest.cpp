@@ -1,6 +1,7 @@
 // The show commands on the real widgets: two built files open, the window driven by clicks only,
 // and what the display shows read from a grab of the window.
 
+#include "display/MinuteScreen.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
 #include "display/YScales.h"
@@ -13,7 +14,10 @@
 #include "support/QtLayoutCheck.h"
 #include "QtProgramTest.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -102,6 +107,39 @@ TEST_F(QtNavigationTest, FastForwardKeepsTheWindowAliveAndEndsWhileEscIsHeld) {
   EXPECT_EQ(files::ScreenStartTime.Mn, ts::kDefaultStart + 1);
   QTest::keyRelease(window, Qt::Key_Escape);
   ts::Settle();
+}
+
+// The slider's bar dragged as a hand drags it, a few pixels a move: its left edge stays on the
+// pointer, and the release shows the screen from the range's minute there.
+TEST_F(QtNavigationTest, TheSlidersBarFollowsThePointerAndTheReleaseShowsItsMinute) {
+  ts::VnFile file;
+  for (int m = 0; m < 3000; ++m)
+    file.Minutes.push_back({.Items = ts::Items(std::vector{ts::ClickAt(1'000'000, 130, 12, 200), ts::ClickAt(1'050'000, 130, 12, 200)})});
+  const auto path = ts::WriteVnFile(dir / "pairs.VN1", file).DataPath;
+  ASSERT_TRUE(files::OpenFileInSlot(path.string(), 1, false));
+  Click(F().Get<Label>("Lbl5min"));
+  Click(F().Get<Button>("StartBtn"));
+  Panel& bar = F().Get<Panel>("FrontBar");
+  QWidget* barWidget = backend->WidgetOf(bar);
+  QWidget* window = backend->WidgetOf(F());
+  const QPoint grip(2, barWidget->height() / 2);
+  QPoint pointer = barWidget->mapToGlobal(grip);
+  QTest::mousePress(barWidget, Qt::LeftButton, Qt::NoModifier, grip);
+  const int target = display::DisplayLeft + 300;
+  while (window->mapFromGlobal(pointer).x() != target) {
+    pointer.rx() += std::clamp(target - window->mapFromGlobal(pointer).x(), -7, 7);
+    QCursor::setPos(pointer);
+    // The bar holds the pointer while the button is down: the move is told in its coordinates.
+    QMouseEvent move(QEvent::MouseMove, barWidget->mapFromGlobal(pointer), pointer, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(barWidget, &move);
+    ASSERT_EQ(bar.Left(), window->mapFromGlobal(pointer).x());
+  }
+  QTest::mouseRelease(barWidget, Qt::LeftButton, Qt::NoModifier, barWidget->mapFromGlobal(pointer));
+  ts::Settle();
+  const int64_t minute =
+      files::RangeStartMin + int64_t{target - display::DisplayLeft} * files::RangeLengthMins / display::DisplayWidth;
+  EXPECT_EQ(display::MinuteScreenStart.Mn, display::MinuteScreenFirstMin(static_cast<int32_t>(minute)));
 }
 
 }  // namespace
