@@ -38,6 +38,14 @@ class QtNavigationTest : public ts::tQtProgramTest {
  protected:
   QtNavigationTest() : tQtProgramTest(1920, 1080) {}
   QImage Grab() { return backend->WidgetOf(F())->grab().toImage(); }
+  // A VN1 of two clicks 0.25 s apart in each of its minutes, in slot 1.
+  void OpenPairs(int minutes) {
+    ts::VnFile file;
+    for (int m = 0; m < minutes; ++m)
+      file.Minutes.push_back({.Items = ts::Items(std::vector{ts::ClickAt(1'000'000, 130, 12, 200), ts::ClickAt(1'050'000, 130, 12, 200)})});
+    const auto path = ts::WriteVnFile(dir / "pairs.VN1", file).DataPath;
+    ASSERT_TRUE(files::OpenFileInSlot(path.string(), 1, false));
+  }
 };
 
 TEST_F(QtNavigationTest, ShowFromStartPaintsBothBandsAndShowNextFindsTheNextClicks) {
@@ -90,11 +98,7 @@ TEST_F(QtNavigationTest, ShowFromStartPaintsBothBandsAndShowNextFindsTheNextClic
 }
 
 TEST_F(QtNavigationTest, FastForwardKeepsTheWindowAliveAndEndsWhileEscIsHeld) {
-  ts::VnFile file;
-  for (int m = 0; m < 20; ++m)
-    file.Minutes.push_back({.Items = ts::Items(std::vector{ts::ClickAt(1'000'000, 130, 12, 200), ts::ClickAt(1'050'000, 130, 12, 200)})});
-  const auto path = ts::WriteVnFile(dir / "pairs.VN1", file).DataPath;
-  ASSERT_TRUE(files::OpenFileInSlot(path.string(), 1, false));
+  OpenPairs(20);
   Click(F().Get<Label>("Lbl1Ms"));
   QWidget* window = backend->WidgetOf(F());
   // Esc goes down while fast forward waits after its first screen: the window takes the key then.
@@ -112,11 +116,7 @@ TEST_F(QtNavigationTest, FastForwardKeepsTheWindowAliveAndEndsWhileEscIsHeld) {
 // The slider's bar dragged as a hand drags it, a few pixels a move: its left edge stays on the
 // pointer, and the release shows the screen from the range's minute there.
 TEST_F(QtNavigationTest, TheSlidersBarFollowsThePointerAndTheReleaseShowsItsMinute) {
-  ts::VnFile file;
-  for (int m = 0; m < 3000; ++m)
-    file.Minutes.push_back({.Items = ts::Items(std::vector{ts::ClickAt(1'000'000, 130, 12, 200), ts::ClickAt(1'050'000, 130, 12, 200)})});
-  const auto path = ts::WriteVnFile(dir / "pairs.VN1", file).DataPath;
-  ASSERT_TRUE(files::OpenFileInSlot(path.string(), 1, false));
+  OpenPairs(3000);
   Click(F().Get<Label>("Lbl5min"));
   Click(F().Get<Button>("StartBtn"));
   Panel& bar = F().Get<Panel>("FrontBar");
