@@ -50,7 +50,6 @@ void ShowArrayViewMinute() {
 
 void GoToTime(const tRecTime& t) { files::GoToTimeInAllFiles(t.Mn, t.FiveMuSec); }
 
-
 // The next show ends Ctrl+Z's browsing and takes back the seek file of before.
 void EndHistoryBrowsing() {
   if (!HistoryBrowsing) return;
