@@ -70,10 +70,14 @@ tClickFiltersWidth gClickFiltersWidth;
 int CaptionTextWidth(const platform::Label& label, std::string_view text) { return CaptionTextWidth(label.GetFont(), text); }
 
 int CaptionTextWidth(const platform::Font& font, std::string_view text) {
+  return TextWidthAt(font, text) + 4;  // the widget rounds its text's box up
+}
+
+int TextWidthAt(const platform::Font& font, std::string_view text) {
   platform::Canvas& canvas = F->GetCanvas();
   const platform::Font kept = canvas.Font;
   canvas.Font = font;
-  const int width = canvas.TextWidth(text) + 4;  // the widget rounds its text's box up
+  const int width = canvas.TextWidth(text);
   canvas.Font = kept;
   return width;
 }

@@ -17,6 +17,8 @@ void FitActivityLabel(platform::Form& f);
 // The width a label needs to show this text on one line, at its own font or at `font`.
 int CaptionTextWidth(const platform::Label& label, std::string_view text);
 int CaptionTextWidth(const platform::Font& font, std::string_view text);
+// The width of the text itself at `font`, as the window's canvas measures it.
+int TextWidthAt(const platform::Font& font, std::string_view text);
 
 // The click-filter label takes its text's width, as far as the row leaves the activity label a
 // quarter of the room before the train-filter label; a longer text wraps to the label's second

@@ -172,10 +172,10 @@ void TF_StartBtnClick(platform::Object* Sender) {
   // from where it starts, wherever the opening or another command (a graph, fit to screen, a zoom,
   // a stopped screen) left the slots.
   if (!fromStart) StartAtScreenOnShow();
-  if (files::ScreenEndTime.Mn > files::RangeEndMin && !fromStart &&
-      files::ScreenOnShow != files::tScreenOnShow::FilesOpened)
+  const bool pastRangeEnd = files::ScreenEndTime.Mn > files::RangeEndMin;
+  if (pastRangeEnd && !fromStart && files::ScreenOnShow != files::tScreenOnShow::FilesOpened)
     before.ScreenEnd = files::ScreenEndTime;
-  if (files::ScreenEndTime.Mn > files::RangeEndMin || fromStart)
+  if (pastRangeEnd || fromStart)
     StartAtRangeStart();
   else
     GoToNextScreen();

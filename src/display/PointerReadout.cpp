@@ -1,5 +1,6 @@
 #include "display/PointerReadout.h"
 
+#include "display/ActivityLabel.h"
 #include "display/Bands.h"
 #include "display/DisplayOptions.h"
 #include "display/Hooks.h"
@@ -59,13 +60,8 @@ Label& MifLabel(const char* name) { return Ctl<Label>(name); }
 // shows around it; the read-out's width holds the longest text.
 void SetRowText(const char* name, const std::string& text) {
   Label& row = MifLabel(name);
-  platform::Canvas& canvas = F->GetCanvas();
-  const platform::Font kept = canvas.Font;
-  canvas.Font = row.GetFont();
-  const int width = std::min(canvas.TextWidth(text), Mif().Width());
-  canvas.Font = kept;
   row.SetCaption(text);
-  row.SetWidth(width);
+  row.SetWidth(std::min(TextWidthAt(row.GetFont(), text), Mif().Width()));
 }
 
 // " " + round(h / scale) + unit; nothing for a scale that holds no value.
