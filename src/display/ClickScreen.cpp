@@ -291,7 +291,7 @@ void DrawClickScreen() {
   ClosestTrainClickTime.Mn = 0;
   tRecTime start;
   bool empty = !FindScreenStart(start);
-  start.FiveMuSec = start.FiveMuSec > TicksPerPixel ? start.FiveMuSec - TicksPerPixel : 0;
+  start = ClickScreenStartFrom(start);
   if (start.Mn < 0) {
     if (ErrorsAsMessages) ShowMsg("EarliestRecTime.Mn " + std::to_string(start.Mn));
     start.Mn = std::max(1, Fs[1].NrTime.Mn);
@@ -330,6 +330,16 @@ void DrawClickScreen() {
     }
   FinishScreen(options);
   if (CompareRunActive) CompareCounts(compare);
+}
+
+tRecTime ClickScreenStartFrom(const tRecTime& handed) {
+  return {handed.Mn, handed.FiveMuSec > TicksPerPixel ? handed.FiveMuSec - TicksPerPixel : 0};
+}
+
+void HandOverClickScreenStart(const tRecTime& start) {
+  PendingScreenStart = start;
+  const tRecTime from = RecTimeSub(ClickScreenStartFrom(start), {0, 0});
+  GoToTimeInAllFiles(from.Mn, from.FiveMuSec);
 }
 
 void DrawMinuteAnnotation(int FN, int X) {

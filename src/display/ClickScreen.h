@@ -32,6 +32,12 @@ struct tMeanSplSums {
 inline tMeanSplSums MeanSplSums;
 
 void DrawClickScreen();
+// The start of the click screen drawn from a start handed over: one pixel's time earlier, but not
+// before the whole minute of the start (the labels then leave the handed start a pixel in).
+files::tRecTime ClickScreenStartFrom(const files::tRecTime& handed);
+// Hands `start` over to the next click screen and positions every slot where that screen will
+// start, so that it reads the clicks of its first pixel too.
+void HandOverClickScreenStart(const files::tRecTime& start);
 // The annotation of the current minute record of slot FN at x position X.
 void DrawMinuteAnnotation(int FN, int X);
 // Adds File 1's current click to the mean-amplitude sums; PrevTick is the tick of the record before.

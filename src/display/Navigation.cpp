@@ -288,8 +288,7 @@ void ShowScreenAt(int X, int Mode) {
   // One pixel's time later, which the click painter takes back from the ticks.
   files::ScreenEndTime = {start.Mn, start.FiveMuSec + TicksPerPixel};
   if (IsClickUnit(DisplayTimeUnit)) {
-    SeekScreenStart();
-    PendingScreenStart = files::ScreenEndTime;
+    HandOverClickScreenStart(files::ScreenEndTime);
     DrawClickScreen();
   } else if (!files::MinuteScreenPainting) {
     SeekScreenStart();

@@ -97,8 +97,7 @@ bool SeekNextScreenWithClicks() {
     if (!f.InPlay) ReportNoMoreClicks();
     if (count.N > MinNToShow) {
       found = true;
-      PendingScreenStart = files::RecTimeSub(count.First, EighthScreenSpan);
-      files::GoToTimeInAllFiles(PendingScreenStart.Mn, PendingScreenStart.FiveMuSec);
+      HandOverClickScreenStart(files::RecTimeSub(count.First, EighthScreenSpan));
       break;
     }
     // The next span starts at the record that ended this one.

@@ -10,6 +10,7 @@
 #include "display/LongJob.h"
 #include "display/MinuteScreen.h"
 #include "display/Navigation.h"
+#include "display/ScreenHistory.h"
 #include "display/ScreenSeek.h"
 #include "files/FileSlot.h"
 #include "files/TimeTexts.h"
@@ -217,17 +218,60 @@ TEST_F(NavigationTest, TheGoToScreenDriverByMode) {
   EXPECT_EQ(MinuteScreenStart, files::RecTimeSub({S + 1, 0}, ScreenSpan));
 }
 
-TEST_F(NavigationTest, TheSlotsAreSoughtToTheSameInstantWhenTheScreenStartsJustBeforeAWholeMinute) {
-  // A click 150 ticks after each start and one 10,000 ticks after it: the driver seeks the slots
-  // one pixel (200 ticks) after the start, so the first is left out and the second shown, whether
-  // or not a whole minute lies between the start and the seek.
+TEST_F(NavigationTest, TheDriverReadsTheClicksOfTheScreensFirstPixelWhereverItStarts) {
+  // A click 150 ticks after each start, in the screen's first pixel (200 ticks), and one 10,000 ticks
+  // after it; the second start lies just before a whole minute.
   OpenFile(1, TrainFile({{}, {5'000'100, 5'010'000}, {}, {}, {100, 9'950}, {}}, ts::VnType::VN1));
   Unit(td1Ms);
   for (const tRecTime start : {tRecTime{S + 1, 4'999'950}, tRecTime{S + 3, files::TicksPerMinute - 50}}) {
     files::ScreenEndTime = start;
     ShowScreenAt(DisplayLeft, 5);
     EXPECT_EQ(files::ScreenStartTime, start);
-    EXPECT_EQ(files::Fs[1].ClicksInThisScreen, 1) << start.Mn - S;
+    EXPECT_EQ(files::Fs[1].ClicksInThisScreen, 2) << start.Mn - S;
+  }
+}
+
+// Each command draws and counts every click between its screen's two times, those of the first
+// pixel too, and refresh right after it draws the same screen with the same counts.
+TEST_F(NavigationTest, EveryCommandCountsTheClicksBetweenItsScreensTimesAndRefreshDrawsTheSame) {
+  // A VN1 with a click every 150 ticks (each pixel of 1 ms holds one) over the first 15 s of the
+  // range, the first in the first pixel of the range's first screen; its VN3, the seek file, holds
+  // a train of two clicks at 7.5 s, which "show next screen" finds.
+  std::vector<int32_t> dense;
+  for (int32_t t = 100; t < 3'000'000; t += 150) dense.push_back(t);
+  OpenFile(1, TrainFile({{1'500'000, 1'520'000}, {}}), "set");
+  OpenFile(2, TrainFile({dense, {}}, ts::VnType::VN1), "set");
+  ASSERT_EQ(files::SeekFN, 1);
+  Unit(td1Ms);
+  const auto clicksIn = [&dense](const tRecTime& from, const tRecTime& to) {
+    const auto at = [](const tRecTime& t) { return int64_t{t.Mn - S} * files::TicksPerMinute + t.FiveMuSec; };
+    return std::count_if(dense.begin(), dense.end(), [&](int32_t t) { return t >= at(from) && t < at(to); });
+  };
+  const int right = DisplayRight, left = DisplayLeft, inside = DisplayLeft + 333;
+  const struct {
+    const char* command;
+    std::function<void()> run;
+  } steps[] = {
+      {"show from start", [this] { Btn("StartBtn").Click(); }},
+      {"show next screen", [this] { Btn("GoOnBtn").Click(); }},
+      {"Right at the right edge", [right] { ShowScreenAt(right, 2); }},
+      {"Right at the right edge again", [right] { ShowScreenAt(right, 2); }},
+      {"Left at the left edge", [left] { ShowScreenAt(left, 1); }},
+      {"move back", [this] { Btn("GoBackBtn").Click(); }},
+      {"Right inside", [inside] { ShowScreenAt(inside, 2); }},
+      {"Down inside", [inside] { ShowScreenAt(inside, 3); }},
+      {"Up inside", [inside] { ShowScreenAt(inside, 4); }},
+      {"Ctrl+Z", [] { TF_GoBackToPrevHiResScreen(F); }},
+  };
+  for (const auto& step : steps) {
+    step.run();
+    const tRecTime start = files::ScreenStartTime;
+    const int32_t count = files::Fs[2].ClicksInThisScreen;
+    EXPECT_EQ(count, clicksIn(start, files::ScreenEndTime)) << step.command;
+    EXPECT_GT(count, 0) << step.command;
+    Btn("RefreshBtn").Click();
+    EXPECT_EQ(files::ScreenStartTime, start) << step.command;
+    EXPECT_EQ(files::Fs[2].ClicksInThisScreen, count) << step.command;
   }
 }
 
