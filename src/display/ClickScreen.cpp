@@ -122,10 +122,21 @@ void DrawMinuteLines() {
     x += step;
     if (++n <= 10) ScreenMinuteX[n] = toInt(x);
   }
-  ScreenMinuteTilt[0] = Fs[1].MinuteRec.AngleDeg;
   for (int k = 1; k <= std::min(10, n + 1); ++k) ScreenMinuteTilt[k] = ScreenMinuteThreshold[k] = -2;
   c.Pen.Style = platform::PenStyle::Solid;
   c.Pen.Width = 1 + LineWidthExtra;
+}
+
+// File 1's tilt and threshold before the first line, from the minute record in hand where the screen
+// starts: when it is of the screen's first minute (also the file's last, read to its end), or of the
+// next one, whose record the painter takes for the first minute too. Else File 1 has no minute there
+// (it has ended or not begun, or the screen holds nothing): no tilt, rather than another place's.
+void KeepStartMinuteTilt(bool empty) {
+  const TFileRec& f = Fs[1];
+  const int64_t minute = f.NrTime.Mn;
+  const bool inHand = !empty && f.Open && minute >= ScreenStartTime.Mn && minute <= int64_t{ScreenStartTime.Mn} + 1;
+  ScreenMinuteTilt[0] = inHand ? f.MinuteRec.AngleDeg : -2;
+  ScreenMinuteThreshold[0] = inHand ? f.MinuteRec.MinuteDeadband : -2;
 }
 
 // x of a record: the left edge for a record of an earlier minute or more than 12 minutes on.
@@ -316,8 +327,7 @@ void DrawClickScreen() {
                                            : platform::clBlack);
   if (DisplayChanges != cleared) return;
   DrawMinuteLines();
-  // No minute record of the screen is read: no tilt to show.
-  if (empty) ScreenMinuteTilt[0] = -2;
+  KeepStartMinuteTilt(empty);
   ResetTrainLines();
   SaveScreenToHistory();
 

@@ -114,19 +114,22 @@ void PlaceOverlay(int X, int Y) {
   mif.BringToFront();
 }
 
+// A row says what the place under the pointer gives, or nothing: a row with nothing to say is
+// hidden, so that no value of another place stays on it.
+void ShowRow(const char* name, const std::string& text) {
+  SetRowText(name, text);
+  MifLabel(name).SetVisible(!text.empty());
+}
+
 // The texts go to the overlay's labels, or all into one line when "hide pointer text" is ticked.
 void ShowTexts(const std::string& time, const std::string& value, const std::string& angle) {
   if (Ticked("HidePointerTxtChk")) {
     Ctl<Label>("CurrentActivityLbl").SetCaption(time + "   " + value + "   " + angle);
     return;
   }
-  const std::pair<const char*, const std::string*> texts[] = {
-      {"MobileAngleLbl", &angle}, {"MobileTimeLbl", &time}, {"MobileParamValLbl", &value}};
-  for (const auto& [name, text] : texts)
-    if (!text->empty()) {
-      SetRowText(name, *text);
-      MifLabel(name).Show();
-    }
+  ShowRow("MobileAngleLbl", angle);
+  ShowRow("MobileTimeLbl", time);
+  ShowRow("MobileParamValLbl", value);
 }
 
 void ShowGraphValue(int FN, int X) {
@@ -138,8 +141,7 @@ void ShowGraphValue(int FN, int X) {
     Ctl<Label>("CurrentActivityLbl").SetCaption(value);
     MifLabel("MobileParamValLbl").Hide();
   } else {
-    SetRowText("MobileParamValLbl", value);
-    MifLabel("MobileParamValLbl").Show();
+    ShowRow("MobileParamValLbl", value);
   }
 }
 

@@ -170,6 +170,51 @@ TEST_F(ClickScreenTest, MinuteLinesAndTheTiltOfEachScreenMinuteAreKeptForTheRead
   for (int k = n; k <= std::min(10, n + 1); ++k) EXPECT_EQ(ScreenMinuteTilt[k], -2) << k;
 }
 
+TEST_F(ClickScreenTest, BeforeTheFirstLineTheTiltIsThatOfFile1sMinuteThereOrNone) {
+  // File 1's minutes tilt by 10, 30, 50 with thresholds 1, 2, 3; File 2 plays from S to S + 20.
+  const auto tilted = [](int32_t start) {
+    ts::VnFile file = Vn(ts::VnType::VN1, ts::Items(std::vector{ts::ClickAt(10'000, 130, 12, 60)}));
+    file.Start = start;
+    for (int m = 0; m < 3; ++m) {
+      file.Minutes[m].Record.Tilt = static_cast<uint8_t>(10 + 20 * m);
+      file.Minutes[m].Record.DeadbandByte = ts::VnDeadband(m + 1);
+    }
+    return file;
+  };
+  ts::VnFile longer = Vn(ts::VnType::VN1, {});
+  longer.Minutes.resize(20);
+  const struct {
+    const char* What;
+    int32_t File1Start;
+    tRecTime Start;
+    int32_t Tilt, Threshold;  // -2: none
+  } cases[] = {
+      {"in File 1's first minute", S, {S, 2'000}, TiltAngleTable[10], 1},
+      {"in its last minute, short of the next line", S, {S + 2, 300'000}, TiltAngleTable[50], 3},
+      {"after File 1's end", S, {S + 5, 2'000}, -2, -2},
+      {"before File 1's start", S + 5, {S + 1, 2'000}, -2, -2},
+  };
+  Unit(td1Ms);
+  for (const auto& c : cases) {
+    CloseAllFileSlots();
+    Open(1, tilted(c.File1Start));
+    Open(2, longer);
+    // A screen of another place first: nothing of it may stay.
+    ScreenMinuteTilt.fill(77);
+    ScreenMinuteThreshold.fill(77);
+    HandOverClickScreenStart(c.Start);
+    DrawClickScreen();
+    ASSERT_EQ(ScreenStartTime.Mn, c.Start.Mn) << c.What;
+    EXPECT_EQ(ScreenMinuteTilt[0], c.Tilt) << c.What;
+    EXPECT_EQ(ScreenMinuteThreshold[0], c.Threshold) << c.What;
+  }
+  // A screen past the display range holds nothing: no tilt either.
+  RangeEndMin = S + 3;
+  HandOverClickScreenStart({S + 10, 2'000});
+  DrawClickScreen();
+  EXPECT_EQ(ScreenMinuteTilt[0], -2);
+}
+
 TEST_F(ClickScreenTest, HiddenTimeErrorsAreNeitherCountedNorDrawn) {
   // The second click lies before the first.
   const auto clicks = ts::Items(std::vector{ts::ClickAt(40'000, 130, 12, 60), ts::ClickAt(20'000, 130, 12, 60),

@@ -10,9 +10,11 @@
 #include "files/FileOpen.h"
 #include "files/FileSlot.h"
 #include "files/SharedState.h"
+#include "support/VnFileBuilder.h"
 #include "support/ClickTrains.h"
 #include "support/HeadlessProgram.h"
 #include "support/QtLayoutCheck.h"
+#include "QtDisplayTest.h"
 #include "QtProgramTest.h"
 
 #include <QApplication>
@@ -255,6 +257,87 @@ TEST_P(QtReadOutTest, TheRowsStandOnNearBlackOverTheBandsAndThePictureShowsAroun
       }
   EXPECT_GT(through, 0);
   EXPECT_EQ(hidden, 0) << "of " << through << " pixels of the read-out outside its rows";
+}
+
+// The read-out says only what the place under the pointer gives: a row with nothing to say there is
+// hidden, so that no value or tilt of another place stays on it; with "hide pointer text" ticked the
+// line under the display says the same.
+class QtReadOutRowsTest : public ts::tQtDisplayTest {
+ protected:
+  struct tRows {
+    std::string Value, Time, Angle;  // empty: the row is hidden
+  };
+  tRows RowsAt(QPoint at) {
+    PointAt(at + QPoint(1, 0));
+    PointAt(at);
+    const auto row = [this](const char* name) {
+      const Label& l = F().Get<Label>(name);
+      return backend->WidgetOf(l)->isVisible() ? l.Caption() : std::string();
+    };
+    return {row("MobileParamValLbl"), row("MobileTimeLbl"), row("MobileAngleLbl")};
+  }
+  // The pointer over slot FN's band.
+  static QPoint InBand(int FN) { return {display::DisplayLeft + 300, files::Fs[FN].FileYbottom - 60}; }
+};
+
+TEST_F(QtReadOutRowsTest, ARowShowsAValueOnlyWhereThePlaceUnderThePointerGivesOne) {
+  // A VN1 and its VN3 of an hour, two train clicks in each minute, every minute with its tilt.
+  for (const auto type : {ts::VnType::VN1, ts::VnType::VN3}) {
+    ts::VnFile file{.Type = type};
+    for (int m = 0; m < 60; ++m) {
+      ts::VnMinute minute;
+      for (const int32_t tick : {1'000'000, 1'050'000}) {
+        const ts::VnClick click = ts::ClickAt(tick, 130, 12, 200);
+        if (type == ts::VnType::VN3)
+          minute.Items.push_back(ts::VnTrainClick{.Smoothed = ts::VnSmoothedIci{.IciCode = 20'000}, .Click = click});
+        else
+          minute.Items.push_back(click);
+      }
+      file.Minutes.push_back(std::move(minute));
+    }
+    ts::WriteVnFile(dir / (type == ts::VnType::VN3 ? "set.VN3" : "set.VN1"), file);
+  }
+  F().Get<Edit>("NofVN3InSetEdit").SetText("1");
+  Open("OpenFileSetBtn", (dir / "set.VN3").string());
+  Click(F().Get<Button>("MenuBtn"));
+  // A band that reads out a value at a minute unit (classes), and one that does not (kHz).
+  int classes = 0, khz = 0;
+  for (int FN = 1; FN <= files::MaxFileSlots; ++FN) {
+    if (!files::Fs[FN].Open) continue;
+    const files::TYaxisType band = files::Fs[FN].FileYaxisType;
+    if (band == files::tyQClass || band == files::tySpClass) classes = FN;
+    if (band == files::tyAvFreq) khz = FN;
+  }
+  ASSERT_TRUE(classes != 0 && khz != 0);
+
+  Click(F().Get<Label>("Lbl5min"));
+  Press("StartBtn");
+  const tRows overClasses = RowsAt(InBand(classes));
+  EXPECT_FALSE(overClasses.Value.empty());
+  EXPECT_FALSE(overClasses.Time.empty());
+  EXPECT_EQ(overClasses.Angle, "");  // a minute unit reads out no tilt
+  const tRows overKhz = RowsAt(InBand(khz));
+  EXPECT_EQ(overKhz.Value, "") << "over the kHz band of a minute screen";
+  EXPECT_EQ(overKhz.Time, overClasses.Time);
+
+  // At 100 ms: the screen of the range's first minutes, then End's screen and the empty one after it.
+  Click(F().Get<Label>("Lbl100Ms"));
+  Press("StartBtn");
+  const tRows first = RowsAt(InBand(1));
+  EXPECT_NE(first.Angle.find("angle:"), std::string::npos) << first.Angle;
+  EXPECT_FALSE(first.Value.empty());
+  Key(Qt::Key_End, InBand(1));
+  Key(Qt::Key_Right, {display::DisplayRight, files::Fs[1].FileYbottom - 60});
+  ASSERT_EQ(F().Get<Label>("DataPosnLbl").Caption(), "END OF DATA  ");
+  ASSERT_GT(files::ScreenStartTime.Mn, files::RangeEndMin);
+  const tRows past = RowsAt(InBand(1));
+  EXPECT_EQ(past.Angle, "") << "over a screen past the data";
+  EXPECT_FALSE(past.Time.empty());
+  EXPECT_FALSE(past.Value.empty());  // the height under the pointer reads on any click screen
+  F().Get<CheckBox>("HidePointerTxtChk").SetChecked(true);
+  RowsAt(InBand(1));
+  const std::string line = F().Get<Label>("CurrentActivityLbl").Caption();
+  EXPECT_EQ(line, past.Time + "   " + past.Value + "   ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, QtReadOutTest, ::testing::Values(QSize(1280, 720), QSize(1920, 1080)),
