@@ -127,16 +127,21 @@ void DrawMinuteLines() {
   c.Pen.Width = 1 + LineWidthExtra;
 }
 
-// File 1's tilt and threshold before the first line, from the minute record in hand where the screen
-// starts: when it is of the screen's first minute (also the file's last, read to its end), or of the
-// next one, whose record the painter takes for the first minute too. Else File 1 has no minute there
-// (it has ended or not begun, or the screen holds nothing): no tilt, rather than another place's.
+// File 1's tilt and threshold in the screen's first minute, before the first line. A minute record
+// holds the features of the minute it opens; the slots were sought to the screen's start past that
+// minute's record, which is in hand, or was replaced by the next minute's record when no record of
+// the first minute lay after the start. Otherwise File 1 has no minute there (it has ended or not
+// begun, or the screen holds nothing): no tilt, rather than another place's.
 void KeepStartMinuteTilt(bool empty) {
   const TFileRec& f = Fs[1];
-  const int64_t minute = f.NrTime.Mn;
-  const bool inHand = !empty && f.Open && minute >= ScreenStartTime.Mn && minute <= int64_t{ScreenStartTime.Mn} + 1;
-  ScreenMinuteTilt[0] = inHand ? f.MinuteRec.AngleDeg : -2;
-  ScreenMinuteThreshold[0] = inHand ? f.MinuteRec.MinuteDeadband : -2;
+  const int32_t first = ScreenStartTime.Mn;
+  const tMinuteFeatureRec* minute = nullptr;
+  if (!empty && f.Open && f.NrTime.Mn == first)
+    minute = &f.MinuteRec;
+  else if (!empty && f.Open && f.NRtypeN == 254 && f.NrTime.Mn == int64_t{first} + 1 && f.FirstLoggedMin <= first)
+    minute = &f.LastMinuteRec;
+  ScreenMinuteTilt[0] = minute ? minute->AngleDeg : -2;
+  ScreenMinuteThreshold[0] = minute ? minute->MinuteDeadband : -2;
 }
 
 // x of a record: the left edge for a record of an earlier minute or more than 12 minutes on.
@@ -146,14 +151,15 @@ int32_t RecordX(const tRecTime& t) {
   return static_cast<int32_t>(std::min<int64_t>(DisplayRight, ScreenXOf(t.Mn, t.FiveMuSec)));
 }
 
-// File 1's tilt and threshold for the screen minute of a minute record at x.
+// File 1's tilt and threshold for the screen minute of a minute record at x. The record of a minute
+// lies on the line that begins it: the line belongs to the minute after it, as the read-out takes it.
 void KeepMinuteTilt(int32_t x) {
   int k = 10;
-  if (DisplayLeft - 1 <= x && x <= ScreenMinuteX[0]) {
+  if (DisplayLeft - 1 <= x && x < ScreenMinuteX[0]) {
     k = 0;
   } else {
     for (int i = 1; i <= 9; ++i)
-      if (ScreenMinuteX[i - 1] <= x && x <= ScreenMinuteX[i]) {
+      if (ScreenMinuteX[i - 1] <= x && x < ScreenMinuteX[i]) {
         k = i;
         break;
       }

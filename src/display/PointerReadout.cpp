@@ -170,11 +170,14 @@ std::string ClickUnitValue(const TFileRec& f, int Y) {
   }
 }
 
+// The tilt of the screen minute under the pointer; none where File 1 gave none for that minute,
+// rather than a later minute's.
 std::string AngleText(int X) {
-  for (int k = 0; k <= 10; ++k)
-    if (X < ScreenMinuteX[k] && ScreenMinuteTilt[k] >= -1)
-      return " angle: " + std::to_string(ScreenMinuteTilt[k]) + "    thresholdN: " +
-             std::to_string(ScreenMinuteThreshold[k]);
+  for (int k = 0; k <= 10; ++k) {
+    if (X >= ScreenMinuteX[k]) continue;
+    if (ScreenMinuteTilt[k] < -1) return "";
+    return " angle: " + std::to_string(ScreenMinuteTilt[k]) + "    thresholdN: " + std::to_string(ScreenMinuteThreshold[k]);
+  }
   return "";
 }
 

@@ -161,13 +161,16 @@ TEST_F(ClickScreenTest, MinuteLinesAndTheTiltOfEachScreenMinuteAreKeptForTheRead
   const int n = static_cast<int>(expected.size());
   for (int k = 0; k <= n; ++k) EXPECT_EQ(ScreenMinuteX[k], DisplayLeft + 600 * (k + 1)) << k;  // n + 1: not drawn
   for (int k = n + 1; k <= 10; ++k) EXPECT_EQ(ScreenMinuteX[k], 4444) << k;
-  // The minute records read on the screen (those beginning at the lines) give File 1's tilt and
-  // threshold of their screen minute; the entries after them stay empty.
-  for (int k = 0; k < n; ++k) {
-    EXPECT_EQ(ScreenMinuteTilt[k], TiltAngleTable[10 + 20 * (k + 1)]) << k;
-    EXPECT_EQ(ScreenMinuteThreshold[k], k + 2) << k;
+  // Each screen minute has File 1's tilt and threshold of its own minute: the first from the record
+  // in hand at the start, the others from the records on the lines that begin them; the entry after
+  // the last stays empty.
+  for (int k = 0; k <= n; ++k) {
+    EXPECT_EQ(ScreenMinuteTilt[k], TiltAngleTable[10 + 20 * k]) << k;
+    EXPECT_EQ(ScreenMinuteThreshold[k], k + 1) << k;
   }
-  for (int k = n; k <= std::min(10, n + 1); ++k) EXPECT_EQ(ScreenMinuteTilt[k], -2) << k;
+  if (n + 1 <= 10) {
+    EXPECT_EQ(ScreenMinuteTilt[n + 1], -2);
+  }
 }
 
 TEST_F(ClickScreenTest, BeforeTheFirstLineTheTiltIsThatOfFile1sMinuteThereOrNone) {
@@ -191,6 +194,9 @@ TEST_F(ClickScreenTest, BeforeTheFirstLineTheTiltIsThatOfFile1sMinuteThereOrNone
   } cases[] = {
       {"in File 1's first minute", S, {S, 2'000}, TiltAngleTable[10], 1},
       {"in its last minute, short of the next line", S, {S + 2, 300'000}, TiltAngleTable[50], 3},
+      // No record of the minute lies after the start: the next minute's record is in hand.
+      {"in a minute without clicks", S, {S + 1, 300'000}, TiltAngleTable[30], 2},
+      {"in the minute before File 1's start", S + 5, {S + 4, 300'000}, -2, -2},
       {"after File 1's end", S, {S + 5, 2'000}, -2, -2},
       {"before File 1's start", S + 5, {S + 1, 2'000}, -2, -2},
   };

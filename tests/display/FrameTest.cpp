@@ -474,6 +474,10 @@ TEST_F(FrameTest, ReadOutTextsAtClickUnits) {
   ScreenMinuteThreshold[1] = 3;
   MoveTo(DisplayLeft + 100, bottom - 10);
   EXPECT_EQ(Caption("MobileAngleLbl"), " angle: 17    thresholdN: 3");
+  EXPECT_TRUE(C<Label>("MobileAngleLbl").Visible());
+  // Before the first line File 1 gave no tilt: none, rather than the next minute's.
+  MoveTo(DisplayLeft + 10, bottom - 10);
+  EXPECT_FALSE(C<Label>("MobileAngleLbl").Visible());
   ScreenMinuteX = {};
   ScreenMinuteTilt = NoScreenMinutes();
 
