@@ -12,6 +12,8 @@
 #include "support/ClickTrains.h"
 #include "support/HeadlessProgram.h"
 #include "support/QtLayoutCheck.h"
+#include "support/VnFileBuilder.h"
+#include "QtDisplayTest.h"
 #include "QtProgramTest.h"
 
 #include <QApplication>
@@ -26,6 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <unistd.h>
 
@@ -140,6 +145,87 @@ TEST_F(QtNavigationTest, TheSlidersBarFollowsThePointerAndTheReleaseShowsItsMinu
   const int64_t minute =
       files::RangeStartMin + int64_t{target - display::DisplayLeft} * files::RangeLengthMins / display::DisplayWidth;
   EXPECT_EQ(display::MinuteScreenStart.Mn, display::MinuteScreenFirstMin(static_cast<int32_t>(minute)));
+}
+
+// A click screen counts and draws every click between its two times, those of its first pixel too,
+// whichever command chose it, and refresh right after draws the same; two adjoining screens share no
+// click and miss none. A VN1 and its VN3 of 90 minutes: a click every 50 ms in the first and last
+// five minutes (two in each pixel of 100 ms, the first in the first pixel of the range's first
+// screen), two a minute between; the VN3, the seek file, holds every fourth of them as train clicks.
+class QtFirstPixelTest : public ts::tQtDisplayTest {
+ protected:
+  void SetUp() override {
+    ts::tQtDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (const auto type : {ts::VnType::VN1, ts::VnType::VN3}) {
+      ts::VnFile file{.Type = type};
+      for (int m = 0; m < 90; ++m) {
+        ts::VnMinute minute;
+        const bool dense = m < 5 || m >= 85;
+        for (int32_t tick = dense ? 1 : 2'000'000, k = 0; tick < files::TicksPerMinute; tick += dense ? 10'000 : 5'000'000, ++k) {
+          const ts::VnClick click = ts::ClickAt(tick, 130, 12, 200);
+          if (type == ts::VnType::VN1) {
+            minute.Items.push_back(click);
+            clicks.push_back(int64_t{ts::kDefaultStart + m} * files::TicksPerMinute + tick);
+          } else if (k % 4 == 0) {
+            minute.Items.push_back(ts::VnTrainClick{.Smoothed = ts::VnSmoothedIci{.IciCode = 20'000}, .Click = click});
+          }
+        }
+        file.Minutes.push_back(std::move(minute));
+      }
+      ts::WriteVnFile(dir / (type == ts::VnType::VN3 ? "set.VN3" : "set.VN1"), file);
+    }
+    F().Get<Edit>("NofVN3InSetEdit").SetText("1");
+    F().Get<Edit>("NofVN1InSetEdit").SetText("1");
+    Open("OpenFileSetBtn", (dir / "set.VN3").string());
+    Click(F().Get<Button>("MenuBtn"));
+    Click(F().Get<Label>("Lbl100Ms"));
+  }
+  // The VN1's clicks between the screen's times, as its slot counts them.
+  int64_t ClicksOnScreen() const {
+    const auto ticks = [](const files::tRecTime& t) { return int64_t{t.Mn} * files::TicksPerMinute + t.FiveMuSec; };
+    const auto from = std::lower_bound(clicks.begin(), clicks.end(), ticks(files::ScreenStartTime));
+    return std::lower_bound(from, clicks.end(), ticks(files::ScreenEndTime)) - from;
+  }
+  int Vn1Slot() const {
+    for (int FN = 1; FN <= files::MaxFileSlots; ++FN)
+      if (files::Fs[FN].Open && files::Fs[FN].FileType == files::ftVN1) return FN;
+    return 0;
+  }
+  std::vector<int64_t> clicks;  // ticks from minute 0, in order
+};
+
+TEST_F(QtFirstPixelTest, EveryCommandCountsTheClicksOfItsFirstPixelAndRefreshDrawsTheSame) {
+  const int FN = Vn1Slot();
+  ASSERT_NE(FN, 0);
+  const auto at = [](int x) { return QPoint(x, files::Fs[1].FileYbottom - 20); };
+  const int right = display::DisplayRight, left = display::DisplayLeft;
+  const int rightHalf = (display::DisplayLeft + 3 * display::DisplayRight) / 4;
+  const std::vector<std::pair<const char*, std::function<void()>>> roads[] = {
+      {{"show from start", [this] { Press("StartBtn"); }}},
+      {{"End", [&] { Key(Qt::Key_End, at(rightHalf)); }},
+       {"Right in the display's right half", [&] { Key(Qt::Key_Right, at(rightHalf)); }},
+       {"move back", [this] { Press("GoBackBtn"); }},
+       {"move back", [this] { Press("GoBackBtn"); }},
+       {"fast forward, Esc", [this] { Press("FastForwardButton"); }},
+       {"move back", [this] { Press("GoBackBtn"); }},
+       {"Right at the right edge", [&] { Key(Qt::Key_Right, at(right)); }},
+       {"Left at the left edge", [&] { Key(Qt::Key_Left, at(left)); }},
+       {"show next screen", [this] { Press("GoOnBtn"); }},
+       {"Ctrl+Z", [&] { Key(Qt::Key_Z, at(rightHalf), Qt::ControlModifier); }}},
+  };
+  for (const auto& road : roads) {
+    std::string done;
+    for (const auto& [command, run] : road) {
+      done += std::string(done.empty() ? "" : ", ") + command;
+      run();
+      const ts::tShown shown = Screen();
+      ASSERT_EQ(display::DisplayTimeUnit, display::td100Ms) << done;
+      EXPECT_EQ(files::Fs[FN].ClicksInThisScreen, ClicksOnScreen()) << done;
+      Press("RefreshBtn");
+      ExpectSame(shown, Screen(), done + ", refresh");
+    }
+  }
 }
 
 }  // namespace
