@@ -2,6 +2,7 @@
 
 #include "display/BandTitle.h"
 #include "display/DisplayOptions.h"
+#include "display/PlotArea.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
 #include "display/YScales.h"
@@ -252,6 +253,7 @@ void RedrawDisplayFrame() {
   Canvas& canvas = F->GetCanvas();
   canvas.Font.Color = platform::clBlack;
   const int32_t spacing = SetTimeScale();
+  GiveBackUnpaintedMargins();
   canvas.Brush.Style = platform::BrushStyle::Solid;
   canvas.Brush.Color = platform::clWhite;
   canvas.FillRect({DisplayRight, DisplayTop - 1, F->ClientWidth(), F->ClientHeight()});

@@ -1,5 +1,6 @@
 #include "display/PlotArea.h"
 
+#include "display/BandTitle.h"
 #include "display/DisplayOptions.h"
 #include "display/Frame.h"
 #include "display/State.h"
@@ -28,11 +29,36 @@ void Fill(const platform::Rect& r, platform::Color colour) {
 
 void ClearPlotArea(platform::Color Colour) { Fill({DisplayLeft, DisplayTop - 3, DisplayRight, DisplayBottom}, Colour); }
 
-void ClearDisplayArea(platform::Color Colour) {
-  files::ScalesNeedRedraw = true;
+platform::Rect WholeDisplayArea() {
   // The scale column takes the width of its widest number, which can pass the design's reach.
   const int reach = std::max(kScaleColumnReach, ScaleColumnWidth());
-  Fill({DisplayAreaLeft, DisplayTop - 3, DisplayRight + reach, RulerBottom}, Colour);
+  return {DisplayAreaLeft, DisplayTop - 3, DisplayRight + reach, RulerBottom};
+}
+
+void ClearDisplayArea(platform::Color Colour) {
+  files::ScalesNeedRedraw = true;
+  // A minute screen paints its bands only; the row under the last one would keep this picture.
+  files::ClearPlotAreaRequest = true;
+  DisplayAreaCleared = true;
+  Fill(WholeDisplayArea(), Colour);
+}
+
+void GiveBackUnpaintedMargins() {
+  if (!DisplayAreaCleared) return;
+  DisplayAreaCleared = false;
+  const platform::Rect cleared = WholeDisplayArea();
+  const int titles = DisplayLeft - kTitleStrip;
+  // Left of the title strip (under and below the control panel), and the two rows left and right
+  // of the plot's top, where the title strip and the scale column begin a row under the plot.
+  const platform::Rect unpainted[] = {{cleared.Left, cleared.Top, titles, cleared.Bottom},
+                                      {titles, cleared.Top, DisplayLeft, DisplayTop - 1},
+                                      {DisplayRight, cleared.Top, cleared.Right, DisplayTop - 1}};
+  platform::Canvas& canvas = F->GetCanvas();
+  canvas.Brush = {F->GetColor(), platform::BrushStyle::Solid};
+  for (const platform::Rect& r : unpainted) {
+    const platform::Rect part{std::max(r.Left, cleared.Left), r.Top, std::min(r.Right, cleared.Right), r.Bottom};
+    if (part.Left < part.Right && part.Top < part.Bottom) canvas.FillRect(part);
+  }
 }
 
 void ListReadErrors() {

@@ -1,5 +1,6 @@
 #include "display/State.h"
 
+#include "display/PlotArea.h"
 #include "display/ScreenHistory.h"
 #include "files/FileSlot.h"
 #include "files/SharedState.h"
@@ -26,6 +27,7 @@ void SetStartValues() {
   ScreenGrabActive = false;
   files::ScalesNeedRedraw = true;
   files::ClearPlotAreaRequest = true;
+  DisplayAreaCleared = false;
   ResultsMemoChanged = false;
   EditLogHeaderWritten = false;
   files::Filters.EncSpInUse = false;

@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "display/BandTitle.h"
 #include "display/Bands.h"
 #include "display/Frame.h"
 #include "display/MinuteScreen.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <unistd.h>
+#include <utility>
 
 using namespace platform;
 using namespace display;
@@ -674,6 +676,62 @@ TEST_F(FrameTest, ClearingTheDisplayTakesTheWholeScaleColumn) {
     EXPECT_EQ(lit, 0) << "\"" << t.Text << "\" is left beside the cleared display";
   }
   EXPECT_GT(labels, 3);
+}
+
+// A clear of the whole display area reaches past what the screens paint: left of the Y-axis titles
+// (under the control panel and below it, where that panel ends above the status panel) and the two
+// rows beside the plot's top. The next minute screen leaves nothing of it, also after frames
+// refused while a graph was drawn or a batch ran: its frame gives the window its colour back there,
+// and it clears its plot first. The frames after that fill nothing in the window's colour.
+TEST_F(FrameTest, NothingOfAWholeAreaClearOutlastsTheNextMinuteScreen) {
+  const Color cleared = Rgb(1, 2, 3);
+  const std::pair<int, int> screens[] = {{1280, 720}, {1920, 1080}};
+  for (const auto& [width, height] : screens) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    files::CloseAllFileSlots();
+    tf.reset();
+    ResetMainWindowRegistry();
+    files::ResetSharedState();
+    Create(width, height);
+    OpenVn1(1);
+    Unit(td1Min);
+    const auto show = [this] {
+      files::GoToTimeInAllFiles(testsupport::kDefaultStart, 0);
+      files::ScreenEndTime = {testsupport::kDefaultStart, 0};
+      DrawMinuteScreen(&C<Button>("GoOnBtn"));
+    };
+    show();
+    const Rect area = WholeDisplayArea();
+    ASSERT_LT(area.Left, DisplayLeft - kTitleStrip) << "the clear reaches left of the titles";
+
+    ClearDisplayArea(cleared);
+    Canvas& canvas = tf->GetCanvas();
+    for (bool* busy : {&GraphBeingDrawn, &files::BatchRunning}) {
+      *busy = true;
+      RedrawDisplayFrame();
+      *busy = false;
+    }
+    int kept = 0;  // what the graph or batch draws over the clear stays
+    for (int y = area.Top; y < area.Bottom; ++y)
+      for (int x = area.Left; x < area.Right; ++x) kept += canvas.Pixel(x, y) == cleared;
+    EXPECT_EQ(kept, area.Width() * area.Height());
+
+    show();
+    int left = 0, notGivenBack = 0;
+    for (int y = area.Top; y < area.Bottom; ++y)
+      for (int x = area.Left; x < area.Right; ++x) {
+        left += canvas.Pixel(x, y) == cleared;
+        const bool painted = x >= DisplayLeft - kTitleStrip && (y >= DisplayTop - 1 || (x >= DisplayLeft && x < DisplayRight));
+        notGivenBack += !painted && canvas.Pixel(x, y) != tf->GetColor();
+      }
+    EXPECT_EQ(left, 0) << "pixels of the clear left";
+    EXPECT_EQ(notGivenBack, 0) << "pixels that no screen paints, not in the window's colour";
+
+    RecordingCanvas& rec = Record();
+    RedrawScales();
+    for (const Primitive& p : rec.Primitives())
+      EXPECT_FALSE(p.Kind == Primitive::Op::FillRect && p.Brush.Color == tf->GetColor()) << p.Describe();
+  }
 }
 
 // ---- Screen grab

@@ -250,9 +250,8 @@ TEST_F(QtFirstShowTest, ShowNextAfterAGraphOrFitToScreenShowsTheNextScreen) {
   Press("GraphCurrentWindowBtn");
   Press("GoOnBtn");
   EXPECT_EQ(Shown().Counts, second.Counts) << "after a graph";
-  // The graph's axis under the last band stays: a minute screen paints the bands only.
-  const auto bands = [](const QImage& display) { return display.copy(0, 0, display.width(), display.height() - 2); };
-  EXPECT_TRUE(bands(Shown().Display) == bands(second.Display)) << "after a graph";
+  // Nothing of the graph stays, its axis under the last band neither: the screen clears its plot first.
+  EXPECT_TRUE(Shown().Display == second.Display) << "after a graph";
 
   Press("FitToScreenBtn");
   Press("StartBtn");
