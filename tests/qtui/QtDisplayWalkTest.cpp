@@ -1,20 +1,26 @@
 // Random walks over the display's commands in the real window, each from its own seed, over small
 // files whose every click the test wrote: one file, a VN1 with its VN3, two files that overlap in
-// part, and a file with days logged without a click. After each command the display is checked as a
-// user can check it on the screen:
+// part, a file with days logged without a click, and a VN1 with its VN3 whose clicks lie where
+// screens start, walked at the click units near the ends of its data. After each command the
+// display is checked as a user can check it on the screen:
 //  - refresh right after a drawn screen draws it again: picture band for band, status line, times;
 //    and a second refresh draws what the first did;
 //  - the time labels span one screen of a unit, the status line counts each file's clicks between
 //    them (those that pass the filters in force when it was drawn), and a screen of no clicks shows
-//    none;
+//    none; a click screen counts exactly the clicks from its start up to its end, which its labels
+//    name to the second, whichever command chose it;
 //  - a command whose rule shows data never shows a screen wholly outside them;
-//  - the pointer's read-out shows a time within the screen's times, and none over a picture that
-//    is not of the screen the commands act on;
+//  - the pointer's read-out shows a time within the screen's times (on a click screen the time of
+//    the pixel under the pointer), and none over a picture that is not of the screen the commands
+//    act on; it shows no tilt at a minute unit nor over a click screen wholly outside File 1's
+//    minutes, and a value at a minute unit only over a band that gives one there; with "hide
+//    pointer text" ticked the line under the display says the same;
 //  - "show next screen" then "move back" returns to the data.
 // On a failure the message names the files, the seed, the step and every command so far. The
 // environment runs other walks by hand: VORN_WALK_SEED=7 (or 7,8,9), VORN_WALK_STEPS=200,
 // VORN_WALK_SET=silent_days; VORN_WALK_ALL=1 goes on past a fault.
 
+#include "display/Bands.h"
 #include "display/Pointer.h"
 #include "display/State.h"
 #include "display/TimeUnits.h"
@@ -46,6 +52,7 @@
 #include <ostream>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,8 +81,9 @@ struct tClick {
   int Khz;
 };
 
-// A logger's file: minute records from Start, each holding the clicks of MinuteClicks, but none in
-// minutes SilentFrom .. SilentTo - 1 of it (logged without a click). A VN3 holds them as train clicks.
+// A logger's file: minute records from Start, each holding the clicks of MinuteClicks (but of a set
+// of ScreenStarts), but none in minutes SilentFrom .. SilentTo - 1 of it (logged without a click).
+// A VN3 holds them as train clicks.
 struct tFileSpec {
   const char* Name;
   int32_t Start;
@@ -96,25 +104,87 @@ std::vector<std::pair<int32_t, int>> MinuteClicks(int i) {
   return clicks;
 }
 
-std::vector<tClick> WriteFile(const fs::path& dir, const tFileSpec& spec) {
+// The clicks of a file of spec's minutes from MinuteClicks, in time order.
+std::vector<tClick> SpreadClicks(const tFileSpec& spec) {
+  std::vector<tClick> clicks;
+  for (int i = 0; i < spec.Minutes; ++i)
+    if (i < spec.SilentFrom || i >= spec.SilentTo)
+      for (const auto& [tick, khz] : MinuteClicks(i))
+        clicks.push_back({(int64_t{spec.Start} + i) * kMinute + tick, khz});
+  return clicks;
+}
+
+// Writes spec's file holding `clicks` (in time order, within its minutes); a VN3 holds them as
+// train clicks.
+std::vector<tClick> WriteFile(const fs::path& dir, const tFileSpec& spec, const std::vector<tClick>& clicks) {
   const bool vn3 = fs::path(spec.Name).extension() == ".VN3";
   ts::VnFile file{.Type = vn3 ? ts::VnType::VN3 : ts::VnType::VN1, .Start = spec.Start};
-  std::vector<tClick> clicks;
-  for (int i = 0; i < spec.Minutes; ++i) {
-    ts::VnMinute minute;
-    if (i < spec.SilentFrom || i >= spec.SilentTo)
-      for (const auto& [tick, khz] : MinuteClicks(i)) {
-        const ts::VnClick click = ts::ClickAt(tick, khz, 12, 200);
-        if (vn3)
-          minute.Items.push_back(ts::VnTrainClick{.Smoothed = ts::VnSmoothedIci{.IciCode = 20'000}, .Click = click});
-        else
-          minute.Items.push_back(click);
-        clicks.push_back({(int64_t{spec.Start} + i) * kMinute + tick, khz});
-      }
-    file.Minutes.push_back(std::move(minute));
+  file.Minutes.resize(static_cast<size_t>(spec.Minutes));
+  for (const tClick& c : clicks) {
+    const ts::VnClick click = ts::ClickAt(static_cast<int32_t>(c.At % kMinute), c.Khz, 12, 200);
+    auto& items = file.Minutes.at(static_cast<size_t>(c.At / kMinute - spec.Start)).Items;
+    if (vn3)
+      items.push_back(ts::VnTrainClick{.Smoothed = ts::VnSmoothedIci{.IciCode = 20'000}, .Click = click});
+    else
+      items.push_back(click);
   }
   ts::WriteVnFile(dir / spec.Name, file);
   return clicks;
+}
+
+// ---- A set whose clicks lie where screens start
+
+// Twenty minutes of a VN1 and its VN3. The first and the last three minutes hold a click every
+// 10 ms from tick 1: the range's first screen starts at tick 0 (a click there would be dropped),
+// and every pixel of 10 ms or more, wherever it starts, holds one. Each of the others holds one
+// burst. The VN3 holds the bursts only, three clicks 1.5 ms apart, every 2 s near the ends: the
+// seek through it shows screens whose first pixel holds VN1 clicks that it lacks. For the finer
+// units, whose pixels the clicks every 10 ms miss, the VN1 also holds a click at the start of the
+// screens that Home and End show, of the two after Home's and the two before End's, and of the
+// screen that the seek shows for each burst: these depend on the display's width.
+constexpr int kStartsMinutes = 20, kEndMinutes = 3;
+
+struct tStartsFiles {
+  std::vector<tClick> Vn1, Vn3;
+};
+
+int KhzAt(int64_t t) { return t / 2'000 % 3 == 1 ? 60 : 130; }
+
+tStartsFiles ScreenStartClicks(int32_t first, int width) {
+  const int64_t from = int64_t{first} * kMinute, to = from + kStartsMinutes * kMinute;
+  std::set<int64_t> vn1, bursts;
+  // A reader drops a click at tick 0: one tick on lies in the same first pixel.
+  const auto add = [&vn1](int64_t t) { vn1.insert(t % kMinute == 0 ? t + 1 : t); };
+  for (int i = 0; i < kStartsMinutes; ++i) {
+    const int64_t m = from + i * kMinute;
+    if (i >= kEndMinutes && i < kStartsMinutes - kEndMinutes) {
+      bursts.insert(m + 6'000'007);
+      continue;
+    }
+    for (int64_t t = 1; t < kMinute; t += 2'000) add(m + t);
+    for (int64_t b = 300'007; b < kMinute - 1'000; b += 400'000) bursts.insert(m + b);
+  }
+  tStartsFiles out;
+  for (const int64_t b : bursts)
+    for (const int64_t t : {b, b + 300, b + 600}) {
+      out.Vn3.push_back({t, KhzAt(t)});
+      add(t);
+    }
+  for (const TDisplayTimeUnit u : {display::td10us, display::td100us, display::td1Ms}) {
+    const int64_t pixel = display::UnitRow(u).TicksPerPixel, span = width * pixel;
+    for (int k = 0; k < 3; ++k) {
+      add(from + k * span);
+      add(to - (k + 1) * span);
+    }
+    // The seek hands over a start an eighth of a screen before the burst; the screen starts a
+    // pixel earlier, or at the whole minute when that lies within the pixel.
+    for (const int64_t b : bursts) {
+      const int64_t handed = b - span / 2 / 4;
+      add(handed % kMinute > pixel ? handed - pixel : handed - handed % kMinute);
+    }
+  }
+  for (const int64_t t : vn1) out.Vn1.push_back({t, KhzAt(t)});
+  return out;
 }
 
 struct tDataSet {
@@ -123,6 +193,7 @@ struct tDataSet {
   const char* Vn3InSet;  // a file set's number of VN3s
   std::vector<tFileSpec> Files;
   std::vector<const char*> Chosen;  // in the open dialog
+  bool ScreenStarts = false;        // a VN1 and its VN3 of ScreenStartClicks, walked at the click units
 };
 
 // The files start inside a 5-minute column.
@@ -135,6 +206,12 @@ const tDataSet kDataSets[] = {
      {{"early.VN1", S + 2, 1500}, {"late.VN1", S + 1001, 1500}},
      {"early.VN1", "late.VN1"}},
     {"silent days", "OpenFileSetBtn", "0", {{"quiet.VN1", S + 11, 3 * kDay, 720, 720 + 2 * kDay}}, {"quiet.VN1"}},
+    {"screen starts",
+     "OpenFileSetBtn",
+     "1",
+     {{"starts.VN1", S + 13, kStartsMinutes}, {"starts.VN3", S + 13, kStartsMinutes}},
+     {"starts.VN1"},
+     true},
 };
 
 std::string CaseName(const char* name) {
@@ -155,14 +232,18 @@ void PrintTo(const tWalkCase& c, std::ostream* os) {
   *os << kDataSets[c.Set].Name << ", seed " << c.Seed << ", " << c.Steps << " steps";
 }
 
-// The walks CI runs, one for each set of files. VORN_WALK_SEED (a seed, or seeds "7,8,9") walks
-// every set with each seed instead, VORN_WALK_STEPS sets the length, VORN_WALK_SET keeps one set.
+// The walks CI runs, one or two for each set of files. VORN_WALK_SEED (a seed, or seeds "7,8,9")
+// walks every set with each seed instead, VORN_WALK_STEPS sets the length, VORN_WALK_SET keeps one
+// set. The screen starts stay at the click units, mostly, whose screens take little time: their
+// walks are longer.
+constexpr int kCiSteps = 20;
 struct tCiWalk {
   const char* Set;
   uint32_t Seed;
+  int Steps = kCiSteps;
 };
-constexpr tCiWalk kCiWalks[] = {{"one file", 8}, {"a set", 2}, {"overlapping files", 8}, {"silent days", 2}};
-constexpr int kCiSteps = 20;
+constexpr tCiWalk kCiWalks[] = {{"one file", 8},           {"a set", 2}, {"overlapping files", 8}, {"silent days", 2},
+                                {"screen starts", 5, 150}, {"screen starts", 30, 150}};
 
 std::vector<tWalkCase> WalkCases() {
   std::vector<uint32_t> seeds;
@@ -176,10 +257,13 @@ std::vector<tWalkCase> WalkCases() {
   for (int set = 0; set < static_cast<int>(std::size(kDataSets)); ++set) {
     if (only && CaseName(kDataSets[set].Name) != only) continue;
     std::vector<uint32_t> ofSet = seeds;
-    if (ofSet.empty())
-      for (const tCiWalk& w : kCiWalks)
-        if (std::string(w.Set) == kDataSets[set].Name) ofSet.push_back(w.Seed);
-    for (const uint32_t seed : ofSet) cases.push_back({set, seed, steps ? std::stoi(steps) : kCiSteps});
+    int ciSteps = kCiSteps;
+    for (const tCiWalk& w : kCiWalks)
+      if (std::string(w.Set) == kDataSets[set].Name) {
+        if (seeds.empty()) ofSet.push_back(w.Seed);
+        ciSteps = w.Steps;
+      }
+    for (const uint32_t seed : ofSet) cases.push_back({set, seed, steps ? std::stoi(steps) : ciSteps});
   }
   return cases;
 }
@@ -298,9 +382,10 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
     written = new ts::ScratchDir();
     clicks = new std::map<std::string, std::vector<tClick>>();
     for (const tDataSet& set : kDataSets) {
+      if (set.ScreenStarts) continue;
       const fs::path folder = (*written) / CaseName(set.Name);
       fs::create_directories(folder);
-      for (const tFileSpec& file : set.Files) (*clicks)[file.Name] = WriteFile(folder, file);
+      for (const tFileSpec& file : set.Files) (*clicks)[file.Name] = WriteFile(folder, file, SpreadClicks(file));
     }
   }
   static void TearDownTestSuite() {
@@ -313,8 +398,24 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
  protected:
   using tCommand = tRun (QtDisplayWalkTest::*)();
 
+  // The files of a set of screen starts, for the display's width: written when its first walk
+  // opens them.
+  static void WriteScreenStartFiles(const tDataSet& set) {
+    const fs::path folder = *written / CaseName(set.Name);
+    if (fs::exists(folder)) {
+      ASSERT_EQ(display::DisplayWidth, startsWidth) << "the width the files of " << set.Name << " were written for";
+      return;
+    }
+    fs::create_directories(folder);
+    startsWidth = display::DisplayWidth;
+    const tStartsFiles c = ScreenStartClicks(set.Files.at(0).Start, startsWidth);
+    for (const tFileSpec& file : set.Files)
+      (*clicks)[file.Name] = WriteFile(folder, file, fs::path(file.Name).extension() == ".VN3" ? c.Vn3 : c.Vn1);
+  }
+
   void OpenDataSet() {
     const tDataSet& s = Set();
+    if (s.ScreenStarts) WriteScreenStartFiles(s);
     fs::copy(*written / CaseName(s.Name), dir.Path(), fs::copy_options::recursive);
     F().Get<Edit>("NofVN3InSetEdit").SetText(s.Vn3InSet);
     std::vector<std::string> chosen;
@@ -337,6 +438,13 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
       const std::string name = fs::path(files::Fs[FN].Name).filename().string();
       ASSERT_TRUE(clicks->count(name)) << name;
       slotClicks[FN] = &clicks->at(name);
+      for (const tFileSpec& f : s.Files)
+        if (name == f.Name) slotMinutes[FN] = {int64_t{f.Start} * kMinute, (int64_t{f.Start} + f.Minutes) * kMinute};
+    }
+    // The screen starts are walked from 100 ms on, on a display as wide as their clicks were placed for.
+    if (s.ScreenStarts) {
+      ASSERT_EQ(display::DisplayWidth, startsWidth);
+      Click(F().Get<Label>(display::UnitRow(display::td100Ms).LabelName));
     }
   }
 
@@ -535,15 +643,18 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
         {display::td50Ms, 1},  {display::td100Ms, 4}, {display::td1Min, 4}, {display::td5mins, 4},
         {display::td30Mins, 3}, {display::tdHours, 1}, {display::tdTides, 1}, {display::td6h, 1},
         {display::tdDiurnal, 1}, {display::tdDays, 1}, {display::tdWk, 1},  {display::td10days, 1}};
-    int total = 0;
-    for (const auto& [u, w] : kUnits) total += w;
-    int pick = Below(total);
+    return UnitLabelOf(kUnits);
+  }
+  tRun ClickUnitLabel() {
+    static const std::pair<TDisplayTimeUnit, int> kUnits[] = {{display::td10us, 2}, {display::td100us, 2},
+                                                              {display::td1Ms, 2},  {display::td10Ms, 2},
+                                                              {display::td50Ms, 2}, {display::td100Ms, 3}};
+    return UnitLabelOf(kUnits);
+  }
+  template <size_t N>
+  tRun UnitLabelOf(const std::pair<TDisplayTimeUnit, int> (&units)[N]) {
     TDisplayTimeUnit target = display::td100Ms;
-    for (const auto& [u, w] : kUnits)
-      if ((pick -= w) < 0) {
-        target = u;
-        break;
-      }
+    if (const auto* u = Weighted(units)) target = *u;
     const bool opened = files::ScreenOnShow == files::tScreenOnShow::FilesOpened;
     const int64_t centre = TimeAt(display::DisplayLeft + display::DisplayWidth / 2);
     const bool draws = display::IsClickUnit(target) && !opened;
@@ -632,6 +743,24 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
     return r;
   }
 
+  // "hide pointer text" ticked or cleared: the read-out's texts go to the line under the display.
+  tRun HidePointerText() {
+    CheckBox& box = F().Get<CheckBox>("HidePointerTxtChk");
+    box.SetChecked(!box.Checked());
+    return {box.Checked() ? "hide pointer text ticked" : "hide pointer text cleared"};
+  }
+
+  // An entry of a table of (choice, weight), as likely as its weight.
+  template <class T, size_t N>
+  const T* Weighted(const std::pair<T, int> (&table)[N]) {
+    int total = 0;
+    for (const auto& [c, w] : table) total += w;
+    int pick = Below(total);
+    for (const auto& [c, w] : table)
+      if ((pick -= w) < 0) return &c;
+    return nullptr;
+  }
+
   tCommand PickCommand() {
     static const std::pair<tCommand, int> kCommands[] = {
         {&QtDisplayWalkTest::ShowFromStart, 3}, {&QtDisplayWalkTest::ShowNext, 10},
@@ -646,12 +775,20 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
         {&QtDisplayWalkTest::Undo, 2},          {&QtDisplayWalkTest::Filter, 2},
         {&QtDisplayWalkTest::FindNothing, 2},   {&QtDisplayWalkTest::Stopped, 2},
         {&QtDisplayWalkTest::MoveToTime, 1},    {&QtDisplayWalkTest::DragZoom, 1}};
-    int total = 0;
-    for (const auto& [c, w] : kCommands) total += w;
-    int pick = Below(total);
-    for (const auto& [c, w] : kCommands)
-      if ((pick -= w) < 0) return c;
-    return kCommands[0].first;
+    // Near the ends of the data at the click units: the screens that end it, the ones beside and
+    // past them, and the seek.
+    static const std::pair<tCommand, int> kNearEnds[] = {
+        {&QtDisplayWalkTest::ShowFromStart, 3},   {&QtDisplayWalkTest::ShowNext, 8},
+        {&QtDisplayWalkTest::Refresh, 3},         {&QtDisplayWalkTest::MoveBack, 6},
+        {&QtDisplayWalkTest::NextThenBack, 2},    {&QtDisplayWalkTest::Left, 6},
+        {&QtDisplayWalkTest::Right, 7},           {&QtDisplayWalkTest::Down, 3},
+        {&QtDisplayWalkTest::Up, 2},              {&QtDisplayWalkTest::Home, 4},
+        {&QtDisplayWalkTest::End, 7},             {&QtDisplayWalkTest::Wheel, 2},
+        {&QtDisplayWalkTest::Track, 3},           {&QtDisplayWalkTest::ClickUnitLabel, 8},
+        {&QtDisplayWalkTest::Undo, 3},            {&QtDisplayWalkTest::Filter, 1},
+        {&QtDisplayWalkTest::FindNothing, 1},     {&QtDisplayWalkTest::HidePointerText, 2}};
+    const tCommand* c = Set().ScreenStarts ? Weighted(kNearEnds) : Weighted(kCommands);
+    return c ? *c : &QtDisplayWalkTest::ShowFromStart;
   }
 
   // ---- The checks
@@ -680,6 +817,10 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
   static std::string Text(const tLabelScreen& s) {
     return "[" + Text(s.From, s.Minutes) + ", " + Text(s.To, s.Minutes) + (s.Minutes ? ")" : "] to the second");
   }
+  static std::string FullText(int64_t t) {
+    return files::RecTimeToFullText({static_cast<int32_t>(t / kMinute), static_cast<int32_t>(t % kMinute)}, false);
+  }
+  static std::string Text(const tSpan& s) { return "[" + FullText(s.From) + ", " + FullText(s.To) + ")"; }
 
   int64_t ClicksIn(int FN, int64_t from, int64_t to, tFilter filter) const {
     const std::vector<tClick>& c = *slotClicks.at(FN);
@@ -688,7 +829,30 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
     return std::count_if(lo, hi, [filter](const tClick& k) { return Passes(filter, k); });
   }
 
-  // The times span one screen of a unit, and the counts are those of the clicks between them.
+  // A click screen is the picture of the screen on display: it ends one screen of its unit after
+  // it starts, where the next screen starts.
+  void NoteClickScreen(const ts::tShown& s) {
+    if (!PictureOfScreenOnDisplay() || !display::IsClickUnit(Unit())) return;
+    clickScreenUnit = Unit();
+    const std::optional<tSpan> exact = ExactScreen(s);
+    if (!exact)
+      Fail("a click screen under the time labels \"" + s.StartLabel + "\" to \"" + s.EndLabel + "\"");
+    else if (Ticks(files::ScreenEndTime) != exact->To)
+      Fail("the click screen " + Text(*exact) + " of unit " + display::UnitRow(Unit()).Caption + " ends at " +
+           FullText(Ticks(files::ScreenEndTime)) + " to the commands");
+  }
+
+  // The exact times of the click screen whose time labels show: from its start, one screen of the
+  // unit it was drawn at. None while the labels show a minute screen or none.
+  std::optional<tSpan> ExactScreen(const ts::tShown& s) const {
+    const auto screen = LabelScreenOf(s);
+    if (!screen || screen->Minutes || !clickScreenUnit) return std::nullopt;
+    return tSpan{Ticks(s.Start), Ticks(s.Start) + SpanOf(*clickScreenUnit)};
+  }
+
+  // The times span one screen of a unit, and the counts are those of the clicks between them: at a
+  // click unit every click from the screen's start up to (not at) its end, the labels naming both
+  // to the second.
   void CheckOneScreen(const ts::tShown& s, bool counted, bool picture) {
     const auto screen = LabelScreenOf(s);
     if (!screen) {
@@ -696,6 +860,10 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
         Fail("time labels that name no screen: \"" + s.StartLabel + "\" to \"" + s.EndLabel + "\"");
       return;
     }
+    const std::optional<tSpan> exact = ExactScreen(s);
+    const auto second = [](int64_t t) { return t / kSecond * kSecond; };
+    if (exact && (screen->From != second(exact->From) || screen->To != second(exact->To)))
+      Fail("the time labels " + Text(*screen) + " of the click screen " + Text(*exact));
     bool unitFound = false;
     for (int u = display::td10us; u <= display::td10days; ++u) {
       const auto unit = static_cast<TDisplayTimeUnit>(u);
@@ -712,7 +880,14 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
         Fail("\"" + s.Counts + "\" counts slot " + std::to_string(FN) + ", which is not open");
         continue;
       }
-      // Clicks within the first pixel of a screen lie left of its first pixel to the painter.
+      if (exact) {
+        if (const int64_t n = ClicksIn(FN, exact->From, exact->To, drawnFilter); count != n)
+          Fail("\"" + Trimmed(s.Counts) + "\" under the click screen " + Text(*exact) + ": f" + std::to_string(FN) +
+               " has " + std::to_string(n) + " clicks there that pass \"" + FilterName(drawnFilter) + "\"");
+        anyShown = anyShown || count > 0;
+        continue;
+      }
+      // Without its exact times a click screen is known to the second that its labels name.
       const int64_t most = ClicksIn(FN, screen->From, screen->ToLate(), drawnFilter);
       const int64_t least = screen->Minutes ? most : ClicksIn(FN, screen->FromLate() + 20'000, screen->To, drawnFilter);
       if (count < least || count > most)
@@ -729,11 +904,65 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
     if (anyShown && !screen->Minutes && painted == 0) Fail("\"" + Trimmed(s.Counts) + "\" over a picture without clicks");
   }
 
+  // What the read-out says with the pointer at `at`: its rows, or with "hide pointer text" ticked
+  // the line under the display. Empty where it says nothing.
+  struct tReadOut {
+    std::string Time, Value, Angle;
+    int Slot = 0;  // of the band under the pointer
+  };
+  tReadOut ReadOutAt(QPoint at) {
+    const bool line = F().Get<CheckBox>("HidePointerTxtChk").Checked();
+    Label& under = F().Get<Label>("CurrentActivityLbl");
+    if (line) under.SetCaption("");  // so that it holds what the pointer wrote there, or nothing
+    PointAt(at + QPoint(1, 0));
+    PointAt(at);
+    tReadOut r;
+    r.Slot = display::PointerSlot;
+    if (!line) {
+      const auto shown = [this](const platform::Control& c) { return backend->WidgetOf(c)->isVisible(); };
+      const bool panel = shown(F().Get<platform::Panel>("MIF"));
+      const auto row = [&](const char* name) {
+        const Label& l = F().Get<Label>(name);
+        return panel && shown(l) ? l.Caption() : std::string();
+      };
+      r.Time = row("MobileTimeLbl");
+      r.Value = row("MobileParamValLbl");
+      r.Angle = row("MobileAngleLbl");
+      return r;
+    }
+    // time + "   " + value + "   " + angle; over a graph, its value alone.
+    std::string text = under.Caption();
+    if (display::GraphShown) {
+      r.Value = Trimmed(text);
+      return r;
+    }
+    if (const size_t angle = text.find(" angle:"); angle != std::string::npos) {
+      r.Angle = text.substr(angle);
+      text.resize(angle);
+    }
+    const size_t gap = text.find("   ");
+    r.Time = Trimmed(text.substr(0, gap));
+    if (gap != std::string::npos) r.Value = Trimmed(text.substr(gap));
+    return r;
+  }
+
+  // The pointer at x over the band of an open slot, at a height within it.
+  QPoint InABand(int x) {
+    std::vector<int> open;
+    for (int FN = 1; FN <= files::MaxFileSlots; ++FN)
+      if (files::Fs[FN].Open) open.push_back(FN);
+    const auto below = [this](int n) { return std::uniform_int_distribution<int>(0, std::max(0, n - 1))(aside); };
+    const files::TFileRec& f = files::Fs[open.at(static_cast<size_t>(below(static_cast<int>(open.size()))))];
+    return {x, f.FileYTop + 2 + below(f.FileYbottom - f.FileYTop - 3)};
+  }
+
   // The read-out at a random x: a time within the screen's times, or none where the picture is not
   // of the screen the commands act on.
   void CheckReadOut(const ts::tShown& s, bool noTime) {
     const int x = display::DisplayLeft + Below(display::DisplayWidth + 1);
-    const std::string text = ReadOut(tQtDisplayTest::At(x));
+    const tReadOut r = ReadOutAt(InABand(x));
+    CheckReadOutRows(s, r, x);
+    const std::string& text = r.Time;
     if (text.empty()) return;
     if (noTime) {
       Fail("the read-out shows \"" + text + "\" over a picture that is not of the screen on display");
@@ -745,9 +974,47 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
       Fail("the read-out shows \"" + text + "\" over the times \"" + s.StartLabel + "\" to \"" + s.EndLabel + "\"");
       return;
     }
+    // At a click unit the time of the pixel under the pointer.
+    if (const auto exact = ExactScreen(s); exact && PictureOfScreenOnDisplay() && display::IsClickUnit(Unit())) {
+      const int64_t pixel = display::UnitRow(*clickScreenUnit).TicksPerPixel;
+      if (const int64_t at = exact->From + (x - display::DisplayLeft) * pixel; *t != at)
+        Fail("the read-out at x=" + std::to_string(x - display::DisplayLeft) + " shows \"" + Trimmed(text) +
+             "\" over the click screen " + Text(*exact) + ", whose pixel there starts at " + FullText(at));
+      return;
+    }
     if (*t < screen->From || *t > screen->ToLate())
       Fail("the read-out at x=" + std::to_string(x - display::DisplayLeft) + " shows \"" + Trimmed(text) +
            "\", outside the screen's times " + Text(*screen));
+  }
+
+  // The rows say only what the place under the pointer gives: no tilt at a minute unit, nor over a
+  // click screen wholly outside File 1's minutes; a value at a minute unit only over a band whose
+  // type gives one there.
+  void CheckReadOutRows(const ts::tShown& s, const tReadOut& r, int x) {
+    if (display::GraphShown) return;  // a graph's value only
+    const std::string at = " at x=" + std::to_string(x - display::DisplayLeft);
+    const bool minutes = !display::IsClickUnit(Unit());
+    if (!r.Angle.empty()) {
+      const std::optional<tSpan> exact = ExactScreen(s);
+      if (minutes)
+        Fail("the read-out shows \"" + Trimmed(r.Angle) + "\"" + at + " at a minute unit");
+      else if (exact && slotMinutes.count(1) && (exact->To <= slotMinutes[1].From || exact->From >= slotMinutes[1].To))
+        Fail("the read-out shows \"" + Trimmed(r.Angle) + "\"" + at + " over the click screen " + Text(*exact) +
+             ", wholly outside File 1's minutes " + Text(slotMinutes[1]));
+    }
+    if (minutes && !r.Value.empty() && !GivesMinuteValue(r.Slot))
+      Fail("the read-out shows \"" + Trimmed(r.Value) + "\"" + at + " over the band of slot " + std::to_string(r.Slot) +
+           " (type " + std::to_string(r.Slot >= 1 ? static_cast<int>(files::Fs[r.Slot].FileYaxisType) : -1) +
+           ") at a minute unit");
+  }
+
+  // Classes, battery, and any band while "deg C" is ticked give a value at a minute unit.
+  static bool GivesMinuteValue(int FN) {
+    if (FN < 1 || FN > files::MaxFileSlots || !files::Fs[FN].Open) return false;
+    const auto* temps = display::F->Find<CheckBox>("ShowTemps");
+    const files::TYaxisType type = files::Fs[FN].FileYaxisType;
+    return (temps && temps->Checked()) || type == files::tyQClass || type == files::tySpClass ||
+           type == files::tyBatteryVoltage;
   }
 
   static std::string Difference(const ts::tShown& a, const ts::tShown& b) {
@@ -786,10 +1053,12 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
     Press("RefreshBtn");
     NoteFilterDrawnWith();
     const ts::tShown again = Screen();
+    NoteClickScreen(again);
     if (const std::string d = Difference(drawn, again); !d.empty()) Fail("refresh right after it draws another screen: " + d);
     Press("RefreshBtn");
     NoteFilterDrawnWith();
     const ts::tShown third = Screen();
+    NoteClickScreen(third);
     if (const std::string d = Difference(again, third); !d.empty()) Fail("two refreshes in a row differ: " + d);
     CheckOneScreen(third, true, true);
     shown = third;
@@ -812,6 +1081,7 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
       partial = false;
     CheckScreenOfData(run, before, after, was);
     NoteFilterDrawnWith();
+    NoteClickScreen(after);
     CheckOneScreen(after, !partial, !run.Graph);
     CheckReadOut(after, run.NoTime);
     shown = after;
@@ -820,10 +1090,14 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
 
   static ts::ScratchDir* written;
   static std::map<std::string, std::vector<tClick>>* clicks;
+  static int startsWidth;  // the display's width the screen starts were written for
 
   std::mt19937 rng;
+  std::mt19937 aside;  // the checks' own choices, which leave the commands of a seed as they are
+  std::optional<TDisplayTimeUnit> clickScreenUnit;  // of the last click screen drawn
   tSpan data;
   std::map<int, const std::vector<tClick>*> slotClicks;
+  std::map<int, tSpan> slotMinutes;  // the minutes each slot's file logged
   std::vector<std::string> done;
   ts::tShown shown;
   tFilter drawnFilter = tFilter::All;
@@ -835,12 +1109,15 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
 
 ts::ScratchDir* QtDisplayWalkTest::written = nullptr;
 std::map<std::string, std::vector<tClick>>* QtDisplayWalkTest::clicks = nullptr;
+int QtDisplayWalkTest::startsWidth = 0;
 
 // Each walk ends at its first fault: what follows a wrong screen says little more.
 TEST_P(QtDisplayWalkTest, EveryCommandShowsOneScreenOfData) {
   OpenDataSet();
   std::seed_seq seeds{GetParam().Seed, static_cast<uint32_t>(GetParam().Set)};
   rng.seed(seeds);
+  std::seed_seq asideSeeds{GetParam().Seed, static_cast<uint32_t>(GetParam().Set), 1u};
+  aside.seed(asideSeeds);
   shown = Screen();
   for (int step = 0; step < GetParam().Steps && (!failed || keepGoing); ++step) Step();
 }
