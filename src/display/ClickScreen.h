@@ -32,8 +32,8 @@ struct tMeanSplSums {
 inline tMeanSplSums MeanSplSums;
 
 void DrawClickScreen();
-// The start of the click screen drawn from a start handed over: one pixel's time earlier, but not
-// before the whole minute of the start (the labels then leave the handed start a pixel in).
+// The start of the click screen drawn from a start handed over: one pixel's time earlier, or the
+// whole minute of the start when that lies within the pixel.
 files::tRecTime ClickScreenStartFrom(const files::tRecTime& handed);
 // Hands `start` over to the next click screen and positions every slot where that screen will
 // start, so that it reads the clicks of its first pixel too.

@@ -8,8 +8,8 @@
 
 namespace display {
 
-// True when a span was found: every slot is then positioned at it and PendingScreenStart holds
-// its start, an eighth of a screen before the span's first click. False at the end of the seek
+// True when a span was found: PendingScreenStart then holds its start, an eighth of a screen before
+// the span's first click, and every slot is positioned where the screen drawn from it starts. False at the end of the seek
 // file (reported) or when the user stopped the seek; fast forward and a compare run end then, and
 // ScreenEndTime and the slider are those of the screen on display again.
 bool SeekNextScreenWithClicks();
