@@ -245,7 +245,9 @@ struct tCiWalk {
 constexpr tCiWalk kCiWalks[] = {{"one file", 8},           {"a set", 2}, {"overlapping files", 8}, {"silent days", 2},
                                 {"screen starts", 5, 150}, {"screen starts", 30, 150}};
 
-std::vector<tWalkCase> WalkCases() {
+// The walks over the sets of screen starts, or over the others: two suites, which the test runner
+// can run side by side.
+std::vector<tWalkCase> WalkCases(bool screenStarts) {
   std::vector<uint32_t> seeds;
   if (const char* text = std::getenv("VORN_WALK_SEED")) {
     std::stringstream list(text);
@@ -256,6 +258,7 @@ std::vector<tWalkCase> WalkCases() {
   std::vector<tWalkCase> cases;
   for (int set = 0; set < static_cast<int>(std::size(kDataSets)); ++set) {
     if (only && CaseName(kDataSets[set].Name) != only) continue;
+    if (kDataSets[set].ScreenStarts != screenStarts) continue;
     std::vector<uint32_t> ofSet = seeds;
     int ciSteps = kCiSteps;
     for (const tCiWalk& w : kCiWalks)
@@ -1122,9 +1125,12 @@ TEST_P(QtDisplayWalkTest, EveryCommandShowsOneScreenOfData) {
   for (int step = 0; step < GetParam().Steps && (!failed || keepGoing); ++step) Step();
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, QtDisplayWalkTest, ::testing::ValuesIn(WalkCases()),
-                         [](const ::testing::TestParamInfo<tWalkCase>& info) {
-                           return CaseName(kDataSets[info.param.Set].Name) + "_seed_" + std::to_string(info.param.Seed);
-                         });
+std::string WalkName(const ::testing::TestParamInfo<tWalkCase>& info) {
+  return CaseName(kDataSets[info.param.Set].Name) + "_seed_" + std::to_string(info.param.Seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, QtDisplayWalkTest, ::testing::ValuesIn(WalkCases(false)), WalkName);
+INSTANTIATE_TEST_SUITE_P(ScreenStartWalks, QtDisplayWalkTest, ::testing::ValuesIn(WalkCases(true)), WalkName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(QtDisplayWalkTest);
 
 }  // namespace displaywalk
