@@ -142,15 +142,24 @@ class tQtDisplayTest : public tQtProgramTest {
     Settle();
     ASSERT_TRUE(dialogs->ScriptDone()) << item;
   }
-  // The read-out's time with the pointer at `at`; empty when it shows none (over a graph it shows
-  // a value only).
-  std::string ReadOut(QPoint at) {
+  // The read-out's rows with the pointer at `at`: each row's text, empty where the row is not shown.
+  struct tReadOutRows {
+    std::string Value, Time, Angle;
+  };
+  tReadOutRows ReadOutRows(QPoint at) {
     PointAt(at + QPoint(1, 0));
     PointAt(at);
     const auto shown = [this](const platform::Control& c) { return backend->WidgetOf(c)->isVisible(); };
-    const platform::Label& time = F().Get<platform::Label>("MobileTimeLbl");
-    return shown(F().Get<platform::Panel>("MIF")) && shown(time) ? time.Caption() : "";
+    const bool panel = shown(F().Get<platform::Panel>("MIF"));
+    const auto row = [&](const char* name) {
+      const platform::Label& l = F().Get<platform::Label>(name);
+      return panel && shown(l) ? l.Caption() : std::string();
+    };
+    return {row("MobileParamValLbl"), row("MobileTimeLbl"), row("MobileAngleLbl")};
   }
+  // The read-out's time with the pointer at `at`; empty when it shows none (over a graph it shows
+  // a value only).
+  std::string ReadOut(QPoint at) { return ReadOutRows(at).Time; }
   // The pop-up menu opened at `at` and closed: which of its time items it offered.
   std::vector<bool> TimeItemsOffered(QPoint at) {
     PopUpItem("", at);

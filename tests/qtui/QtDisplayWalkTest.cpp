@@ -917,20 +917,13 @@ class QtDisplayWalkTest : public ts::tQtDisplayTest, public ::testing::WithParam
     const bool line = F().Get<CheckBox>("HidePointerTxtChk").Checked();
     Label& under = F().Get<Label>("CurrentActivityLbl");
     if (line) under.SetCaption("");  // so that it holds what the pointer wrote there, or nothing
-    PointAt(at + QPoint(1, 0));
-    PointAt(at);
+    const tReadOutRows rows = ReadOutRows(at);
     tReadOut r;
     r.Slot = display::PointerSlot;
     if (!line) {
-      const auto shown = [this](const platform::Control& c) { return backend->WidgetOf(c)->isVisible(); };
-      const bool panel = shown(F().Get<platform::Panel>("MIF"));
-      const auto row = [&](const char* name) {
-        const Label& l = F().Get<Label>(name);
-        return panel && shown(l) ? l.Caption() : std::string();
-      };
-      r.Time = row("MobileTimeLbl");
-      r.Value = row("MobileParamValLbl");
-      r.Angle = row("MobileAngleLbl");
+      r.Time = rows.Time;
+      r.Value = rows.Value;
+      r.Angle = rows.Angle;
       return r;
     }
     // time + "   " + value + "   " + angle; over a graph, its value alone.

@@ -264,18 +264,6 @@ TEST_P(QtReadOutTest, TheRowsStandOnNearBlackOverTheBandsAndThePictureShowsAroun
 // line under the display says the same.
 class QtReadOutRowsTest : public ts::tQtDisplayTest {
  protected:
-  struct tRows {
-    std::string Value, Time, Angle;  // empty: the row is hidden
-  };
-  tRows RowsAt(QPoint at) {
-    PointAt(at + QPoint(1, 0));
-    PointAt(at);
-    const auto row = [this](const char* name) {
-      const Label& l = F().Get<Label>(name);
-      return backend->WidgetOf(l)->isVisible() ? l.Caption() : std::string();
-    };
-    return {row("MobileParamValLbl"), row("MobileTimeLbl"), row("MobileAngleLbl")};
-  }
   // The pointer over slot FN's band.
   static QPoint InBand(int FN) { return {display::DisplayLeft + 300, files::Fs[FN].FileYbottom - 60}; }
 };
@@ -312,30 +300,30 @@ TEST_F(QtReadOutRowsTest, ARowShowsAValueOnlyWhereThePlaceUnderThePointerGivesOn
 
   Click(F().Get<Label>("Lbl5min"));
   Press("StartBtn");
-  const tRows overClasses = RowsAt(InBand(classes));
+  const tReadOutRows overClasses = ReadOutRows(InBand(classes));
   EXPECT_FALSE(overClasses.Value.empty());
   EXPECT_FALSE(overClasses.Time.empty());
   EXPECT_EQ(overClasses.Angle, "");  // a minute unit reads out no tilt
-  const tRows overKhz = RowsAt(InBand(khz));
+  const tReadOutRows overKhz = ReadOutRows(InBand(khz));
   EXPECT_EQ(overKhz.Value, "") << "over the kHz band of a minute screen";
   EXPECT_EQ(overKhz.Time, overClasses.Time);
 
   // At 100 ms: the screen of the range's first minutes, then End's screen and the empty one after it.
   Click(F().Get<Label>("Lbl100Ms"));
   Press("StartBtn");
-  const tRows first = RowsAt(InBand(1));
+  const tReadOutRows first = ReadOutRows(InBand(1));
   EXPECT_NE(first.Angle.find("angle:"), std::string::npos) << first.Angle;
   EXPECT_FALSE(first.Value.empty());
   Key(Qt::Key_End, InBand(1));
   Key(Qt::Key_Right, {display::DisplayRight, files::Fs[1].FileYbottom - 60});
   ASSERT_EQ(F().Get<Label>("DataPosnLbl").Caption(), "END OF DATA  ");
   ASSERT_GT(files::ScreenStartTime.Mn, files::RangeEndMin);
-  const tRows past = RowsAt(InBand(1));
+  const tReadOutRows past = ReadOutRows(InBand(1));
   EXPECT_EQ(past.Angle, "") << "over a screen past the data";
   EXPECT_FALSE(past.Time.empty());
   EXPECT_FALSE(past.Value.empty());  // the height under the pointer reads on any click screen
   F().Get<CheckBox>("HidePointerTxtChk").SetChecked(true);
-  RowsAt(InBand(1));
+  ReadOutRows(InBand(1));
   const std::string line = F().Get<Label>("CurrentActivityLbl").Caption();
   EXPECT_EQ(line, past.Time + "   " + past.Value + "   ");
 }
